@@ -1,0 +1,30 @@
+# The two entry points: `make run` plays the main job headless, `make test` runs every test.
+PRESET ?= default
+JOBS ?= $(shell nproc)
+WERROR ?= OFF
+
+.PHONY: setup configure build run test asan-test format clean
+
+setup:
+	@scripts/setup.sh
+
+configure: setup
+	@cmake --preset $(PRESET) -DGW_WERROR=$(WERROR) > /dev/null
+
+build: configure
+	@cmake --build --preset $(PRESET) -j $(JOBS)
+
+run: build
+	@build/$(PRESET)/groundworks demo
+
+test: build
+	@ctest --preset $(PRESET) -j $(JOBS)
+
+asan-test:
+	@$(MAKE) --no-print-directory test PRESET=asan
+
+format:
+	@git ls-files '*.h' '*.cpp' | xargs clang-format -i
+
+clean:
+	@rm -rf build

@@ -1,0 +1,40 @@
+// The persistent key-value store: signed 32-bit integers and strings under text keys.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace gw {
+
+class DebugLog;
+class Trace;
+
+// A key holds one type. Reading an absent key, or a key held with the other type, gives 0 or "".
+class Store {
+public:
+    virtual ~Store() = default;
+    virtual bool hasKey(std::string_view key) const = 0;
+    virtual std::int32_t getInt(std::string_view key) const = 0;
+    virtual std::string getString(std::string_view key) const = 0;
+    // Writing a key with one type replaces any value it held with the other.
+    virtual void setInt(std::string_view key, std::int32_t value) = 0;
+    virtual void setString(std::string_view key, std::string_view value) = 0;
+};
+
+// Kept in memory only: tests and scripted runs.
+std::unique_ptr<Store> makeMemoryStore();
+
+// An SQLite file; each write is committed before the call returns. A file that cannot be opened
+// or is not a store is moved aside to a new name (never deleted), one line on `log` says so and
+// where it went, and a fresh store is started at `path`.
+std::unique_ptr<Store> openFileStore(const std::string& path, const DebugLog& log);
+
+// $XDG_DATA_HOME/groundworks/store.db, or ~/.local/share/groundworks/store.db when unset.
+std::string defaultStorePath();
+
+// Wraps a store so that every write is also reported to the trace as `store KEY=VALUE`.
+std::unique_ptr<Store> makeTracedStore(std::unique_ptr<Store> inner, const Trace& trace);
+
+}  // namespace gw
