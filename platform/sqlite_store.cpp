@@ -1,0 +1,401 @@
+// The store in an SQLite file: every write is its own committed transaction, and a file that is
+// not a store is kept beside under a new name while play starts from a fresh one.
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "platform/debug_log.h"
+#include "platform/store.h"
+#include "platform/store_files.h"
+
+namespace gw {
+namespace {
+
+// Marks the file as ours in the SQLite header ("GWKS"), so another program's database at the
+// same path is recognised before anything is written to it.
+constexpr int kApplicationId = 0x47574B53;
+constexpr int kFormatVersion = 1;
+
+constexpr const char* kSchema = R"sql(
+CREATE TABLE store_values (
+    key   TEXT PRIMARY KEY NOT NULL,
+    kind  TEXT NOT NULL CHECK (kind IN ('int', 'string')),
+    value NOT NULL,
+    CHECK ((kind = 'int' AND typeof(value) = 'integer'
+                AND value BETWEEN -2147483648 AND 2147483647)
+        OR (kind = 'string' AND typeof(value) = 'text'))
+) WITHOUT ROWID;
+)sql";
+
+constexpr const char* kSelect = "SELECT kind, value FROM store_values WHERE key = ?1";
+constexpr const char* kUpsert =
+    "INSERT INTO store_values (key, kind, value) VALUES (?1, ?2, ?3) "
+    "ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
+
+// How long a write waits for another process holding the file before it reports failure.
+constexpr int kBusyTimeoutMs = 2000;
+
+struct Statement {
+    sqlite3_stmt* handle = nullptr;
+    Statement() = default;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    ~Statement() { sqlite3_finalize(handle); }
+};
+
+struct Connection {
+    sqlite3* handle;
+    explicit Connection(sqlite3* db) : handle(db) {}
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    ~Connection() { sqlite3_close(handle); }
+};
+
+// Resets a kept statement however the call leaves, so the read lock is not held between calls.
+struct ResetOnExit {
+    sqlite3_stmt* handle;
+    ~ResetOnExit() {
+        sqlite3_reset(handle);
+        sqlite3_clear_bindings(handle);
+    }
+};
+
+// An empty string_view may carry a null pointer, which SQLite would bind as NULL, not as "".
+int bindText(sqlite3_stmt* stmt, int index, std::string_view text) {
+    return sqlite3_bind_text64(stmt, index, text.empty() ? "" : text.data(), text.size(),
+                               SQLITE_STATIC, SQLITE_UTF8);
+}
+
+std::string quotedKey(std::string_view key) {
+    return "\"" + std::string(key) + "\"";
+}
+
+class SqliteStore final : public Store {
+  public:
+    SqliteStore(sqlite3* db, std::string path, const DebugLog& log)
+        : connection_(db), db_(db), path_(std::move(path)), log_(log) {
+        sqlite3_prepare_v3(db_, kSelect, -1, SQLITE_PREPARE_PERSISTENT, &select_.handle, nullptr);
+        sqlite3_prepare_v3(db_, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_.handle, nullptr);
+    }
+
+    SqliteStore(const SqliteStore&) = delete;
+    SqliteStore& operator=(const SqliteStore&) = delete;
+
+    bool hasKey(std::string_view key) const override {
+        ResetOnExit reset{select_.handle};
+        int rc = lookup(key);
+        if (rc == SQLITE_ROW) return true;
+        if (rc != SQLITE_DONE) readFailed(key);
+        return false;
+    }
+
+    std::int32_t getInt(std::string_view key) const override {
+        ResetOnExit reset{select_.handle};
+        int rc = lookup(key);
+        if (rc != SQLITE_ROW) {
+            if (rc != SQLITE_DONE) readFailed(key);
+            return 0;
+        }
+        if (kindOfRow() != "int") return 0;
+        sqlite3_int64 value = sqlite3_column_int64(select_.handle, 1);
+        if (sqlite3_column_type(select_.handle, 1) != SQLITE_INTEGER ||
+            value < std::numeric_limits<std::int32_t>::min() ||
+            value > std::numeric_limits<std::int32_t>::max()) {
+            log_.log("Store: the value of " + quotedKey(key) + " in " + path_ +
+                     " is not a 32-bit integer; reading it as 0");
+            return 0;
+        }
+        return static_cast<std::int32_t>(value);
+    }
+
+    std::string getString(std::string_view key) const override {
+        ResetOnExit reset{select_.handle};
+        int rc = lookup(key);
+        if (rc != SQLITE_ROW) {
+            if (rc != SQLITE_DONE) readFailed(key);
+            return {};
+        }
+        if (kindOfRow() != "string") return {};
+        const auto* text = sqlite3_column_text(select_.handle, 1);
+        int size = sqlite3_column_bytes(select_.handle, 1);
+        if (!text) return {};
+        return std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(size));
+    }
+
+    void setInt(std::string_view key, std::int32_t value) override {
+        if (!upsert_.handle) return writeFailed(key);
+        ResetOnExit reset{upsert_.handle};
+        bindText(upsert_.handle, 1, key);
+        bindText(upsert_.handle, 2, "int");
+        sqlite3_bind_int64(upsert_.handle, 3, value);
+        if (sqlite3_step(upsert_.handle) != SQLITE_DONE) writeFailed(key);
+    }
+
+    void setString(std::string_view key, std::string_view value) override {
+        if (!upsert_.handle) return writeFailed(key);
+        ResetOnExit reset{upsert_.handle};
+        bindText(upsert_.handle, 1, key);
+        bindText(upsert_.handle, 2, "string");
+        bindText(upsert_.handle, 3, value);
+        if (sqlite3_step(upsert_.handle) != SQLITE_DONE) writeFailed(key);
+    }
+
+  private:
+    int lookup(std::string_view key) const {
+        if (!select_.handle) return SQLITE_ERROR;
+        if (bindText(select_.handle, 1, key) != SQLITE_OK) return SQLITE_ERROR;
+        return sqlite3_step(select_.handle);
+    }
+
+    std::string_view kindOfRow() const {
+        const auto* kind = sqlite3_column_text(select_.handle, 0);
+        if (!kind) return {};
+        return {reinterpret_cast<const char*>(kind),
+                static_cast<std::size_t>(sqlite3_column_bytes(select_.handle, 0))};
+    }
+
+    void readFailed(std::string_view key) const {
+        log_.log("Store: cannot read " + quotedKey(key) + " from " + path_ + " (" +
+                 sqlite3_errmsg(db_) + "); using the empty value");
+    }
+
+    void writeFailed(std::string_view key) const {
+        log_.log("Store: cannot save " + quotedKey(key) + " to " + path_ + " (" +
+                 sqlite3_errmsg(db_) + ")");
+    }
+
+    // Declared first so that it closes after the statements are finalised.
+    Connection connection_;
+    sqlite3* db_;
+    std::string path_;
+    const DebugLog& log_;
+    // Kept prepared for the life of the store; stepping changes their state, not the store's.
+    mutable Statement select_;
+    mutable Statement upsert_;
+};
+
+// What opening a path came to. MoveAside: the path holds something that is not a usable store.
+// KeepInMemory: the file may well be fine (busy, disk error) or nothing can be created, so it is
+// left alone and this run plays without saving.
+enum class Verdict { Ready, MoveAside, KeepInMemory };
+
+struct Attempt {
+    Verdict verdict = Verdict::KeepInMemory;
+    std::string reason;
+    sqlite3* db = nullptr;
+};
+
+Attempt failure(Verdict verdict, std::string reason, sqlite3* db) {
+    sqlite3_close(db);
+    return {verdict, std::move(reason), nullptr};
+}
+
+// Only answers that prove the bytes are not a store send a file aside; anything that could pass
+// (a lock held by another run, a disk error) must never cost the player their saved progress.
+Attempt sqliteFailure(sqlite3* db, int rc, bool existed) {
+    std::string reason = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    switch (rc & 0xff) {
+        case SQLITE_NOTADB:
+            return failure(Verdict::MoveAside, "it is not an SQLite database", db);
+        case SQLITE_CORRUPT:
+            return failure(Verdict::MoveAside, "it is damaged: " + reason, db);
+        case SQLITE_CANTOPEN:
+            return failure(existed ? Verdict::MoveAside : Verdict::KeepInMemory,
+                           "it cannot be opened: " + reason, db);
+        default:
+            return failure(Verdict::KeepInMemory, reason, db);
+    }
+}
+
+int execute(sqlite3* db, const char* sql) {
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+}
+
+// Runs a one-value query; the value is written to `text` (and `number` when it is a number).
+int queryOne(sqlite3* db, const char* sql, std::int64_t& number, std::string* text = nullptr) {
+    Statement stmt;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt.handle, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    rc = sqlite3_step(stmt.handle);
+    if (rc == SQLITE_ROW) {
+        number = sqlite3_column_int64(stmt.handle, 0);
+        if (text) {
+            const auto* value = sqlite3_column_text(stmt.handle, 0);
+            *text = value ? reinterpret_cast<const char*>(value) : "";
+        }
+        return SQLITE_OK;
+    }
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+bool hasExpectedColumns(sqlite3* db) {
+    Statement stmt;
+    if (sqlite3_prepare_v2(db, "SELECT name FROM pragma_table_info('store_values') ORDER BY cid",
+                           -1, &stmt.handle, nullptr) != SQLITE_OK) {
+        return false;
+    }
+    const char* expected[] = {"key", "kind", "value"};
+    std::size_t count = 0;
+    while (sqlite3_step(stmt.handle) == SQLITE_ROW) {
+        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(stmt.handle, 0));
+        if (count >= std::size(expected) || !name || std::string_view(name) != expected[count]) {
+            return false;
+        }
+        ++count;
+    }
+    return count == std::size(expected);
+}
+
+int createSchema(sqlite3* db) {
+    std::string sql = std::string("BEGIN IMMEDIATE;") + kSchema +
+                      "PRAGMA application_id = " + std::to_string(kApplicationId) + ";" +
+                      "PRAGMA user_version = " + std::to_string(kFormatVersion) + ";COMMIT;";
+    int rc = execute(db, sql.c_str());
+    if (rc != SQLITE_OK) execute(db, "ROLLBACK");
+    return rc;
+}
+
+// Looks at the header before SQLite touches the file: SQLite would otherwise treat a journal
+// beside a foreign file as its own and roll it back into that file, or delete it.
+std::optional<std::string> notSqliteReason(const std::string& path, off_t size) {
+    if (size == 0) return std::nullopt;
+    static constexpr char kMagic[] = "SQLite format 3";  // with its terminating zero: 16 bytes
+    char header[sizeof kMagic] = {};
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return "it cannot be opened: " + std::string(std::strerror(errno));
+    ssize_t got = ::read(fd, header, sizeof header);
+    ::close(fd);
+    if (got != static_cast<ssize_t>(sizeof header) || std::memcmp(header, kMagic, sizeof header)) {
+        return "it is not an SQLite database";
+    }
+    return std::nullopt;
+}
+
+Attempt tryOpen(const std::string& path) {
+    struct stat st;
+    const bool existed = ::stat(path.c_str(), &st) == 0;
+    if (existed && S_ISDIR(st.st_mode)) return {Verdict::MoveAside, "it is a directory", nullptr};
+    if (existed && !S_ISREG(st.st_mode)) {
+        return {Verdict::MoveAside, "it is not a regular file", nullptr};
+    }
+    if (existed) {
+        if (auto reason = notSqliteReason(path, st.st_size)) {
+            return {Verdict::MoveAside, std::move(*reason), nullptr};
+        }
+    }
+
+    sqlite3* db = nullptr;
+    int rc =
+        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) return sqliteFailure(db, rc, existed);
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    if (sqlite3_db_readonly(db, "main") == 1) {
+        return failure(Verdict::MoveAside, "it cannot be opened for writing", db);
+    }
+
+    std::int64_t pages = 0;
+    if ((rc = queryOne(db, "PRAGMA page_count", pages)) != SQLITE_OK) {
+        return sqliteFailure(db, rc, existed);
+    }
+    if (pages == 0) {
+        // A new or empty file: nothing in it to keep.
+        if ((rc = createSchema(db)) != SQLITE_OK) return sqliteFailure(db, rc, false);
+    } else {
+        std::int64_t applicationId = 0;
+        std::int64_t version = 0;
+        if ((rc = queryOne(db, "PRAGMA application_id", applicationId)) != SQLITE_OK ||
+            (rc = queryOne(db, "PRAGMA user_version", version)) != SQLITE_OK) {
+            return sqliteFailure(db, rc, existed);
+        }
+        if (applicationId != kApplicationId) {
+            return failure(Verdict::MoveAside, "it is an SQLite database of another program", db);
+        }
+        if (version != kFormatVersion) {
+            return failure(Verdict::MoveAside,
+                           "it has store format " + std::to_string(version) + ", expected " +
+                               std::to_string(kFormatVersion),
+                           db);
+        }
+        if (!hasExpectedColumns(db)) {
+            return failure(Verdict::MoveAside, "its table of values is missing or malformed", db);
+        }
+        std::string check;
+        std::int64_t unused = 0;
+        if ((rc = queryOne(db, "PRAGMA quick_check(1)", unused, &check)) != SQLITE_OK) {
+            return sqliteFailure(db, rc, existed);
+        }
+        if (check != "ok") return failure(Verdict::MoveAside, "it is damaged: " + check, db);
+    }
+
+    // WAL with a full sync on every commit: a returned write survives a kill or a power cut,
+    // at one sync per write instead of the rollback journal's several.
+    std::int64_t unused = 0;
+    std::string mode;
+    queryOne(db, "PRAGMA journal_mode = WAL", unused, &mode);
+    if ((rc = execute(db, "PRAGMA synchronous = FULL")) != SQLITE_OK) {
+        return sqliteFailure(db, rc, false);
+    }
+    return {Verdict::Ready, {}, db};
+}
+
+std::unique_ptr<Store> keepInMemory(const DebugLog& log, const std::string& what) {
+    log.log("Store: " + what + "; progress of this run is kept in memory only and not saved");
+    return makeMemoryStore();
+}
+
+}  // namespace
+
+std::unique_ptr<Store> openFileStore(const std::string& path, const DebugLog& log) {
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty()) {
+        std::error_code error;
+        std::filesystem::create_directories(parent, error);
+        if (error) {
+            return keepInMemory(log, "cannot create the folder " + parent.string() +
+                                         " for the store file (" + error.message() + ")");
+        }
+    }
+
+    Attempt first = tryOpen(path);
+    if (first.verdict == Verdict::Ready) return std::make_unique<SqliteStore>(first.db, path, log);
+    if (first.verdict == Verdict::KeepInMemory) {
+        return keepInMemory(log, "cannot use the store file " + path + " (" + first.reason + ")");
+    }
+
+    const std::string problem = path + " is not a store file (" + first.reason + ")";
+    std::string moveError;
+    auto moved = store_files::moveAside(path, store_files::asideStamp(), moveError);
+    if (!moved) {
+        return keepInMemory(log, problem + " and cannot be moved aside (" + moveError + ")");
+    }
+    Attempt fresh = tryOpen(path);
+    if (fresh.verdict != Verdict::Ready) {
+        return keepInMemory(log, problem + "; moved it to " + *moved +
+                                     ", but no fresh store can be created there (" + fresh.reason +
+                                     ")");
+    }
+    log.log("Store: " + problem + "; moved it to " + *moved + " and started a fresh store");
+    return std::make_unique<SqliteStore>(fresh.db, path, log);
+}
+
+std::string defaultStorePath() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    return store_files::storePathFrom(xdg ? xdg : "", home ? home : "");
+}
+
+}  // namespace gw
