@@ -17,6 +17,8 @@ void DebugLog::log(std::string_view line) const {
     if (observer_) observer_(line);
 }
 
-void DebugLog::setSink(Sink sink) { sink_ = std::move(sink); }
+void DebugLog::setSink(Sink sink) {
+    sink_ = std::move(sink);
+}
 
 }  // namespace gw

@@ -1,0 +1,53 @@
+// Source state and the sound records of the transcript.
+#include "platform/audio.h"
+
+namespace gw {
+
+ClipRef makeClip(std::string name, float lengthSeconds) {
+    auto c = std::make_shared<AudioClip>();
+    c->name = std::move(name);
+    c->length = lengthSeconds;
+    return c;
+}
+
+void AudioSource::record(const char* action, const ClipRef& c) const {
+    const Trace& t = engine().trace();
+    if (!t.active()) return;
+    t.record("sound",
+             gameObject().name() + " " + action + " " + (c ? c->name : std::string("none")));
+}
+
+void AudioSource::Play() {
+    if (!isActiveAndEnabled()) return;
+    playing_ = true;
+    startedAt_ = engine().time().unscaledTime;
+    record("play", clip);
+}
+
+void AudioSource::Stop() {
+    bool was = isPlaying();
+    playing_ = false;
+    if (was) record("stop", clip);
+}
+
+void AudioSource::PlayOneShot(const ClipRef& c) {
+    if (!isActiveAndEnabled() || !c) return;
+    record("once", c);
+}
+
+bool AudioSource::isPlaying() const {
+    if (!playing_) return false;
+    if (loop) return true;
+    double len = clip ? clip->length : 0;
+    return engine().time().unscaledTime - startedAt_ < len;
+}
+
+void AudioSource::OnEnable() {
+    if (playOnAwake && clip) Play();
+}
+
+void AudioSource::OnDisable() {
+    playing_ = false;
+}
+
+}  // namespace gw

@@ -1,0 +1,76 @@
+// The device the game runs on: platform, network, web addresses, quit, screen, random numbers.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/math.h"
+
+namespace gw {
+
+class DebugLog;
+class Trace;
+
+enum class RuntimePlatform { Android, IPhonePlayer, Desktop, Editor };
+const char* platformName(RuntimePlatform p);
+
+// Seeded, reproducible on every machine (no library distributions involved).
+class Random {
+  public:
+    explicit Random(std::uint64_t seed = 1) { setSeed(seed); }
+    void setSeed(std::uint64_t seed);
+    std::uint32_t next();
+    // min <= r < maxExclusive; min when the range is empty.
+    int range(int min, int maxExclusive);
+    // min <= r <= max.
+    float range(float min, float max);
+
+  private:
+    std::uint64_t state_ = 0;
+};
+
+class Device {
+  public:
+    Device(const DebugLog& log, const Trace& trace) : log_(log), trace_(trace) {}
+
+    RuntimePlatform platform() const { return platform_; }
+    void setPlatform(RuntimePlatform p) { platform_ = p; }
+    bool isMobile() const {
+        return platform_ == RuntimePlatform::Android || platform_ == RuntimePlatform::IPhonePlayer;
+    }
+    bool internetReachable() const { return online_; }
+    void setInternetReachable(bool online) { online_ = online; }
+
+    int screenWidth() const { return width_; }
+    int screenHeight() const { return height_; }
+    void setScreenSize(int w, int h);
+
+    Random& random() { return random_; }
+
+    // Only http and https addresses are opened, through the desktop's opener started without
+    // a shell; anything else is refused with a log line. Headless devices only record.
+    bool openUrl(std::string_view url);
+    static bool isWebAddress(std::string_view url);
+    void setHeadless(bool headless) { headless_ = headless; }
+    const std::vector<std::string>& openedUrls() const { return opened_; }
+
+    // Asks the engine loop to quit (set by the engine).
+    void setQuitHandler(std::function<void()> h) { quitHandler_ = std::move(h); }
+    void quit();
+
+  private:
+    const DebugLog& log_;
+    const Trace& trace_;
+    RuntimePlatform platform_ = RuntimePlatform::Desktop;
+    bool online_ = true;
+    bool headless_ = true;
+    int width_ = 1920, height_ = 1080;
+    Random random_;
+    std::vector<std::string> opened_;
+    std::function<void()> quitHandler_;
+};
+
+}  // namespace gw

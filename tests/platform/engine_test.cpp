@@ -1,0 +1,348 @@
+// Lifecycle order, scene changes, waits under the time scale, background loads and Euler angles.
+#include "platform/engine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/input.h"
+
+namespace {
+
+using gw::Engine;
+using gw::GameObject;
+
+std::vector<std::string>* gJournal = nullptr;
+
+// Writes every hook it sees to the journal as "name:Hook".
+class Probe : public gw::Component {
+    GW_COMPONENT(Probe)
+  public:
+    std::string tagName;
+    int ticks = 0;
+    void note(const char* hook) {
+        if (gJournal) gJournal->push_back(tagName + ":" + hook);
+    }
+    void Awake() override { note("Awake"); }
+    void OnEnable() override { note("OnEnable"); }
+    void Start() override { note("Start"); }
+    void Update() override { ++ticks; }
+    void OnDisable() override { note("OnDisable"); }
+    void OnDestroy() override { note("OnDestroy"); }
+    void OnApplicationQuit() override { note("Quit"); }
+    void Ping() { note("Ping"); }
+    void PingInt(int v) { note(("PingInt" + std::to_string(v)).c_str()); }
+    static void Describe(gw::ClassBuilder<Probe>& c) {
+        c.op("Ping", &Probe::Ping);
+        c.op("PingInt", &Probe::PingInt);
+        c.field("ticks", &Probe::ticks);
+    }
+};
+
+struct EngineFixture : ::testing::Test {
+    Engine engine;
+    std::vector<std::string> journal;
+    std::vector<std::string> logLines;
+    void SetUp() override {
+        gJournal = &journal;
+        engine.log().setSink([this](std::string_view l) { logLines.emplace_back(l); });
+    }
+    void TearDown() override { gJournal = nullptr; }
+    Probe& probe(GameObject& o, std::string name) {
+        auto& p = o.addComponent<Probe>();
+        p.tagName = std::move(name);
+        return p;
+    }
+};
+
+TEST_F(EngineFixture, SceneChangeDisablesOldSceneBeforeBuildingNewAndKeepsPersistentObjects) {
+    engine.scenes().add("A", [this](Engine& e) {
+        probe(e.createObject("a1"), "a1");
+        probe(e.createObject("a2"), "a2");
+        auto& keeper = e.createObject("keeper");
+        probe(keeper, "keep");
+        e.dontDestroyOnLoad(keeper);
+    });
+    engine.scenes().add("B", [this](Engine& e) { probe(e.createObject("b1"), "b1"); });
+    engine.loadSceneNow(0);
+    EXPECT_EQ(journal, (std::vector<std::string>{"a1:Awake", "a1:OnEnable", "a2:Awake",
+                                                 "a2:OnEnable", "keep:Awake", "keep:OnEnable"}));
+    engine.frame(1.0 / 60);
+    journal.clear();
+    engine.loadScene("B");
+    EXPECT_TRUE(journal.empty()) << "a scene change waits for the end of the frame";
+    engine.frame(1.0 / 60);
+    EXPECT_EQ(journal, (std::vector<std::string>{"a1:OnDisable", "a2:OnDisable", "a1:OnDestroy",
+                                                 "a2:OnDestroy", "b1:Awake", "b1:OnEnable"}));
+    EXPECT_EQ(engine.activeSceneIndex(), 1);
+    ASSERT_NE(engine.find("keeper"), nullptr);
+    EXPECT_EQ(engine.find("a1"), nullptr);
+}
+
+TEST_F(EngineFixture, UnknownSceneLogsAndChangesNothing) {
+    engine.scenes().add("A", [](Engine& e) { e.createObject("x"); });
+    engine.loadSceneNow(0);
+    engine.loadScene(7);
+    engine.loadScene("Nowhere");
+    engine.frame(1.0 / 60);
+    EXPECT_EQ(engine.activeSceneIndex(), 0);
+    ASSERT_EQ(logLines.size(), 2u);
+    EXPECT_EQ(logLines[0], "Scene 7 is not in the scene table");
+    EXPECT_EQ(logLines[1], "Scene \"Nowhere\" is not in the scene table");
+}
+
+TEST_F(EngineFixture, ActivationTogglesEnableAndStartRunsOnceBeforeUpdate) {
+    engine.scenes().add("A", [this](Engine& e) {
+        auto& parent = e.createObject("parent");
+        auto& kid = e.createObject("kid", &parent);
+        probe(kid, "kid");
+        parent.setActive(false);
+    });
+    engine.loadSceneNow(0);
+    EXPECT_TRUE(journal.empty()) << "inactive objects are not woken";
+    GameObject* parent = engine.findIncludingInactive("parent");
+    parent->setActive(true);
+    engine.frame(1.0 / 60);
+    parent->setActive(false);
+    parent->setActive(true);
+    engine.frame(1.0 / 60);
+    EXPECT_EQ(journal, (std::vector<std::string>{"kid:Awake", "kid:OnEnable", "kid:Start",
+                                                 "kid:OnDisable", "kid:OnEnable"}));
+    auto* p = engine.findIncludingInactive("kid")->getComponent<Probe>();
+    EXPECT_EQ(p->ticks, 2);
+}
+
+TEST_F(EngineFixture, DestroyedObjectHandlesReadEmptyAfterTheFrame) {
+    engine.scenes().add("A", [this](Engine& e) { probe(e.createObject("x"), "x"); });
+    engine.loadSceneNow(0);
+    gw::Ref<GameObject> ref(engine.find("x"));
+    gw::Ref<Probe> pref(ref->getComponent<Probe>());
+    engine.destroy(*ref);
+    EXPECT_TRUE(ref) << "destruction is deferred to the end of the frame";
+    EXPECT_FALSE(ref->activeInHierarchy());
+    engine.frame(1.0 / 60);
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(pref);
+    EXPECT_EQ(journal.back(), "x:OnDestroy");
+}
+
+TEST_F(EngineFixture, QuitCallsApplicationQuitThenDisablesAndDestroys) {
+    engine.scenes().add("A", [this](Engine& e) { probe(e.createObject("x"), "x"); });
+    engine.loadSceneNow(0);
+    journal.clear();
+    engine.quit();
+    EXPECT_EQ(journal, (std::vector<std::string>{"x:Quit", "x:OnDisable", "x:OnDestroy"}));
+}
+
+// ---- waits
+
+class Waiter : public gw::Component {
+    GW_COMPONENT(Waiter)
+  public:
+    int calls = 0;
+    int steps = 0;
+    int realSteps = 0;
+    void Tick() { ++calls; }
+    gw::Sequence Stepper() {
+        for (;;) {
+            co_await gw::WaitSeconds(0.01);
+            ++steps;
+        }
+    }
+    gw::Sequence RealStepper() {
+        co_await gw::WaitRealSeconds(0.5);
+        ++realSteps;
+    }
+    static void Describe(gw::ClassBuilder<Waiter>& c) { c.op("Tick", &Waiter::Tick); }
+};
+
+struct WaitFixture : EngineFixture {
+    Waiter* w = nullptr;
+    void SetUp() override {
+        EngineFixture::SetUp();
+        engine.scenes().add("A", [](Engine& e) { e.createObject("w").addComponent<Waiter>(); });
+        engine.loadSceneNow(0);
+        w = engine.find("w")->getComponent<Waiter>();
+    }
+};
+
+TEST_F(WaitFixture, DelayedCallFiresOnGameTimeAndStopsAtTimeScaleZero) {
+    w->Invoke("Tick", 0.5f);
+    engine.runFrames(29);
+    EXPECT_EQ(w->calls, 0);
+    engine.setTimeScale(0);
+    engine.runFrames(120);
+    EXPECT_EQ(w->calls, 0) << "game-time waits stop while the time scale is 0";
+    engine.setTimeScale(1);
+    engine.runFrames(2);
+    EXPECT_EQ(w->calls, 1);
+    engine.runFrames(60);
+    EXPECT_EQ(w->calls, 1);
+}
+
+TEST_F(WaitFixture, RepeatingCallFiresEveryPeriodAndCancelStopsIt) {
+    w->InvokeRepeating("Tick", 0.1f, 0.1f);
+    EXPECT_TRUE(w->IsInvoking("Tick"));
+    engine.runFrames(61);  // a little over one second
+    EXPECT_EQ(w->calls, 10);
+    w->CancelInvoke("Tick");
+    engine.runFrames(60);
+    EXPECT_EQ(w->calls, 10);
+    EXPECT_FALSE(w->IsInvoking("Tick"));
+}
+
+TEST_F(WaitFixture, DelayedCallFiresWhileObjectIsInactive) {
+    w->Invoke("Tick", 0.1f);
+    w->gameObject().setActive(false);
+    engine.runFrames(10);
+    EXPECT_EQ(w->calls, 1);
+}
+
+TEST_F(WaitFixture, UnknownOperationLogsAndCallsNothing) {
+    w->Invoke("Nope", 0);
+    engine.runFrames(2);
+    EXPECT_EQ(logLines, (std::vector<std::string>{"Unknown operation Waiter.Nope"}));
+}
+
+TEST_F(WaitFixture, ShortGameWaitStepsOncePerFrame) {
+    w->StartSequence(w->Stepper());
+    engine.runFrames(10);
+    EXPECT_EQ(w->steps, 10);
+}
+
+TEST_F(WaitFixture, RealTimeWaitRunsAtTimeScaleZeroGameWaitDoesNot) {
+    engine.setTimeScale(0);
+    w->StartSequence(w->Stepper());
+    w->StartSequence(w->RealStepper());
+    engine.runFrames(29);
+    EXPECT_EQ(w->realSteps, 0);
+    engine.runFrames(2);
+    EXPECT_EQ(w->realSteps, 1);
+    EXPECT_EQ(w->steps, 0);
+}
+
+TEST_F(WaitFixture, SequencesEndOnDeactivateAndOnStopAll) {
+    w->StartSequence(w->Stepper());
+    engine.runFrames(3);
+    w->gameObject().setActive(false);
+    w->gameObject().setActive(true);
+    engine.runFrames(3);
+    EXPECT_EQ(w->steps, 3);
+    w->StartSequence(w->Stepper());
+    engine.runFrames(2);
+    w->StopAllSequences();
+    engine.runFrames(5);
+    EXPECT_EQ(w->steps, 5);
+}
+
+TEST_F(WaitFixture, DestroyingTheComponentCancelsItsWaits) {
+    w->Invoke("Tick", 0.1f);
+    w->StartSequence(w->Stepper());
+    engine.destroy(*w);
+    engine.runFrames(20);  // nothing may touch the freed component
+    EXPECT_EQ(engine.find("w")->getComponent<Waiter>(), nullptr);
+}
+
+TEST_F(WaitFixture, RegistryRejectsWrongArgumentKind) {
+    engine.scenes().add("B", [this](Engine& e) { probe(e.createObject("p"), "p"); });
+    engine.loadSceneNow(1);
+    auto* p = engine.find("p")->getComponent<Probe>();
+    EXPECT_FALSE(
+        engine.registry().call(*p, "Probe.PingInt", gw::Arg{std::string("x")}, engine.log()));
+    EXPECT_TRUE(engine.registry().call(*p, "Probe.PingInt", gw::Arg{4}, engine.log()));
+    EXPECT_EQ(logLines.back(), "Operation Probe.PingInt takes int, not string");
+    EXPECT_EQ(journal.back(), "p:PingInt4");
+}
+
+TEST_F(EngineFixture, BackgroundLoadHoldsAtNinetyPercentUntilReleased) {
+    engine.scenes().add("A", [](Engine& e) { e.createObject("a"); });
+    engine.scenes().add("B", [](Engine& e) { e.createObject("b"); });
+    engine.loadSceneNow(0);
+    auto load = engine.loadSceneAsync(1);
+    ASSERT_TRUE(load);
+    load->allowSceneActivation = false;
+    engine.runFrames(60);
+    EXPECT_FLOAT_EQ(load->progress, 0.9f);
+    EXPECT_FALSE(load->isDone);
+    EXPECT_EQ(engine.activeSceneIndex(), 0);
+    load->allowSceneActivation = true;
+    engine.frame(1.0 / 60);
+    EXPECT_TRUE(load->isDone);
+    EXPECT_EQ(engine.activeSceneIndex(), 1);
+    EXPECT_NE(engine.find("b"), nullptr);
+}
+
+// ---- transforms
+
+struct EulerCase {
+    gw::Vec3 written;
+    gw::Vec3 read;
+};
+
+class EulerTest : public ::testing::TestWithParam<EulerCase> {};
+
+TEST_P(EulerTest, LocalEulerAnglesReadBackNormalisedAndExact) {
+    Engine engine;
+    auto& o = engine.createObject("o");
+    o.transform().setLocalEulerAngles(GetParam().written);
+    gw::Vec3 r = o.transform().localEulerAngles();
+    EXPECT_EQ(r.x, GetParam().read.x);
+    EXPECT_EQ(r.y, GetParam().read.y);
+    EXPECT_EQ(r.z, GetParam().read.z);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engine, EulerTest,
+                         ::testing::Values(EulerCase{{0, 0, -10}, {0, 0, 350}},
+                                           EulerCase{{80, 0, 0}, {80, 0, 0}},
+                                           EulerCase{{360, 720, -360}, {0, 0, 0}},
+                                           EulerCase{{-0.5f, 370, 90}, {359.5f, 10, 90}}));
+
+TEST(Transform, EulerOrderIsZThenXThenY) {
+    Engine engine;
+    auto& o = engine.createObject("o");
+    o.transform().setLocalEulerAngles({90, 90, 0});
+    // Forward rotated 90 about X points down, then 90 about Y leaves it pointing down.
+    gw::Vec3 f = o.transform().forward();
+    EXPECT_NEAR(f.y, -1, 1e-5);
+    o.transform().setLocalEulerAngles({0, 90, 90});
+    gw::Vec3 up = o.transform().up();  // Z turns up to -X, then Y turns -X to +Z
+    EXPECT_NEAR(up.z, 1, 1e-5);
+    // A rotation set as a quaternion reads back as the same angles.
+    o.transform().setLocalRotation(gw::Quat::fromEuler({30, 40, 50}));
+    gw::Vec3 e = o.transform().localEulerAngles();
+    EXPECT_NEAR(e.x, 30, 1e-3);
+    EXPECT_NEAR(e.y, 40, 1e-3);
+    EXPECT_NEAR(e.z, 50, 1e-3);
+}
+
+TEST(Transform, ChildWorldPoseFollowsParentAndSetParentKeepsWorldPose) {
+    Engine engine;
+    auto& parent = engine.createObject("p");
+    auto& kid = engine.createObject("k", &parent);
+    parent.transform().setPosition({10, 0, 0});
+    parent.transform().setLocalEulerAngles({0, 90, 0});
+    kid.transform().setLocalPosition({0, 0, 1});
+    gw::Vec3 w = kid.transform().position();
+    EXPECT_NEAR(w.x, 11, 1e-5);
+    EXPECT_NEAR(w.z, 0, 1e-5);
+    kid.setParent(nullptr);
+    w = kid.transform().position();
+    EXPECT_NEAR(w.x, 11, 1e-5);
+    EXPECT_EQ(parent.childCount(), 0u);
+}
+
+TEST(Input, TapIsDownForOneFrameThenUp) {
+    gw::Input in;
+    in.tapKey("Q");
+    in.beginFrame();
+    EXPECT_TRUE(in.keyDown("Q"));
+    EXPECT_TRUE(in.key("Q"));
+    in.beginFrame();
+    EXPECT_FALSE(in.key("Q"));
+    EXPECT_TRUE(in.keyUp("Q"));
+    in.beginFrame();
+    EXPECT_FALSE(in.keyUp("Q"));
+}
+
+}  // namespace
