@@ -9,7 +9,7 @@ namespace {
 
 class Spinner : public gw::Component {
     GW_COMPONENT(Spinner)
-  public:
+public:
     void Update() override { transform().rotate({0, 90.0f * engine().time().deltaTime, 0}); }
 };
 

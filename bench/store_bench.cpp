@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 // Runs in a fresh temporary folder (TMPDIR, else /tmp), so the figure is that file system's.
 class TempStoreDir {
-  public:
+public:
     TempStoreDir() {
         std::string pattern = (fs::temp_directory_path() / "gw-store-bench-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) std::abort();
@@ -28,7 +28,7 @@ class TempStoreDir {
     }
     std::string storePath() const { return (path_ / "store.db").string(); }
 
-  private:
+private:
     fs::path path_;
 };
 

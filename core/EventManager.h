@@ -7,7 +7,7 @@
 
 class EventManager : public gw::Component {
     GW_COMPONENT(EventManager)
-  public:
+public:
     static GameEvent<> fillUpDumperSandEvent;
     static GameEvent<int> VehicleChangeEvent;
     static GameEvent<bool> SwitchToolControlsEvent;

@@ -30,7 +30,7 @@ struct BusObserver {
 
 template <class... Args>
 class GameEvent {
-  public:
+public:
     explicit GameEvent(const char* name) : name_(name) {}
     GameEvent(const GameEvent&) = delete;
     GameEvent& operator=(const GameEvent&) = delete;
@@ -67,7 +67,7 @@ class GameEvent {
 
     std::size_t listenerCountForTests() const { return listeners_.size(); }
 
-  private:
+private:
     using Key = std::array<unsigned char, 2 * sizeof(void*)>;
     template <class H>
     static Key keyOf(H handler) {

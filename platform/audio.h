@@ -19,7 +19,7 @@ ClipRef makeClip(std::string name, float lengthSeconds);
 
 class AudioSource : public Component {
     GW_COMPONENT(AudioSource)
-  public:
+public:
     ClipRef clip;
     bool loop = false;
     float volume = 1;
@@ -36,7 +36,7 @@ class AudioSource : public Component {
     void OnEnable() override;
     void OnDisable() override;
 
-  private:
+private:
     void record(const char* action, const ClipRef& c) const;
     bool playing_ = false;
     double startedAt_ = 0;

@@ -8,7 +8,7 @@
 namespace gw {
 
 class DebugLog {
-  public:
+public:
     using Sink = std::function<void(std::string_view line)>;
 
     DebugLog();
@@ -18,7 +18,7 @@ class DebugLog {
     // An extra observer that sees every line (the scenario transcript uses it).
     void setObserver(Sink observer) { observer_ = std::move(observer); }
 
-  private:
+private:
     Sink sink_;
     Sink observer_;
 };

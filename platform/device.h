@@ -19,7 +19,7 @@ const char* platformName(RuntimePlatform p);
 
 // Seeded, reproducible on every machine (no library distributions involved).
 class Random {
-  public:
+public:
     explicit Random(std::uint64_t seed = 1) { setSeed(seed); }
     void setSeed(std::uint64_t seed);
     std::uint32_t next();
@@ -28,12 +28,12 @@ class Random {
     // min <= r <= max.
     float range(float min, float max);
 
-  private:
+private:
     std::uint64_t state_ = 0;
 };
 
 class Device {
-  public:
+public:
     Device(const DebugLog& log, const Trace& trace) : log_(log), trace_(trace) {}
 
     RuntimePlatform platform() const { return platform_; }
@@ -61,7 +61,7 @@ class Device {
     void setQuitHandler(std::function<void()> h) { quitHandler_ = std::move(h); }
     void quit();
 
-  private:
+private:
     const DebugLog& log_;
     const Trace& trace_;
     RuntimePlatform platform_ = RuntimePlatform::Desktop;

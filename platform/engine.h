@@ -27,7 +27,7 @@ struct Collision;
 
 // Position, rotation and scale of an object relative to its parent.
 class Transform {
-  public:
+public:
     Vec3 localPosition() const { return localPosition_; }
     void setLocalPosition(Vec3 p);
     Quat localRotation() const { return localRotation_; }
@@ -59,7 +59,7 @@ class Transform {
 
     GameObject& gameObject() const { return *owner_; }
 
-  private:
+private:
     friend class GameObject;
     friend class Engine;
     void touch() { ++version_; }
@@ -83,7 +83,7 @@ class Transform {
 
 // A scene object: a name, a tag, an active flag, a place in the hierarchy and components.
 class GameObject : public Lifetime {
-  public:
+public:
     GameObject(Engine& engine, std::string name);
     ~GameObject() override;
     GameObject(const GameObject&) = delete;
@@ -132,7 +132,7 @@ class GameObject : public Lifetime {
     bool persistent() const { return persistent_; }
     bool destroyPending() const { return destroyPending_; }
 
-  private:
+private:
     friend class Engine;
     friend class Transform;
     void addComponentPtr(std::unique_ptr<Component> c);
@@ -154,7 +154,7 @@ class GameObject : public Lifetime {
 
 // Declares the class name used by the registry and the clone used by instantiation.
 #define GW_COMPONENT(ClassName)                                  \
-  public:                                                        \
+public:                                                          \
     static constexpr const char* kClassName = #ClassName;        \
     const char* className() const override {                     \
         return kClassName;                                       \
@@ -167,12 +167,12 @@ class GameObject : public Lifetime {
         }                                                        \
     }                                                            \
                                                                  \
-  private:
+private:
 
 // A unit of behaviour attached to an object. The engine calls the hooks; the component answers
 // through its object, the engine's services and the event bus.
 class Component : public Lifetime {
-  public:
+public:
     Component() = default;
     Component(const Component& other);
     Component& operator=(const Component&) = delete;
@@ -220,7 +220,7 @@ class Component : public Lifetime {
     void StartSequence(Sequence sequence);
     void StopAllSequences();
 
-  private:
+private:
     friend class Engine;
     friend class GameObject;
     GameObject* owner_ = nullptr;
@@ -245,7 +245,7 @@ GameObject* objectOf(const Ref<T>& r) {
 
 // Something the engine steps with the frame: physics, the ad and analytics stand-ins, ...
 class EngineModule {
-  public:
+public:
     virtual ~EngineModule() = default;
     // Once per physics step, after the components' FixedUpdate.
     virtual void fixedStep(float /*dt*/) {}
@@ -261,7 +261,7 @@ class Store;
 class Gui;
 
 class Engine {
-  public:
+public:
     Engine();
     ~Engine();
     Engine(const Engine&) = delete;
@@ -344,7 +344,7 @@ class Engine {
     void stopSequences(Component& owner);
     void refresh(Component& c);  // brings the lifecycle state in line with enabled/active
 
-  private:
+private:
     friend class GameObject;
     struct DelayedCall;
     struct RunningSequence;

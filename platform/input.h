@@ -12,7 +12,7 @@
 namespace gw {
 
 class Input {
-  public:
+public:
     // --- reading (the game) ---
     int touchCount() const { return touchCount_; }
     bool pointerHeld() const { return pointer_.held; }
@@ -42,7 +42,7 @@ class Input {
     // The frame loop's input step.
     void beginFrame();
 
-  private:
+private:
     struct Button {
         bool held = false, down = false, up = false;
         bool pendingDown = false, pendingUp = false, pendingHeld = false, releaseAfter = false;

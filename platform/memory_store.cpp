@@ -11,7 +11,7 @@ namespace gw {
 namespace {
 
 class MemoryStore final : public Store {
-  public:
+public:
     bool hasKey(std::string_view key) const override { return values_.find(key) != values_.end(); }
 
     std::int32_t getInt(std::string_view key) const override {
@@ -34,7 +34,7 @@ class MemoryStore final : public Store {
         put(key, std::string(value));
     }
 
-  private:
+private:
     using Value = std::variant<std::int32_t, std::string>;
 
     void put(std::string_view key, Value value) {

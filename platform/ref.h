@@ -8,7 +8,7 @@ namespace gw {
 
 // Base of everything a handle can point to: a shared flag that turns false on destruction.
 class Lifetime {
-  public:
+public:
     Lifetime() : alive_(std::make_shared<bool>(true)) {}
     // A copy (an instantiated clone) is a new thing with a life of its own.
     Lifetime(const Lifetime&) : alive_(std::make_shared<bool>(true)) {}
@@ -18,10 +18,10 @@ class Lifetime {
     bool alive() const { return *alive_; }
     const std::shared_ptr<bool>& lifeToken() const { return alive_; }
 
-  protected:
+protected:
     void markDead() { *alive_ = false; }
 
-  private:
+private:
     std::shared_ptr<bool> alive_;
 };
 
@@ -29,7 +29,7 @@ class Lifetime {
 // left over from an unloaded scene never dangles.
 template <class T>
 class Ref {
-  public:
+public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* p) : ptr_(p), life_(p ? p->lifeToken() : nullptr) {}
@@ -48,7 +48,7 @@ class Ref {
     friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
     friend bool operator==(const Ref& a, const T* b) { return a.get() == b; }
 
-  private:
+private:
     T* ptr_ = nullptr;
     std::shared_ptr<bool> life_;
 };

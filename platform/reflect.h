@@ -101,7 +101,7 @@ using Bare = std::remove_cvref_t<T>;
 // What a component class's `static void Describe(ClassBuilder<T>&)` fills in.
 template <class T>
 class ClassBuilder {
-  public:
+public:
     explicit ClassBuilder(ClassInfo& info) : info_(info) {}
 
     void op(const std::string& name, void (T::*fn)()) {
@@ -126,7 +126,7 @@ class ClassBuilder {
         info_.fields[name] = makeField<V>([variable](Component*) -> V& { return *variable; }, true);
     }
 
-  private:
+private:
     template <class V, class Access>
     static Field makeField(Access access, bool classWide) {
         Field f;
@@ -179,7 +179,7 @@ class ClassBuilder {
 // The table of every described class. Classes are described the first time a component of the
 // class is added, or ahead of time with add<T>() (the scenario runner validates names up front).
 class Registry {
-  public:
+public:
     template <class T>
     const ClassInfo& add() {
         auto it = classes_.find(T::kClassName);
@@ -205,7 +205,7 @@ class Registry {
     bool call(Component& target, std::string_view operation, const Arg& arg,
               const DebugLog& log) const;
 
-  private:
+private:
     std::map<std::string, ClassInfo, std::less<>> classes_;
 };
 

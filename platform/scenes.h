@@ -21,7 +21,7 @@ struct AsyncLoad {
 };
 
 class SceneTable {
-  public:
+public:
     using Builder = std::function<void(Engine&)>;
 
     // Appends a scene; returns its number.
@@ -34,7 +34,7 @@ class SceneTable {
         return scenes_.at(static_cast<std::size_t>(index)).build;
     }
 
-  private:
+private:
     struct Entry {
         std::string name;
         Builder build;

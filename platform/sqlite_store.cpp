@@ -84,7 +84,7 @@ std::string quotedKey(std::string_view key) {
 }
 
 class SqliteStore final : public Store {
-  public:
+public:
     SqliteStore(sqlite3* db, std::string path, const DebugLog& log)
         : connection_(db), db_(db), path_(std::move(path)), log_(log) {
         sqlite3_prepare_v3(db_, kSelect, -1, SQLITE_PREPARE_PERSISTENT, &select_.handle, nullptr);
@@ -153,7 +153,7 @@ class SqliteStore final : public Store {
         if (sqlite3_step(upsert_.handle) != SQLITE_DONE) writeFailed(key);
     }
 
-  private:
+private:
     int lookup(std::string_view key) const {
         if (!select_.handle) return SQLITE_ERROR;
         if (bindText(select_.handle, 1, key) != SQLITE_OK) return SQLITE_ERROR;

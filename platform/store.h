@@ -13,7 +13,7 @@ class Trace;
 
 // A key holds one type. Reading an absent key, or a key held with the other type, gives 0 or "".
 class Store {
-  public:
+public:
     virtual ~Store() = default;
     virtual bool hasKey(std::string_view key) const = 0;
     virtual std::int32_t getInt(std::string_view key) const = 0;

@@ -49,7 +49,7 @@ struct SequencePromise {
 
 // The return type of a component's timed sequence: `Sequence Run() { co_await WaitSeconds{1}; }`
 class Sequence {
-  public:
+public:
     using promise_type = detail::SequencePromise;
     using Handle = std::coroutine_handle<promise_type>;
 
@@ -69,7 +69,7 @@ class Sequence {
 
     Handle release() { return std::exchange(handle_, {}); }
 
-  private:
+private:
     void destroy() {
         if (handle_) handle_.destroy();
         handle_ = {};

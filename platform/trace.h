@@ -10,7 +10,7 @@ namespace gw {
 // One record is a kind ("event", "store", "ad", "sound", ...) and its details, already formatted
 // the way the transcript prints them. With no listener, recording costs one branch.
 class Trace {
-  public:
+public:
     using Listener = std::function<void(std::string_view kind, std::string_view details)>;
 
     void setListener(Listener listener) { listener_ = std::move(listener); }
@@ -19,7 +19,7 @@ class Trace {
         if (listener_) listener_(kind, details);
     }
 
-  private:
+private:
     Listener listener_;
 };
 

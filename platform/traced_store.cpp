@@ -47,7 +47,7 @@ std::string quoted(std::string_view text) {
 }
 
 class TracedStore final : public Store {
-  public:
+public:
     TracedStore(std::unique_ptr<Store> inner, const Trace& trace)
         : inner_(std::move(inner)), trace_(trace) {}
 
@@ -65,7 +65,7 @@ class TracedStore final : public Store {
         if (trace_.active()) trace_.record("store", std::string(key) + "=" + quoted(value));
     }
 
-  private:
+private:
     std::unique_ptr<Store> inner_;
     const Trace& trace_;
 };

@@ -36,7 +36,7 @@ void invokeAll(Engine& engine, const std::vector<BoundCall>& calls, const Arg* o
 // Placement of a widget inside its parent rectangle (the screen for a top-level widget).
 class RectTransform : public Component {
     GW_COMPONENT(RectTransform)
-  public:
+public:
     Vec2 pivot{0.5f, 0.5f};
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
@@ -53,31 +53,31 @@ class RectTransform : public Component {
 
 class Image : public Component {
     GW_COMPONENT(Image)
-  public:
+public:
     std::string sprite;
     Color color;
     float fillAmount() const { return fill_; }
     void setFillAmount(float f);
 
-  private:
+private:
     float fill_ = 1;
 };
 
 class Slider : public Component {
     GW_COMPONENT(Slider)
-  public:
+public:
     float minValue = 0;
     float maxValue = 1;
     float value() const { return value_; }
     void setValue(float v);
 
-  private:
+private:
     float value_ = 0;
 };
 
 class Text : public Component {
     GW_COMPONENT(Text)
-  public:
+public:
     std::string text;
     int fontSize = 14;
     Color color;
@@ -86,7 +86,7 @@ class Text : public Component {
 // A clickable widget: press, release, click, each a list of bound calls.
 class Button : public Component {
     GW_COMPONENT(Button)
-  public:
+public:
     bool interactable = true;
     std::vector<BoundCall> onClick;
     std::vector<BoundCall> onPointerDown;
@@ -100,7 +100,7 @@ class Button : public Component {
 // Pointer entries with the pointer position passed to the bound operations.
 class EventTrigger : public Component {
     GW_COMPONENT(EventTrigger)
-  public:
+public:
     std::vector<BoundCall> pointerDown;
     std::vector<BoundCall> drag;
     std::vector<BoundCall> pointerUp;
@@ -136,12 +136,12 @@ struct GuiLabel {
 
 // The immediate-mode label pass: labels are recorded per frame for the renderer and tests.
 class Gui {
-  public:
+public:
     void beginPass() { labels_.clear(); }
     void label(Rect rect, std::string text, const GuiStyle& style = {});
     const std::vector<GuiLabel>& labels() const { return labels_; }
 
-  private:
+private:
     std::vector<GuiLabel> labels_;
 };
 

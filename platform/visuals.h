@@ -14,7 +14,7 @@ namespace gw {
 // Parameters and one playing state per layer; the scene declares its states and their lengths.
 class Animator : public Component {
     GW_COMPONENT(Animator)
-  public:
+public:
     void addState(int layer, const std::string& state, float lengthSeconds);
     void setBool(const std::string& name, bool v) { bools_[name] = v; }
     bool getBool(const std::string& name) const;
@@ -29,7 +29,7 @@ class Animator : public Component {
     float currentStateLength(int layer = 0) const;
     float speed = 1;
 
-  private:
+private:
     std::map<int, std::map<std::string, float>> states_;
     std::map<int, std::string> playing_;
     std::map<std::string, bool> bools_;
@@ -39,7 +39,7 @@ class Animator : public Component {
 
 class ParticleEffect : public Component {
     GW_COMPONENT(ParticleEffect)
-  public:
+public:
     bool playOnAwake = false;
     void Play() {
         playing_ = true;
@@ -52,14 +52,14 @@ class ParticleEffect : public Component {
         if (playOnAwake) Play();
     }
 
-  private:
+private:
     bool playing_ = false;
     int plays_ = 0;
 };
 
 class Light : public Component {
     GW_COMPONENT(Light)
-  public:
+public:
     float intensity = 1;
     Color color;
 };
@@ -76,13 +76,13 @@ enum class MeshShape { Box, Cylinder, Plane, Sphere };
 // on first request; `sharedMaterial` is the one several renderers may hold.
 class MeshRenderer : public Component {
     GW_COMPONENT(MeshRenderer)
-  public:
+public:
     MeshShape shape = MeshShape::Box;
     std::shared_ptr<Material> sharedMaterial = std::make_shared<Material>();
     Material& material();
     bool hasOwnMaterial() const { return ownsMaterial_; }
 
-  private:
+private:
     bool ownsMaterial_ = false;
 };
 

@@ -18,7 +18,7 @@ std::vector<std::string>* gJournal = nullptr;
 // Writes every hook it sees to the journal as "name:Hook".
 class Probe : public gw::Component {
     GW_COMPONENT(Probe)
-  public:
+public:
     std::string tagName;
     int ticks = 0;
     void note(const char* hook) {
@@ -139,7 +139,7 @@ TEST_F(EngineFixture, QuitCallsApplicationQuitThenDisablesAndDestroys) {
 
 class Waiter : public gw::Component {
     GW_COMPONENT(Waiter)
-  public:
+public:
     int calls = 0;
     int steps = 0;
     int realSteps = 0;

@@ -35,7 +35,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class TempDir {
-  public:
+public:
     TempDir() {
         std::string pattern = (fs::temp_directory_path() / "gw-store-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) std::abort();
@@ -47,7 +47,7 @@ class TempDir {
     }
     const fs::path& path() const { return path_; }
 
-  private:
+private:
     fs::path path_;
 };
 
@@ -91,7 +91,7 @@ struct StoreKind {
 };
 
 class StoreContract : public ::testing::TestWithParam<StoreKind> {
-  protected:
+protected:
     void SetUp() override { open(); }
 
     void open() {
