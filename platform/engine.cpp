@@ -389,6 +389,18 @@ Engine::Engine()
 }
 
 Engine::~Engine() {
+    // Disable and destroy whatever is still alive, so bus listeners and class-wide handles are
+    // released through the components' own hooks.
+    if (!quitDone_) {
+        quitDone_ = true;
+        std::vector<Component*> all = components_;
+        for (auto* c : all)
+            if (c->live_) {
+                c->live_ = false;
+                c->OnDisable();
+            }
+        for (auto* c : all) finalize(*c);
+    }
     for (auto& s : sequences_)
         if (s.handle) s.handle.destroy();
     sequences_.clear();

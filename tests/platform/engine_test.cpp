@@ -346,3 +346,17 @@ TEST(Input, TapIsDownForOneFrameThenUp) {
 }
 
 }  // namespace
+
+namespace {
+TEST(EngineTeardown, DestroyingTheEngineDisablesAndDestroysLiveComponents) {
+    std::vector<std::string> journal;
+    gJournal = &journal;
+    {
+        gw::Engine engine;
+        engine.createObject("x").addComponent<Probe>().tagName = "x";
+        journal.clear();
+    }
+    gJournal = nullptr;
+    EXPECT_EQ(journal, (std::vector<std::string>{"x:OnDisable", "x:OnDestroy"}));
+}
+}  // namespace
