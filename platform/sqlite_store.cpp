@@ -6,13 +6,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
-#include <optional>
-
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -83,6 +82,14 @@ std::string quotedKey(std::string_view key) {
     return "\"" + std::string(key) + "\"";
 }
 
+// SQLite's integrity messages (and odd paths) may span lines; the log takes exactly one.
+std::string oneLine(std::string text) {
+    for (char& c : text) {
+        if (c == '\n' || c == '\r') c = ' ';
+    }
+    return text;
+}
+
 class SqliteStore final : public Store {
 public:
     SqliteStore(sqlite3* db, std::string path, const DebugLog& log)
@@ -93,6 +100,9 @@ public:
 
     SqliteStore(const SqliteStore&) = delete;
     SqliteStore& operator=(const SqliteStore&) = delete;
+
+    bool ready() const { return select_.handle && upsert_.handle; }
+    std::string error() const { return sqlite3_errmsg(db_); }
 
     bool hasKey(std::string_view key) const override {
         ResetOnExit reset{select_.handle};
@@ -114,8 +124,8 @@ public:
         if (sqlite3_column_type(select_.handle, 1) != SQLITE_INTEGER ||
             value < std::numeric_limits<std::int32_t>::min() ||
             value > std::numeric_limits<std::int32_t>::max()) {
-            log_.log("Store: the value of " + quotedKey(key) + " in " + path_ +
-                     " is not a 32-bit integer; reading it as 0");
+            log_.log(oneLine("Store: the value of " + quotedKey(key) + " in " + path_ +
+                             " is not a 32-bit integer; reading it as 0"));
             return 0;
         }
         return static_cast<std::int32_t>(value);
@@ -129,6 +139,11 @@ public:
             return {};
         }
         if (kindOfRow() != "string") return {};
+        if (sqlite3_column_type(select_.handle, 1) != SQLITE_TEXT) {
+            log_.log(oneLine("Store: the value of " + quotedKey(key) + " in " + path_ +
+                             " is not a string; reading it as empty"));
+            return {};
+        }
         const auto* text = sqlite3_column_text(select_.handle, 1);
         int size = sqlite3_column_bytes(select_.handle, 1);
         if (!text) return {};
@@ -136,26 +151,27 @@ public:
     }
 
     void setInt(std::string_view key, std::int32_t value) override {
-        if (!upsert_.handle) return writeFailed(key);
         ResetOnExit reset{upsert_.handle};
-        bindText(upsert_.handle, 1, key);
-        bindText(upsert_.handle, 2, "int");
-        sqlite3_bind_int64(upsert_.handle, 3, value);
-        if (sqlite3_step(upsert_.handle) != SQLITE_DONE) writeFailed(key);
+        if (bindText(upsert_.handle, 1, key) != SQLITE_OK ||
+            bindText(upsert_.handle, 2, "int") != SQLITE_OK ||
+            sqlite3_bind_int64(upsert_.handle, 3, value) != SQLITE_OK ||
+            sqlite3_step(upsert_.handle) != SQLITE_DONE) {
+            writeFailed(key);
+        }
     }
 
     void setString(std::string_view key, std::string_view value) override {
-        if (!upsert_.handle) return writeFailed(key);
         ResetOnExit reset{upsert_.handle};
-        bindText(upsert_.handle, 1, key);
-        bindText(upsert_.handle, 2, "string");
-        bindText(upsert_.handle, 3, value);
-        if (sqlite3_step(upsert_.handle) != SQLITE_DONE) writeFailed(key);
+        if (bindText(upsert_.handle, 1, key) != SQLITE_OK ||
+            bindText(upsert_.handle, 2, "string") != SQLITE_OK ||
+            bindText(upsert_.handle, 3, value) != SQLITE_OK ||
+            sqlite3_step(upsert_.handle) != SQLITE_DONE) {
+            writeFailed(key);
+        }
     }
 
 private:
     int lookup(std::string_view key) const {
-        if (!select_.handle) return SQLITE_ERROR;
         if (bindText(select_.handle, 1, key) != SQLITE_OK) return SQLITE_ERROR;
         return sqlite3_step(select_.handle);
     }
@@ -168,13 +184,13 @@ private:
     }
 
     void readFailed(std::string_view key) const {
-        log_.log("Store: cannot read " + quotedKey(key) + " from " + path_ + " (" +
-                 sqlite3_errmsg(db_) + "); using the empty value");
+        log_.log(oneLine("Store: cannot read " + quotedKey(key) + " from " + path_ + " (" +
+                         sqlite3_errmsg(db_) + "); using the empty value"));
     }
 
     void writeFailed(std::string_view key) const {
-        log_.log("Store: cannot save " + quotedKey(key) + " to " + path_ + " (" +
-                 sqlite3_errmsg(db_) + ")");
+        log_.log(oneLine("Store: cannot save " + quotedKey(key) + " to " + path_ + " (" +
+                         sqlite3_errmsg(db_) + ")"));
     }
 
     // Declared first so that it closes after the statements are finalised.
@@ -259,6 +275,25 @@ bool hasExpectedColumns(sqlite3* db) {
     return count == std::size(expected);
 }
 
+// Structural damage sends the file aside. A row that merely breaks the table's checks (edited
+// from outside) does not: the reads reject that one value, and every other value stays in play.
+int findDamage(sqlite3* db, std::string& damage) {
+    Statement stmt;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(100)", -1, &stmt.handle, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    while ((rc = sqlite3_step(stmt.handle)) == SQLITE_ROW) {
+        const auto* text = sqlite3_column_text(stmt.handle, 0);
+        std::string_view message = text ? reinterpret_cast<const char*>(text) : "";
+        if (message == "ok" || message.starts_with("CHECK constraint failed") ||
+            message.starts_with("NULL value in")) {
+            continue;
+        }
+        damage = std::string(message);
+        return SQLITE_OK;
+    }
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
 int createSchema(sqlite3* db) {
     std::string sql = std::string("BEGIN IMMEDIATE;") + kSchema +
                       "PRAGMA application_id = " + std::to_string(kApplicationId) + ";" +
@@ -333,12 +368,9 @@ Attempt tryOpen(const std::string& path) {
         if (!hasExpectedColumns(db)) {
             return failure(Verdict::MoveAside, "its table of values is missing or malformed", db);
         }
-        std::string check;
-        std::int64_t unused = 0;
-        if ((rc = queryOne(db, "PRAGMA quick_check(1)", unused, &check)) != SQLITE_OK) {
-            return sqliteFailure(db, rc, existed);
-        }
-        if (check != "ok") return failure(Verdict::MoveAside, "it is damaged: " + check, db);
+        std::string damage;
+        if ((rc = findDamage(db, damage)) != SQLITE_OK) return sqliteFailure(db, rc, existed);
+        if (!damage.empty()) return failure(Verdict::MoveAside, "it is damaged: " + damage, db);
     }
 
     // WAL with a full sync on every commit: a returned write survives a kill or a power cut,
@@ -353,8 +385,19 @@ Attempt tryOpen(const std::string& path) {
 }
 
 std::unique_ptr<Store> keepInMemory(const DebugLog& log, const std::string& what) {
-    log.log("Store: " + what + "; progress of this run is kept in memory only and not saved");
+    log.log(
+        oneLine("Store: " + what + "; progress of this run is kept in memory only and not saved"));
     return makeMemoryStore();
+}
+
+std::unique_ptr<Store> adopt(sqlite3* db, const std::string& path, const DebugLog& log,
+                             const std::string& announcement) {
+    auto store = std::make_unique<SqliteStore>(db, path, log);
+    if (!store->ready()) {
+        return keepInMemory(log, "cannot use the store file " + path + " (" + store->error() + ")");
+    }
+    if (!announcement.empty()) log.log(oneLine(announcement));
+    return store;
 }
 
 }  // namespace
@@ -371,7 +414,7 @@ std::unique_ptr<Store> openFileStore(const std::string& path, const DebugLog& lo
     }
 
     Attempt first = tryOpen(path);
-    if (first.verdict == Verdict::Ready) return std::make_unique<SqliteStore>(first.db, path, log);
+    if (first.verdict == Verdict::Ready) return adopt(first.db, path, log, {});
     if (first.verdict == Verdict::KeepInMemory) {
         return keepInMemory(log, "cannot use the store file " + path + " (" + first.reason + ")");
     }
@@ -388,8 +431,8 @@ std::unique_ptr<Store> openFileStore(const std::string& path, const DebugLog& lo
                                      ", but no fresh store can be created there (" + fresh.reason +
                                      ")");
     }
-    log.log("Store: " + problem + "; moved it to " + *moved + " and started a fresh store");
-    return std::make_unique<SqliteStore>(fresh.db, path, log);
+    return adopt(fresh.db, path, log,
+                 "Store: " + problem + "; moved it to " + *moved + " and started a fresh store");
 }
 
 std::string defaultStorePath() {

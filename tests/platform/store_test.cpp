@@ -336,6 +336,7 @@ TEST_P(FileStoreBadEntry, IsMovedAsideWithOneClearLineAndPlayStartsFresh) {
     const std::vector<fs::path> aside = asideEntries(path);
     ASSERT_EQ(aside.size(), 1u);
     const std::string& line = log.lines.front();
+    EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << "not one line: " << line;
     const std::string expectedStart =
         "Store: " + path.string() + " is not a store file (" + GetParam().reason;
     EXPECT_EQ(line.rfind(expectedStart, 0), 0u) << line;
@@ -389,6 +390,41 @@ TEST(FileStore, NoUsableLocationFallsBackToMemoryWithOneLine) {
     store->setInt("traction", 2);
     EXPECT_EQ(store->getInt("traction"), 2);
     EXPECT_EQ(readBytes(dir.path() / "blocker"), "a file, not a folder");
+}
+
+TEST(FileStore, ARowEditedToABadValueReadsEmptyWithOneLineAndKeepsTheRest) {
+    TempDir dir;
+    const fs::path path = dir.path() / "store.db";
+    {
+        DebugLog quiet;
+        openFileStore(path.string(), quiet)->setInt("cash", 5000);
+    }
+    // Written from outside the game with the table's checks switched off.
+    runSql(path,
+           "PRAGMA ignore_check_constraints = ON;"
+           "INSERT INTO store_values VALUES ('big', 'int', 4294967296),"
+           "  ('digits', 'int', '12'), ('number', 'string', 12);");
+    struct Case {
+        const char* key;
+        bool asInt;
+        const char* what;
+    };
+    for (const Case& c : {Case{"big", true, "is not a 32-bit integer; reading it as 0"},
+                          Case{"digits", true, "is not a 32-bit integer; reading it as 0"},
+                          Case{"number", false, "is not a string; reading it as empty"}}) {
+        CapturedLog log;
+        auto store = openFileStore(path.string(), log.log);
+        if (c.asInt) {
+            EXPECT_EQ(store->getInt(c.key), 0) << c.key;
+        } else {
+            EXPECT_EQ(store->getString(c.key), "") << c.key;
+        }
+        ASSERT_EQ(log.lines.size(), 1u) << c.key;
+        EXPECT_EQ(log.lines.front(), "Store: the value of \"" + std::string(c.key) + "\" in " +
+                                         path.string() + " " + c.what);
+        EXPECT_EQ(store->getInt("cash"), 5000);
+    }
+    EXPECT_TRUE(asideEntries(path).empty());
 }
 
 TEST(FileStore, AWriteBlockedByAnotherProcessIsLoggedAndLaterWritesSucceed) {
