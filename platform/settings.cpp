@@ -1,0 +1,316 @@
+// Reading the settings file: each entry is checked on its own, so one bad entry never costs the
+// others, and no message ever repeats a value from the file (the SDK key lives there).
+#include "platform/settings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <system_error>
+
+#include "platform/debug_log.h"
+
+namespace gw {
+
+namespace {
+
+using nlohmann::json;
+
+constexpr double kMaxSeconds = 3600.0;
+constexpr std::uintmax_t kMaxFileBytes = 1u << 20;
+
+class Reporter {
+  public:
+    Reporter(std::string_view source, const DebugLog& log) : source_(source), log_(log) {}
+
+    void entry(std::string_view entry, std::string_view problem) const {
+        log_.log("settings: " + std::string(source_) + ": entry \"" + std::string(entry) + "\" " +
+                 std::string(problem));
+    }
+    void file(std::string_view where, std::string_view problem) const {
+        log_.log("settings: " + std::string(source_) + std::string(where) + ": " +
+                 std::string(problem));
+    }
+
+  private:
+    std::string_view source_;
+    const DebugLog& log_;
+};
+
+// One entry of a group: reads the JSON value into the settings, or says what is wrong with it.
+struct Rule {
+    std::string_view name;
+    std::function<std::optional<std::string>(const json&)> apply;
+};
+
+const std::string kUseDefault = "; using the built-in default";
+
+std::optional<std::string> readAdUnitId(const json& value, std::string& out) {
+    if (!value.is_string() || !isAdUnitId(value.get_ref<const std::string&>())) {
+        return "must be 16 lowercase hexadecimal digits" + kUseDefault;
+    }
+    out = value.get<std::string>();
+    return std::nullopt;
+}
+
+// An address handed to the browser: http or https, a host, and nothing that a shell or a
+// command line could split or reinterpret.
+bool isWebAddress(std::string_view text) {
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::size_t rest = 0;
+    if (lower.starts_with("https://")) {
+        rest = 8;
+    } else if (lower.starts_with("http://")) {
+        rest = 7;
+    } else {
+        return false;
+    }
+    if (rest >= text.size() || text[rest] == '/' || text.size() > 2048) return false;
+    return std::none_of(text.begin(), text.end(), [](unsigned char c) {
+        return c <= 0x20 || c >= 0x7f || c == '"' || c == '\'' || c == '\\' || c == '`' ||
+               c == '<' || c == '>';
+    });
+}
+
+std::optional<std::string> readAddress(const json& value, std::string& out) {
+    if (!value.is_string() || !isWebAddress(value.get_ref<const std::string&>())) {
+        return "must be an http or https address" + kUseDefault;
+    }
+    out = value.get<std::string>();
+    return std::nullopt;
+}
+
+std::optional<std::string> readSeconds(const json& value, double& out) {
+    if (!value.is_number() || !std::isfinite(value.get<double>()) || value.get<double>() < 0.0 ||
+        value.get<double>() > kMaxSeconds) {
+        return "must be a number of seconds from 0 to 3600" + kUseDefault;
+    }
+    out = value.get<double>();
+    return std::nullopt;
+}
+
+std::optional<std::string> readFill(const json& value, AdFill& out) {
+    std::optional<AdFill> fill;
+    if (value.is_string()) fill = parseAdFill(value.get_ref<const std::string&>());
+    if (!fill) return "must be \"fill\", \"empty\" or \"fail CODE\"" + kUseDefault;
+    out = *fill;
+    return std::nullopt;
+}
+
+// Remote values are text; numbers and booleans are taken in their JSON spelling.
+std::optional<std::string> readRemoteValue(const json& value, std::string& out) {
+    if (value.is_string()) {
+        out = value.get<std::string>();
+    } else if (value.is_number() || value.is_boolean()) {
+        out = value.dump();
+    } else {
+        return "must be text, a number or true/false" + kUseDefault;
+    }
+    return std::nullopt;
+}
+
+// Applies the rules of one group to `object`; entries the group does not know are reported.
+// `group` is the key inside `root`, `path` the group's full dotted name for the messages.
+void readGroup(const json& root, std::string_view group, std::string_view path,
+               const std::vector<Rule>& rules, const Reporter& report) {
+    auto found = root.find(std::string(group));
+    if (found == root.end()) return;
+    if (!found->is_object()) {
+        report.entry(path, "must be an object; its entries use their built-in defaults");
+        return;
+    }
+    for (const auto& [key, value] : found->items()) {
+        const std::string entry = std::string(path) + "." + key;
+        auto rule = std::find_if(rules.begin(), rules.end(),
+                                 [&key](const Rule& r) { return r.name == key; });
+        if (rule == rules.end()) {
+            report.entry(entry, "is not a known setting; ignored");
+            continue;
+        }
+        if (auto problem = rule->apply(value)) report.entry(entry, *problem);
+    }
+}
+
+std::vector<Rule> adRules(AdSettings& ads) {
+    auto id = [](std::string& field) {
+        return [&field](const json& v) { return readAdUnitId(v, field); };
+    };
+    return {
+        {"sdkKey",
+         [&ads](const json& v) -> std::optional<std::string> {
+             if (!v.is_string() || !isAdSdkKey(v.get_ref<const std::string&>())) {
+                 return "must be 86 characters from letters, digits, \"-\" and \"_\"" + kUseDefault;
+             }
+             ads.sdkKey = Secret(v.get<std::string>());
+             return std::nullopt;
+         }},
+        {"interstitialAdUnitId", id(ads.interstitialAdUnitId)},
+        {"rewardedAdUnitId", id(ads.rewardedAdUnitId)},
+        {"bannerAdUnitId", id(ads.bannerAdUnitId)},
+        {"mrecAdUnitId", id(ads.mrecAdUnitId)},
+        {"appOpenAdUnitId", id(ads.appOpenAdUnitId)},
+        {"appOpenReloadAdUnitId", id(ads.appOpenReloadAdUnitId)},
+    };
+}
+
+std::vector<Rule> linkRules(LinkSettings& links) {
+    auto address = [](std::string& field) {
+        return [&field](const json& v) { return readAddress(v, field); };
+    };
+    return {
+        {"storePage", address(links.storePage)},
+        {"moreGames", address(links.moreGames)},
+        {"privacyPolicy", address(links.privacyPolicy)},
+        {"crossPromo1", address(links.crossPromo1)},
+        {"crossPromo2", address(links.crossPromo2)},
+        {"crossPromo3", address(links.crossPromo3)},
+    };
+}
+
+std::vector<Rule> standInRules(StandInSettings& standIn) {
+    auto seconds = [](double& field) {
+        return [&field](const json& v) { return readSeconds(v, field); };
+    };
+    return {
+        {"adInitSeconds", seconds(standIn.adInitSeconds)},
+        {"adLoadSeconds", seconds(standIn.adLoadSeconds)},
+        {"adShowSeconds", seconds(standIn.adShowSeconds)},
+        {"adShowSecondsHeadless", seconds(standIn.adShowSecondsHeadless)},
+        {"remoteReadySeconds", seconds(standIn.remoteReadySeconds)},
+        {"fill", [](const json&) { return std::optional<std::string>(); }},  // its own group
+    };
+}
+
+std::vector<Rule> fillRules(StandInSettings& standIn) {
+    std::vector<Rule> rules;
+    for (AdFormat format : kAdFormats) {
+        AdFill& field = standIn.fill[adFormatIndex(format)];
+        rules.push_back(
+            {adFormatName(format), [&field](const json& v) { return readFill(v, field); }});
+    }
+    return rules;
+}
+
+void readRemoteConfig(const json& root, Settings& settings, const Reporter& report) {
+    auto found = root.find("remoteConfig");
+    if (found == root.end()) return;
+    if (!found->is_object()) {
+        report.entry("remoteConfig", "must be an object; its entries use their built-in defaults");
+        return;
+    }
+    // Any key may be a remote value; the game reads three of them.
+    for (const auto& [key, value] : found->items()) {
+        std::string text;
+        if (auto problem = readRemoteValue(value, text)) {
+            report.entry("remoteConfig." + key, *problem);
+        } else {
+            settings.remoteConfig[key] = std::move(text);
+        }
+    }
+}
+
+int lineOfByte(std::string_view text, std::size_t byte) {
+    // The parser counts bytes from 1 and points at the character it stopped on.
+    const std::size_t end = std::min(text.size(), byte == 0 ? 0 : byte - 1);
+    return 1 +
+           static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(end), '\n'));
+}
+
+}  // namespace
+
+Settings Settings::defaults() {
+    Settings s;
+    s.ads.sdkKey = Secret(
+        "groundworks-standin-sdk-key-placeholder_replace-me-in-settings-json_ced9666196d6a4dadf");
+    s.ads.interstitialAdUnitId = "3f9a1c07e2b84d65";
+    s.ads.rewardedAdUnitId = "b71e04c9a35f2d80";
+    s.ads.bannerAdUnitId = "5c2d8e1f9a07b346";
+    s.ads.mrecAdUnitId = "e08b4a6d17c3f952";
+    s.ads.appOpenAdUnitId = "9d46f2b08e1a7c35";
+    s.ads.appOpenReloadAdUnitId = "47a0c9e3d5b1f86e";
+
+    s.links.storePage = "https://store.brickfield-games.example/app/groundworks";
+    s.links.moreGames = "https://store.brickfield-games.example/developer/brickfield-games";
+    s.links.privacyPolicy = "https://brickfield-games.example/privacy";
+    s.links.crossPromo1 = "https://store.brickfield-games.example/app/harbour-crane-operator";
+    s.links.crossPromo2 = "https://store.brickfield-games.example/app/quarry-loader-3d";
+    s.links.crossPromo3 = "https://store.brickfield-games.example/app/road-roller-city";
+
+    s.remoteConfig = {{"modeSel", "false"}, {"mainplay", "true"}, {"Timer_Game", "155"}};
+    return s;
+}
+
+Settings Settings::parse(std::string_view text, std::string_view source, const DebugLog& log) {
+    Settings settings = defaults();
+    const Reporter report(source, log);
+    json root;
+    try {
+        root = json::parse(text.begin(), text.end());
+    } catch (const json::parse_error& e) {
+        // The parser's own message quotes the text it stopped on, which may be the key.
+        report.file(":" + std::to_string(lineOfByte(text, e.byte)),
+                    "not valid JSON; every entry uses its built-in default");
+        return settings;
+    }
+    if (!root.is_object()) {
+        report.file("", "must hold one JSON object; every entry uses its built-in default");
+        return settings;
+    }
+    for (const auto& [key, value] : root.items()) {
+        if (key != "ads" && key != "links" && key != "remoteConfig" && key != "standIn") {
+            report.entry(key, "is not a known setting; ignored");
+        }
+    }
+    readGroup(root, "ads", "ads", adRules(settings.ads), report);
+    readGroup(root, "links", "links", linkRules(settings.links), report);
+    readRemoteConfig(root, settings, report);
+    readGroup(root, "standIn", "standIn", standInRules(settings.standIn), report);
+    if (auto standIn = root.find("standIn"); standIn != root.end() && standIn->is_object()) {
+        readGroup(*standIn, "fill", "standIn.fill", fillRules(settings.standIn), report);
+    }
+    return settings;
+}
+
+Settings Settings::load(const std::string& path, const DebugLog& log) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const auto status = fs::status(path, ec);
+    if (status.type() == fs::file_type::not_found) return defaults();
+    const Reporter report(path, log);
+    if (ec || !fs::is_regular_file(status)) {
+        report.file("", "is not a readable file; every entry uses its built-in default");
+        return defaults();
+    }
+    if (fs::file_size(path, ec) > kMaxFileBytes) {
+        report.file("", "is larger than 1 MiB; every entry uses its built-in default");
+        return defaults();
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    if (in.is_open()) text << in.rdbuf();
+    if (!in.is_open() || in.bad()) {
+        report.file("", "cannot be read; every entry uses its built-in default");
+        return defaults();
+    }
+    return parse(text.str(), path, log);
+}
+
+std::string xdgBaseDir(const char* variable, std::string_view fallback) {
+    // The base-directory rules say relative values are to be ignored.
+    if (const char* value = std::getenv(variable); value && value[0] == '/') return value;
+    const char* home = std::getenv("HOME");
+    std::string base = (home && home[0] == '/') ? home : ".";
+    return base + "/" + std::string(fallback);
+}
+
+std::string defaultSettingsPath() {
+    return xdgBaseDir("XDG_CONFIG_HOME", ".config") + "/groundworks/settings.json";
+}
+
+}  // namespace gw

@@ -1,0 +1,265 @@
+#include "platform/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/debug_log.h"
+
+namespace gw {
+namespace {
+
+struct CapturedLog {
+    DebugLog log;
+    std::vector<std::string> lines;
+    CapturedLog() {
+        log.setSink([this](std::string_view line) { lines.emplace_back(line); });
+    }
+};
+
+const std::string kGoodKey(86, 'k');
+
+TEST(Settings, DefaultsHaveTheFormsTheGameExpects) {
+    const Settings s = Settings::defaults();
+    EXPECT_TRUE(isAdSdkKey(s.ads.sdkKey.reveal()));
+    for (const std::string* id :
+         {&s.ads.interstitialAdUnitId, &s.ads.rewardedAdUnitId, &s.ads.bannerAdUnitId,
+          &s.ads.mrecAdUnitId, &s.ads.appOpenAdUnitId, &s.ads.appOpenReloadAdUnitId}) {
+        EXPECT_TRUE(isAdUnitId(*id)) << *id;
+    }
+    EXPECT_NE(s.ads.appOpenReloadAdUnitId, s.ads.appOpenAdUnitId);
+    for (const char* key : {"modeSel", "mainplay", "Timer_Game"}) {
+        EXPECT_TRUE(s.remoteConfig.contains(key)) << key;
+    }
+}
+
+TEST(Settings, SampleFileIsExactlyTheBuiltInDefaults) {
+    CapturedLog captured;
+    const Settings loaded =
+        Settings::load(std::string(GW_SOURCE_DIR) + "/assets/settings.default.json", captured.log);
+    EXPECT_EQ(loaded, Settings::defaults());
+    EXPECT_TRUE(captured.lines.empty()) << captured.lines.front();
+}
+
+TEST(Settings, MissingFileGivesDefaultsSilently) {
+    CapturedLog captured;
+    const Settings loaded = Settings::load("/nonexistent/groundworks/settings.json", captured.log);
+    EXPECT_EQ(loaded, Settings::defaults());
+    EXPECT_TRUE(captured.lines.empty());
+}
+
+TEST(Settings, DirectoryInsteadOfFileIsToldAndDefaultsUsed) {
+    CapturedLog captured;
+    const std::string dir = testing::TempDir();
+    EXPECT_EQ(Settings::load(dir, captured.log), Settings::defaults());
+    ASSERT_EQ(captured.lines.size(), 1u);
+    EXPECT_NE(captured.lines[0].find(dir), std::string::npos);
+}
+
+// One bad entry each: the message names the file and the entry, that entry keeps its default.
+struct BadEntryCase {
+    const char* json;
+    const char* entry;
+    std::function<bool(const Settings&)> keptDefault;
+};
+
+class SettingsBadEntry : public testing::TestWithParam<BadEntryCase> {};
+
+TEST_P(SettingsBadEntry, FallsBackAndNamesFileAndEntry) {
+    const BadEntryCase& c = GetParam();
+    CapturedLog captured;
+    const Settings s = Settings::parse(c.json, "my-settings.json", captured.log);
+    ASSERT_EQ(captured.lines.size(), 1u) << c.json;
+    const std::string& line = captured.lines[0];
+    EXPECT_NE(line.find("my-settings.json"), std::string::npos) << line;
+    EXPECT_NE(line.find(std::string("\"") + c.entry + "\""), std::string::npos) << line;
+    EXPECT_TRUE(c.keptDefault(s)) << c.json;
+}
+
+const Settings kDefaults = Settings::defaults();
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, SettingsBadEntry,
+    testing::Values(
+        BadEntryCase{R"({"ads": {"interstitialAdUnitId": "3F9A1C07E2B84D65"}})",
+                     "ads.interstitialAdUnitId",
+                     [](const Settings& s) {
+                         return s.ads.interstitialAdUnitId == kDefaults.ads.interstitialAdUnitId;
+                     }},
+        BadEntryCase{R"({"ads": {"rewardedAdUnitId": "b71e04c9a35f2d8"}})", "ads.rewardedAdUnitId",
+                     [](const Settings& s) {
+                         return s.ads.rewardedAdUnitId == kDefaults.ads.rewardedAdUnitId;
+                     }},
+        BadEntryCase{
+            R"({"ads": {"bannerAdUnitId": 12345}})", "ads.bannerAdUnitId",
+            [](const Settings& s) { return s.ads.bannerAdUnitId == kDefaults.ads.bannerAdUnitId; }},
+        BadEntryCase{R"({"ads": {"sdkKey": "short-key"}})", "ads.sdkKey",
+                     [](const Settings& s) { return s.ads.sdkKey == kDefaults.ads.sdkKey; }},
+        BadEntryCase{
+            R"({"links": {"storePage": "ftp://files.example/app"}})", "links.storePage",
+            [](const Settings& s) { return s.links.storePage == kDefaults.links.storePage; }},
+        BadEntryCase{R"j({"links": {"privacyPolicy": "javascript:alert(1)"}})j",
+                     "links.privacyPolicy",
+                     [](const Settings& s) {
+                         return s.links.privacyPolicy == kDefaults.links.privacyPolicy;
+                     }},
+        BadEntryCase{
+            R"({"links": {"crossPromo2": "https://a.example/x; rm -rf ~"}})", "links.crossPromo2",
+            [](const Settings& s) { return s.links.crossPromo2 == kDefaults.links.crossPromo2; }},
+        BadEntryCase{
+            R"({"links": {"moreGames": "https://"}})", "links.moreGames",
+            [](const Settings& s) { return s.links.moreGames == kDefaults.links.moreGames; }},
+        BadEntryCase{R"({"standIn": {"adLoadSeconds": -1}})", "standIn.adLoadSeconds",
+                     [](const Settings& s) {
+                         return s.standIn.adLoadSeconds == kDefaults.standIn.adLoadSeconds;
+                     }},
+        BadEntryCase{R"({"standIn": {"remoteReadySeconds": "soon"}})", "standIn.remoteReadySeconds",
+                     [](const Settings& s) {
+                         return s.standIn.remoteReadySeconds ==
+                                kDefaults.standIn.remoteReadySeconds;
+                     }},
+        BadEntryCase{R"({"standIn": {"fill": {"rewarded": "fail Sometimes"}}})",
+                     "standIn.fill.rewarded",
+                     [](const Settings& s) { return s.standIn.fill == kDefaults.standIn.fill; }},
+        BadEntryCase{R"({"standIn": {"fill": "empty"}})", "standIn.fill",
+                     [](const Settings& s) { return s.standIn.fill == kDefaults.standIn.fill; }},
+        BadEntryCase{R"({"remoteConfig": {"Timer_Game": [1, 2]}})", "remoteConfig.Timer_Game",
+                     [](const Settings& s) {
+                         return s.remoteConfig.at("Timer_Game") ==
+                                kDefaults.remoteConfig.at("Timer_Game");
+                     }},
+        BadEntryCase{R"({"ads": "none"})", "ads",
+                     [](const Settings& s) { return s.ads == kDefaults.ads; }},
+        BadEntryCase{R"({"ads": {"interstitialAdUnitld": "3f9a1c07e2b84d65"}})",
+                     "ads.interstitialAdUnitld",
+                     [](const Settings& s) { return s.ads == kDefaults.ads; }},
+        BadEntryCase{R"({"colour": "blue"})", "colour",
+                     [](const Settings& s) { return s == kDefaults; }}));
+
+TEST(Settings, BadEntriesFallBackOneByOneWhileGoodOnesAreKept) {
+    const std::string text = R"({
+  "ads": {
+    "sdkKey": ")" + kGoodKey +
+                             R"(",
+    "interstitialAdUnitId": "00112233445566ff",
+    "rewardedAdUnitId": "not-an-id",
+    "appOpenReloadAdUnitId": "9d46f2b08e1a7c35"
+  },
+  "links": {"storePage": "https://shop.example/groundworks", "privacyPolicy": "mailto:x@y.z"},
+  "remoteConfig": {"mainplay": "false", "Timer_Game": 90, "newKey": true, "modeSel": null},
+  "standIn": {"adLoadSeconds": 2.5, "adInitSeconds": 1e9,
+              "fill": {"banner": "empty", "mrec": "fail NoNetwork", "appopen": "never"}}
+})";
+    CapturedLog captured;
+    const Settings s = Settings::parse(text, "settings.json", captured.log);
+
+    EXPECT_EQ(s.ads.sdkKey.reveal(), kGoodKey);
+    EXPECT_EQ(s.ads.interstitialAdUnitId, "00112233445566ff");
+    EXPECT_EQ(s.ads.rewardedAdUnitId, kDefaults.ads.rewardedAdUnitId);
+    // Naming the same ad unit for show and reload is allowed.
+    EXPECT_EQ(s.ads.appOpenReloadAdUnitId, "9d46f2b08e1a7c35");
+    EXPECT_EQ(s.links.storePage, "https://shop.example/groundworks");
+    EXPECT_EQ(s.links.privacyPolicy, kDefaults.links.privacyPolicy);
+    EXPECT_EQ(s.remoteConfig.at("mainplay"), "false");
+    EXPECT_EQ(s.remoteConfig.at("Timer_Game"), "90");
+    EXPECT_EQ(s.remoteConfig.at("newKey"), "true");
+    EXPECT_EQ(s.remoteConfig.at("modeSel"), kDefaults.remoteConfig.at("modeSel"));
+    EXPECT_EQ(s.standIn.adLoadSeconds, 2.5);
+    EXPECT_EQ(s.standIn.adInitSeconds, kDefaults.standIn.adInitSeconds);
+    EXPECT_EQ(s.standIn.fill[adFormatIndex(AdFormat::Banner)], AdFill::empty());
+    EXPECT_EQ(s.standIn.fill[adFormatIndex(AdFormat::Mrec)], AdFill::fail(AdErrorCode::NoNetwork));
+    EXPECT_EQ(s.standIn.fill[adFormatIndex(AdFormat::AppOpen)], AdFill::fill());
+
+    const std::vector<std::string> bad{"ads.rewardedAdUnitId", "links.privacyPolicy",
+                                       "remoteConfig.modeSel", "standIn.adInitSeconds",
+                                       "standIn.fill.appopen"};
+    ASSERT_EQ(captured.lines.size(), bad.size());
+    for (const std::string& entry : bad) {
+        const bool named = std::any_of(
+            captured.lines.begin(), captured.lines.end(),
+            [&](const std::string& l) { return l.find("\"" + entry + "\"") != std::string::npos; });
+        EXPECT_TRUE(named) << entry;
+    }
+}
+
+struct BadJsonCase {
+    const char* text;
+    int line;
+};
+
+class SettingsBadJson : public testing::TestWithParam<BadJsonCase> {};
+
+TEST_P(SettingsBadJson, NamesTheLineAndUsesEveryDefault) {
+    CapturedLog captured;
+    const Settings s = Settings::parse(GetParam().text, "conf/settings.json", captured.log);
+    EXPECT_EQ(s, Settings::defaults());
+    ASSERT_EQ(captured.lines.size(), 1u);
+    EXPECT_NE(captured.lines[0].find("conf/settings.json:" + std::to_string(GetParam().line) + ":"),
+              std::string::npos)
+        << captured.lines[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(Syntax, SettingsBadJson,
+                         testing::Values(BadJsonCase{"", 1}, BadJsonCase{"{\n  \"ads\": {,\n}", 2},
+                                         BadJsonCase{"{\n\n\n  \"links\" \"x\"\n}", 4},
+                                         BadJsonCase{"{\"a\": 1}\n\n}", 3},
+                                         BadJsonCase{"{\n \"ads\": {\"sdkKey\": \"abc\n}}", 2}));
+
+TEST(Settings, TopLevelThatIsNotAnObjectIsRefused) {
+    CapturedLog captured;
+    EXPECT_EQ(Settings::parse("[1, 2]", "s.json", captured.log), Settings::defaults());
+    ASSERT_EQ(captured.lines.size(), 1u);
+    EXPECT_NE(captured.lines[0].find("s.json"), std::string::npos);
+}
+
+// The key sits in the file; neither a bad-key message nor a syntax error may repeat it.
+TEST(Settings, KeyFromTheFileNeverAppearsInMessages) {
+    const std::string secret = "zz" + std::string(80, 'Q') + "zzzz";  // 86, but a good key
+    const std::string wrongForm = secret + "!";
+    const std::vector<std::string> texts{
+        R"({"ads": {"sdkKey": ")" + wrongForm + R"("}})",
+        R"({"ads": {"sdkKey": ")" + secret + R"(" "bannerAdUnitId": 1}})",
+        R"({"ads": {"sdkKey": ")" + secret + "\n}}",
+        R"({"ads": {"sdkKey": ")" + secret + R"(", "extra": "x"}, "ads2": ")" + secret + R"("})",
+    };
+    for (const std::string& text : texts) {
+        CapturedLog captured;
+        Settings::parse(text, "settings.json", captured.log);
+        EXPECT_FALSE(captured.lines.empty()) << text;
+        for (const std::string& line : captured.lines) {
+            EXPECT_EQ(line.find("QQQQQQQQ"), std::string::npos) << "leaked in: " << line;
+        }
+    }
+}
+
+TEST(Settings, DefaultPathFollowsXdgConfigHome) {
+    const char* saved = std::getenv("XDG_CONFIG_HOME");
+    const std::string savedValue = saved ? saved : "";
+    const char* home = std::getenv("HOME");
+    const std::string homeDir = home && home[0] == '/' ? home : ".";
+
+    setenv("XDG_CONFIG_HOME", "/xdg/conf", 1);
+    EXPECT_EQ(defaultSettingsPath(), "/xdg/conf/groundworks/settings.json");
+    setenv("XDG_CONFIG_HOME", "relative/dir", 1);  // relative values are ignored
+    EXPECT_EQ(defaultSettingsPath(), homeDir + "/.config/groundworks/settings.json");
+    unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(defaultSettingsPath(), homeDir + "/.config/groundworks/settings.json");
+
+    if (saved) setenv("XDG_CONFIG_HOME", savedValue.c_str(), 1);
+}
+
+TEST(Settings, StreamingSettingsNeverShowsTheKey) {
+    const Settings s = Settings::defaults();
+    std::ostringstream out;
+    out << s.ads.sdkKey;
+    PrintTo(s, &out);
+    EXPECT_EQ(out.str().find(s.ads.sdkKey.reveal()), std::string::npos);
+}
+
+}  // namespace
+}  // namespace gw
