@@ -91,7 +91,7 @@ using AdSubscription = std::uint64_t;
 // call that caused it. A handler may call back into the service; what that causes is delivered
 // by a later update().
 class AdsSdk {
-  public:
+public:
     using Handler = std::function<void(const AdCallback&)>;
     using InitializedHandler = std::function<void(const AdSdkConfiguration&)>;
 
@@ -160,7 +160,7 @@ struct AdViewState {
 // ad stays up `showSeconds` (or until closeAdOnScreen()), then reports reward (rewarded only) and
 // hidden. Every call and callback is one `ad ...` trace record; the SDK key is never recorded.
 class StandInAdsSdk final : public AdsSdk {
-  public:
+public:
     StandInAdsSdk(const DebugLog& log, const Trace& trace, StandInAdsConfig config = {});
     ~StandInAdsSdk() override;
 
@@ -223,7 +223,7 @@ class StandInAdsSdk final : public AdsSdk {
     // True while callbacks are queued; handy for tests that run until the service is quiet.
     bool hasPendingCallbacks() const { return !queue_.empty(); }
 
-  private:
+private:
     struct Unit {
         bool loading = false;
         bool ready = false;

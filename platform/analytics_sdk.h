@@ -23,7 +23,7 @@ enum class ProgressionStatus { Start, Complete, Fail };
 std::string_view progressionStatusName(ProgressionStatus status);
 
 class AnalyticsSdk {
-  public:
+public:
     virtual ~AnalyticsSdk() = default;
 
     // Starting again once started does nothing.
@@ -57,7 +57,7 @@ struct StandInAnalyticsConfig {
 std::string defaultAnalyticsPath();
 
 class StandInAnalyticsSdk final : public AnalyticsSdk {
-  public:
+public:
     StandInAnalyticsSdk(const DebugLog& log, const Trace& trace, StandInAnalyticsConfig config);
     ~StandInAnalyticsSdk() override;
 
@@ -79,7 +79,7 @@ class StandInAnalyticsSdk final : public AnalyticsSdk {
     // The records kept in memory, one JSON object per line, in the order they were made.
     const std::vector<std::string>& records() const { return memory_; }
 
-  private:
+private:
     struct Sink;
 
     void write(const std::string& line);

@@ -24,7 +24,7 @@ constexpr double kMaxSeconds = 3600.0;
 constexpr std::uintmax_t kMaxFileBytes = 1u << 20;
 
 class Reporter {
-  public:
+public:
     Reporter(std::string_view source, const DebugLog& log) : source_(source), log_(log) {}
 
     void entry(std::string_view entry, std::string_view problem) const {
@@ -36,7 +36,7 @@ class Reporter {
                  std::string(problem));
     }
 
-  private:
+private:
     std::string_view source_;
     const DebugLog& log_;
 };

@@ -17,14 +17,14 @@ class DebugLog;
 // A value that must never reach a log, a trace or a test's failure message. Streaming it prints
 // a mask, so an accidental `<<` cannot leak it.
 class Secret {
-  public:
+public:
     Secret() = default;
     explicit Secret(std::string value) : value_(std::move(value)) {}
     const std::string& reveal() const { return value_; }
     friend bool operator==(const Secret&, const Secret&) = default;
     friend std::ostream& operator<<(std::ostream& out, const Secret&) { return out << "(hidden)"; }
 
-  private:
+private:
     std::string value_;
 };
 

@@ -16,9 +16,9 @@ namespace {
 using testing::ElementsAre;
 using testing::IsEmpty;
 
-constexpr AdEvent kAllEvents[] = {AdEvent::Loaded,       AdEvent::LoadFailed, AdEvent::DisplayFailed,
-                                  AdEvent::Displayed,    AdEvent::Clicked,    AdEvent::Hidden,
-                                  AdEvent::RewardGranted, AdEvent::RevenuePaid};
+constexpr AdEvent kAllEvents[] = {
+    AdEvent::Loaded,  AdEvent::LoadFailed, AdEvent::DisplayFailed, AdEvent::Displayed,
+    AdEvent::Clicked, AdEvent::Hidden,     AdEvent::RewardGranted, AdEvent::RevenuePaid};
 
 const std::string kInterstitial = "3f9a1c07e2b84d65";
 const std::string kRewarded = "b71e04c9a35f2d80";
@@ -55,8 +55,8 @@ protected:
             for (AdEvent event : kAllEvents) {
                 sdk.subscribe(format, event, [this](const AdCallback& c) {
                     EXPECT_FALSE(insideCall) << "callback from inside a call into the service";
-                    std::string text =
-                        std::string(adEventName(c.event)) + " " + std::string(adFormatName(c.format));
+                    std::string text = std::string(adEventName(c.event)) + " " +
+                                       std::string(adFormatName(c.format));
                     if (c.error) text += " " + std::string(adErrorCodeName(*c.error));
                     calls.push_back(text);
                 });
@@ -143,7 +143,8 @@ TEST_F(AdsFixture, InitialisesAfterItsDelayAndOnlyInUpdate) {
     call([&] { sdk.initialize(); });  // once per run
     runFor(1.0);
     EXPECT_EQ(initialised, 1);
-    EXPECT_THAT(trace, ElementsAre("ad set-key", "ad initialize", "ad initialized", "ad initialize"));
+    EXPECT_THAT(trace,
+                ElementsAre("ad set-key", "ad initialize", "ad initialized", "ad initialize"));
 }
 
 TEST_F(AdsFixture, LoadBeforeInitialisationFails) {
@@ -188,13 +189,13 @@ TEST_P(AdsFill, LoadAnswersAsConfigured) {
     EXPECT_THAT(calls, ElementsAre(GetParam().expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Outcomes, AdsFill,
-    testing::Values(FillCase{AdFill::fill(), "loaded rewarded"},
-                    FillCase{AdFill::empty(), "load-failed rewarded NoFill"},
-                    FillCase{AdFill::fail(AdErrorCode::NoNetwork), "load-failed rewarded NoNetwork"},
-                    FillCase{AdFill::fail(AdErrorCode::NetworkTimeout),
-                             "load-failed rewarded NetworkTimeout"}));
+INSTANTIATE_TEST_SUITE_P(Outcomes, AdsFill,
+                         testing::Values(FillCase{AdFill::fill(), "loaded rewarded"},
+                                         FillCase{AdFill::empty(), "load-failed rewarded NoFill"},
+                                         FillCase{AdFill::fail(AdErrorCode::NoNetwork),
+                                                  "load-failed rewarded NoNetwork"},
+                                         FillCase{AdFill::fail(AdErrorCode::NetworkTimeout),
+                                                  "load-failed rewarded NetworkTimeout"}));
 
 TEST_F(AdsFixture, ReadyTimeIsExactOnSixtyFramesPerSecond) {
     initialise();
@@ -212,7 +213,8 @@ TEST_F(AdsFixture, InvalidAdUnitIdFailsWithoutLoggingIt) {
     runFor(1.0);
     EXPECT_THAT(calls, ElementsAre("load-failed interstitial InvalidAdUnitId"));
     ASSERT_THAT(lines, testing::Contains(testing::HasSubstr("interstitial ad-unit identifier")));
-    for (const std::string& line : lines) EXPECT_THAT(line, testing::Not(testing::HasSubstr("NOT-AN")));
+    for (const std::string& line : lines)
+        EXPECT_THAT(line, testing::Not(testing::HasSubstr("NOT-AN")));
 }
 
 TEST_P(FullscreenAds, ShowWithNothingReadyDisplaysNothingAndCallsNothing) {
@@ -414,8 +416,8 @@ TEST_F(AdsFixture, BannerIsVisibleOnceLoadedAndShownAndPaysOncePerLoad) {
     call([&] { sdk.hideBanner(kBanner); });
     EXPECT_FALSE(sdk.view(AdFormat::Banner, kBanner)->visible());
     EXPECT_THAT(trace, testing::IsSupersetOf({"ad create banner bottom-center",
-                                              "ad set-background banner 0 0 0 1",
-                                              "ad show banner", "ad hide banner"}));
+                                              "ad set-background banner 0 0 0 1", "ad show banner",
+                                              "ad hide banner"}));
 }
 
 TEST_F(AdsFixture, MrecThatFailedToLoadTriesAgainWhenCreatedAgain) {

@@ -35,7 +35,8 @@ protected:
 
     std::unique_ptr<StandInAnalyticsSdk> make(std::string file = {}) {
         return std::make_unique<StandInAnalyticsSdk>(
-            log, tracer, StandInAnalyticsConfig::fromSettings(Settings::defaults(), std::move(file)));
+            log, tracer,
+            StandInAnalyticsConfig::fromSettings(Settings::defaults(), std::move(file)));
     }
 
     // Pumps both services the way the engine does, once per frame.
@@ -121,17 +122,18 @@ TEST_P(AnalyticsProgression, IsTracedAndRecordedOrRefused) {
 
 INSTANTIATE_TEST_SUITE_P(
     Events, AnalyticsProgression,
-    testing::Values(
-        ProgressionCase{ProgressionStatus::Start, {"MMStart"}, "Start MMStart"},
-        ProgressionCase{
-            ProgressionStatus::Complete, {"Level_Complete", "Level_No3"}, "Complete Level_Complete Level_No3"},
-        ProgressionCase{ProgressionStatus::Fail, {"Level_Fail", "Level_No15", "Rain"},
-                        "Fail Level_Fail Level_No15 Rain"},
-        ProgressionCase{ProgressionStatus::Start, {}, nullptr},
-        ProgressionCase{ProgressionStatus::Start, {"Level_Start", "", "Gap"}, nullptr},
-        ProgressionCase{ProgressionStatus::Start, {"Two words"}, nullptr},
-        ProgressionCase{ProgressionStatus::Start, {"Line\nbreak"}, nullptr},
-        ProgressionCase{ProgressionStatus::Start, {std::string(65, 'x')}, nullptr}));
+    testing::Values(ProgressionCase{ProgressionStatus::Start, {"MMStart"}, "Start MMStart"},
+                    ProgressionCase{ProgressionStatus::Complete,
+                                    {"Level_Complete", "Level_No3"},
+                                    "Complete Level_Complete Level_No3"},
+                    ProgressionCase{ProgressionStatus::Fail,
+                                    {"Level_Fail", "Level_No15", "Rain"},
+                                    "Fail Level_Fail Level_No15 Rain"},
+                    ProgressionCase{ProgressionStatus::Start, {}, nullptr},
+                    ProgressionCase{ProgressionStatus::Start, {"Level_Start", "", "Gap"}, nullptr},
+                    ProgressionCase{ProgressionStatus::Start, {"Two words"}, nullptr},
+                    ProgressionCase{ProgressionStatus::Start, {"Line\nbreak"}, nullptr},
+                    ProgressionCase{ProgressionStatus::Start, {std::string(65, 'x')}, nullptr}));
 
 TEST_F(AnalyticsFixture, EachAdImpressionBecomesOneRecordHoweverOftenSubscribed) {
     StandInAdsSdk ads(log, tracer, {});
@@ -165,7 +167,8 @@ TEST_F(AnalyticsFixture, EachAdImpressionBecomesOneRecordHoweverOftenSubscribed)
 class AnalyticsFile : public AnalyticsFixture {
 protected:
     void SetUp() override {
-        dir = std::filesystem::path(testing::TempDir()) / ("gw_analytics_" + std::to_string(::getpid()));
+        dir = std::filesystem::path(testing::TempDir()) /
+              ("gw_analytics_" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
@@ -217,7 +220,8 @@ TEST(AnalyticsPath, FollowsXdgStateHome) {
     setenv("XDG_STATE_HOME", "/xdg/state", 1);
     EXPECT_EQ(defaultAnalyticsPath(), "/xdg/state/groundworks/analytics.jsonl");
     unsetenv("XDG_STATE_HOME");
-    EXPECT_THAT(defaultAnalyticsPath(), testing::EndsWith("/.local/state/groundworks/analytics.jsonl"));
+    EXPECT_THAT(defaultAnalyticsPath(),
+                testing::EndsWith("/.local/state/groundworks/analytics.jsonl"));
     if (saved) setenv("XDG_STATE_HOME", savedValue.c_str(), 1);
 }
 
