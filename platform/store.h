@@ -28,13 +28,19 @@ std::unique_ptr<Store> makeMemoryStore();
 
 // An SQLite file; each write is committed before the call returns. A file that cannot be opened
 // or is not a store is moved aside to a new name (never deleted), one line on `log` says so and
-// where it went, and a fresh store is started at `path`.
+// where it went, and a fresh store is started at `path`. When no file can be used at all (the
+// folder cannot be made, the file is locked by another run), one line says so and the store
+// returned keeps this run's values in memory. Later read and write failures each log one line;
+// a failed read gives the absent value. `log` must outlive the store.
 std::unique_ptr<Store> openFileStore(const std::string& path, const DebugLog& log);
 
-// $XDG_DATA_HOME/groundworks/store.db, or ~/.local/share/groundworks/store.db when unset.
+// $XDG_DATA_HOME/groundworks/store.db, or ~/.local/share/groundworks/store.db when that is
+// unset, empty or not an absolute path.
 std::string defaultStorePath();
 
-// Wraps a store so that every write is also reported to the trace as `store KEY=VALUE`.
+// Wraps a store so that every write is also reported to the trace as `store KEY=VALUE`: integers
+// bare, strings in double quotes with `"`, `\` and control characters backslash-escaped.
+// `trace` must outlive the store.
 std::unique_ptr<Store> makeTracedStore(std::unique_ptr<Store> inner, const Trace& trace);
 
 }  // namespace gw

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -367,10 +368,14 @@ TEST(FileStore, AStaleJournalGoesAsideWithItsBrokenFile) {
     writeBytes(dir.path() / "store.db-journal", "old journal");
     CapturedLog log;
     auto store = openFileStore(path.string(), log.log);
-    ASSERT_EQ(asideEntries(path).size(), 2u);
-    EXPECT_EQ(readBytes(path.string() + ".broken-" + store_files::asideStamp() + "-journal"),
-              "old journal")
-        << "(may fail if the clock crossed a second boundary)";
+    std::vector<fs::path> aside = asideEntries(path);
+    std::sort(aside.begin(), aside.end());
+    ASSERT_EQ(aside.size(), 2u);
+    EXPECT_EQ(aside[1], aside[0].string() + "-journal");
+    EXPECT_EQ(readBytes(aside[0]), std::string(4096, 'g'));
+    EXPECT_EQ(readBytes(aside[1]), "old journal");
+    EXPECT_FALSE(fs::exists(dir.path() / "store.db-journal") &&
+                 readBytes(dir.path() / "store.db-journal") == "old journal");
     store->setInt("sound", 1);
     EXPECT_EQ(store->getInt("sound"), 1);
 }
@@ -448,6 +453,37 @@ TEST(FileStore, AWriteBlockedByAnotherProcessIsLoggedAndLaterWritesSucceed) {
     store->setInt("levelno", 3);
     EXPECT_EQ(store->getInt("levelno"), 3);
     EXPECT_EQ(log.lines.size(), 1u);
+}
+
+TEST(FileStore, AStoreLockedByAnotherRunIsLeftAloneAndPlayGoesOnInMemory) {
+    TempDir dir;
+    const fs::path path = dir.path() / "store.db";
+    {
+        DebugLog quiet;
+        openFileStore(path.string(), quiet)->setInt("cash", 2500);
+    }
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+
+    CapturedLog log;
+    auto store = openFileStore(path.string(), log.log);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines.front().rfind("Store: cannot use the store file " + path.string(), 0), 0u)
+        << log.lines.front();
+    EXPECT_NE(log.lines.front().find("kept in memory only"), std::string::npos);
+    store->setInt("cash", 1);
+    EXPECT_EQ(store->getInt("cash"), 1);
+    EXPECT_TRUE(asideEntries(path).empty());
+
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    store.reset();
+    CapturedLog later;
+    EXPECT_EQ(openFileStore(path.string(), later.log)->getInt("cash"), 2500);
+    EXPECT_TRUE(later.lines.empty());
 }
 
 // A child process writes numbered keys and reports each write that returned; it is killed at a
