@@ -158,10 +158,12 @@ private:
         } else {
             static_assert(sizeof(V) == 0, "field type not supported by the registry");
         }
-        f.get = [access](Component* c) -> FieldValue { return access(c); };
-        f.set = [access](Component* c, const FieldValue& v) {
-            if (auto* p = std::get_if<V>(&v)) access(c) = *p;
-        };
+        if constexpr (!isRef<V>::value && !isRefList<V>::value) {
+            f.get = [access](Component* c) -> FieldValue { return access(c); };
+            f.set = [access](Component* c, const FieldValue& v) {
+                if (auto* p = std::get_if<V>(&v)) access(c) = *p;
+            };
+        }
         return f;
     }
     template <class V>

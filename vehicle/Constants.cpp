@@ -1,0 +1,13 @@
+// Class-wide steering flags; all start false, so steering comes from the turn buttons (or the
+// keyboard axis on desktop) until the player picks a scheme.
+#include "vehicle/Constants.h"
+
+bool Constants::isSteeringWheel = false;
+bool Constants::isSteerButton = false;
+bool Constants::isSteertilt = false;
+
+void Constants::Describe(gw::ClassBuilder<Constants>& c) {
+    c.field("isSteeringWheel", &Constants::isSteeringWheel);
+    c.field("isSteerButton", &Constants::isSteerButton);
+    c.field("isSteertilt", &Constants::isSteertilt);
+}

@@ -1,0 +1,15 @@
+// The steering scheme chosen in the how-to-play dialog, read by the vehicle input stage every
+// physics step. Class-wide and never saved: a new level keeps the previous choice.
+#pragma once
+
+#include "platform/engine.h"
+
+class Constants : public gw::Component {
+    GW_COMPONENT(Constants)
+public:
+    static bool isSteeringWheel;
+    static bool isSteerButton;
+    static bool isSteertilt;
+
+    static void Describe(gw::ClassBuilder<Constants>& c);
+};
