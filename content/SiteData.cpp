@@ -1,0 +1,172 @@
+// Level data: JSON in, checked structs out.
+#include "content/SiteData.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <stdexcept>
+
+namespace {
+
+using nlohmann::json;
+
+// Thrown with the entry's path; turned into the one-line error at the top.
+struct DataError : std::runtime_error {
+    std::string where;
+    DataError(std::string w, const std::string& what)
+        : std::runtime_error(what), where(std::move(w)) {}
+};
+
+float number(const json& j, const std::string& where) {
+    if (!j.is_number()) throw DataError(where, "expected a number");
+    double v = j.get<double>();
+    if (!std::isfinite(v) || v > 1e6 || v < -1e6) throw DataError(where, "number out of range");
+    return static_cast<float>(v);
+}
+
+gw::Vec3 vec3(const json& j, const std::string& where) {
+    if (!j.is_array() || j.size() != 3) throw DataError(where, "expected [x, y, z]");
+    return {number(j[0], where + "[0]"), number(j[1], where + "[1]"), number(j[2], where + "[2]")};
+}
+
+const json& member(const json& obj, const char* key, const std::string& where) {
+    if (!obj.is_object()) throw DataError(where.empty() ? "(top)" : where, "expected an object");
+    auto it = obj.find(key);
+    if (it == obj.end())
+        throw DataError(where.empty() ? std::string(key) : where + "." + key, "missing");
+    return *it;
+}
+
+SitePose pose(const json& j, const std::string& where) {
+    SitePose p;
+    p.position = vec3(member(j, "position", where), where + ".position");
+    if (j.contains("yaw")) p.yaw = number(j["yaw"], where + ".yaw");
+    return p;
+}
+
+SiteZone zone(const json& j, const std::string& where) {
+    SiteZone z;
+    z.position = vec3(member(j, "position", where), where + ".position");
+    z.size = vec3(member(j, "size", where), where + ".size");
+    if (z.size.x <= 0 || z.size.y <= 0 || z.size.z <= 0)
+        throw DataError(where + ".size", "sizes must be positive");
+    if (j.contains("yaw")) z.yaw = number(j["yaw"], where + ".yaw");
+    return z;
+}
+
+template <class F>
+auto optionalOf(const json& j, const char* key, const std::string& where, F read)
+    -> std::optional<decltype(read(j, where))> {
+    if (!j.contains(key)) return std::nullopt;
+    return read(j[key], where + "." + key);
+}
+
+LevelSite level(const json& j, const std::string& where, int expectedNumber) {
+    LevelSite l;
+    const json& num = member(j, "number", where);
+    if (!num.is_number_integer() || num.get<long long>() != expectedNumber)
+        throw DataError(where + ".number", "expected " + std::to_string(expectedNumber) +
+                                               " (levels are listed in order)");
+    l.number = expectedNumber;
+    l.origin = vec3(member(j, "origin", where), where + ".origin");
+    l.start = pose(member(j, "start", where), where + ".start");
+    l.dumperStart = optionalOf(j, "dumperStart", where, pose);
+    const json& cps = member(j, "checkpoints", where);
+    if (!cps.is_array() || cps.empty())
+        throw DataError(where + ".checkpoints", "needs at least one checkpoint");
+    for (std::size_t i = 0; i < cps.size(); ++i)
+        l.checkpoints.push_back(vec3(cps[i], where + ".checkpoints[" + std::to_string(i) + "]"));
+    l.parking = optionalOf(j, "parking", where, zone);
+    if (j.contains("water")) {
+        const json& w = j["water"];
+        if (!w.is_array()) throw DataError(where + ".water", "expected a list of zones");
+        for (std::size_t i = 0; i < w.size(); ++i)
+            l.water.push_back(zone(w[i], where + ".water[" + std::to_string(i) + "]"));
+    }
+    if (j.contains("stones")) {
+        const json& s = j["stones"];
+        if (!s.is_array()) throw DataError(where + ".stones", "expected a list of positions");
+        for (std::size_t i = 0; i < s.size(); ++i)
+            l.stones.push_back(vec3(s[i], where + ".stones[" + std::to_string(i) + "]"));
+    }
+    l.stoneZone = optionalOf(j, "stoneZone", where, zone);
+    l.extraVehicle = optionalOf(j, "extraVehicle", where, pose);
+    l.digSpot = optionalOf(j, "digSpot", where, vec3);
+    return l;
+}
+
+TerrainSpec terrain(const json& j, const std::string& where) {
+    TerrainSpec t;
+    const json& res = member(j, "resolution", where);
+    if (!res.is_number_integer()) throw DataError(where + ".resolution", "expected an integer");
+    long long r = res.get<long long>();
+    // Height maps are 2^n + 1 samples square.
+    if (r < 33 || r > 4097 || ((r - 1) & (r - 2)) != 0)
+        throw DataError(where + ".resolution", "expected 2^n + 1 between 33 and 4097");
+    t.resolution = static_cast<int>(r);
+    t.size = vec3(member(j, "size", where), where + ".size");
+    if (t.size.x <= 0 || t.size.y <= 0 || t.size.z <= 0)
+        throw DataError(where + ".size", "sizes must be positive");
+    t.corner = vec3(member(j, "corner", where), where + ".corner");
+    if (j.contains("paintLayers")) {
+        const json& p = j["paintLayers"];
+        if (!p.is_number_integer() || p.get<long long>() < 3 || p.get<long long>() > 8)
+            throw DataError(where + ".paintLayers", "expected an integer from 3 to 8");
+        t.paintLayers = p.get<int>();
+    }
+    if (j.contains("relief")) t.relief = number(j["relief"], where + ".relief");
+    if (j.contains("flatRadius")) t.flatRadius = number(j["flatRadius"], where + ".flatRadius");
+    if (j.contains("seed")) {
+        const json& s = j["seed"];
+        if (!s.is_number_unsigned())
+            throw DataError(where + ".seed", "expected a non-negative integer");
+        t.seed = s.get<unsigned>();
+    }
+    return t;
+}
+
+}  // namespace
+
+SiteDataResult parseSiteData(const std::string& text, const std::string& fileName) {
+    SiteDataResult result;
+    json root;
+    try {
+        root = json::parse(text);
+    } catch (const json::parse_error& e) {
+        // The parser reports a byte offset; turn it into a line number.
+        std::size_t line = 1;
+        for (std::size_t i = 0; i < e.byte && i < text.size(); ++i)
+            if (text[i] == '\n') ++line;
+        result.error = fileName + ":" + std::to_string(line) + ": not valid JSON";
+        return result;
+    }
+    try {
+        result.data.terrain = terrain(member(root, "terrain", ""), "terrain");
+        const json& levels = member(root, "levels", "");
+        if (!levels.is_array() || levels.size() != 15)
+            throw DataError("levels", "expected a list of the 15 levels");
+        for (std::size_t i = 0; i < levels.size(); ++i)
+            result.data.levels.push_back(
+                level(levels[i], "levels[" + std::to_string(i) + "]", static_cast<int>(i) + 1));
+    } catch (const DataError& e) {
+        result.data = {};
+        result.error = fileName + ": " + e.where + ": " + e.what();
+    }
+    return result;
+}
+
+SiteDataResult loadSiteData(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        SiteDataResult r;
+        r.error = path + ": cannot be read";
+        return r;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return parseSiteData(ss.str(), path);
+}
+
+std::string defaultSiteDataPath() {
+    return std::string(GW_SOURCE_DIR) + "/assets/levels.json";
+}

@@ -1,0 +1,62 @@
+// The level data of the gameplay scene: where each level's vehicle starts, its checkpoint route,
+// its parking zone or drop point, water, stones and the markers of the extra vehicles.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/math.h"
+
+struct SitePose {
+    gw::Vec3 position;
+    float yaw = 0;  // degrees about Y
+};
+
+struct SiteZone {
+    gw::Vec3 position;
+    gw::Vec3 size{1, 1, 1};
+    float yaw = 0;
+};
+
+struct LevelSite {
+    int number = 0;
+    gw::Vec3 origin;  // world position of the level's object; everything else is relative to it
+    SitePose start;   // "vehiclepos"
+    std::optional<SitePose> dumperStart;  // "dumperpos" (digging levels)
+    std::vector<gw::Vec3> checkpoints;    // in route order
+    std::optional<SiteZone> parking;      // tagged "parking": parking zone or drop point
+    std::vector<SiteZone> water;
+    std::vector<gw::Vec3> stones;
+    std::optional<SiteZone> stoneZone;     // the stone-loading zone
+    std::optional<SitePose> extraVehicle;  // start marker of the level's extra vehicle
+    std::optional<gw::Vec3> digSpot;       // where the excavator's bucket reaches the ground
+};
+
+struct TerrainSpec {
+    int resolution = 513;
+    gw::Vec3 size{500, 40, 500};
+    gw::Vec3 corner{-250, -10, -250};
+    int paintLayers = 4;
+    float relief = 0.6f;    // metres of the gentle hills away from the sites
+    float flatRadius = 70;  // metres around each level's origin kept flat
+    unsigned seed = 7;
+};
+
+struct SiteData {
+    TerrainSpec terrain;
+    std::vector<LevelSite> levels;  // levels 1..N in order
+};
+
+struct SiteDataResult {
+    SiteData data;
+    std::string error;  // empty when the file was read whole; otherwise one line naming what
+    bool ok() const { return error.empty(); }
+};
+
+// Reads and checks a level data file. Errors name the file, the entry and what is wrong.
+SiteDataResult loadSiteData(const std::string& path);
+SiteDataResult parseSiteData(const std::string& text, const std::string& fileName);
+
+// The data file shipped with the game.
+std::string defaultSiteDataPath();

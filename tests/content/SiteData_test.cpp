@@ -1,0 +1,124 @@
+// The shipped level data loads whole; a malformed file names the entry and what is wrong.
+#include "content/SiteData.h"
+
+#include <gtest/gtest.h>
+
+#include "content/SiteTerrain.h"
+#include "content/SoundBank.h"
+
+namespace {
+
+TEST(SiteData, ShippedFileHasEveryLevelWithARouteAndItsZones) {
+    auto r = loadSiteData(defaultSiteDataPath());
+    ASSERT_TRUE(r.ok()) << r.error;
+    ASSERT_EQ(r.data.levels.size(), 15u);
+    int withWater = 0;
+    for (const auto& l : r.data.levels) {
+        SCOPED_TRACE(l.number);
+        bool digging = l.number == 3 || l.number == 7;
+        bool stones = l.number == 12;
+        if (!digging && !stones) {
+            EXPECT_GE(l.checkpoints.size(), 2u) << "drive levels have a real route";
+            EXPECT_TRUE(l.parking.has_value());
+        }
+        if (digging) {
+            EXPECT_TRUE(l.dumperStart.has_value());
+            EXPECT_TRUE(l.digSpot.has_value());
+        }
+        if (l.number == 11 || l.number >= 13) {
+            EXPECT_TRUE(l.extraVehicle.has_value());
+        }
+        withWater += l.water.empty() ? 0 : 1;
+    }
+    EXPECT_GE(withWater, 3);
+    EXPECT_TRUE(r.data.levels[11].stoneZone.has_value());
+    EXPECT_FALSE(r.data.levels[11].stones.empty());
+}
+
+struct BadCase {
+    const char* what;
+    const char* text;
+    const char* error;
+};
+
+std::string validLevels(int count, const char* first = nullptr) {
+    std::string s = "[";
+    for (int i = 1; i <= count; ++i) {
+        if (i > 1) s += ",";
+        if (i == 1 && first) {
+            s += first;
+            continue;
+        }
+        s += R"({"number":)" + std::to_string(i) +
+             R"(,"origin":[0,0,0],"start":{"position":[0,0,0]},"checkpoints":[[0,0,1],[0,0,2]]})";
+    }
+    return s + "]";
+}
+
+std::string withLevels(const std::string& levels) {
+    return R"({"terrain":{"resolution":129,"size":[100,20,100],"corner":[-50,-5,-50]},"levels":)" +
+           levels + "}";
+}
+
+TEST(SiteData, MalformedFilesGiveOneLineNamingTheEntry) {
+    struct Case {
+        std::string text;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"{\n\"terrain\": {,\n}", "levels.json:2: not valid JSON"},
+        {withLevels(validLevels(14)), "levels.json: levels: expected a list of the 15 levels"},
+        {withLevels(validLevels(15, R"({"number":2})")),
+         "levels.json: levels[0].number: expected 1 (levels are listed in order)"},
+        {withLevels(validLevels(
+             15, R"({"number":1,"origin":[0,0],"start":{"position":[0,0,0]},"checkpoints":[]})")),
+         "levels.json: levels[0].origin: expected [x, y, z]"},
+        {withLevels(validLevels(
+             15, R"({"number":1,"origin":[0,0,0],"start":{"position":[0,0,0]},"checkpoints":[]})")),
+         "levels.json: levels[0].checkpoints: needs at least one checkpoint"},
+        {withLevels(validLevels(15, R"({"number":1,"origin":[0,0,0],"checkpoints":[[0,0,0]]})")),
+         "levels.json: levels[0].start: missing"},
+        {withLevels(validLevels(
+             15,
+             R"({"number":1,"origin":[0,0,0],"start":{"position":[0,0,0]},"checkpoints":[[0,0,0]],"parking":{"position":[0,0,0],"size":[0,1,1]}})")),
+         "levels.json: levels[0].parking.size: sizes must be positive"},
+        {R"({"terrain":{"resolution":100,"size":[1,1,1],"corner":[0,0,0]},"levels":[]})",
+         "levels.json: terrain.resolution: expected 2^n + 1 between 33 and 4097"},
+        {R"({"levels":[]})", "levels.json: terrain: missing"},
+    };
+    for (const auto& c : cases) {
+        auto r = parseSiteData(c.text, "levels.json");
+        EXPECT_EQ(r.error, c.error) << c.text;
+        EXPECT_TRUE(r.data.levels.empty());
+    }
+    EXPECT_TRUE(parseSiteData(withLevels(validLevels(15)), "levels.json").ok());
+}
+
+TEST(SiteTerrain, SitesAreFlatAndStampsAreEvenAndSymmetric) {
+    auto r = loadSiteData(defaultSiteDataPath());
+    ASSERT_TRUE(r.ok()) << r.error;
+    SiteData d = r.data;
+    d.terrain.resolution = 129;  // keep the test quick
+    auto maps = generateSiteTerrain(d);
+    const auto& t = d.terrain;
+    float base = flatGroundFraction(t);
+    for (const auto& l : d.levels) {
+        int col =
+            static_cast<int>((l.origin.x - t.corner.x) / t.size.x * (t.resolution - 1) + 0.5f);
+        int row =
+            static_cast<int>((l.origin.z - t.corner.z) / t.size.z * (t.resolution - 1) + 0.5f);
+        EXPECT_FLOAT_EQ(maps.heights[static_cast<std::size_t>(row) * t.resolution + col], base)
+            << l.number;
+    }
+    auto crater = makeCraterStamp(8, 0.01f);
+    for (int r2 = 0; r2 < 8; ++r2)
+        for (int q = 0; q < 8; ++q)
+            EXPECT_FLOAT_EQ(crater[r2 * 8 + q], crater[(7 - r2) * 8 + (7 - q)]);
+    EXPECT_LT(crater[3 * 8 + 3], 0.0f);
+    auto bank = makeSoundBank();
+    EXPECT_EQ(bank.click->name, "click");
+    EXPECT_GT(bank.music->length, 3.0f);
+    EXPECT_FALSE(bank.thunder->samples->empty());
+}
+
+}  // namespace
