@@ -158,6 +158,7 @@ std::optional<AdErrorCode> StandInAdsSdk::loadOutcome(AdFormat format, std::stri
                  " ad-unit identifier is not 16 lowercase hexadecimal digits");
         return AdErrorCode::InvalidAdUnitId;
     }
+    if (online_ && !online_()) return AdErrorCode::NoNetwork;
     return config_.fill[adFormatIndex(format)].loadError();
 }
 
@@ -403,12 +404,12 @@ void StandInAdsSdk::update(double unscaledNow) {
     now_ = std::max(now_, unscaledNow);
     if (onScreen_ && now_ + kTimeSlack >= onScreen_->closeAt) closeOnScreen();
 
-    // Only what was queued before this update is due now; what handlers queue waits for the next.
-    const std::uint64_t limit = nextSeq_;
+    // The due callbacks leave the queue before any runs, so what handlers ask for lands in the
+    // queue for a later update, even when it is due at once.
     std::vector<Queued> due;
     std::vector<Queued> later;
     for (auto& q : queue_) {
-        const bool isDue = q.seq < limit && q.due <= now_ + kTimeSlack;
+        const bool isDue = q.due <= now_ + kTimeSlack;
         (isDue ? due : later).push_back(std::move(q));
     }
     queue_ = std::move(later);

@@ -212,6 +212,8 @@ public:
     void setFill(AdFormat format, AdFill fill);
     // Shows of `format` from now on fail to display with `code` (nullopt: they display).
     void setShowFailure(AdFormat format, std::optional<AdErrorCode> code);
+    // Whether the device is online; loads asked while it says no fail with NoNetwork.
+    void setNetworkCheck(std::function<bool()> online) { online_ = std::move(online); }
     // The player closes the full-screen ad on screen; false when there is none.
     bool closeAdOnScreen();
     // The player taps the ad of `format` on screen; false when none of that format is visible.
@@ -270,6 +272,7 @@ private:
     const Trace& trace_;
     StandInAdsConfig config_;
     PerAdFormat<std::optional<AdErrorCode>> showFailure_{};
+    std::function<bool()> online_;
 
     bool keySet_ = false;  // the key itself is not kept: nothing here needs it
     bool initializing_ = false;

@@ -197,6 +197,22 @@ INSTANTIATE_TEST_SUITE_P(Outcomes, AdsFill,
                                          FillCase{AdFill::fail(AdErrorCode::NetworkTimeout),
                                                   "load-failed rewarded NetworkTimeout"}));
 
+TEST_F(AdsFixture, LoadsAskedWhileOfflineFailWithNoNetwork) {
+    initialise();
+    bool online = false;
+    sdk.setNetworkCheck([&] { return online; });
+    call([&] {
+        sdk.loadInterstitial(kInterstitial);
+        sdk.createBanner(kBanner, AdPosition::BottomCenter);
+    });
+    online = true;  // the outcome was decided when the load was asked for
+    runFor(1.0);
+    call([&] { sdk.loadInterstitial(kInterstitial); });
+    runFor(1.0);
+    EXPECT_THAT(calls, ElementsAre("load-failed interstitial NoNetwork",
+                                   "load-failed banner NoNetwork", "loaded interstitial"));
+}
+
 TEST_F(AdsFixture, ReadyTimeIsExactOnSixtyFramesPerSecond) {
     initialise();
     call([&] { sdk.loadInterstitial(kInterstitial); });
@@ -339,22 +355,31 @@ TEST_F(AdsFixture, HandlerCallingBackInIsAnsweredInALaterUpdate) {
         order.push_back("hidden");
         sdk.loadRewardedAd(kRewarded);
         sdk.showRewardedAd(kRewarded);  // nothing ready yet
+        sdk.loadAppOpenAd(kAppOpen);    // ready: answered without delay, but not in this update
         sdk.update(now + 10.0);
         --depth;
     });
-    sdk.subscribe(AdFormat::Rewarded, AdEvent::Loaded, [&](const AdCallback&) {
-        EXPECT_EQ(depth, 0);
-        order.push_back("loaded");
+    for (AdFormat format : {AdFormat::Rewarded, AdFormat::AppOpen}) {
+        sdk.subscribe(format, AdEvent::Loaded, [&](const AdCallback& c) {
+            EXPECT_EQ(depth, 0);
+            order.push_back("loaded " + std::string(adFormatName(c.format)));
+        });
+    }
+    call([&] {
+        sdk.loadRewardedAd(kRewarded);
+        sdk.loadAppOpenAd(kAppOpen);
     });
-    call([&] { sdk.loadRewardedAd(kRewarded); });
     runFor(1.0);
+    order.clear();
     call([&] { sdk.showRewardedAd(kRewarded); });
     runFor(1.0 / 60.0);
-    EXPECT_THAT(order, ElementsAre("loaded", "hidden"));
-    runFor(59.0 / 60.0);
-    EXPECT_THAT(order, ElementsAre("loaded", "hidden"));  // the reload still takes its second
+    EXPECT_THAT(order, ElementsAre("hidden"));
     runFor(1.0 / 60.0);
-    EXPECT_THAT(order, ElementsAre("loaded", "hidden", "loaded"));
+    EXPECT_THAT(order, ElementsAre("hidden", "loaded appopen"));
+    runFor(58.0 / 60.0);
+    EXPECT_THAT(order, ElementsAre("hidden", "loaded appopen"));  // the reload takes its second
+    runFor(1.0 / 60.0);
+    EXPECT_THAT(order, ElementsAre("hidden", "loaded appopen", "loaded rewarded"));
 }
 
 TEST_F(AdsFixture, HandlerUnsubscribedDuringDeliveryIsNotCalled) {
