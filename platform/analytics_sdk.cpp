@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <chrono>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <system_error>
@@ -103,7 +104,7 @@ void StandInAnalyticsSdk::subscribeToAdRevenue(AdsSdk& ads) {
                               {"precision", callback.info.revenuePrecision}};
         self.trace_.record("analytics",
                            "impression " + format + " " + shortest(callback.info.revenue));
-        self.write(record.dump());
+        self.write(std::move(record));
     });
 }
 
@@ -137,7 +138,7 @@ void StandInAnalyticsSdk::addProgressionEvent(ProgressionStatus status, std::str
                           {"time", now_},
                           {"status", progressionStatusName(status)},
                           {"progression", list}};
-    write(record.dump());
+    write(std::move(record));
 }
 
 bool StandInAnalyticsSdk::isRemoteConfigsReady() const {
@@ -168,11 +169,16 @@ void StandInAnalyticsSdk::setRemoteReadyOverride(std::optional<bool> ready) {
     readyOverride_ = ready;
 }
 
-void StandInAnalyticsSdk::write(const std::string& line) {
+void StandInAnalyticsSdk::write(nlohmann::json record) {
     if (config_.recordFile.empty() || fileFailed_) {
-        memory_.push_back(line);
+        memory_.push_back(record.dump());
         return;
     }
+    // Only the file gets the wall clock: records kept in memory must be the same in every run.
+    record["client_ts"] = std::chrono::duration_cast<std::chrono::seconds>(
+                              std::chrono::system_clock::now().time_since_epoch())
+                              .count();
+    const std::string line = record.dump();
     if (!file_.is_open()) {
         std::error_code ec;
         const auto parent = std::filesystem::path(config_.recordFile).parent_path();

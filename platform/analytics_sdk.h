@@ -5,6 +5,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -82,7 +83,7 @@ public:
 private:
     struct Sink;
 
-    void write(const std::string& line);
+    void write(nlohmann::json record);
 
     const DebugLog& log_;
     const Trace& trace_;

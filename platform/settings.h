@@ -82,6 +82,9 @@ struct Settings {
 };
 
 // gtest and friends print values on failure; never let the key through that way either.
+inline void PrintTo(const AdSettings& ads, std::ostream* out) {
+    *out << "AdSettings{sdkKey=" << ads.sdkKey << ", ...}";
+}
 inline void PrintTo(const Settings& settings, std::ostream* out) {
     *out << "Settings{ads.sdkKey=" << settings.ads.sdkKey << ", ...}";
 }

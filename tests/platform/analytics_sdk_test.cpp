@@ -200,6 +200,7 @@ TEST_F(AnalyticsFile, RecordsAreAppendedAsJsonLinesAcrossRuns) {
     ASSERT_EQ(written.size(), 2u);
     EXPECT_EQ(nlohmann::json::parse(written[0])["progression"], nlohmann::json({"MMStart"}));
     EXPECT_EQ(nlohmann::json::parse(written[1])["status"], "Complete");
+    EXPECT_TRUE(nlohmann::json::parse(written[1])["client_ts"].is_number());
     EXPECT_THAT(lines, IsEmpty());
 }
 

@@ -258,6 +258,8 @@ TEST(Settings, StreamingSettingsNeverShowsTheKey) {
     std::ostringstream out;
     out << s.ads.sdkKey;
     PrintTo(s, &out);
+    PrintTo(s.ads, &out);
+    out << testing::PrintToString(s) << testing::PrintToString(s.ads);
     EXPECT_EQ(out.str().find(s.ads.sdkKey.reveal()), std::string::npos);
 }
 
