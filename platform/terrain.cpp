@@ -1,0 +1,177 @@
+#include "platform/terrain.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace gw {
+
+namespace {
+int clampi(int v, int lo, int hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+}  // namespace
+
+void DirtyRect::add(int x0, int y0, int w, int h) {
+    if (w <= 0 || h <= 0) return;
+    if (empty()) {
+        x = x0;
+        y = y0;
+        width = w;
+        height = h;
+        return;
+    }
+    int x1 = std::max(x + width, x0 + w);
+    int y1 = std::max(y + height, y0 + h);
+    x = std::min(x, x0);
+    y = std::min(y, y0);
+    width = x1 - x;
+    height = y1 - y;
+}
+
+TerrainData::TerrainData(int resolution, Vec3 size, int alphamapResolution, int alphamapLayers) {
+    size_ = size;
+    setHeightmapResolution(resolution);
+    setAlphamapLayout(alphamapResolution, alphamapResolution, alphamapLayers);
+}
+
+void TerrainData::setHeightmapResolution(int resolution) {
+    resolution_ = std::max(2, resolution);
+    heights_.assign(static_cast<std::size_t>(resolution_) * resolution_, 0.f);
+    dirtyHeights_ = {};
+    dirtyHeights_.add(0, 0, resolution_, resolution_);
+    ++layoutVersion_;
+}
+
+void TerrainData::setSize(Vec3 size) {
+    size_ = Vec3{std::max(0.f, size.x), std::max(0.f, size.y), std::max(0.f, size.z)};
+    ++layoutVersion_;
+}
+
+HeightBlock TerrainData::getHeights(int xBase, int yBase, int width, int height) const {
+    HeightBlock block(width, height);
+    for (int r = 0; r < block.height; ++r) {
+        const int row = clampi(yBase + r, 0, resolution_ - 1);
+        const float* src = &heights_[static_cast<std::size_t>(row) * resolution_];
+        float* dst = &block.values[static_cast<std::size_t>(r) * block.width];
+        for (int c = 0; c < block.width; ++c) dst[c] = src[clampi(xBase + c, 0, resolution_ - 1)];
+    }
+    return block;
+}
+
+void TerrainData::setHeights(int xBase, int yBase, const HeightBlock& block) {
+    // Only the part of the block that lies on the map is written.
+    const int c0 = std::max(0, -xBase), r0 = std::max(0, -yBase);
+    const int c1 = std::min(block.width, resolution_ - xBase);
+    const int r1 = std::min(block.height, resolution_ - yBase);
+    if (c0 >= c1 || r0 >= r1) return;
+    for (int r = r0; r < r1; ++r) {
+        const float* src = &block.values[static_cast<std::size_t>(r) * block.width];
+        float* dst = &heights_[static_cast<std::size_t>(yBase + r) * resolution_ + xBase];
+        for (int c = c0; c < c1; ++c) {
+            const float v = src[c];
+            // NaN becomes 0: a height must stay inside the height range.
+            dst[c] = v >= 0.f ? (v <= 1.f ? v : 1.f) : 0.f;
+        }
+    }
+    dirtyHeights_.add(xBase + c0, yBase + r0, c1 - c0, r1 - r0);
+}
+
+float TerrainData::height(int row, int col) const {
+    return heights_[static_cast<std::size_t>(clampi(row, 0, resolution_ - 1)) * resolution_ +
+                    clampi(col, 0, resolution_ - 1)];
+}
+
+float TerrainData::interpolatedHeight(float localX, float localZ) const {
+    const float cellX = size_.x / static_cast<float>(resolution_ - 1);
+    const float cellZ = size_.z / static_cast<float>(resolution_ - 1);
+    float fx = cellX > 0 ? localX / cellX : 0.f;
+    float fz = cellZ > 0 ? localZ / cellZ : 0.f;
+    const float maxIndex = static_cast<float>(resolution_ - 1);
+    fx = std::isfinite(fx) ? clampf(fx, 0.f, maxIndex) : 0.f;
+    fz = std::isfinite(fz) ? clampf(fz, 0.f, maxIndex) : 0.f;
+    int col = std::min(static_cast<int>(fx), resolution_ - 2);
+    int row = std::min(static_cast<int>(fz), resolution_ - 2);
+    const float u = fx - static_cast<float>(col), v = fz - static_cast<float>(row);
+    const float h00 = height(row, col), h10 = height(row, col + 1);
+    const float h01 = height(row + 1, col), h11 = height(row + 1, col + 1);
+    // The collider splits each cell along the diagonal from (0,0) to (1,1).
+    float h;
+    if (u >= v)
+        h = h00 + (h10 - h00) * u + (h11 - h10) * v;
+    else
+        h = h00 + (h01 - h00) * v + (h11 - h01) * u;
+    return h * size_.y;
+}
+
+void TerrainData::setAlphamapLayout(int width, int height, int layers) {
+    alphaWidth_ = std::max(1, width);
+    alphaHeight_ = std::max(1, height);
+    layers_ = std::max(1, layers);
+    alphas_.assign(static_cast<std::size_t>(alphaWidth_) * alphaHeight_ * layers_, 0.f);
+    for (std::size_t i = 0; i < alphas_.size(); i += static_cast<std::size_t>(layers_))
+        alphas_[i] = 1.f;
+    dirtyAlphas_ = {};
+    dirtyAlphas_.add(0, 0, alphaWidth_, alphaHeight_);
+}
+
+AlphaBlock TerrainData::getAlphamaps(int x, int y, int width, int height) const {
+    AlphaBlock block(width, height, layers_);
+    for (int r = 0; r < block.height; ++r) {
+        const int row = clampi(y + r, 0, alphaHeight_ - 1);
+        for (int c = 0; c < block.width; ++c) {
+            const int col = clampi(x + c, 0, alphaWidth_ - 1);
+            const float* src =
+                &alphas_[(static_cast<std::size_t>(row) * alphaWidth_ + col) * layers_];
+            std::copy(src, src + layers_, &block.at(r, c, 0));
+        }
+    }
+    return block;
+}
+
+void TerrainData::setAlphamaps(int x, int y, const AlphaBlock& block) {
+    const int c0 = std::max(0, -x), r0 = std::max(0, -y);
+    const int c1 = std::min(block.width, alphaWidth_ - x);
+    const int r1 = std::min(block.height, alphaHeight_ - y);
+    const int n = std::min(block.layers, layers_);
+    if (c0 >= c1 || r0 >= r1 || n <= 0) return;
+    for (int r = r0; r < r1; ++r)
+        for (int c = c0; c < c1; ++c) {
+            const float* src =
+                &block.values[(static_cast<std::size_t>(r) * block.width + c) * block.layers];
+            float* dst =
+                &alphas_[(static_cast<std::size_t>(y + r) * alphaWidth_ + (x + c)) * layers_];
+            std::copy(src, src + n, dst);
+        }
+    dirtyAlphas_.add(x + c0, y + r0, c1 - c0, r1 - r0);
+}
+
+DirtyRect TerrainData::takeDirtyHeights() {
+    return std::exchange(dirtyHeights_, DirtyRect{});
+}
+DirtyRect TerrainData::takeDirtyAlphamaps() {
+    return std::exchange(dirtyAlphas_, DirtyRect{});
+}
+
+Terrain::Terrain() : data_(std::make_shared<TerrainData>()) {}
+Terrain::Terrain(std::shared_ptr<TerrainData> data)
+    : data_(data ? std::move(data) : std::make_shared<TerrainData>()) {}
+
+void Terrain::setTerrainData(std::shared_ptr<TerrainData> data) {
+    if (data) data_ = std::move(data);
+}
+
+float Terrain::sampleHeight(Vec3 worldPosition) const {
+    const Vec3 corner = position();
+    return data_->interpolatedHeight(worldPosition.x - corner.x, worldPosition.z - corner.z) +
+           corner.y;
+}
+
+void Terrain::OnEnable() {
+    engine().setService<Terrain>(this);
+}
+
+void Terrain::OnDisable() {
+    if (engine().service<Terrain>() == this) engine().setService<Terrain>(nullptr);
+}
+
+}  // namespace gw

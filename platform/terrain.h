@@ -1,0 +1,143 @@
+// The scene's terrain: a square height map and texture-weight (splat) maps, edited by blocks.
+//
+// Heights are fractions 0..1 of the terrain's height range, stored [row along Z][column along X];
+// a map of resolution R has R x R samples spread over the terrain's size, so sample (row, col)
+// stands at corner + (col * sizeX / (R - 1), height * sizeY, row * sizeZ / (R - 1)). The corner
+// stands at the terrain object's position.
+//
+// Block reads and writes touch only the block: a read of cells outside the map gives the
+// nearest edge cell, a write drops the cells outside the map (a block at the far edge never
+// reaches past it). Heights written outside 0..1 are clamped; weights are stored as written.
+// The collider reads these same heights, so it sees every edit at once; the edited rectangles
+// are kept as dirty for the renderer.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/engine.h"
+
+namespace gw {
+
+// Rows x columns of heights; at(row, col) with row along Z, col along X.
+struct HeightBlock {
+    int width = 0;              // columns
+    int height = 0;             // rows
+    std::vector<float> values;  // row-major
+
+    HeightBlock() = default;
+    HeightBlock(int w, int h, float fill = 0)
+        : width(w < 0 ? 0 : w),
+          height(h < 0 ? 0 : h),
+          values(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), fill) {}
+    float& at(int row, int col) { return values[static_cast<std::size_t>(row) * width + col]; }
+    float at(int row, int col) const { return values[static_cast<std::size_t>(row) * width + col]; }
+};
+
+// Rows x columns x layers of weights; at(row, col, layer).
+struct AlphaBlock {
+    int width = 0;
+    int height = 0;
+    int layers = 0;
+    std::vector<float> values;  // row-major, layers innermost
+
+    AlphaBlock() = default;
+    AlphaBlock(int w, int h, int l, float fill = 0)
+        : width(w < 0 ? 0 : w),
+          height(h < 0 ? 0 : h),
+          layers(l < 0 ? 0 : l),
+          values(static_cast<std::size_t>(width) * height * layers, fill) {}
+    float& at(int row, int col, int layer) {
+        return values[(static_cast<std::size_t>(row) * width + col) * layers + layer];
+    }
+    float at(int row, int col, int layer) const {
+        return values[(static_cast<std::size_t>(row) * width + col) * layers + layer];
+    }
+};
+
+// Cells edited since the renderer last looked; empty when width or height is 0.
+struct DirtyRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool empty() const { return width <= 0 || height <= 0; }
+    void add(int x0, int y0, int w, int h);
+};
+
+// The data of a terrain. Several terrains (and scenes) may share one, as a scene author would
+// share one terrain asset: edits made through one are seen by all.
+class TerrainData {
+public:
+    TerrainData() : TerrainData(33, Vec3{100, 20, 100}) {}
+    TerrainData(int resolution, Vec3 size, int alphamapResolution = 16, int alphamapLayers = 2);
+
+    // --- heights ---
+    int heightmapResolution() const { return resolution_; }
+    // Resets every height to 0; at least 2.
+    void setHeightmapResolution(int resolution);
+    // World units: x = width, y = height range, z = length.
+    Vec3 size() const { return size_; }
+    void setSize(Vec3 size);
+
+    HeightBlock getHeights(int xBase, int yBase, int width, int height) const;
+    void setHeights(int xBase, int yBase, const HeightBlock& block);
+    float height(int row, int col) const;  // 0..1, clamped to the map
+    // World height above the terrain's corner at a point of the plane, interpolated over the
+    // cell's two triangles as the collider sees them; outside the map the edge value.
+    float interpolatedHeight(float localX, float localZ) const;
+
+    // --- texture weights ---
+    int alphamapWidth() const { return alphaWidth_; }
+    int alphamapHeight() const { return alphaHeight_; }
+    int alphamapLayers() const { return layers_; }
+    // Resets every weight: layer 0 gets 1, the others 0.
+    void setAlphamapLayout(int width, int height, int layers);
+    AlphaBlock getAlphamaps(int x, int y, int width, int height) const;
+    void setAlphamaps(int x, int y, const AlphaBlock& block);
+
+    // --- for the renderer and the collider ---
+    DirtyRect takeDirtyHeights();
+    DirtyRect takeDirtyAlphamaps();
+    const DirtyRect& dirtyHeights() const { return dirtyHeights_; }
+    const DirtyRect& dirtyAlphamaps() const { return dirtyAlphas_; }
+    // R x R fractions, row-major; stays at one address until the resolution changes.
+    const float* heightSamples() const { return heights_.data(); }
+    // Grows when the resolution or size changes (the collider then rebuilds its shape).
+    std::uint64_t layoutVersion() const { return layoutVersion_; }
+
+private:
+    int resolution_ = 0;
+    Vec3 size_;
+    std::vector<float> heights_;
+    int alphaWidth_ = 0, alphaHeight_ = 0, layers_ = 0;
+    std::vector<float> alphas_;
+    DirtyRect dirtyHeights_, dirtyAlphas_;
+    std::uint64_t layoutVersion_ = 0;
+};
+
+// The scene's single active terrain: while enabled it is the engine's Terrain service.
+class Terrain : public Component {
+    GW_COMPONENT(Terrain)
+public:
+    Terrain();
+    explicit Terrain(std::shared_ptr<TerrainData> data);
+
+    TerrainData& terrainData() const { return *data_; }
+    const std::shared_ptr<TerrainData>& sharedData() const { return data_; }
+    void setTerrainData(std::shared_ptr<TerrainData> data);
+
+    // World height of the surface under (x, z) of a world position; the edge value outside.
+    float sampleHeight(Vec3 worldPosition) const;
+    // The corner's world position (the object's position).
+    Vec3 position() const { return transform().position(); }
+
+    // The active terrain of the engine, or null.
+    static Terrain* active(const Engine& engine) { return engine.service<Terrain>(); }
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    std::shared_ptr<TerrainData> data_;
+};
+
+}  // namespace gw

@@ -1,0 +1,301 @@
+// The vehicle kit: a wheeled-vehicle controller on a raycast vehicle, the follow and orbit
+// cameras, the minimap, virtual joysticks, toast messages and the kit's global steering
+// switches.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/ui.h"
+
+namespace gw {
+
+class WheeledVehicleController;
+class Rigidbody;
+struct VehicleState;
+
+// The driver's demands, one record per controller. The game derives its own record from this
+// and completes the demands in Main, which the controller calls every physics step.
+class InputRecord {
+public:
+    virtual ~InputRecord() = default;
+    float xAxis = 0;      // steering, -1 full left .. +1 full right
+    float yAxis = 0;      // throttle, +1 forward .. -1 reverse
+    float direction = 0;  // sign of yAxis
+    bool BreakPress = false;
+    virtual void Main(WheeledVehicleController&) {}
+    virtual std::unique_ptr<InputRecord> clone() const {
+        return std::make_unique<InputRecord>(*this);
+    }
+};
+
+// The rear-light stage, called every physics step before the input stage.
+class LightingRecord {
+public:
+    virtual ~LightingRecord() = default;
+    virtual void Main(WheeledVehicleController&) {}
+    virtual std::unique_ptr<LightingRecord> clone() const {
+        return std::make_unique<LightingRecord>(*this);
+    }
+};
+
+// A wheel's suspension and contact, on the wheel's object (its position is the wheel's mount
+// point, in the vehicle's frame when the controller starts).
+class WheelCollider : public Component {
+    GW_COMPONENT(WheelCollider)
+public:
+    float radius = 0.5f;
+    float suspensionDistance = 0.3f;  // rest length of the spring
+    float suspensionStiffness = 30;   // per unit of chassis mass
+    float dampingCompression = 2.3f;
+    float dampingRelaxation = 4.4f;
+    float friction = 1.5f;
+    // Set by the controller after each step.
+    bool isGrounded() const { return grounded_; }
+    float rpm() const { return rpm_; }
+
+private:
+    friend class WheeledVehicleController;
+    bool grounded_ = false;
+    float rpm_ = 0;
+};
+
+struct Wheel {
+    Ref<WheelCollider> collider;
+    Ref<GameObject> visual;  // turned and moved to follow the wheel
+    float torque = 0;        // drive torque of the last step, N m
+    float brakeTorque = 0;   // brake torque of the last step, N m
+    bool slip = false;       // lost grip in the last step
+};
+
+struct Axle {
+    Wheel left;
+    Wheel right;
+    bool powered = true;    // driven by the engine (all axles are while allWheelDrive is set)
+    bool steering = false;  // turned by the steering demand
+};
+
+// Drives its object's Rigidbody as a raycast vehicle. Every physics step, while its object is
+// tagged "Vehicle", it calls the lighting stage and then the input stage; then (tag or not) it
+// turns the input record into drive torque, steering angle and braking:
+// - yAxis > 0 drives forward through the automatic gears (2 and up); yAxis < 0 brakes while the
+//   vehicle still rolls forward and then drives in reverse (gear 0); no demand at a standstill
+//   is neutral (gear 1);
+// - the drive torque is split evenly over the wheels of the driven axles;
+// - while `brake` is set every wheel brakes with `brakeTorque`; with `abs` the brake lets go of
+//   a wheel that would lock.
+class WheeledVehicleController : public Component {
+    GW_COMPONENT(WheeledVehicleController)
+public:
+    WheeledVehicleController();
+    WheeledVehicleController(const WheeledVehicleController& other);
+    ~WheeledVehicleController() override;
+
+    std::vector<Axle> axles;
+
+    // Engine.
+    float maxEngineTorque = 400;  // N m at the flywheel
+    float minRpm = 800;
+    float maxRpm = 7000;
+    float engineRpm() const { return rpm_; }
+
+    // Automatic transmission: ratios of gear 2 and up; reverse and final drive.
+    std::vector<float> gearRatios{3.2f, 2.1f, 1.5f, 1.1f, 0.85f};
+    float reverseRatio = 3.2f;
+    float finalDrive = 3.7f;
+    float shiftUpRpm = 5500;
+    float shiftDownRpm = 2200;
+    int gear() const { return gear_; }  // 0 reverse, 1 neutral, 2.. forward
+
+    // Steering.
+    float maxSteerAngle = 30;  // degrees at xAxis = +-1
+
+    // Flags and brakes (written by the game's input stage).
+    bool allWheelDrive = false;
+    bool abs = true;
+    bool brake = false;
+    float brakeTorque = 0;        // N m per wheel while `brake` is set
+    float maxBrakeTorque = 3000;  // the vehicle's strongest brake
+
+    // Forward speed, signed (negative when rolling backwards), and its magnitude in units.
+    float forwardSpeed() const { return forwardSpeed_; }
+    float speed() const;     // m/s, magnitude
+    float speedKmh() const;  // km/h, magnitude
+
+    InputRecord& inputs() { return *inputs_; }
+    const InputRecord& inputs() const { return *inputs_; }
+    void setInputs(std::unique_ptr<InputRecord> record);
+    LightingRecord& lighting() { return *lighting_; }
+    void setLighting(std::unique_ptr<LightingRecord> record);
+    template <class T>
+    T* inputsAs() {
+        return dynamic_cast<T*>(inputs_.get());
+    }
+    template <class T>
+    T* lightingAs() {
+        return dynamic_cast<T*>(lighting_.get());
+    }
+
+    // Make the records of every controller created from now on (the game's Inputs and
+    // Lighting); a controller without a factory gets the plain records.
+    static std::function<std::unique_ptr<InputRecord>()> inputRecordFactory;
+    static std::function<std::unique_ptr<LightingRecord>()> lightingRecordFactory;
+
+    // All wheels, axle by axle, left before right.
+    std::vector<Wheel*> wheels();
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;  // wheel visuals
+
+    // Called by the physics world before each simulation step.
+    void physicsStep(float dt);
+
+    static void Describe(ClassBuilder<WheeledVehicleController>& c);
+
+private:
+    void ensureVehicle();
+    void dropVehicle();
+    void applyDemands(float dt);
+
+    std::unique_ptr<InputRecord> inputs_;
+    std::unique_ptr<LightingRecord> lighting_;
+    int gear_ = 1;
+    float rpm_ = 0;
+    float forwardSpeed_ = 0;
+    std::unique_ptr<VehicleState> vehicle_;
+};
+
+// A chase camera behind and above its target.
+class FollowCamera : public Component {
+    GW_COMPONENT(FollowCamera)
+public:
+    Ref<GameObject> target;
+    float distance = 8;
+    float height = 3;
+    float heightDamping = 2;
+    float rotationDamping = 3;
+    void Update() override;
+    static void Describe(ClassBuilder<FollowCamera>& c);
+};
+
+// Circles and looks at its target; dragging the pointer turns it.
+class OrbitCamera : public Component {
+    GW_COMPONENT(OrbitCamera)
+public:
+    Ref<GameObject> target;  // the look-at target
+    float distance = 10;
+    float minDistance = 4, maxDistance = 20;
+    float xSpeed = 0.25f;  // degrees per dragged pixel
+    float ySpeed = 0.15f;
+    float minPitch = 5, maxPitch = 80;
+    float yaw = 0, pitch = 20;
+    void Update() override;
+    static void Describe(ClassBuilder<OrbitCamera>& c);
+
+private:
+    bool dragging_ = false;
+    Vec2 lastPointer_;
+};
+
+// The minimap's view: stays above its target object, turned with it when asked.
+class MiniMap : public Component {
+    GW_COMPONENT(MiniMap)
+public:
+    Ref<GameObject> target;
+    float height = 60;
+    bool rotateWithTarget = false;
+    void Update() override;
+    static void Describe(ClassBuilder<MiniMap>& c);
+};
+
+// An on-screen stick feeding two named input axes (-1..1). Bind its pointer operations to the
+// widget's pointer events; the stick's centre is its RectTransform's pivot position (or
+// `center` when it has none) and full deflection is `radius` pixels away.
+class VirtualJoystick : public Component {
+    GW_COMPONENT(VirtualJoystick)
+public:
+    std::string horizontalAxis = "Horizontal";
+    std::string verticalAxis = "Vertical";
+    float radius = 100;
+    Vec2 center;
+
+    void OnPointerDown(PointerEvent e);
+    void OnDrag(PointerEvent e);
+    void OnPointerUp(PointerEvent e);
+    Vec2 value() const { return value_; }
+    // Sets the stick directly (scripts and tests); clamped to the unit circle.
+    void setValue(Vec2 v);
+
+    void Update() override;
+    void OnDisable() override;
+    static void Describe(ClassBuilder<VirtualJoystick>& c);
+
+private:
+    void feed();
+    std::string source() const;
+    Vec2 value_;
+};
+
+enum class ToastPosition {
+    TopLeft,
+    TopCenter,
+    TopRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    BottomLeft,
+    BottomCenter,
+    BottomRight
+};
+
+struct ToastMessage {
+    std::string text;
+    float seconds = 2;
+    Color color{0, 0, 0, 1};
+    ToastPosition position = ToastPosition::BottomCenter;
+};
+
+// Short messages over everything. Showing one replaces the one on screen; it stays for its
+// seconds of real time (also while the game is paused). Every toast is recorded in the trace
+// as `toast "TEXT"`, whether or not a display is installed.
+class Toast {
+public:
+    static void Show(Engine& engine, const std::string& text, float seconds = 2,
+                     Color color = Color{0, 0, 0, 1},
+                     ToastPosition position = ToastPosition::BottomCenter);
+    // The toast on screen, or null.
+    static const ToastMessage* current(const Engine& engine);
+};
+
+// Keeps the toast on screen for the window (and for tests). Construct it next to the engine,
+// like the physics world; it registers itself as the engine's ToastDisplay service.
+class ToastDisplay : public EngineModule {
+public:
+    explicit ToastDisplay(Engine& engine);
+    ~ToastDisplay() override;
+    ToastDisplay(const ToastDisplay&) = delete;
+    ToastDisplay& operator=(const ToastDisplay&) = delete;
+
+    void show(ToastMessage message);
+    const ToastMessage* current() const { return showing_ ? &message_ : nullptr; }
+    void frameUpdate() override;
+
+private:
+    Engine& engine_;
+    ToastMessage message_;
+    double until_ = 0;
+    bool showing_ = false;
+};
+
+// The kit's two global steering switches (class-wide): its vehicles steer with the kit's own
+// on-screen wheel, with the accelerometer, or (both false) with its left/right buttons.
+struct VehicleKitSettings {
+    static bool useSteeringWheel;
+    static bool useAccelerometer;
+};
+
+}  // namespace gw
