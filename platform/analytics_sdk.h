@@ -33,7 +33,8 @@ public:
     // Each revenue-paid of `ads` becomes one impression record. Subscribing to the same service
     // again adds nothing: every impression is reported once.
     virtual void subscribeToAdRevenue(AdsSdk& ads) = 0;
-    // One to three names; later names are left empty when unused.
+    // One to three names; later names are left empty when unused. The stand-in records events
+    // sent before initialize() as well.
     virtual void addProgressionEvent(ProgressionStatus status, std::string_view name1,
                                      std::string_view name2 = {}, std::string_view name3 = {}) = 0;
     virtual bool isRemoteConfigsReady() const = 0;
