@@ -1,6 +1,8 @@
 // Wiring of the stand-in services into the frame loop.
 #include "platform/game_services.h"
 
+#include "platform/device.h"
+
 namespace gw {
 
 GameServices::GameServices(Engine& engine, Settings settings, GameServicesOptions options)
@@ -10,6 +12,8 @@ GameServices::GameServices(Engine& engine, Settings settings, GameServicesOption
     analytics_ = std::make_unique<StandInAnalyticsSdk>(
         engine.log(), engine.trace(),
         StandInAnalyticsConfig::fromSettings(settings_, options.analyticsFile));
+    // Loads fail with NoNetwork while the device is offline, as a real service's would.
+    ads_->setNetworkCheck([&engine] { return engine.device().internetReachable(); });
     engine.setService<AdsSdk>(ads_.get());
     engine.setService<AnalyticsSdk>(analytics_.get());
     engine.setService<Settings>(&settings_);
