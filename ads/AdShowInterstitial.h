@@ -1,0 +1,29 @@
+// The ad break: a full-screen panel shown for 0.8 s of real time before every interstitial,
+// optionally followed by the MREC. Lives on the launch scene's persistent object.
+#pragma once
+
+#include "platform/engine.h"
+
+class AdShowInterstitial : public gw::Component {
+    GW_COMPONENT(AdShowInterstitial)
+public:
+    // Part of the persistent object's own hierarchy, so it outlives the scene that asked.
+    gw::Ref<gw::GameObject> adShowPanel;
+
+    // The ad-break host of this run; reads as empty before the launch scene started one.
+    static gw::Ref<AdShowInterstitial> instance;
+
+    void Start() override;
+
+    // With `mrec`, the MREC follows the interstitial, or comes at once when none is ready.
+    void Show_Interstitial(bool mrec);
+
+    static constexpr double kPanelSeconds = 0.8;
+
+    static void Describe(gw::ClassBuilder<AdShowInterstitial>& c);
+
+private:
+    // Widgets bind int arguments; non-zero is the MREC variant.
+    void Show_InterstitialFlag(int mrec) { Show_Interstitial(mrec != 0); }
+    gw::Sequence AdBreak(bool mrec);
+};
