@@ -1,0 +1,109 @@
+// Unloading is stepped in 0.01 s of game time: the end-of-level time stop freezes it, and the
+// steps share `counter`, so a second unload started during the first ends with it.
+#include "sitework/DumperToolWorking.h"
+
+#include "core/EventManager.h"
+#include "core/LevelManager.h"
+#include "platform/input.h"
+
+gw::Ref<DumperToolWorking> DumperToolWorking::instance;
+
+float DumperToolWorking::NextTiltAngle(float stored, float speed, float dt, float axis,
+                                       float upper) {
+    const float next = stored + speed * dt * axis;
+    if (next > upper) return upper;
+    if (next < 0.0f) return 0.0f;
+    return next;
+}
+
+void DumperToolWorking::Start() {
+    instance = this;
+}
+
+void DumperToolWorking::Update() {
+    if (!gameObject().compareTag("NewPlayer")) return;
+    const float axis = engine().input().axis("Vertical1");
+    Tilt(dumperBack.get(), dumperBackSpeed, kBedLimit, axis);
+    Tilt(dumperBackBar.get(), dumperBackBarSpeed, kBarLimit, axis);
+    UnloadTrigger();
+}
+
+void DumperToolWorking::Tilt(gw::GameObject* part, float speed, float upper, float axis) {
+    if (!part) return;
+    const gw::Vec3 e = part->transform().localEulerAngles();
+    const float next = NextTiltAngle(e.x, speed, engine().time().deltaTime, axis, upper);
+    part->transform().setLocalEulerAngles({next, e.y, 0});
+}
+
+void DumperToolWorking::UnloadTrigger() {
+    auto* bed = dumperBack.get();
+    if (!bed) return;
+    const float angle = bed->transform().localEulerAngles().x;
+    if (angle >= kUnloadAngle && !ActivateParticles && (Shown(dumperSand) || Shown(DumperStones))) {
+        ActivateParticles = true;
+        if (auto* p = dumperParticles.get()) p->setActive(true);
+        Invoke("Sand", kSandDelay);
+        if (Shown(dumperSand)) {
+            StartSequence(Unload(kFirstEnd));
+            return;
+        }
+        ++LevelManager::dumperTasks;
+        if (LevelManager::dumperTasks + LevelManager::excavatorTasks >= LevelManager::totalTasks) {
+            Invoke("LevelComplete", kCompleteDelay);
+        } else if (angle >= kSpillFailAngle) {
+            EventManager::GameFailEvent.Raise();
+        }
+    } else if (ActivateParticles && angle < kUnloadAngle) {
+        ActivateParticles = false;
+        if (auto* p = dumperParticles.get()) p->setActive(false);
+    }
+}
+
+gw::Sequence DumperToolWorking::Unload(float value) {
+    co_await gw::WaitSeconds(kStep);
+    fillingSpeedCounter = -kStep;
+    counter -= kStep;
+    if (auto* sand = dumperSand.get()) {
+        gw::Vec3 s = sand->transform().localScale();
+        s.y += fillingSpeedCounter;
+        sand->transform().setLocalScale(s);
+    }
+    if (counter <= value) {
+        counter = 1;
+        StopAllSequences();
+        ++LevelManager::dumperTasks;
+        if (LevelManager::dumperTasks + LevelManager::excavatorTasks < LevelManager::totalTasks) {
+            // Dropped before its drop point.
+            EventManager::GameFailEvent.Raise();
+        } else {
+            Invoke("LevelComplete", kCompleteDelay);
+        }
+        co_return;
+    }
+    StartSequence(Unload(kLaterEnd));
+}
+
+void DumperToolWorking::Sand() {
+    if (auto* o = OutsideSand.get()) o->setActive(true);
+}
+
+void DumperToolWorking::LevelComplete() {
+    EventManager::GameCompleteEvent.Raise();
+}
+
+void DumperToolWorking::Describe(gw::ClassBuilder<DumperToolWorking>& c) {
+    c.op("Sand", &DumperToolWorking::Sand);
+    c.op("LevelComplete", &DumperToolWorking::LevelComplete);
+    c.field("instance", &DumperToolWorking::instance);
+    c.field("dumperBack", &DumperToolWorking::dumperBack);
+    c.field("dumperBackBar", &DumperToolWorking::dumperBackBar);
+    c.field("dumperBackSpeed", &DumperToolWorking::dumperBackSpeed);
+    c.field("dumperBackBarSpeed", &DumperToolWorking::dumperBackBarSpeed);
+    c.field("ActivateParticles", &DumperToolWorking::ActivateParticles);
+    c.field("fillingSpeedCounter", &DumperToolWorking::fillingSpeedCounter);
+    c.field("counter", &DumperToolWorking::counter);
+    c.field("dumperSand", &DumperToolWorking::dumperSand);
+    c.field("dumperParticles", &DumperToolWorking::dumperParticles);
+    c.field("OutsideSand", &DumperToolWorking::OutsideSand);
+    c.field("DumperStones", &DumperToolWorking::DumperStones);
+}

@@ -1,0 +1,52 @@
+// The dumper's tipping bed: the lever raises the bed and its bar, and a loaded bed raised past
+// 20 degrees unloads, flattens the heap and counts the delivery.
+#pragma once
+
+#include "platform/engine.h"
+
+class DumperToolWorking : public gw::Component {
+    GW_COMPONENT(DumperToolWorking)
+public:
+    // The most recently started one.
+    static gw::Ref<DumperToolWorking> instance;
+
+    gw::Ref<gw::GameObject> dumperBack;
+    gw::Ref<gw::GameObject> dumperBackBar;
+    float dumperBackSpeed = 25;
+    float dumperBackBarSpeed = 70;
+    bool ActivateParticles = false;
+    float fillingSpeedCounter = 0;
+    float counter = 1;
+    gw::Ref<gw::GameObject> dumperSand;
+    gw::Ref<gw::GameObject> dumperParticles;
+    gw::Ref<gw::GameObject> OutsideSand;
+    gw::Ref<gw::GameObject> DumperStones;
+
+    static constexpr float kBedLimit = 55.0f;
+    static constexpr float kBarLimit = 90.0f;
+    static constexpr float kUnloadAngle = 20.0f;
+    static constexpr float kSpillFailAngle = 30.0f;
+    static constexpr float kStep = 0.01f;
+    static constexpr float kFirstEnd = 0.0f;
+    static constexpr float kLaterEnd = 0.3f;
+    static constexpr float kSandDelay = 1.5f;
+    static constexpr float kCompleteDelay = 4.0f;
+
+    // Next bed or bar angle from its stored local X angle (0..360), clamped to 0..upper.
+    static float NextTiltAngle(float stored, float speed, float dt, float axis, float upper);
+
+    void Start() override;
+    void Update() override;
+
+    void Sand();
+    void LevelComplete();
+
+    static void Describe(gw::ClassBuilder<DumperToolWorking>& c);
+
+private:
+    void Tilt(gw::GameObject* part, float speed, float upper, float axis);
+    void UnloadTrigger();
+    void UnloadStart();
+    gw::Sequence Unload(float value);
+    static bool Shown(const gw::Ref<gw::GameObject>& o) { return o && o->activeSelf(); }
+};

@@ -1,0 +1,65 @@
+#include "SiteFixture.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "sitework/DumperToolWorking.h"
+#include "sitework/ExcavatorToolsWorking.h"
+
+void BusRecorder::OnEnable() {
+    EventManager::GameCompleteEvent.Subscribe(this, &BusRecorder::Complete);
+    EventManager::GameFailEvent.Subscribe(this, &BusRecorder::Fail);
+    EventManager::fillUpDumperSandEvent.Subscribe(this, &BusRecorder::Fill);
+    EventManager::ShowSliderBar.Subscribe(this, &BusRecorder::Slider);
+    EventManager::SliderFill.Subscribe(this, &BusRecorder::SliderValue);
+    EventManager::CheckPointSoundEvent.Subscribe(this, &BusRecorder::CheckPointSound);
+    EventManager::AutoParkEvent.Subscribe(this, &BusRecorder::AutoPark);
+    EventManager::SwitchToolControlsEvent.Subscribe(this, &BusRecorder::ToolControls);
+    EventManager::ToolSelectEvent.Subscribe(this, &BusRecorder::ToolSelect);
+    EventManager::ObjectiveDialogeEvent.Subscribe(this, &BusRecorder::Objective);
+}
+
+void BusRecorder::OnDisable() {
+    EventManager::GameCompleteEvent.Unsubscribe(this, &BusRecorder::Complete);
+    EventManager::GameFailEvent.Unsubscribe(this, &BusRecorder::Fail);
+    EventManager::fillUpDumperSandEvent.Unsubscribe(this, &BusRecorder::Fill);
+    EventManager::ShowSliderBar.Unsubscribe(this, &BusRecorder::Slider);
+    EventManager::SliderFill.Unsubscribe(this, &BusRecorder::SliderValue);
+    EventManager::CheckPointSoundEvent.Unsubscribe(this, &BusRecorder::CheckPointSound);
+    EventManager::AutoParkEvent.Unsubscribe(this, &BusRecorder::AutoPark);
+    EventManager::SwitchToolControlsEvent.Unsubscribe(this, &BusRecorder::ToolControls);
+    EventManager::ToolSelectEvent.Unsubscribe(this, &BusRecorder::ToolSelect);
+    EventManager::ObjectiveDialogeEvent.Unsubscribe(this, &BusRecorder::Objective);
+}
+
+void BusRecorder::note(const std::string& what) {
+    char when[32];
+    std::snprintf(when, sizeof when, "@%.2f", engine().time().time);
+    heard.push_back(what + when);
+}
+
+bool BusRecorder::has(const std::string& prefix) const {
+    return count(prefix) > 0;
+}
+
+int BusRecorder::count(const std::string& prefix) const {
+    return static_cast<int>(std::count_if(
+        heard.begin(), heard.end(), [&](const std::string& s) { return s.rfind(prefix, 0) == 0; }));
+}
+
+double BusRecorder::timeOf(const std::string& prefix) const {
+    for (auto& s : heard)
+        if (s.rfind(prefix, 0) == 0) return std::stod(s.substr(s.rfind('@') + 1));
+    return -1;
+}
+
+void resetSiteStatics() {
+    LevelManager::instance.reset();
+    LevelManager::dumperTasks = 0;
+    LevelManager::excavatorTasks = 0;
+    LevelManager::dumperTotalTasks = 0;
+    LevelManager::excavatorTotalTasks = 0;
+    LevelManager::totalTasks = 0;
+    ExcavatorToolsWorking::isShovelUp = false;
+    DumperToolWorking::instance.reset();
+}

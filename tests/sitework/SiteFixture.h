@@ -1,0 +1,72 @@
+// Shared pieces of the site-work tests: a bus recorder and a reset of the class-wide state.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/EventManager.h"
+#include "core/LevelManager.h"
+#include "platform/engine.h"
+
+// Writes each raise it hears as "Event payload@seconds" (seconds of game time, 2 decimals).
+class BusRecorder : public gw::Component {
+    GW_COMPONENT(BusRecorder)
+public:
+    std::vector<std::string> heard;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    bool has(const std::string& prefix) const;
+    int count(const std::string& prefix) const;
+    // Game time of the first entry starting with prefix, or -1.
+    double timeOf(const std::string& prefix) const;
+
+private:
+    void note(const std::string& what);
+    void Complete() { note("GameCompleteEvent"); }
+    void Fail() { note("GameFailEvent"); }
+    void Fill() { note("fillUpDumperSandEvent"); }
+    void Slider(bool v) { note(std::string("ShowSliderBar ") + (v ? "true" : "false")); }
+    void SliderValue(int max, int value) {
+        note("SliderFill " + std::to_string(max) + " " + std::to_string(value));
+    }
+    void CheckPointSound() { note("CheckPointSoundEvent"); }
+    void AutoPark(gw::GameObject* v, gw::GameObject* z) {
+        note("AutoParkEvent " + (v ? v->name() : std::string("null")) + " " +
+             (z ? z->name() : std::string("null")));
+    }
+    void ToolControls(bool v) {
+        note(std::string("SwitchToolControlsEvent ") + (v ? "true" : "false"));
+    }
+    void ToolSelect(int i) { note("ToolSelectEvent " + std::to_string(i)); }
+    void Objective(bool v, std::string text) {
+        note(std::string("ObjectiveDialogeEvent ") + (v ? "true " : "false ") + text);
+    }
+};
+
+// Zeroes every class-wide value the site work reads or writes.
+void resetSiteStatics();
+
+struct SiteTest : ::testing::Test {
+    gw::Engine engine;
+    std::vector<std::string> logLines;
+    void SetUp() override {
+        resetSiteStatics();
+        engine.log().setSink([this](std::string_view l) { logLines.emplace_back(l); });
+    }
+    void TearDown() override { resetSiteStatics(); }
+    bool logged(const std::string& line) const {
+        for (auto& l : logLines)
+            if (l == line) return true;
+        return false;
+    }
+    // Builds a one-scene world with `build` and loads it.
+    template <class F>
+    void scene(F build) {
+        engine.scenes().add("T", [build](gw::Engine& e) { build(e); });
+        engine.loadSceneNow(0);
+    }
+};
