@@ -1,0 +1,140 @@
+#include "frontend/LevelSelectionScript.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "core/EventManager.h"
+#include "platform/analytics_sdk.h"
+#include "platform/store.h"
+#include "platform/vehicle_kit.h"
+
+gw::Ref<LevelSelectionScript> LevelSelectionScript::instance;
+
+namespace {
+
+void scaleTo(gw::GameObject* obj, float s) {
+    if (obj) obj->transform().setLocalScale({s, s, s});
+}
+
+void setActive(const gw::Ref<gw::GameObject>& ref, bool active) {
+    if (auto* o = ref.get()) o->setActive(active);
+}
+
+}  // namespace
+
+void LevelSelectionScript::Start() {
+    Level_Number = 0;
+    instance = this;
+    SetLock();
+    // FRONTEND-ADS: AdsManager.HideMrecBanner() and ShowBannerBottom() once ads/ has landed.
+    if (auto* analytics = engine().service<gw::AnalyticsSdk>())
+        analytics->addProgressionEvent(gw::ProgressionStatus::Start, "LevelSelection_Start");
+}
+
+void LevelSelectionScript::SetLock() {
+    auto& store = engine().store();
+    store.setString("unlockvideo", "false");
+    if (!store.hasKey("unlocklevelno")) store.setInt("unlocklevelno", 1);
+    auto* locks = levelsLock.get();
+    if (!locks) return;
+    // Compared without subtracting, so no saved value (however odd) can overflow or index
+    // outside the overlays.
+    const long long unlocked = store.getInt("unlocklevelno");
+    for (std::size_t k = 0; k < locks->childCount(); ++k)
+        if (static_cast<long long>(k) < unlocked) locks->child(k)->setActive(false);
+}
+
+void LevelSelectionScript::LevelSelect(int levelnum) {
+    EventManager::ClickSoundEvent.Raise();
+    engine().store().setInt("levelno", levelnum);
+    setActive(loading, true);
+    // FRONTEND-ADS: AdsManager.ShowMrecBanner() once ads/ has landed.
+    StartSequence(LoadingBarStep());
+}
+
+gw::Sequence LevelSelectionScript::LoadingBarStep() {
+    co_await gw::WaitSeconds(kFillStepSeconds);
+    auto* bar = loadingbar.get();
+    if (bar && bar->fillAmount() != 1.0f) {
+        bar->setFillAmount(std::min(1.0f, bar->fillAmount() + kFillStep));
+        StartSequence(LoadingBarStep());
+        co_return;
+    }
+    // Full (or no bar to wait for): the first run to get here ends every other run too.
+    StopAllSequences();
+    setActive(Loadtext, false);
+    setActive(Continuebutton, true);
+}
+
+void LevelSelectionScript::ContinueButton() {
+    // FRONTEND-ADS: AdShowInterstitial.Show_Interstitial(false) before the load.
+    engine().loadScene(engine().activeSceneIndex() + 1);
+    // FRONTEND-ADS: AdsManager.HideMrecBanner().
+}
+
+void LevelSelectionScript::UnLock_Video(int number) {
+    // FRONTEND-ADS: only with an ad manager: Level_Number = number, "rewardValue" = 1,
+    // AdsManager.ShowRewardedAd().
+    (void)number;
+}
+
+void LevelSelectionScript::UnLockVideo_Back() {
+    auto* locks = levelsLock.get();
+    if (!locks || Level_Number < 0) return;
+    if (auto* lock = locks->child(static_cast<std::size_t>(Level_Number))) lock->setActive(false);
+}
+
+void LevelSelectionScript::CompleteMethod() {
+    UnLockVideo_Back();
+}
+
+void LevelSelectionScript::LockClicked() {
+    EventManager::ClickSoundEvent.Raise();
+    gw::Toast::Show(engine(), "Play Previous Levels", 2, gw::Color{0, 0, 0, 1},
+                    gw::ToastPosition::BottomCenter);
+}
+
+void LevelSelectionScript::LockDialogeOkBtn(gw::GameObject* obj) {
+    EventManager::ClickSoundEvent.Raise();
+    scaleTo(obj, kPressedScale);
+    setActive(lockDialog, false);
+}
+
+void LevelSelectionScript::Start(gw::GameObject* obj) {
+    EventManager::ClickSoundEvent.Raise();
+    scaleTo(obj, kPressedScale);
+}
+
+void LevelSelectionScript::ButtonReleased(gw::GameObject* obj) {
+    scaleTo(obj, 1);
+}
+
+void LevelSelectionScript::BackClicked(gw::GameObject* obj) {
+    EventManager::ClickSoundEvent.Raise();
+    scaleTo(obj, kPressedScale);
+    engine().loadScene(engine().activeSceneIndex() - 1);
+}
+
+void LevelSelectionScript::Describe(gw::ClassBuilder<LevelSelectionScript>& c) {
+    using T = LevelSelectionScript;
+    c.field("levelsLock", &T::levelsLock);
+    c.field("lockDialog", &T::lockDialog);
+    c.field("loading", &T::loading);
+    c.field("loadingbar", &T::loadingbar);
+    c.field("Loadtext", &T::Loadtext);
+    c.field("Continuebutton", &T::Continuebutton);
+    c.field("Level_Number", &T::Level_Number);
+    c.field("instance", &T::instance);
+
+    c.op("SetLock", &T::SetLock);
+    c.op("LevelSelect", &T::LevelSelect);
+    c.op("ContinueButton", &T::ContinueButton);
+    c.op("UnLock_Video", &T::UnLock_Video);
+    c.op("UnLockVideo_Back", &T::UnLockVideo_Back);
+    c.op("CompleteMethod", &T::CompleteMethod);
+    c.op("LockClicked", &T::LockClicked);
+    c.op("LockDialogeOkBtn", &T::LockDialogeOkBtn);
+    c.op("Start", static_cast<void (T::*)(gw::GameObject*)>(&T::Start));
+    c.op("ButtonReleased", &T::ButtonReleased);
+    c.op("BackClicked", &T::BackClicked);
+}
