@@ -1,0 +1,801 @@
+// Runs a scenario script against a fresh headless game and keeps its transcript.
+#include "platform/scenario_runner.h"
+
+#include <cmath>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+
+#include "platform/audio.h"
+#include "platform/device.h"
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/stand_in_services.h"
+#include "platform/store.h"
+#include "platform/ui.h"
+
+namespace gw::scenario {
+
+std::string summaryLine(int passed, int failed) {
+    return std::to_string(passed) + " passed, " + std::to_string(failed) + " failed";
+}
+
+namespace {
+
+// Registers the engine's own widget and sound classes, which scripts may name with comp:.
+void registerEngineClasses(Registry& r) {
+    r.add<RectTransform>();
+    r.add<Image>();
+    r.add<Slider>();
+    r.add<Text>();
+    r.add<Button>();
+    r.add<EventTrigger>();
+    r.add<AudioSource>();
+}
+
+}  // namespace
+
+Script loadScriptText(std::string_view text, const std::string& file, const GameHooks& hooks,
+                      std::vector<ScriptError>& errors) {
+    std::size_t before = errors.size();
+    Script script = parseScript(text, file, errors);
+    if (errors.size() != before) return script;
+    // A scratch game to check names against: what the scenes and classes register.
+    Engine engine;
+    if (hooks.registerScenes) hooks.registerScenes(engine);
+    registerEngineClasses(engine.registry());
+    if (hooks.registerClasses) hooks.registerClasses(engine.registry());
+    auto more = validateScript(script, engine.registry(), engine.scenes());
+    errors.insert(errors.end(), more.begin(), more.end());
+    return script;
+}
+
+std::vector<Script> loadScripts(const std::vector<std::string>& paths, const GameHooks& hooks,
+                                std::vector<ScriptError>& errors) {
+    std::vector<Script> scripts;
+    for (const auto& path : paths) {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) {
+            errors.push_back({path, 0, "cannot read the script"});
+            continue;
+        }
+        std::ostringstream text;
+        text << in.rdbuf();
+        scripts.push_back(loadScriptText(text.str(), path, hooks, errors));
+    }
+    return scripts;
+}
+
+namespace {
+
+bool near(double a, double b, double tolerance) {
+    return std::fabs(a - b) <= tolerance;
+}
+
+std::string num(double v) {
+    std::ostringstream os;
+    os << v;
+    return os.str();
+}
+
+bool startsWithWords(std::string_view details, std::string_view prefix) {
+    if (prefix.empty()) return true;
+    if (details.substr(0, prefix.size()) != prefix) return false;
+    return details.size() == prefix.size() || details[prefix.size()] == ' ';
+}
+
+constexpr double kTolerance = 1e-4;
+constexpr double kWaitGameLimit = 600;
+
+class Runner {
+public:
+    Runner(const Script& script, const GameHooks& hooks, const RunOptions& options,
+           const Transcript::Printer& printer)
+        : script_(script), hooks_(hooks) {
+        transcript_.setPrinter(printer);
+        engine_ = std::make_unique<Engine>();
+        Engine& e = *engine_;
+        e.trace().setListener([this](std::string_view kind, std::string_view details) {
+            transcript_.add(stampFrame(), stampSeconds(), kind, details);
+        });
+        // Log lines belong in the transcript, not on standard error as well.
+        e.log().setSink([](std::string_view) {});
+        e.log().setObserver([this](std::string_view line) {
+            transcript_.add(stampFrame(), stampSeconds(), "log", line);
+        });
+        if (hooks_.observeBus)
+            hooks_.observeBus([this](std::string_view name, std::string_view payload) {
+                std::string d(name);
+                if (!payload.empty()) d += " " + std::string(payload);
+                transcript_.add(stampFrame(), stampSeconds(), "event", d);
+            });
+        std::unique_ptr<Store> store = options.storePath.empty()
+                                           ? makeMemoryStore()
+                                           : openFileStore(options.storePath, e.log());
+        e.setStore(makeTracedStore(std::move(store), e.trace()));
+        e.device().setHeadless(true);
+        e.device().random().setSeed(options.seed);
+        // Scripted runs use the built-in settings, never the player's file: the same script
+        // gives the same run on every machine.
+        services_ = std::make_unique<StandInServices>(e, Settings::defaults(), true, "");
+        if (hooks_.registerScenes) hooks_.registerScenes(e);
+        registerEngineClasses(e.registry());
+        if (hooks_.registerClasses) hooks_.registerClasses(e.registry());
+    }
+
+    ~Runner() {
+        if (hooks_.observeBus) hooks_.observeBus({});
+        // The engine goes first: its components may reach the services while torn down.
+        engine_.reset();
+        services_.reset();
+    }
+
+    RunResult run() {
+        transcript_.add(0, 0, "script", script_.file);
+        for (const Command& c : script_.commands) execute(c);
+        if (!started_) start(0);
+        RunResult r;
+        r.passed = passed_;
+        r.failed = failed_;
+        r.lines = transcript_.lines();
+        return r;
+    }
+
+private:
+    std::uint64_t stampFrame() const { return engine_->time().frameCount; }
+    double stampSeconds() const { return engine_->time().unscaledTime; }
+
+    void ok(const Command& c) {
+        ++passed_;
+        transcript_.addResult(stampFrame(), stampSeconds(), "ok " + std::to_string(c.line));
+    }
+    void fail(const Command& c, const std::string& what) {
+        ++failed_;
+        transcript_.addResult(
+            stampFrame(), stampSeconds(),
+            "FAIL " + script_.file + ":" + std::to_string(c.line) + ": " + c.source + ": " + what);
+    }
+
+    // --- time ---
+
+    double frameTime() const { return 1.0 / static_cast<double>(fps_); }
+    bool over() const { return engine_->quitRequested(); }
+    void step() {
+        if (over()) return;
+        engine_->frame(frameTime());
+    }
+
+    void start(int scene) {
+        started_ = true;
+        engine_->loadSceneNow(scene);
+    }
+
+    // Commands a script may give before its first frame, applied before the first scene is
+    // built (a stored level number, the platform, the ad fill, ...).
+    static bool setupCommand(const Command& c, const Registry& registry) {
+        switch (c.kind) {
+            case CommandKind::StoreInt:
+            case CommandKind::StoreString:
+            case CommandKind::Fps:
+            case CommandKind::Platform:
+            case CommandKind::Online:
+            case CommandKind::Screen:
+            case CommandKind::Ads:
+            case CommandKind::Remote:
+            case CommandKind::RemoteReady:
+            case CommandKind::Axis:
+            case CommandKind::Key:
+            case CommandKind::Touches:
+            case CommandKind::Tilt:
+                return true;
+            case CommandKind::SetField: {
+                const Field* f = registry.findField(c.name);
+                return f && f->classWide;
+            }
+            default:
+                return false;
+        }
+    }
+
+    int sceneIndex(const std::optional<int>& index, const std::string& name) const {
+        if (index) return *index;
+        return engine_->scenes().indexOf(name).value_or(-1);
+    }
+
+    void execute(const Command& c) {
+        if (!started_) {
+            if (c.kind == CommandKind::Scene) {
+                start(sceneIndex(c.sceneIndex, c.name));
+                return;
+            }
+            if (!setupCommand(c, engine_->registry())) start(0);
+        }
+        Engine& e = *engine_;
+        switch (c.kind) {
+            case CommandKind::Frames:
+                for (long long i = 0; i < c.count && !over(); ++i) step();
+                break;
+            case CommandKind::Wait: {
+                auto n = static_cast<long long>(std::ceil(c.seconds * fps_ - 1e-6));
+                for (long long i = 0; i < n && !over(); ++i) step();
+                break;
+            }
+            case CommandKind::WaitGame: {
+                double target = e.time().time + c.seconds;
+                double began = e.time().unscaledTime;
+                while (e.time().time < target - 1e-9) {
+                    if (over()) return fail(c, "the game quit first");
+                    if (e.time().unscaledTime - began >= kWaitGameLimit)
+                        return fail(c, "the game clock advanced only " +
+                                           num(e.time().time - (target - c.seconds)) +
+                                           " s in 600 s (time scale " + num(e.timeScale()) + ")");
+                    step();
+                }
+                break;
+            }
+            case CommandKind::Fps:
+                fps_ = static_cast<int>(c.count);
+                break;
+            case CommandKind::StoreInt:
+                e.store().setInt(c.name, static_cast<std::int32_t>(c.count));
+                break;
+            case CommandKind::StoreString:
+                e.store().setString(c.name, c.text);
+                break;
+            case CommandKind::Scene: {
+                int idx = sceneIndex(c.sceneIndex, c.name);
+                e.loadScene(idx);
+                step();
+                break;
+            }
+            case CommandKind::Platform:
+                e.device().setPlatform(c.name == "android" ? RuntimePlatform::Android
+                                       : c.name == "ios"   ? RuntimePlatform::IPhonePlayer
+                                                           : RuntimePlatform::Desktop);
+                break;
+            case CommandKind::Online:
+                e.device().setInternetReachable(c.yes);
+                break;
+            case CommandKind::Screen:
+                e.device().setScreenSize(static_cast<int>(c.count), static_cast<int>(c.count2));
+                break;
+            case CommandKind::Ads: {
+                auto format = parseAdFormat(c.name);
+                std::string fillText = c.text + (c.errorCode ? " " + *c.errorCode : "");
+                auto fill = parseAdFill(fillText);
+                if (format && fill) services_->ads().setFill(*format, *fill);
+                break;
+            }
+            case CommandKind::AdClose:
+                if (!services_->ads().closeAdOnScreen()) fail(c, "no full-screen ad is on screen");
+                break;
+            case CommandKind::Remote:
+                services_->analytics().setRemoteValue(c.name, c.text);
+                break;
+            case CommandKind::RemoteReady:
+                services_->analytics().setRemoteReadyOverride(c.yes);
+                break;
+            case CommandKind::Axis:
+                e.input().setAxis(c.name, c.value, "script");
+                break;
+            case CommandKind::Key:
+                if (c.text == "down")
+                    e.input().pressKey(c.name);
+                else if (c.text == "up")
+                    e.input().releaseKey(c.name);
+                else
+                    e.input().tapKey(c.name);
+                break;
+            case CommandKind::Touches:
+                e.input().setTouchCount(static_cast<int>(c.count));
+                break;
+            case CommandKind::Tilt:
+                e.input().setTiltX(c.value);
+                break;
+            case CommandKind::Pointer: {
+                Vec2 p =
+                    c.position ? Vec2{c.position->x, c.position->y} : e.input().pointerPosition();
+                if (c.text == "down")
+                    e.input().pressPointer(p);
+                else
+                    e.input().releasePointer(p);
+                break;
+            }
+            case CommandKind::Click:
+            case CommandKind::Press:
+            case CommandKind::Release:
+            case CommandKind::Drag:
+                widget(c);
+                break;
+            case CommandKind::Call:
+                call(c);
+                break;
+            case CommandKind::Teleport:
+            case CommandKind::Enter:
+            case CommandKind::Stay:
+            case CommandKind::Exit:
+            case CommandKind::Touch:
+                world(c);
+                break;
+            case CommandKind::Mark:
+                transcript_.mark();
+                break;
+            case CommandKind::SetField:
+                setField(c);
+                break;
+            case CommandKind::Expect:
+                if (auto found = evaluate(c.check))
+                    fail(c, *found);
+                else
+                    ok(c);
+                break;
+            case CommandKind::Until: {
+                double began = e.time().unscaledTime;
+                for (;;) {
+                    auto found = evaluate(c.check);
+                    if (!found) {
+                        ok(c);
+                        break;
+                    }
+                    if (over()) {
+                        fail(c, "the game quit first; " + *found);
+                        break;
+                    }
+                    if (e.time().unscaledTime - began >= c.seconds - 1e-9) {
+                        fail(c, "not within " + num(c.seconds) + " s; " + *found);
+                        break;
+                    }
+                    step();
+                }
+                break;
+            }
+        }
+    }
+
+    // --- selectors ---
+
+    struct Resolved {
+        GameObject* object = nullptr;
+        std::string why;  // when there is none
+    };
+
+    Component* firstLive(const std::string& cls) const { return engine_->findComponent(cls); }
+
+    Resolved resolve(const Selector& s) const {
+        Engine& e = *engine_;
+        GameObject* o = nullptr;
+        switch (s.kind) {
+            case SelectorKind::Path: {
+                for (GameObject* r : e.roots())
+                    if (!r->destroyPending() && r->name() == s.base) {
+                        o = r;
+                        break;
+                    }
+                if (!o) return {nullptr, "no scene root named \"" + s.base + "\""};
+                break;
+            }
+            case SelectorKind::Name:
+                o = e.find(s.base);
+                if (!o) o = e.findIncludingInactive(s.base);
+                if (!o) return {nullptr, "no object named \"" + s.base + "\""};
+                break;
+            case SelectorKind::Tag:
+            case SelectorKind::Player: {
+                std::string tag = s.kind == SelectorKind::Player ? "NewPlayer" : s.base;
+                o = e.findWithTag(tag);
+                if (!o) return {nullptr, "no active object tagged \"" + tag + "\""};
+                break;
+            }
+            case SelectorKind::Comp: {
+                Component* c = firstLive(s.base);
+                if (!c) return {nullptr, "no live " + s.base};
+                o = &c->gameObject();
+                break;
+            }
+            case SelectorKind::Ref: {
+                const Field* f = e.registry().findField(s.base + "." + s.field);
+                Component* c = firstLive(s.base);
+                if (!f) return {nullptr, "no field " + s.base + "." + s.field};
+                if (!c && !f->classWide) return {nullptr, "no live " + s.base};
+                if (f->kind == FieldKind::ObjectList) {
+                    std::size_t n = f->size(c);
+                    if (s.listIndex < 0 || static_cast<std::size_t>(s.listIndex) >= n)
+                        return {nullptr,
+                                s.base + "." + s.field + " has " + std::to_string(n) + " entries"};
+                    o = f->at(c, static_cast<std::size_t>(s.listIndex));
+                } else if (f->get) {
+                    FieldValue v = f->get(c);
+                    if (auto* r = std::get_if<Ref<GameObject>>(&v)) o = r->get();
+                }
+                if (!o) return {nullptr, s.base + "." + s.field + " is empty"};
+                break;
+            }
+        }
+        for (const SelectorStep& st : s.steps) {
+            GameObject* next = nullptr;
+            if (st.index >= 0) {
+                if (static_cast<std::size_t>(st.index) < o->childCount())
+                    next = o->child(static_cast<std::size_t>(st.index));
+                if (!next)
+                    return {nullptr,
+                            o->path() + " has " + std::to_string(o->childCount()) + " children"};
+            } else {
+                for (GameObject* ch : o->children())
+                    if (!ch->destroyPending() && ch->name() == st.name) {
+                        next = ch;
+                        break;
+                    }
+                if (!next) return {nullptr, o->path() + " has no child \"" + st.name + "\""};
+            }
+            o = next;
+        }
+        return {o, {}};
+    }
+
+    // --- widgets, operations, fields ---
+
+    Vec2 pointAt(GameObject& o, const std::optional<Position>& pos) const {
+        Position p = pos.value_or(Position{});
+        if (!p.relative) return {p.x, p.y};
+        Vec2 centre{engine_->device().screenWidth() / 2.0f,
+                    engine_->device().screenHeight() / 2.0f};
+        if (auto* rt = o.getComponent<RectTransform>()) centre = rt->screenRect().center();
+        return {centre.x + p.x, centre.y + p.y};
+    }
+
+    void widget(const Command& c) {
+        Resolved r = resolve(c.selector);
+        if (!r.object) return fail(c, r.why);
+        GameObject& o = *r.object;
+        if (!o.activeInHierarchy()) return fail(c, o.path() + " is not active");
+        auto* button = o.getComponent<Button>();
+        auto* trigger = o.getComponent<EventTrigger>();
+        if (button && !button->isActiveAndEnabled()) button = nullptr;
+        if (trigger && !trigger->isActiveAndEnabled()) trigger = nullptr;
+        if (c.kind == CommandKind::Drag ? !trigger : (!button && !trigger))
+            return fail(
+                c, o.path() + " has no enabled " +
+                       (c.kind == CommandKind::Drag ? "EventTrigger" : "Button or EventTrigger"));
+        if (button && !button->interactable && c.kind != CommandKind::Drag)
+            return fail(c, o.path() + ": the button is not interactable");
+        Vec2 p = pointAt(o, c.position);
+        engine_->input().movePointer(p);
+        switch (c.kind) {
+            case CommandKind::Click:
+                if (button) {
+                    button->press();
+                    button->release();
+                    button->click();
+                }
+                if (trigger) {
+                    trigger->firePointerDown(p);
+                    trigger->firePointerUp(p);
+                }
+                break;
+            case CommandKind::Press:
+                if (button) button->press();
+                if (trigger) trigger->firePointerDown(p);
+                break;
+            case CommandKind::Release:
+                if (button) button->release();
+                if (trigger) trigger->firePointerUp(p);
+                break;
+            default:
+                trigger->fireDrag(p);
+                break;
+        }
+    }
+
+    void call(const Command& c) {
+        Engine& e = *engine_;
+        std::string cls = c.name.substr(0, c.name.find('.'));
+        const Operation* op = e.registry().findOperation(c.name);
+        Component* target = firstLive(cls);
+        if (!op) return fail(c, "no operation " + c.name);
+        if (!target) return fail(c, "no live " + cls);
+        Arg arg;
+        switch (op->arg) {
+            case ArgKind::None:
+                break;
+            case ArgKind::Int:
+                arg = static_cast<int>(parseInteger(c.args.at(0).text).value_or(0));
+                break;
+            case ArgKind::Float:
+                arg = static_cast<float>(parseNumber(c.args.at(0).text).value_or(0));
+                break;
+            case ArgKind::String:
+                arg = c.args.at(0).text;
+                break;
+            case ArgKind::Object: {
+                std::string err;
+                auto sel = parseSelector(c.args.at(0).text, err);
+                Resolved r = sel ? resolve(*sel) : Resolved{nullptr, err};
+                if (!r.object) return fail(c, r.why);
+                arg = Ref<GameObject>(r.object);
+                break;
+            }
+            case ArgKind::Pointer:
+                arg =
+                    PointerEvent{{static_cast<float>(parseNumber(c.args.at(0).text).value_or(0)),
+                                  static_cast<float>(parseNumber(c.args.at(1).text).value_or(0))}};
+                break;
+        }
+        e.registry().call(*target, c.name, arg, e.log());
+    }
+
+    // The component a field is read on: none for a class-wide one.
+    bool fieldOwner(const std::string& name, const Field*& f, Component*& owner,
+                    std::string& why) const {
+        f = engine_->registry().findField(name);
+        owner = nullptr;
+        if (!f) {
+            why = "no field " + name;
+            return false;
+        }
+        if (f->classWide) return true;
+        owner = firstLive(name.substr(0, name.find('.')));
+        if (!owner) {
+            why = "no live " + name.substr(0, name.find('.'));
+            return false;
+        }
+        return true;
+    }
+
+    static std::optional<FieldValue> fieldValue(FieldKind kind, const std::vector<Word>& w) {
+        switch (kind) {
+            case FieldKind::Bool:
+                return FieldValue(w.at(0).text == "true" || w.at(0).text == "yes");
+            case FieldKind::Int:
+                return FieldValue(static_cast<int>(parseInteger(w.at(0).text).value_or(0)));
+            case FieldKind::Float:
+                return FieldValue(static_cast<float>(parseNumber(w.at(0).text).value_or(0)));
+            case FieldKind::String:
+                return FieldValue(w.at(0).text);
+            case FieldKind::Vec3:
+                return FieldValue(Vec3{static_cast<float>(*parseNumber(w.at(0).text)),
+                                       static_cast<float>(*parseNumber(w.at(1).text)),
+                                       static_cast<float>(*parseNumber(w.at(2).text))});
+            default:
+                return std::nullopt;
+        }
+    }
+
+    static std::string showValue(const FieldValue& v) {
+        struct V {
+            std::string operator()(bool b) const { return b ? "true" : "false"; }
+            std::string operator()(int i) const { return std::to_string(i); }
+            std::string operator()(float f) const { return num(f); }
+            std::string operator()(const std::string& s) const { return quote(s); }
+            std::string operator()(const Vec3& p) const {
+                return num(p.x) + " " + num(p.y) + " " + num(p.z);
+            }
+            std::string operator()(const Ref<GameObject>& r) const {
+                return r ? r->path() : "null";
+            }
+        };
+        return std::visit(V{}, v);
+    }
+
+    void setField(const Command& c) {
+        const Field* f = nullptr;
+        Component* owner = nullptr;
+        std::string why;
+        if (!fieldOwner(c.name, f, owner, why)) return fail(c, why);
+        auto v = fieldValue(f->kind, c.args);
+        if (!v || !f->set) return fail(c, c.name + " cannot be written");
+        f->set(owner, *v);
+    }
+
+    // --- world ---
+
+    void world(const Command& c) { fail(c, "the physics world is not available yet"); }
+
+    // --- checks: nullopt when the check holds, else what was found ---
+
+    std::optional<std::string> objectFor(const Selector& s, GameObject*& o) const {
+        Resolved r = resolve(s);
+        o = r.object;
+        if (!o) return "found " + r.why;
+        return std::nullopt;
+    }
+
+    // Records of `kind` since the mark, for "found" messages (the last few).
+    std::string recent(std::string_view kind, std::string_view prefix = {}) const {
+        std::vector<std::string> seen;
+        transcript_.forEachSinceMark([&](const Record& r) {
+            if (r.kind == kind && startsWithWords(r.details, prefix)) seen.push_back(r.details);
+        });
+        if (seen.empty())
+            return "found no " + std::string(kind) + " record" +
+                   (prefix.empty() ? "" : " of " + std::string(prefix)) + " since the mark";
+        std::string out = "found " + std::to_string(seen.size()) + ": ";
+        std::size_t from = seen.size() > 3 ? seen.size() - 3 : 0;
+        if (from > 0) out += "..., ";
+        for (std::size_t i = from; i < seen.size(); ++i)
+            out += (i > from ? "; " : "") + std::string(kind) + " " + seen[i];
+        return out;
+    }
+
+    bool anySinceMark(std::string_view kind,
+                      const std::function<bool(const std::string&)>& match) const {
+        bool hit = false;
+        transcript_.forEachSinceMark([&](const Record& r) {
+            if (!hit && r.kind == kind && match(r.details)) hit = true;
+        });
+        return hit;
+    }
+
+    std::optional<std::string> evaluate(const Check& k) const {
+        Engine& e = *engine_;
+        GameObject* o = nullptr;
+        switch (k.kind) {
+            case CheckKind::Store:
+            case CheckKind::StoreAbsent: {
+                Store& st = e.store();
+                if (!st.hasKey(k.name))
+                    return k.kind == CheckKind::StoreAbsent
+                               ? std::nullopt
+                               : std::optional<std::string>("found no value");
+                std::string s = st.getString(k.name);
+                std::int32_t i = st.getInt(k.name);
+                std::string found = !s.empty() ? quote(s) : std::to_string(i);
+                if (k.kind == CheckKind::StoreAbsent) return "found " + found;
+                bool match = !s.empty()
+                                 ? s == k.text
+                                 : (k.text == std::to_string(i) || (i == 0 && k.text.empty()));
+                if (match) return std::nullopt;
+                return "found " + found;
+            }
+            case CheckKind::Active: {
+                if (auto why = objectFor(k.selector, o)) return why;
+                if (o->activeInHierarchy() == k.yes) return std::nullopt;
+                return std::string("found ") + o->path() +
+                       (o->activeInHierarchy() ? " active" : " inactive") +
+                       (o->activeSelf() ? "" : " (itself)");
+            }
+            case CheckKind::Event:
+            case CheckKind::NoEvent: {
+                std::string want = k.name;
+                if (!k.words.empty()) want += " " + joinWords(k.words);
+                bool exact = !k.words.empty();
+                bool hit = anySinceMark("event", [&](const std::string& d) {
+                    return exact ? d == want : startsWithWords(d, k.name);
+                });
+                if (hit == (k.kind == CheckKind::Event)) return std::nullopt;
+                return recent("event", k.name);
+            }
+            case CheckKind::Log:
+                if (anySinceMark("log", [&](const std::string& d) { return d == k.text; }))
+                    return std::nullopt;
+                return recent("log");
+            case CheckKind::Analytics: {
+                std::string want = joinWords(k.words);
+                if (anySinceMark("analytics", [&](const std::string& d) { return d == want; }))
+                    return std::nullopt;
+                return recent("analytics");
+            }
+            case CheckKind::Timescale:
+                if (near(e.timeScale(), k.values[0], kTolerance)) return std::nullopt;
+                return "found " + num(e.timeScale());
+            case CheckKind::Scene: {
+                int want = k.sceneIndex ? *k.sceneIndex : e.scenes().indexOf(k.name).value_or(-1);
+                if (e.activeSceneIndex() == want) return std::nullopt;
+                return "found scene " + std::to_string(e.activeSceneIndex()) + " " +
+                       e.activeSceneName();
+            }
+            case CheckKind::Text: {
+                if (auto why = objectFor(k.selector, o)) return why;
+                auto* t = o->getComponent<Text>();
+                if (!t) return "found " + o->path() + " has no Text";
+                if (t->text == k.text) return std::nullopt;
+                return "found " + quote(t->text);
+            }
+            case CheckKind::Fill: {
+                if (auto why = objectFor(k.selector, o)) return why;
+                auto* img = o->getComponent<Image>();
+                if (!img) return "found " + o->path() + " has no Image";
+                if (near(img->fillAmount(), k.values[0], kTolerance)) return std::nullopt;
+                return "found " + num(img->fillAmount());
+            }
+            case CheckKind::Slider: {
+                if (auto why = objectFor(k.selector, o)) return why;
+                auto* s = o->getComponent<Slider>();
+                if (!s) return "found " + o->path() + " has no Slider";
+                if (near(s->maxValue, k.values[0], kTolerance) &&
+                    near(s->value(), k.values[1], kTolerance))
+                    return std::nullopt;
+                return "found " + num(s->maxValue) + " " + num(s->value());
+            }
+            case CheckKind::Position: {
+                if (auto why = objectFor(k.selector, o)) return why;
+                Vec3 p = o->transform().position();
+                double tol = k.tolerance.value_or(static_cast<float>(kTolerance));
+                if (near(p.x, k.values[0], tol) && near(p.y, k.values[1], tol) &&
+                    near(p.z, k.values[2], tol))
+                    return std::nullopt;
+                return "found " + num(p.x) + " " + num(p.y) + " " + num(p.z);
+            }
+            case CheckKind::Sound: {
+                auto played = [&](const std::string& d) {
+                    auto ends = [&](std::string_view action) {
+                        std::string tail = " " + std::string(action) + " " + k.name;
+                        return d.size() >= tail.size() &&
+                               d.compare(d.size() - tail.size(), tail.size(), tail) == 0;
+                    };
+                    return ends("play") || ends("once");
+                };
+                if (anySinceMark("sound", played)) return std::nullopt;
+                return recent("sound");
+            }
+            case CheckKind::Playing: {
+                if (auto why = objectFor(k.selector, o)) return why;
+                auto* src = o->getComponent<AudioSource>();
+                if (!src) return "found " + o->path() + " has no AudioSource";
+                if (src->isPlaying() == k.yes) return std::nullopt;
+                return std::string("found ") + (src->isPlaying() ? "playing" : "not playing");
+            }
+            case CheckKind::Toast: {
+                std::string want = quote(k.text);
+                if (anySinceMark("toast", [&](const std::string& d) { return d == want; }))
+                    return std::nullopt;
+                return recent("toast");
+            }
+            case CheckKind::Url:
+                if (anySinceMark("url", [&](const std::string& d) { return d == k.text; }))
+                    return std::nullopt;
+                return recent("url");
+            case CheckKind::Record:
+            case CheckKind::NoRecord: {
+                std::string prefix = joinWords(k.words);
+                bool hit = anySinceMark(
+                    k.name, [&](const std::string& d) { return startsWithWords(d, prefix); });
+                if (hit == (k.kind == CheckKind::Record)) return std::nullopt;
+                return recent(k.name, prefix);
+            }
+            case CheckKind::Field: {
+                const Field* f = nullptr;
+                Component* owner = nullptr;
+                std::string why;
+                if (!fieldOwner(k.name, f, owner, why)) return "found " + why;
+                if (!f->get) return "found " + k.name + " cannot be read";
+                FieldValue have = f->get(owner);
+                auto want = fieldValue(f->kind, k.words);
+                if (!want) return "found " + k.name + " is not a value field";
+                bool match = false;
+                if (auto* a = std::get_if<float>(&have))
+                    match = near(*a, std::get<float>(*want), kTolerance);
+                else if (auto* v = std::get_if<Vec3>(&have)) {
+                    Vec3 w = std::get<Vec3>(*want);
+                    match = near(v->x, w.x, kTolerance) && near(v->y, w.y, kTolerance) &&
+                            near(v->z, w.z, kTolerance);
+                } else
+                    match = have == *want;
+                if (match) return std::nullopt;
+                return "found " + showValue(have);
+            }
+        }
+        return "unknown check";
+    }
+
+    const Script& script_;
+    const GameHooks& hooks_;
+    Transcript transcript_;
+    // Declared before the engine so that they outlive it (see ~Runner).
+    std::unique_ptr<StandInServices> services_;
+    std::unique_ptr<Engine> engine_;
+    int fps_ = 60;
+    bool started_ = false;
+    int passed_ = 0;
+    int failed_ = 0;
+};
+
+}  // namespace
+
+RunResult runScript(const Script& script, const GameHooks& hooks, const RunOptions& options,
+                    const Transcript::Printer& printer) {
+    Runner runner(script, hooks, options, printer);
+    return runner.run();
+}
+
+}  // namespace gw::scenario

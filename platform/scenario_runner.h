@@ -1,0 +1,59 @@
+// The scenario runner: plays the game's scenes headless under a script and writes the transcript.
+// The game is handed in as hooks, so tests run the same runner on small fixture scenes.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/scenario_parser.h"
+#include "platform/transcript.h"
+
+namespace gw {
+
+class Engine;
+class Registry;
+
+namespace scenario {
+
+using BusListener = std::function<void(std::string_view name, std::string_view payload)>;
+
+struct GameHooks {
+    // Fills the scene table (scene 0 is where a run starts).
+    std::function<void(Engine&)> registerScenes;
+    // Describes every class a script may name, so names are checked before anything runs.
+    std::function<void(Registry&)> registerClasses;
+    // Routes every raise on the game's event bus to the listener; an empty one stops it.
+    std::function<void(BusListener)> observeBus;
+};
+
+struct RunOptions {
+    std::string storePath;  // empty: a fresh in-memory store
+    std::uint64_t seed = 1;
+};
+
+struct RunResult {
+    int passed = 0;
+    int failed = 0;
+    std::vector<std::string> lines;  // the whole transcript
+};
+
+// Reads, parses and validates scripts; `errors` gets every problem of every script.
+std::vector<Script> loadScripts(const std::vector<std::string>& paths, const GameHooks& hooks,
+                                std::vector<ScriptError>& errors);
+// Parses and validates one script held in memory.
+Script loadScriptText(std::string_view text, const std::string& file, const GameHooks& hooks,
+                      std::vector<ScriptError>& errors);
+
+// Runs a script (already validated) in a fresh headless game. `printer` sees every line as it
+// is made.
+RunResult runScript(const Script& script, const GameHooks& hooks, const RunOptions& options,
+                    const Transcript::Printer& printer = {});
+
+// "N passed, N failed"
+std::string summaryLine(int passed, int failed);
+
+}  // namespace scenario
+}  // namespace gw
