@@ -10,8 +10,8 @@
 #include "platform/audio.h"
 #include "platform/device.h"
 #include "platform/engine.h"
+#include "platform/game_services.h"
 #include "platform/input.h"
-#include "platform/stand_in_services.h"
 #include "platform/store.h"
 #include "platform/ui.h"
 
@@ -118,7 +118,7 @@ public:
         e.device().random().setSeed(options.seed);
         // Scripted runs use the built-in settings, never the player's file: the same script
         // gives the same run on every machine.
-        services_ = std::make_unique<StandInServices>(e, Settings::defaults(), true, "");
+        services_ = std::make_unique<GameServices>(e, Settings::defaults());
         if (hooks_.registerScenes) hooks_.registerScenes(e);
         registerEngineClasses(e.registry());
         if (hooks_.registerClasses) hooks_.registerClasses(e.registry());
@@ -126,9 +126,12 @@ public:
 
     ~Runner() {
         if (hooks_.observeBus) hooks_.observeBus({});
-        // The engine goes first: its components may reach the services while torn down.
-        engine_.reset();
+        engine_->trace().setListener({});
+        engine_->log().setObserver({});
+        // The session ends as a quit does, so every component is gone before the services.
+        engine_->quit();
         services_.reset();
+        engine_.reset();
     }
 
     RunResult run() {
@@ -781,9 +784,8 @@ private:
     const Script& script_;
     const GameHooks& hooks_;
     Transcript transcript_;
-    // Declared before the engine so that they outlive it (see ~Runner).
-    std::unique_ptr<StandInServices> services_;
     std::unique_ptr<Engine> engine_;
+    std::unique_ptr<GameServices> services_;
     int fps_ = 60;
     bool started_ = false;
     int passed_ = 0;
