@@ -1,0 +1,51 @@
+// Exponentially smoothed frame time drawn by the immediate-mode label pass.
+#include "vehicle/FPSDisplay.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "platform/device.h"
+#include "platform/ui.h"
+
+namespace {
+
+// Rounds halves away from zero, as the readout's number format does.
+double roundToDecimals(double v, int decimals) {
+    double scale = std::pow(10.0, decimals);
+    return std::round(v * scale) / scale;
+}
+
+}  // namespace
+
+void FPSDisplay::Update() {
+    // The real frame time: a paused game still draws frames, and the readout is about those.
+    float frame = engine().time().unscaledDeltaTime;
+    deltaTime += (frame - deltaTime) * 0.1f;
+}
+
+std::string FPSDisplay::FormatReadout(float frameSeconds) {
+    double ms = double(frameSeconds) * 1000.0;
+    // Before the first measured frame the rate is unknown; 0 fps says so without an infinity.
+    double fps = frameSeconds > 0 ? 1.0 / double(frameSeconds) : 0.0;
+    if (!std::isfinite(ms)) ms = 0;
+    if (!std::isfinite(fps)) fps = 0;
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%.1f ms (%.0f fps)", roundToDecimals(ms, 1),
+                  roundToDecimals(fps, 0));
+    return buf;
+}
+
+void FPSDisplay::OnGUI() {
+    int w = engine().device().screenWidth();
+    int h = engine().device().screenHeight();
+    gw::GuiStyle style;
+    style.alignment = gw::TextAnchor::UpperLeft;
+    style.fontSize = h * 6 / 100;
+    style.textColor = {0, 0, 0.5f, 1};
+    gw::Rect rect{0, 0, static_cast<float>(w), static_cast<float>(h * 2 / 100)};
+    engine().gui().label(rect, FormatReadout(deltaTime), style);
+}
+
+void FPSDisplay::Describe(gw::ClassBuilder<FPSDisplay>& c) {
+    c.field("deltaTime", &FPSDisplay::deltaTime);
+}

@@ -1,0 +1,21 @@
+// A frame-time readout in the top-left corner, smoothed over recent frames.
+#pragma once
+
+#include <string>
+
+#include "platform/engine.h"
+
+class FPSDisplay : public gw::Component {
+    GW_COMPONENT(FPSDisplay)
+public:
+    void Update() override;
+    void OnGUI() override;
+
+    // "{0:0.0} ms ({1:0.} fps)" for a frame time in seconds; no frame measured yet reads 0 fps.
+    static std::string FormatReadout(float frameSeconds);
+
+    static void Describe(gw::ClassBuilder<FPSDisplay>& c);
+
+private:
+    float deltaTime = 0;
+};
