@@ -125,6 +125,14 @@ public:
     float speed() const;     // m/s, magnitude
     float speedKmh() const;  // km/h, magnitude
 
+    // Sets what the drive reports (gear, engine rpm, signed forward speed) until the next
+    // physics step recomputes it: for tests and scripted scenes without a running world.
+    void setDriveStateForTests(int gear, float engineRpm, float forwardSpeed) {
+        gear_ = gear;
+        rpm_ = engineRpm;
+        forwardSpeed_ = forwardSpeed;
+    }
+
     InputRecord& inputs() { return *inputs_; }
     const InputRecord& inputs() const { return *inputs_; }
     void setInputs(std::unique_ptr<InputRecord> record);

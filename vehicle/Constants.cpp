@@ -2,9 +2,18 @@
 // keyboard axis on desktop) until the player picks a scheme.
 #include "vehicle/Constants.h"
 
+#include "core/GameEnums.h"
+
 bool Constants::isSteeringWheel = false;
 bool Constants::isSteerButton = false;
 bool Constants::isSteertilt = false;
+
+void Constants::SetSteerScheme(int index) {
+    isSteeringWheel = index == static_cast<int>(eSteerControlType::SteeringWheel);
+    isSteerButton = index == static_cast<int>(eSteerControlType::SteeringButton);
+    // An index outside the enumeration falls back to tilt, as the dialog always did.
+    isSteertilt = !isSteeringWheel && !isSteerButton;
+}
 
 void Constants::Describe(gw::ClassBuilder<Constants>& c) {
     c.field("isSteeringWheel", &Constants::isSteeringWheel);

@@ -11,5 +11,9 @@ public:
     static bool isSteerButton;
     static bool isSteertilt;
 
+    // The flags for a scheme chosen in the how-to-play dialog (eSteerControlType values): 1 the
+    // wheel, 2 the buttons, 3 and anything else tilt. Exactly one flag is true afterwards.
+    static void SetSteerScheme(int index);
+
     static void Describe(gw::ClassBuilder<Constants>& c);
 };

@@ -1,0 +1,25 @@
+// The camera button: alternates between the kit's follow camera and an orbit camera aimed at
+// the current vehicle's camera anchor.
+#pragma once
+
+#include "platform/engine.h"
+#include "platform/vehicle_kit.h"
+
+class CameraControler : public gw::Component {
+    GW_COMPONENT(CameraControler)
+public:
+    gw::Ref<gw::FollowCamera> cam;
+    gw::Ref<gw::OrbitCamera> orbitCam;
+
+    void ChangeCamera();
+
+    static void Describe(gw::ClassBuilder<CameraControler>& c);
+
+private:
+    void CameraPos(int index);
+    // The vehicle the level drives: a player vehicle by the saved index, or the extra vehicle.
+    gw::GameObject* currentVehicle() const;
+
+    gw::Ref<gw::GameObject> playerCamPos;
+    int count = 0;
+};

@@ -1,0 +1,32 @@
+// Independent of the Constants flags on purpose: the kit's own steering and the game's input
+// stage are configured separately.
+#include "vehicle/Controls.h"
+
+#include "platform/store.h"
+#include "platform/vehicle_kit.h"
+
+gw::Ref<Controls> Controls::instance;
+
+void Controls::Start() {
+    instance = this;
+    Button(engine().store().getString("Car_Controler_change"));
+}
+
+void Controls::Button(const std::string& My_Control) {
+    using gw::VehicleKitSettings;
+    if (My_Control == "steering") {
+        VehicleKitSettings::useSteeringWheel = true;
+        VehicleKitSettings::useAccelerometer = false;
+    } else if (My_Control == "tilt") {
+        VehicleKitSettings::useSteeringWheel = false;
+        VehicleKitSettings::useAccelerometer = true;
+    } else if (My_Control == "LftRigjtBtns") {
+        VehicleKitSettings::useSteeringWheel = false;
+        VehicleKitSettings::useAccelerometer = false;
+    }
+}
+
+void Controls::Describe(gw::ClassBuilder<Controls>& c) {
+    c.field("instance", &Controls::instance);
+    c.op("Button", &Controls::Button);
+}

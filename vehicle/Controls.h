@@ -1,0 +1,19 @@
+// Maps a steering-scheme name to the vehicle kit's two global steering switches.
+#pragma once
+
+#include <string>
+
+#include "platform/engine.h"
+
+class Controls : public gw::Component {
+    GW_COMPONENT(Controls)
+public:
+    // The Controls whose scene started last.
+    static gw::Ref<Controls> instance;
+
+    void Start() override;
+    // "steering", "tilt" or "LftRigjtBtns", compared exactly; any other text changes nothing.
+    void Button(const std::string& My_Control);
+
+    static void Describe(gw::ClassBuilder<Controls>& c);
+};

@@ -1,0 +1,191 @@
+// The labels show the values computed in the previous frame, and the axle buttons are rebuilt
+// one frame after the camera's target changes: the update reads, then computes, in that order.
+#include "vehicle/GUIController.h"
+
+#include <climits>
+#include <cmath>
+
+#include "platform/device.h"
+
+namespace {
+
+gw::WheeledVehicleController* controllerOf(gw::GameObject* o) {
+    return o ? o->getComponent<gw::WheeledVehicleController>() : nullptr;
+}
+
+std::string axleLabel(int nr, bool powered) {
+    return "Axle " + std::to_string(nr + 1) + (powered ? " [powered]" : " [passive]");
+}
+
+}  // namespace
+
+std::vector<std::string> GUIController::DefaultGears() {
+    std::vector<std::string> g{"R", "N"};
+    for (int i = 1; i <= 20; ++i) g.push_back(std::to_string(i));
+    return g;
+}
+
+int GUIController::RoundHalfEven(float value) {
+    if (!std::isfinite(value)) return 0;
+    double r = std::nearbyint(double(value));  // the default rounding mode: ties to even
+    // A wild speed must not overflow the displayed integer.
+    if (r >= double(INT_MAX)) return INT_MAX;
+    if (r <= double(INT_MIN)) return INT_MIN;
+    return static_cast<int>(r);
+}
+
+float GUIController::NeedleAngle(float rpmValue) const {
+    // No scale to divide by: the needle rests at zero.
+    if (!(maxRpm > 0)) return zeroRpmAngle;
+    float s = 360 - maxRpmAngle;
+    float angle = (zeroRpmAngle + s) * (1 - rpmValue / maxRpm) - s;
+    if (angle <= 0) angle += 360;
+    return angle;
+}
+
+gw::OrbitCamera* GUIController::mainOrbitCamera() const {
+    if (gw::GameObject* main = engine().findWithTag("MainCamera"))
+        if (auto* orbit = main->getComponent<gw::OrbitCamera>()) return orbit;
+    // A scene without a tagged main camera: its one orbit camera, enabled or not.
+    for (gw::Component* c : engine().allComponents())
+        if (auto* orbit = dynamic_cast<gw::OrbitCamera*>(c)) return orbit;
+    return nullptr;
+}
+
+gw::WheeledVehicleController* GUIController::controller() const {
+    return controllerOf(vehicle.get());
+}
+
+void GUIController::Start() {
+    if (gw::OrbitCamera* orbit = mainOrbitCamera()) vehicle = orbit->target;
+    InitButtons();
+}
+
+void GUIController::Update() {
+    gw::OrbitCamera* orbit = mainOrbitCamera();
+    gw::GameObject* target = orbit ? orbit->target.get() : nullptr;
+    if (!controllerOf(target)) return;
+
+    if (oldVehicle.get() != vehicle.get()) InitButtons();
+    oldVehicle = vehicle;
+    vehicle = target;
+    SetMeter();
+    gw::WheeledVehicleController* c = controller();
+    SetSpeed(3 * c->speed());
+    SetGear(c->gear());
+}
+
+void GUIController::SetMeter() {
+    gw::WheeledVehicleController* c = controller();
+    if (!c) return;
+    if (auto* t = unitUI.get()) t->text = isMetric ? "km/h" : "mph";
+    if (auto* t = gearUI.get()) t->text = gearText;
+    if (auto* t = speedUI.get()) t->text = std::to_string(speed);
+
+    targetRpm = c->engineRpm();
+    float t = gw::clampf(6 * engine().time().deltaTime, 0, 1);
+    rpm = rpm + (targetRpm - rpm) * t;
+    if (gw::GameObject* needle = rpmNeedle.get())
+        needle->transform().setEulerAngles({0, 0, NeedleAngle(rpm)});
+}
+
+void GUIController::SetSpeed(float currentSpeed) {
+    float value = isMetric ? currentSpeed : currentSpeed * 0.621371f;
+    speed = RoundHalfEven(value);
+}
+
+void GUIController::SetGear(int currentGear) {
+    if (currentGear < 0 || static_cast<std::size_t>(currentGear) >= gears.size()) return;
+    gear = currentGear;
+    gearText = gears[static_cast<std::size_t>(currentGear)];
+}
+
+void GUIController::InitButtons() {
+    for (auto& b : transaxleButtons)
+        if (gw::GameObject* o = b.get()) engine().destroy(*o);
+    transaxleButtons.clear();
+
+    gw::WheeledVehicleController* c = controller();
+    gw::GameObject* prefab = transaxleButtonPrefab.get();
+    if (!c) return;
+    transaxleButtons.resize(c->axles.size());
+    if (!prefab) return;
+
+    const float screenHeight = static_cast<float>(engine().device().screenHeight());
+    gw::GameObject* parent = canvas.get();
+    for (std::size_t j = 0; j < c->axles.size(); ++j) {
+        gw::GameObject& button = engine().instantiate(*prefab, parent);
+        transaxleButtons[j] = &button;
+        gw::Vec2 place{100, screenHeight - 200 - 50 * static_cast<float>(j)};
+        button.transform().setPosition({place.x, place.y, 0});
+        if (auto* rt = button.getComponent<gw::RectTransform>()) {
+            // Pin the pivot at the pixel: anchored to the bottom left of the parent rectangle.
+            gw::Rect area{0, 0, 0, screenHeight};
+            if (parent)
+                if (auto* prt = parent->getComponent<gw::RectTransform>()) area = prt->screenRect();
+            rt->anchorMin = rt->anchorMax = {0, 0};
+            rt->anchoredPosition = {place.x - area.x, place.y - area.y};
+        }
+        int nr = static_cast<int>(j);
+        if (auto* b = button.getComponent<gw::Button>())
+            b->onClick.push_back(
+                {gw::Ref<gw::GameObject>(&gameObject()), "GUIController.ToggleAxle", nr});
+        if (auto* label = button.getComponentInChildren<gw::Text>(true))
+            label->text = axleLabel(nr, c->axles[j].powered);
+    }
+}
+
+void GUIController::ToggleAxle(int nr) {
+    gw::WheeledVehicleController* c = controller();
+    if (!c || nr < 0 || static_cast<std::size_t>(nr) >= c->axles.size()) return;
+    int powered = 0;
+    for (const auto& a : c->axles)
+        if (a.powered) ++powered;
+    gw::Axle& axle = c->axles[static_cast<std::size_t>(nr)];
+    // The last driven axle stays driven.
+    axle.powered = !(axle.powered && powered >= 2);
+    if (static_cast<std::size_t>(nr) < transaxleButtons.size())
+        if (gw::GameObject* b = transaxleButtons[static_cast<std::size_t>(nr)].get())
+            if (auto* label = b->getComponentInChildren<gw::Text>(true))
+                label->text = axleLabel(nr, axle.powered);
+}
+
+void GUIController::ToggleAbs(bool) {
+    if (auto* c = controller()) c->abs = !c->abs;
+}
+
+void GUIController::ToggleAwd(bool) {
+    if (auto* c = controller()) c->allWheelDrive = !c->allWheelDrive;
+}
+
+void GUIController::levelReset() {
+    engine().loadScene(engine().activeSceneName());
+}
+
+void GUIController::Describe(gw::ClassBuilder<GUIController>& c) {
+    c.field("vehicle", &GUIController::vehicle);
+    c.field("oldVehicle", &GUIController::oldVehicle);
+    c.field("rpmNeedle", &GUIController::rpmNeedle);
+    c.field("unitUI", &GUIController::unitUI);
+    c.field("speedUI", &GUIController::speedUI);
+    c.field("gearUI", &GUIController::gearUI);
+    c.field("maxRpm", &GUIController::maxRpm);
+    c.field("maxRpmAngle", &GUIController::maxRpmAngle);
+    c.field("zeroRpmAngle", &GUIController::zeroRpmAngle);
+    c.field("isMetric", &GUIController::isMetric);
+    c.field("speed", &GUIController::speed);
+    c.field("gear", &GUIController::gear);
+    c.field("gearText", &GUIController::gearText);
+    c.field("rpm", &GUIController::rpm);
+    c.field("targetRpm", &GUIController::targetRpm);
+    c.field("transaxleButtonPrefab", &GUIController::transaxleButtonPrefab);
+    c.field("canvas", &GUIController::canvas);
+    c.field("transaxleButtons", &GUIController::transaxleButtons);
+    c.op("InitButtons", &GUIController::InitButtons);
+    c.op("ToggleAxle", &GUIController::ToggleAxle);
+    c.op("ToggleAbs", &GUIController::ToggleAbsArg);
+    c.op("ToggleAwd", &GUIController::ToggleAwdArg);
+    c.op("levelReset", &GUIController::levelReset);
+    c.op("SetSpeed", &GUIController::SetSpeed);
+    c.op("SetGear", &GUIController::SetGear);
+}

@@ -1,0 +1,113 @@
+// carControls follows the vehicle switch (SwitchVehicleControlsEvent). The levels with an extra
+// vehicle (11, 13, 14, 15) raise no switch: there the buttons drive the extra vehicle that the
+// level setup placed and showed, looked up on first use.
+#include "vehicle/GameController.h"
+
+#include "core/EventManager.h"
+#include "core/LevelManager.h"
+#include "platform/store.h"
+#include "vehicle/Inputs.h"
+
+namespace {
+
+gw::WheeledVehicleController* controllerOf(gw::GameObject* vehicle) {
+    if (!vehicle) return nullptr;
+    if (auto* c = vehicle->getComponent<gw::WheeledVehicleController>()) return c;
+    return vehicle->getComponentInChildren<gw::WheeledVehicleController>(true);
+}
+
+// Index into LevelManager.NewDumper of the extra vehicle a level drives, or -1.
+int extraVehicleIndex(int levelno) {
+    switch (levelno) {
+        case 11:
+        case 14:
+            return 0;
+        case 13:
+        case 15:
+            return 1;
+        default:
+            return -1;
+    }
+}
+
+}  // namespace
+
+void GameController::OnEnable() {
+    EventManager::SwitchVehicleControlsEvent.Subscribe(this, &GameController::SetVehicleControls);
+}
+
+void GameController::OnDisable() {
+    EventManager::SwitchVehicleControlsEvent.Unsubscribe(this, &GameController::SetVehicleControls);
+}
+
+void GameController::SetVehicleControls(gw::GameObject* vehicle) {
+    carControls = controllerOf(vehicle);
+}
+
+gw::InputRecord* GameController::record() {
+    if (!carControls) {
+        int index = extraVehicleIndex(engine().store().getInt("levelno"));
+        LevelManager* level = LevelManager::instance.get();
+        if (index >= 0 && level && static_cast<std::size_t>(index) < level->NewDumper.size()) {
+            gw::GameObject* extra = level->NewDumper[static_cast<std::size_t>(index)].get();
+            // Only once the setup has shown it: a hidden extra vehicle is not in play.
+            if (extra && extra->activeInHierarchy()) carControls = controllerOf(extra);
+        }
+    }
+    gw::WheeledVehicleController* c = carControls.get();
+    return c ? &Inputs::EnsureOn(*c) : nullptr;
+}
+
+void GameController::RacePressed() {
+    if (auto* r = record()) r->yAxis = 1;
+}
+void GameController::RaceRelease() {
+    if (auto* r = record()) r->yAxis = 0;
+}
+void GameController::ReversePressed() {
+    if (auto* r = record()) r->yAxis = -1;
+}
+void GameController::ReverseRelease() {
+    if (auto* r = record()) r->yAxis = 0;
+}
+void GameController::BreakPressed() {
+    if (auto* r = record()) r->BreakPress = true;
+}
+void GameController::BreakReleased() {
+    if (auto* r = record()) r->BreakPress = false;
+}
+void GameController::LeftTurn() {
+    auto* r = record();
+    if (!r) return;
+    engine().log("ButtonPressed");
+    r->xAxis = -1;
+}
+void GameController::RightTurn() {
+    auto* r = record();
+    if (!r) return;
+    engine().log("ButtonReleased");
+    r->xAxis = 1;
+}
+void GameController::Turnreleased() {
+    if (auto* r = record()) r->xAxis = 0;
+}
+
+void GameController::Restart() {
+    // The level restarts from its saved number; the time scale is the caller's business.
+    engine().loadScene(engine().activeSceneIndex());
+}
+
+void GameController::Describe(gw::ClassBuilder<GameController>& c) {
+    c.field("carControls", &GameController::carControls);
+    c.op("RacePressed", &GameController::RacePressed);
+    c.op("RaceRelease", &GameController::RaceRelease);
+    c.op("ReversePressed", &GameController::ReversePressed);
+    c.op("ReverseRelease", &GameController::ReverseRelease);
+    c.op("BreakPressed", &GameController::BreakPressed);
+    c.op("BreakReleased", &GameController::BreakReleased);
+    c.op("LeftTurn", &GameController::LeftTurn);
+    c.op("RightTurn", &GameController::RightTurn);
+    c.op("Turnreleased", &GameController::Turnreleased);
+    c.op("Restart", &GameController::Restart);
+    c.op("SetVehicleControls", &GameController::SetVehicleControls);
+}

@@ -1,0 +1,22 @@
+// The driver's demands of one wheeled vehicle: written by the on-screen pedals and turn buttons,
+// completed every physics step from the chosen steering source, the keyboard and the brake.
+#pragma once
+
+#include <memory>
+
+#include "platform/vehicle_kit.h"
+
+class Inputs : public gw::InputRecord {
+public:
+    void Main(gw::WheeledVehicleController& controller) override;
+    std::unique_ptr<gw::InputRecord> clone() const override {
+        return std::make_unique<Inputs>(*this);
+    }
+
+    // Makes every wheeled-vehicle controller created from now on carry the game's Inputs and
+    // Lighting records. Scene builders call it before they create vehicles.
+    static void Install();
+    // The controller's record as Inputs, replacing a plain record (values kept) on a vehicle
+    // that was made before Install().
+    static Inputs& EnsureOn(gw::WheeledVehicleController& controller);
+};
