@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "ads/AdShowInterstitial.h"
+#include "ads/AdsManager.h"
 #include "core/EventManager.h"
 #include "platform/analytics_sdk.h"
 #include "platform/store.h"
@@ -26,7 +28,10 @@ void LevelSelectionScript::Start() {
     Level_Number = 0;
     instance = this;
     SetLock();
-    // FRONTEND-ADS: AdsManager.HideMrecBanner() and ShowBannerBottom() once ads/ has landed.
+    if (auto* ads = AdsManager::instance.get()) {
+        ads->HideMrecBanner();
+        ads->ShowBannerBottom();
+    }
     if (auto* analytics = engine().service<gw::AnalyticsSdk>())
         analytics->addProgressionEvent(gw::ProgressionStatus::Start, "LevelSelection_Start");
 }
@@ -48,7 +53,7 @@ void LevelSelectionScript::LevelSelect(int levelnum) {
     EventManager::ClickSoundEvent.Raise();
     engine().store().setInt("levelno", levelnum);
     setActive(loading, true);
-    // FRONTEND-ADS: AdsManager.ShowMrecBanner() once ads/ has landed.
+    if (auto* ads = AdsManager::instance.get()) ads->ShowMrecBanner();
     StartSequence(LoadingBarStep());
 }
 
@@ -67,15 +72,18 @@ gw::Sequence LevelSelectionScript::LoadingBarStep() {
 }
 
 void LevelSelectionScript::ContinueButton() {
-    // FRONTEND-ADS: AdShowInterstitial.Show_Interstitial(false) before the load.
+    // Asked before the load: the ad break host persists, so the ad runs over the loading.
+    if (auto* adBreak = AdShowInterstitial::instance.get()) adBreak->Show_Interstitial(false);
     engine().loadScene(engine().activeSceneIndex() + 1);
-    // FRONTEND-ADS: AdsManager.HideMrecBanner().
+    if (auto* ads = AdsManager::instance.get()) ads->HideMrecBanner();
 }
 
 void LevelSelectionScript::UnLock_Video(int number) {
-    // FRONTEND-ADS: only with an ad manager: Level_Number = number, "rewardValue" = 1,
-    // AdsManager.ShowRewardedAd().
-    (void)number;
+    auto* ads = AdsManager::instance.get();
+    if (!ads) return;
+    Level_Number = number;
+    engine().store().setInt("rewardValue", 1);
+    ads->ShowRewardedAd();
 }
 
 void LevelSelectionScript::UnLockVideo_Back() {

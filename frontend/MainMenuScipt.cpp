@@ -1,0 +1,275 @@
+#include "frontend/MainMenuScipt.h"
+
+#include <string>
+
+#include "ads/AdShowInterstitial.h"
+#include "ads/AdsManager.h"
+#include "core/EventManager.h"
+#include "platform/analytics_sdk.h"
+#include "platform/device.h"
+#include "platform/settings.h"
+#include "platform/store.h"
+#include "platform/visuals.h"
+
+bool MainMenuScipt::openAppOnce = false;
+
+namespace {
+
+void setActive(const gw::Ref<gw::GameObject>& ref, bool active) {
+    if (auto* o = ref.get()) o->setActive(active);
+}
+
+void scaleTo(gw::GameObject* obj, float s) {
+    if (obj) obj->transform().setLocalScale({s, s, s});
+}
+
+void click() {
+    EventManager::ClickSoundEvent.Raise();
+}
+
+// The addresses come from the settings; without a settings service the built-in ones serve.
+void openLink(gw::Engine& engine, std::string gw::LinkSettings::*which) {
+    const gw::Settings* settings = engine.service<gw::Settings>();
+    const std::string url =
+        settings ? settings->links.*which : gw::Settings::defaults().links.*which;
+    engine.device().openUrl(url);
+}
+
+}  // namespace
+
+void MainMenuScipt::Start() {
+    auto& store = engine().store();
+    if (!store.hasKey("traction")) store.setInt("traction", 1);
+    if (!store.hasKey("sound")) store.setInt("sound", 0);
+    if (!store.hasKey("music")) store.setInt("music", 0);
+    DefaultSet();
+    Invoke("Invokesplasinter", kBannerDelay);
+    if (!openAppOnce) {
+        setActive(blackAd, true);
+        Invoke("BlackOff", kBlackCoverSeconds);
+        openAppOnce = true;
+    }
+    if (auto* analytics = engine().service<gw::AnalyticsSdk>())
+        analytics->addProgressionEvent(gw::ProgressionStatus::Start, "MMStart");
+    if (auto* ads = AdsManager::instance.get()) ads->HideBanner();
+    ValueGet();
+}
+
+void MainMenuScipt::DefaultSet() {
+    auto& store = engine().store();
+    const bool manual = store.getInt("traction") == 2;
+    setActive(TManual, manual);
+    setActive(TAuto, !manual);
+    const bool soundMuted = store.getInt("sound") == 1;
+    setActive(soundOff, soundMuted);
+    setActive(soundOn, !soundMuted);
+    const bool musicMuted = store.getInt("music") == 1;
+    setActive(musicOff, musicMuted);
+    setActive(musicOn, !musicMuted);
+}
+
+void MainMenuScipt::ValueGet() {
+    auto* analytics = engine().service<gw::AnalyticsSdk>();
+    if (!analytics || !analytics->isRemoteConfigsReady()) return;
+    modeSel = analytics->getRemoteConfigsValueAsString("modeSel");
+    mainplay = analytics->getRemoteConfigsValueAsString("mainplay");
+}
+
+void MainMenuScipt::BlackOff() {
+    setActive(blackAd, false);
+}
+
+void MainMenuScipt::Invokesplasinter() {
+    if (auto* ads = AdsManager::instance.get()) ads->ShowBannerBottom();
+}
+
+void MainMenuScipt::PlayClicked(gw::GameObject* obj) {
+    scaleTo(obj, kPressedScale);
+    click();
+    setActive(loadingIngame, true);
+    Invoke("SceneChange", kSceneChangeDelay);
+}
+
+void MainMenuScipt::buttonUnPress(gw::GameObject* obj) {
+    scaleTo(obj, 1);
+}
+
+void MainMenuScipt::SceneChange() {
+    setActive(loadingIngame, false);
+    engine().loadScene(kModeSelectionScene);
+}
+
+void MainMenuScipt::SettingBtn() {
+    click();
+    auto* dialog = SettingDialoge.get();
+    if (!dialog) return;
+    dialog->setActive(true);
+    if (auto* animator = dialog->getComponent<gw::Animator>()) {
+        animator->setBool("in", true);
+        animator->setBool("out", false);
+    }
+}
+
+void MainMenuScipt::SettingDialogeClose() {
+    click();
+    if (auto* dialog = SettingDialoge.get())
+        if (auto* animator = dialog->getComponent<gw::Animator>()) {
+            animator->setBool("in", false);
+            animator->setBool("out", true);
+        }
+    // The closing animation's length comes from the animator on the menu's own object; a scene
+    // without one closes the dialog at the next frame.
+    const auto* own = gameObject().getComponent<gw::Animator>();
+    Invoke("DisableSettingDialoge", own ? own->currentStateLength(0) : 0.0f);
+}
+
+void MainMenuScipt::DisableSettingDialoge() {
+    setActive(SettingDialoge, false);
+}
+
+void MainMenuScipt::TransmissionNext() {
+    click();
+    auto& store = engine().store();
+    if (store.getInt("traction") == 1) {
+        setActive(TAuto, false);
+        setActive(TManual, true);
+        store.setInt("traction", 2);
+    } else {
+        setActive(TAuto, true);
+        setActive(TManual, false);
+        store.setInt("traction", 1);
+    }
+    engine().log("traction : " + std::to_string(store.getInt("traction")));
+}
+
+void MainMenuScipt::SoundBtn() {
+    auto& store = engine().store();
+    if (store.getInt("sound") != 0) {
+        setActive(soundOn, true);
+        setActive(soundOff, false);
+        store.setInt("sound", 0);
+    } else {
+        setActive(soundOn, false);
+        setActive(soundOff, true);
+        store.setInt("sound", 1);
+    }
+    click();
+}
+
+void MainMenuScipt::MusicBtn() {
+    click();
+    auto& store = engine().store();
+    if (store.getInt("music") != 0) {
+        setActive(musicOn, true);
+        setActive(musicOff, false);
+        store.setInt("music", 0);
+    } else {
+        setActive(musicOn, false);
+        setActive(musicOff, true);
+        store.setInt("music", 1);
+    }
+}
+
+void MainMenuScipt::ExitBtn() {
+    setActive(ExitDialoge, true);
+    if (auto* ads = AdsManager::instance.get()) ads->HideMrecBanner();
+}
+
+void MainMenuScipt::ExitYes() {
+    click();
+    engine().device().quit();
+}
+
+void MainMenuScipt::Close() {
+    ExitYes();
+}
+
+void MainMenuScipt::ExitNo() {
+    click();
+    setActive(ExitDialoge, false);
+}
+
+void MainMenuScipt::MoreApps() {
+    click();
+    openLink(engine(), &gw::LinkSettings::moreGames);
+}
+
+void MainMenuScipt::Feedback() {
+    click();
+    openLink(engine(), &gw::LinkSettings::storePage);
+}
+
+void MainMenuScipt::PrivacyPolicy() {
+    openLink(engine(), &gw::LinkSettings::privacyPolicy);
+}
+
+void MainMenuScipt::Link1() {
+    openLink(engine(), &gw::LinkSettings::crossPromo1);
+}
+
+void MainMenuScipt::Link2() {
+    openLink(engine(), &gw::LinkSettings::crossPromo2);
+}
+
+void MainMenuScipt::Link3() {
+    openLink(engine(), &gw::LinkSettings::crossPromo3);
+}
+
+void MainMenuScipt::OtherGameIcon(const std::string& url) {
+    click();
+    // The device opens web addresses only; anything else is refused there with one log line.
+    engine().device().openUrl(url);
+}
+
+void MainMenuScipt::Adshow() {
+    if (mainplay != "true") return;
+    if (auto* adBreak = AdShowInterstitial::instance.get()) adBreak->Show_Interstitial(false);
+}
+
+void MainMenuScipt::ShowAppOpeneAds() {
+    if (auto* ads = AdsManager::instance.get()) ads->ShowAdIfReady();
+}
+
+void MainMenuScipt::Describe(gw::ClassBuilder<MainMenuScipt>& c) {
+    using T = MainMenuScipt;
+    c.field("SettingDialoge", &T::SettingDialoge);
+    c.field("loadingIngame", &T::loadingIngame);
+    c.field("blackAd", &T::blackAd);
+    c.field("TAuto", &T::TAuto);
+    c.field("TManual", &T::TManual);
+    c.field("soundOn", &T::soundOn);
+    c.field("soundOff", &T::soundOff);
+    c.field("musicOn", &T::musicOn);
+    c.field("musicOff", &T::musicOff);
+    c.field("ExitDialoge", &T::ExitDialoge);
+    c.field("openAppOnce", &T::openAppOnce);
+    c.field("modeSel", &T::modeSel);
+    c.field("mainplay", &T::mainplay);
+
+    c.op("DefaultSet", &T::DefaultSet);
+    c.op("ValueGet", &T::ValueGet);
+    c.op("BlackOff", &T::BlackOff);
+    c.op("Invokesplasinter", &T::Invokesplasinter);
+    c.op("PlayClicked", &T::PlayClicked);
+    c.op("buttonUnPress", &T::buttonUnPress);
+    c.op("SceneChange", &T::SceneChange);
+    c.op("SettingBtn", &T::SettingBtn);
+    c.op("SettingDialogeClose", &T::SettingDialogeClose);
+    c.op("DisableSettingDialoge", &T::DisableSettingDialoge);
+    c.op("TransmissionNext", &T::TransmissionNext);
+    c.op("SoundBtn", &T::SoundBtn);
+    c.op("MusicBtn", &T::MusicBtn);
+    c.op("ExitBtn", &T::ExitBtn);
+    c.op("ExitYes", &T::ExitYes);
+    c.op("Close", &T::Close);
+    c.op("ExitNo", &T::ExitNo);
+    c.op("MoreApps", &T::MoreApps);
+    c.op("Feedback", &T::Feedback);
+    c.op("PrivacyPolicy", &T::PrivacyPolicy);
+    c.op("Link1", &T::Link1);
+    c.op("Link2", &T::Link2);
+    c.op("Link3", &T::Link3);
+    c.op("OtherGameIcon", &T::OtherGameIcon);
+    c.op("Adshow", &T::Adshow);
+    c.op("ShowAppOpeneAds", &T::ShowAppOpeneAds);
+}

@@ -1,0 +1,67 @@
+// The main menu: seeds the settings, runs the settings and exit dialogs and the outward links,
+// covers the first frames of a run while the app-open ad comes up, and leads to the mode choice.
+#pragma once
+
+#include <string>
+
+#include "platform/engine.h"
+
+class MainMenuScipt : public gw::Component {
+    GW_COMPONENT(MainMenuScipt)
+public:
+    // Carries an animator with the bools "in" and "out".
+    gw::Ref<gw::GameObject> SettingDialoge;
+    gw::Ref<gw::GameObject> loadingIngame;
+    gw::Ref<gw::GameObject> blackAd;
+    gw::Ref<gw::GameObject> TAuto;
+    gw::Ref<gw::GameObject> TManual;
+    gw::Ref<gw::GameObject> soundOn;
+    gw::Ref<gw::GameObject> soundOff;
+    gw::Ref<gw::GameObject> musicOn;
+    gw::Ref<gw::GameObject> musicOff;
+    gw::Ref<gw::GameObject> ExitDialoge;
+
+    // Set on the first start of the menu in a run; the black cover is shown that once.
+    static bool openAppOnce;
+
+    // Remote values, empty until read.
+    std::string modeSel;
+    std::string mainplay;
+
+    static constexpr float kBannerDelay = 2;
+    static constexpr float kBlackCoverSeconds = 0.5f;
+    static constexpr float kSceneChangeDelay = 4;
+    static constexpr float kPressedScale = 0.8f;
+    static constexpr int kModeSelectionScene = 2;
+
+    void Start() override;
+
+    void DefaultSet();
+    void ValueGet();
+    void BlackOff();
+    void Invokesplasinter();
+    void PlayClicked(gw::GameObject* obj);
+    void buttonUnPress(gw::GameObject* obj);
+    void SceneChange();
+    void SettingBtn();
+    void SettingDialogeClose();
+    void DisableSettingDialoge();
+    void TransmissionNext();
+    void SoundBtn();
+    void MusicBtn();
+    void ExitBtn();
+    void ExitYes();
+    void Close();
+    void ExitNo();
+    void MoreApps();
+    void Feedback();
+    void PrivacyPolicy();
+    void Link1();
+    void Link2();
+    void Link3();
+    void OtherGameIcon(const std::string& url);
+    void Adshow();
+    void ShowAppOpeneAds();
+
+    static void Describe(gw::ClassBuilder<MainMenuScipt>& c);
+};
