@@ -6,6 +6,7 @@
 #include "ads/AdShowInterstitial.h"
 #include "platform/reflect.h"
 #include "platform/store.h"
+#include "platform/vehicle_kit.h"
 
 gw::Ref<AdsManager> AdsManager::instance;
 bool AdsManager::rewardonce = false;
@@ -178,7 +179,8 @@ void AdsManager::ShowRewardedAd() {
         ads->showRewardedAd(RewardedAdUnitId);
         return;
     }
-    // TODO(soundads): toast "Video Ad not Available" once the toast display is on main.
+    gw::Toast::Show(engine(), "Video Ad not Available", 2, gw::Color{0, 0, 0, 1},
+                    gw::ToastPosition::MiddleCenter);
     engine().log("Rewarded Ad Not Ready");
 }
 
