@@ -4,7 +4,7 @@
 #include <climits>
 
 #include "ads/AdShowInterstitial.h"
-#include "platform/reflect.h"
+#include "frontend/LevelSelectionScript.h"
 #include "platform/store.h"
 #include "platform/vehicle_kit.h"
 
@@ -235,10 +235,12 @@ void AdsManager::OnRewardedAdReceivedReward(const gw::AdCallback&) {
 }
 
 void AdsManager::UnlockLevelSelection() {
-    // Only a level selection that is on screen now; one from an unloaded scene is gone.
-    gw::Component* selection = engine().findComponent("LevelSelectionScript");
-    if (!selection || selection->gameObject().sceneIndex() != engine().activeSceneIndex()) return;
-    engine().registry().call(*selection, "UnLockVideo_Back", gw::Arg{}, engine().log());
+    // Only the level selection on screen now; one from an unloaded scene reads as missing.
+    LevelSelectionScript* selection = LevelSelectionScript::instance.get();
+    if (!selection || selection->gameObject().destroyPending() ||
+        selection->gameObject().sceneIndex() != engine().activeSceneIndex())
+        return;
+    selection->UnLockVideo_Back();
 }
 
 void AdsManager::OnRewardedAdRevenuePaid(const gw::AdCallback&) {
