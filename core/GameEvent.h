@@ -40,6 +40,9 @@ public:
     // Appends the pair to the end of the list.
     template <class C>
     void Subscribe(C* owner, void (C::*handler)(Args...)) {
+        // Pairs whose component is gone can never be called or removed; drop them so a new
+        // component at a reused address is never mistaken for one of them.
+        std::erase_if(listeners_, [](const Listener& l) { return !l.owner; });
         listeners_.push_back({gw::Ref<gw::Component>(owner), owner, keyOf(handler),
                               [owner, handler](Args... a) { (owner->*handler)(a...); }});
     }
@@ -49,7 +52,7 @@ public:
     void Unsubscribe(C* owner, void (C::*handler)(Args...)) {
         auto key = keyOf(handler);
         for (auto it = listeners_.rbegin(); it != listeners_.rend(); ++it) {
-            if (it->ownerPtr == owner && it->key == key) {
+            if (it->owner && it->ownerPtr == owner && it->key == key) {
                 listeners_.erase(std::next(it).base());
                 return;
             }
@@ -64,8 +67,6 @@ public:
         for (auto& l : snapshot)
             if (l.owner) l.call(args...);
     }
-
-    std::size_t listenerCountForTests() const { return listeners_.size(); }
 
 private:
     using Key = std::array<unsigned char, 2 * sizeof(void*)>;

@@ -1,10 +1,28 @@
-// Until the vehicle physics is in, bodies and the follow camera are left as they are.
+// The vehicle's body sits on the vehicle's own object; the follow camera on the camera object.
 #include "core/VehicleBody.h"
 
-namespace vehiclebody {
+#include "platform/physics.h"
+#include "platform/vehicle_kit.h"
 
-void freeze(gw::GameObject*) {}
-void release(gw::GameObject*) {}
-void followTarget(gw::GameObject*, gw::GameObject*) {}
+namespace vehiclebody {
+namespace {
+void constrain(gw::GameObject* vehicle, gw::RigidbodyConstraints c) {
+    if (!vehicle) return;
+    if (auto* body = vehicle->getComponent<gw::Rigidbody>()) body->setConstraints(c);
+}
+}  // namespace
+
+void freeze(gw::GameObject* vehicle) {
+    constrain(vehicle, gw::RigidbodyConstraints::FreezeAll);
+}
+
+void release(gw::GameObject* vehicle) {
+    constrain(vehicle, gw::RigidbodyConstraints::None);
+}
+
+void followTarget(gw::GameObject* camera, gw::GameObject* target) {
+    if (!camera) return;
+    if (auto* follow = camera->getComponentInChildren<gw::FollowCamera>(true)) follow->target = target;
+}
 
 }  // namespace vehiclebody
