@@ -1,0 +1,102 @@
+// Each frame of digging reads and writes only the stamp's block, so its cost does not grow with
+// the terrain's resolution.
+#include "sitework/Digg.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "sitework/ExcavatorDiging.h"
+
+Digg::Texture Digg::Texture::FromAlpha(int width, int height, const std::vector<float>& alpha) {
+    Texture t;
+    t.width = std::max(0, width);
+    t.height = std::max(0, height);
+    t.pixels.assign(static_cast<std::size_t>(t.width) * t.height, gw::Color{1, 1, 1, 0});
+    for (std::size_t k = 0; k < t.pixels.size() && k < alpha.size(); ++k) t.pixels[k].a = alpha[k];
+    return t;
+}
+
+namespace {
+
+// The point's fraction along one side of the terrain, 0 for a side of no length.
+float fractionAlong(float coordinate, float side) {
+    if (side == 0.0f) return 0.0f;
+    const float t = coordinate / side;
+    if (!(t > 0.0f)) return 0.0f;  // also NaN
+    return t < 1.0f ? t : 1.0f;
+}
+
+// One axis of the block: the centre cell clamped so the stamp is centred where it can be,
+// then the start kept inside the map (an odd stamp would otherwise reach one cell past it).
+void axisSpan(float fraction, int res, int size, int& start, int& span) {
+    res = std::max(0, res);
+    size = std::max(0, size);
+    int c = static_cast<int>(fraction * static_cast<float>(res));
+    const int half = size / 2;
+    c = std::max(c, half);
+    c = std::min(c, res - half);
+    span = std::min(size, res);
+    start = std::clamp(c - half, 0, res - span);
+}
+
+}  // namespace
+
+Digg::Block Digg::BlockAt(gw::Vec3 point, gw::Vec3 size, int xRes, int yRes, int w, int h) {
+    Block b;
+    axisSpan(fractionAlong(point.x, size.x), xRes, w, b.x, b.width);
+    axisSpan(fractionAlong(point.z, size.z), yRes, h, b.y, b.height);
+    return b;
+}
+
+void Digg::Start() {
+    auto* terrain = gw::Terrain::active(engine());
+    if (!terrain) return;
+    tData = terrain->sharedData();
+    xRes = tData->heightmapResolution();
+    yRes = tData->heightmapResolution();
+    saved = tData->getHeights(0, 0, xRes, yRes);
+    craterData = DiggTexture.pixels;
+}
+
+void Digg::Update() {
+    if (!ExcavatorDiging::isdigg || !tData) return;
+    engine().log("isdig : True");
+    const int w = DiggTexture.width;
+    const int h = DiggTexture.height;
+    const Block b = BlockAt(ExcavatorDiging::hitPoint, tData->size(), xRes, yRes, w, h);
+    if (b.width <= 0 || b.height <= 0) return;
+    gw::HeightBlock heights = tData->getHeights(b.x, b.y, b.width, b.height);
+    const std::size_t pixels = craterData.size();
+    for (i = 0; i < b.height; ++i) {
+        for (j = 0; j < b.width; ++j) {
+            const std::size_t p = static_cast<std::size_t>(j) + static_cast<std::size_t>(i) * w;
+            if (p >= pixels) continue;
+            heights.at(i, j) = heights.at(i, j) - craterData[p].a * DepthofDigg;
+        }
+    }
+    tData->setHeights(b.x, b.y, heights);
+}
+
+void Digg::Restore() {
+    if (!tData) {
+        engine().log("ni set hua");
+        return;
+    }
+    tData->setHeights(0, 0, saved);
+}
+
+void Digg::OnDisable() {
+    Restore();
+}
+
+void Digg::OnApplicationQuit() {
+    Restore();
+}
+
+void Digg::Describe(gw::ClassBuilder<Digg>& c) {
+    c.field("DepthofDigg", &Digg::DepthofDigg);
+    c.field("xRes", &Digg::xRes);
+    c.field("yRes", &Digg::yRes);
+    c.field("i", &Digg::i);
+    c.field("j", &Digg::j);
+}

@@ -1,0 +1,113 @@
+// The probe's ray looks up from inside the ground, so digging lasts only while the surface is
+// still above the probe: once the crater has sunk below it, the ray misses and digging stops.
+#include "sitework/ExcavatorDiging.h"
+
+#include <string>
+
+#include "core/EventManager.h"
+#include "core/LevelManager.h"
+#include "sitework/ExcavatorToolsWorking.h"
+
+gw::Vec3 ExcavatorDiging::hitPoint;
+bool ExcavatorDiging::isdigg = false;
+
+void ExcavatorDiging::Start() {
+    // The probe object's children are, by scene convention: effect, bucket colliders, sand.
+    auto& self = gameObject();
+    particles = self.child(0);
+    toolColliders = self.child(1);
+    sand = self.child(2);
+}
+
+void ExcavatorDiging::Update() {
+    const auto* world = engine().service<gw::PhysicsWorld>();
+    hit = {};
+    const bool hitSomething =
+        world && world->raycast(transform().position(), gw::Vec3::up(), gw::kInfinity, &hit);
+    gw::GameObject* hitObject = hitSomething ? hit.gameObject() : nullptr;
+    if (hitObject && hitObject->compareTag("terrain")) {
+        engine().log("hit obj : " + hitObject->tag());
+        hitPoint = hit.point;
+        isdigg = true;
+        if (ExcavatorToolsWorking::isShovelUp)
+            if (auto* s = sand.get()) s->setActive(true);
+    } else {
+        isdigg = false;
+    }
+    PourIfOpened();
+}
+
+void ExcavatorDiging::PourIfOpened() {
+    if (ExcavatorToolsWorking::isShovelUp || !Shown(sand)) return;
+    if (auto* p = particles.get()) p->setActive(true);
+    // One call per frame that meets this: the later ones keep the bucket clear for a while.
+    Invoke("StopParticles", kStopParticlesDelay);
+}
+
+void ExcavatorDiging::SetToolCollidersTrigger(bool trigger) {
+    auto* holder = toolColliders.get();
+    if (!holder) return;
+    for (auto* child : holder->children())
+        if (auto* box = child->getComponent<gw::BoxCollider>()) box->setIsTrigger(trigger);
+}
+
+void ExcavatorDiging::OnTriggerEnter(gw::Collider& other) {
+    const std::string tag = other.gameObject().tag();
+    engine().log("Excavator trigger with : " + tag);
+    if (tag != "terrain") return;
+    auto* holder = toolColliders.get();
+    if (!holder) return;
+    const std::vector<gw::GameObject*> colliders = holder->children();
+    for (auto* child : colliders) {
+        // Triggers let the bucket into the ground without pushing the machine.
+        if (auto* box = child->getComponent<gw::BoxCollider>()) box->setIsTrigger(true);
+        engine().log(gameObject().name());
+        if (gameObject().name() == kProbeName && ExcavatorToolsWorking::isShovelUp) {
+            isdigg = true;
+            if (auto* s = sand.get()) s->setActive(true);
+        } else {
+            isdigg = false;
+        }
+        PourIfOpened();
+    }
+}
+
+void ExcavatorDiging::OnTriggerStay(gw::Collider& other) {
+    if (!other.gameObject().compareTag("dumpertrigger")) return;
+    if (!Shown(sand) || ExcavatorToolsWorking::isShovelUp || fillingSand) return;
+    // Counted once: fillingSand holds until StopParticles has emptied the bucket.
+    fillingSand = true;
+    EventManager::ShowSliderBar.Raise(true);
+    ++LevelManager::excavatorTasks;
+    EventManager::fillUpDumperSandEvent.Raise();
+    EventManager::SliderFill.Raise(LevelManager::totalTasks, LevelManager::excavatorTasks);
+    if (LevelManager::dumperTasks + LevelManager::excavatorTasks >= LevelManager::totalTasks) {
+        EventManager::ShowSliderBar.Raise(false);
+        Invoke("LevelComplete", kLevelCompleteDelay);
+    }
+}
+
+void ExcavatorDiging::OnTriggerExit(gw::Collider& other) {
+    if (other.gameObject().compareTag("terrain")) SetToolCollidersTrigger(false);
+}
+
+void ExcavatorDiging::StopParticles() {
+    if (auto* s = sand.get()) s->setActive(false);
+    if (auto* p = particles.get()) p->setActive(false);
+    fillingSand = false;
+}
+
+void ExcavatorDiging::LevelComplete() {
+    EventManager::GameCompleteEvent.Raise();
+}
+
+void ExcavatorDiging::Describe(gw::ClassBuilder<ExcavatorDiging>& c) {
+    c.op("StopParticles", &ExcavatorDiging::StopParticles);
+    c.op("LevelComplete", &ExcavatorDiging::LevelComplete);
+    c.field("hitPoint", &ExcavatorDiging::hitPoint);
+    c.field("isdigg", &ExcavatorDiging::isdigg);
+    c.field("particles", &ExcavatorDiging::particles);
+    c.field("toolColliders", &ExcavatorDiging::toolColliders);
+    c.field("sand", &ExcavatorDiging::sand);
+    c.field("fillingSand", &ExcavatorDiging::fillingSand);
+}

@@ -1,0 +1,42 @@
+// The digging probe in the bucket: finds the terrain surface above it, loads the bucket while
+// it is curled under the ground, and counts a pour into the dumper's loading zone.
+#pragma once
+
+#include <string_view>
+
+#include "platform/engine.h"
+#include "platform/physics.h"
+
+class ExcavatorDiging : public gw::Component {
+    GW_COMPONENT(ExcavatorDiging)
+public:
+    // The name the probe object carries; only a probe of this name loads on terrain entry.
+    static constexpr std::string_view kProbeName = "DiggingProbe";
+    static constexpr float kStopParticlesDelay = 2.0f;
+    static constexpr float kLevelCompleteDelay = 1.5f;
+
+    gw::RaycastHit hit;
+    // Written by the probe every frame; read by the terrain deformation.
+    static gw::Vec3 hitPoint;
+    static bool isdigg;
+    gw::Ref<gw::GameObject> particles;
+    gw::Ref<gw::GameObject> toolColliders;
+    gw::Ref<gw::GameObject> sand;
+    bool fillingSand = false;
+
+    void Start() override;
+    void Update() override;
+    void OnTriggerEnter(gw::Collider& other) override;
+    void OnTriggerStay(gw::Collider& other) override;
+    void OnTriggerExit(gw::Collider& other) override;
+
+    void StopParticles();
+    void LevelComplete();
+
+    static void Describe(gw::ClassBuilder<ExcavatorDiging>& c);
+
+private:
+    void SetToolCollidersTrigger(bool trigger);
+    void PourIfOpened();
+    static bool Shown(const gw::Ref<gw::GameObject>& o) { return o && o->activeSelf(); }
+};

@@ -1,0 +1,14 @@
+// The offset is the speed itself, not a running sum: at constant speed the chain stands still
+// and it shifts as the speed changes.
+#include "sitework/Excavatorchain.h"
+
+#include "platform/physics.h"
+
+void Excavatorchain::Update() {
+    if (!chainMaterial) return;
+    auto* body = gameObject().getComponent<gw::Rigidbody>();
+    if (!body) return;
+    chainMaterial->mainTextureOffset = {0, body->speed()};
+}
+
+void Excavatorchain::Describe(gw::ClassBuilder<Excavatorchain>&) {}

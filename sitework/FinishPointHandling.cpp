@@ -1,0 +1,112 @@
+// The cut scene runs on game-time waits so the end-of-level time stop freezes it like the rest.
+#include "sitework/FinishPointHandling.h"
+
+#include "core/EventManager.h"
+#include "platform/physics.h"
+#include "platform/store.h"
+
+void FinishPointHandling::OnEnable() {
+    EventManager::AutoParkEvent.Subscribe(this, &FinishPointHandling::AutoParkVehicle);
+}
+
+void FinishPointHandling::OnDisable() {
+    EventManager::AutoParkEvent.Unsubscribe(this, &FinishPointHandling::AutoParkVehicle);
+}
+
+void FinishPointHandling::AutoParkVehicle(gw::GameObject* vehicleObj, gw::GameObject* parkingObj) {
+    // No guard against a second raise: each one plays its own scene and completes again, which
+    // the outcome manager ignores.
+    StartSequence(
+        ParkScene(gw::Ref<gw::GameObject>(vehicleObj), gw::Ref<gw::GameObject>(parkingObj)));
+}
+
+void FinishPointHandling::Show(const std::vector<gw::Ref<gw::GameObject>>& list,
+                               std::size_t index) {
+    if (index < list.size())
+        if (auto* o = list[index].get()) o->setActive(true);
+}
+
+void FinishPointHandling::ShowCutSceneVehicle(int levelno, gw::GameObject* vehicleObj) {
+    // In the extra-vehicle levels the event may come from a collider below the vehicle, so the
+    // whole vehicle (the object holding the body) goes.
+    auto hideWholeVehicle = [vehicleObj] {
+        if (!vehicleObj) return;
+        if (auto* body = vehicleObj->getComponentInParent<gw::Rigidbody>())
+            body->gameObject().setActive(false);
+    };
+    switch (levelno) {
+        case 1:
+            Show(vehiclesInCutScene, 0);
+            break;
+        case 2:
+        case 5:
+        case 9:
+            Show(vehiclesInCutScene, 1);
+            break;
+        case 6:
+            Show(vehiclesInCutScene, 0);
+            Show(dumperLoads, 1);
+            break;
+        case 10:
+            Show(vehiclesInCutScene, 0);
+            Show(dumperLoads, 0);
+            break;
+        case 11:
+            hideWholeVehicle();
+            Show(vehiclesInCutScene, 2);
+            break;
+        case 14:
+            hideWholeVehicle();
+            Show(vehiclesInCutScene, 2);
+            Show(truckLoads, 0);
+            break;
+        case 13:
+        case 15:
+            hideWholeVehicle();
+            Show(vehiclesInCutScene, 3);
+            break;
+        default:
+            break;
+    }
+}
+
+gw::Sequence FinishPointHandling::ParkScene(gw::Ref<gw::GameObject> vehicleObj,
+                                            gw::Ref<gw::GameObject> parkingObj) {
+    // Local values are copied: the zone and this object share a parent frame in the scenes.
+    if (auto* zone = parkingObj.get()) {
+        transform().setLocalPosition(zone->transform().localPosition());
+        transform().setLocalRotation(zone->transform().localRotation());
+    }
+    co_await gw::WaitSeconds(kMoveSeconds);
+
+    if (auto* o = fadeInOut.get()) o->setActive(true);
+    if (auto* o = parkingPoint.get()) o->setActive(true);
+    if (auto* o = vehicleObj.get()) o->setActive(false);
+    if (auto* o = parkingObj.get()) o->setActive(false);
+    auto& store = engine().store();
+    ShowCutSceneVehicle(store.getInt("levelno"), vehicleObj.get());
+    if (store.getString("Mode_selection") == "RainyMode")
+        if (auto* o = rainBasic.get()) o->setActive(true);
+    if (auto* o = cameraParent.get()) o->setActive(true);
+    if (auto* o = followCam.get()) o->setActive(false);
+    if (auto* o = controlsUI.get()) o->setActive(false);
+    co_await gw::WaitSeconds(kPlaySeconds);
+
+    if (auto* o = parkingPoint.get()) o->setActive(false);
+    co_await gw::WaitSeconds(kCloseSeconds);
+
+    if (auto* o = fadeInOut.get()) o->setActive(false);
+    EventManager::GameCompleteEvent.Raise();
+}
+
+void FinishPointHandling::Describe(gw::ClassBuilder<FinishPointHandling>& c) {
+    c.field("fadeInOut", &FinishPointHandling::fadeInOut);
+    c.field("followCam", &FinishPointHandling::followCam);
+    c.field("controlsUI", &FinishPointHandling::controlsUI);
+    c.field("parkingPoint", &FinishPointHandling::parkingPoint);
+    c.field("cameraParent", &FinishPointHandling::cameraParent);
+    c.field("rainBasic", &FinishPointHandling::rainBasic);
+    c.field("vehiclesInCutScene", &FinishPointHandling::vehiclesInCutScene);
+    c.field("dumperLoads", &FinishPointHandling::dumperLoads);
+    c.field("truckLoads", &FinishPointHandling::truckLoads);
+}

@@ -1,0 +1,54 @@
+// Weights are neither clamped nor renormalised: repeated frames keep pushing layer 1 up and the
+// others down, and the terrain store keeps them as written.
+#include "sitework/TextureChanger.h"
+
+#include "sitework/ExcavatorDiging.h"
+
+void TextureChanger::Start() {
+    auto* terrain = gw::Terrain::active(engine());
+    if (!terrain) return;
+    tData = terrain->sharedData();
+    yRes = tData->alphamapHeight();
+    xRes = tData->alphamapWidth();
+    layers = tData->alphamapLayers();
+    craterData = tex.pixels;
+    saved = tData->getAlphamaps(0, 0, xRes, yRes);
+}
+
+void TextureChanger::Update() {
+    if (!ExcavatorDiging::isdigg || !tData) return;
+    const int w = tex.width;
+    const int h = tex.height;
+    const Digg::Block b = Digg::BlockAt(ExcavatorDiging::hitPoint, tData->size(), xRes, yRes, w, h);
+    if (b.width <= 0 || b.height <= 0) return;
+    gw::AlphaBlock weights = tData->getAlphamaps(b.x, b.y, b.width, b.height);
+    const int n = weights.layers;
+    const std::size_t pixels = craterData.size();
+    for (x = 0; x < b.height; ++x) {
+        for (y = 0; y < b.width; ++y) {
+            const std::size_t p = static_cast<std::size_t>(y) + static_cast<std::size_t>(x) * w;
+            if (p >= pixels) continue;
+            const float a = craterData[p].a;
+            for (z = 0; z < n; ++z) {
+                float& weight = weights.at(x, y, z);
+                weight = z == kPaintLayer ? weight + a : weight - a;
+            }
+        }
+    }
+    tData->setAlphamaps(b.x, b.y, weights);
+}
+
+void TextureChanger::OnApplicationQuit() {
+    // Without a terrain there is nothing that could have been painted.
+    if (!tData) return;
+    tData->setAlphamaps(0, 0, saved);
+}
+
+void TextureChanger::Describe(gw::ClassBuilder<TextureChanger>& c) {
+    c.field("xRes", &TextureChanger::xRes);
+    c.field("yRes", &TextureChanger::yRes);
+    c.field("x", &TextureChanger::x);
+    c.field("y", &TextureChanger::y);
+    c.field("z", &TextureChanger::z);
+    c.field("layers", &TextureChanger::layers);
+}
