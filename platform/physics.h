@@ -139,9 +139,11 @@ public:
     // Freezing also stops the body: the frozen parts of its velocity are zeroed.
     void setConstraints(RigidbodyConstraints c);
 
-    // In the body's local space. Default: the object's origin.
-    Vec3 centerOfMass() const { return centerOfMass_; }
+    // In the body's local space. Until set it is the volume centre of the body's solid
+    // colliders (the object's origin when it has none); once set it stays where it was put.
+    Vec3 centerOfMass() const;
     void setCenterOfMass(Vec3 local);
+    void resetCenterOfMass();
 
     Vec3 velocity() const;
     void setVelocity(Vec3 v);
@@ -168,6 +170,7 @@ private:
     bool useGravity_ = true;
     RigidbodyConstraints constraints_ = RigidbodyConstraints::None;
     Vec3 centerOfMass_;
+    bool centerOfMassSet_ = false;
     // Kept while out of the world so a body shown again keeps what was written to it.
     Vec3 velocity_, angularVelocity_;
     BodyState* state_ = nullptr;

@@ -1,0 +1,55 @@
+// The physics world's Bullet side, shared by the platform's own sources (the vehicle kit).
+// Only platform .cpp files include this header; the game never sees Bullet.
+#pragma once
+
+#include <btBulletDynamicsCommon.h>
+
+#include "platform/physics.h"
+
+namespace gw::bullet {
+
+inline btVector3 toBt(Vec3 v) {
+    return {v.x, v.y, v.z};
+}
+inline Vec3 fromBt(const btVector3& v) {
+    return {static_cast<float>(v.x()), static_cast<float>(v.y()), static_cast<float>(v.z())};
+}
+inline btQuaternion toBt(Quat q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline Quat fromBt(const btQuaternion& q) {
+    return Quat{static_cast<float>(q.x()), static_cast<float>(q.y()), static_cast<float>(q.z()),
+                static_cast<float>(q.w())}
+        .normalized();
+}
+
+// Something stepped with the world: called before every simulation step, and told when a body
+// or the world itself goes away so it can let go of Bullet objects first.
+class StepHook {
+public:
+    virtual ~StepHook() = default;
+    virtual void beforeStep(float dt) = 0;
+    virtual void bodyGone(btRigidBody* body) = 0;
+    virtual void worldGone() = 0;
+};
+
+btDiscreteDynamicsWorld& dynamicsWorld(PhysicsWorld& world);
+void addHook(PhysicsWorld& world, StepHook* hook);
+void removeHook(PhysicsWorld& world, StepHook* hook);
+
+// The body's Bullet object while it is in the world, else null.
+btRigidBody* rigidBodyOf(const Rigidbody& body);
+// Where the body's object stands relative to its Bullet body (the centre of mass offset).
+btTransform objectToBodyOffset(const Rigidbody& body);
+
+// The closest solid collider along the segment, skipping one body's own colliders.
+struct SegmentHit {
+    btVector3 point;
+    btVector3 normal;
+    btScalar fraction = 1;
+    const btCollisionObject* object = nullptr;
+};
+bool castSegment(const PhysicsWorld& world, const btVector3& from, const btVector3& to,
+                 const btCollisionObject* ignore, SegmentHit& hit);
+
+}  // namespace gw::bullet

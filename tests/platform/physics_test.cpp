@@ -1,0 +1,393 @@
+// Bodies, triggers, contacts and ray casts on small scenes built in code, stepped at exactly one
+// physics step per frame.
+#include "platform/physics.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using gw::BoxCollider;
+using gw::Engine;
+using gw::GameObject;
+using gw::Rigidbody;
+using gw::Vec3;
+
+constexpr double kStep = 0.02;
+
+// Writes every physics callback it hears as "self:kind:other" with the step number.
+class PhysicsProbe : public gw::Component {
+    GW_COMPONENT(PhysicsProbe)
+public:
+    struct Entry {
+        std::string what;
+        int step;
+    };
+    std::vector<Entry> heard;
+    std::function<void(gw::Collider&)> onEnter;
+    std::function<void(gw::Collider&)> onStay;
+
+    int stepNow() const { return static_cast<int>(engine().time().fixedTime / kStep + 0.5); }
+    void note(const char* kind, const std::string& other) {
+        heard.push_back({gameObject().name() + ":" + kind + ":" + other, stepNow()});
+    }
+    void OnTriggerEnter(gw::Collider& c) override {
+        note("enter", c.gameObject().name());
+        if (onEnter) onEnter(c);
+    }
+    void OnTriggerStay(gw::Collider& c) override {
+        note("stay", c.gameObject().name());
+        if (onStay) onStay(c);
+    }
+    void OnTriggerExit(gw::Collider& c) override { note("exit", c.gameObject().name()); }
+    void OnCollisionEnter(const gw::Collision& c) override {
+        note("contact", c.gameObject ? c.gameObject->name() : "?");
+        lastContact = c;
+    }
+    int count(const std::string& what) const {
+        int n = 0;
+        for (auto& e : heard) n += e.what == what;
+        return n;
+    }
+    std::vector<int> steps(const std::string& what) const {
+        std::vector<int> out;
+        for (auto& e : heard)
+            if (e.what == what) out.push_back(e.step);
+        return out;
+    }
+    gw::Collision lastContact;
+};
+
+struct PhysicsFixture : ::testing::Test {
+    Engine engine;
+    gw::PhysicsWorld physics{engine};
+    std::function<void(Engine&)> build;
+
+    void load(std::function<void(Engine&)> b) {
+        build = std::move(b);
+        engine.scenes().add("T", [this](Engine& e) { build(e); });
+        engine.loadSceneNow(0);
+    }
+    void steps(int n) { engine.runFrames(n, kStep); }
+
+    static GameObject& zone(Engine& e, const std::string& name, Vec3 pos, Vec3 size) {
+        auto& z = e.createObject(name);
+        z.transform().setPosition(pos);
+        z.addComponent<BoxCollider>(Vec3{}, size, true);
+        z.addComponent<PhysicsProbe>();
+        return z;
+    }
+    static GameObject& box(Engine& e, const std::string& name, Vec3 pos, bool withBody = true) {
+        auto& b = e.createObject(name);
+        b.transform().setPosition(pos);
+        if (withBody) b.addComponent<Rigidbody>();
+        b.addComponent<BoxCollider>(Vec3{}, Vec3{1, 1, 1});
+        b.addComponent<PhysicsProbe>();
+        return b;
+    }
+    PhysicsProbe& probeOf(const std::string& name) {
+        return *engine.findIncludingInactive(name)->getComponent<PhysicsProbe>();
+    }
+};
+
+// A box crossing a zone, moved three ways: by its own velocity, as a kinematic body following
+// its transform, and as a dynamic body teleported by its transform every step.
+enum class Mover { Velocity, KinematicTransform, TeleportedDynamic };
+
+class Crossing : public PhysicsFixture, public ::testing::WithParamInterface<Mover> {};
+
+class Pusher : public gw::Component {
+    GW_COMPONENT(Pusher)
+public:
+    float speed = 5;
+    void FixedUpdate() override {
+        transform().setPosition(transform().position() +
+                                Vec3{speed * static_cast<float>(kStep), 0, 0});
+    }
+};
+
+TEST_P(Crossing, OneEnterStaysEveryStepInsideOneExitOnBothSides) {
+    const Mover mover = GetParam();
+    load([mover](Engine& e) {
+        zone(e, "Zone", {0, 0, 0}, {2, 2, 2});
+        auto& b = box(e, "Box", {-4, 0, 0});
+        auto* rb = b.getComponent<Rigidbody>();
+        rb->setUseGravity(false);
+        if (mover == Mover::Velocity) rb->setVelocity({5, 0, 0});
+        if (mover == Mover::KinematicTransform) rb->setIsKinematic(true);
+        if (mover != Mover::Velocity) b.addComponent<Pusher>();
+    });
+    steps(120);  // 12 m at 5 m/s: well past the zone
+
+    for (auto [self, other] : {std::pair{"Box", "Zone"}, std::pair{"Zone", "Box"}}) {
+        SCOPED_TRACE(self);
+        auto& p = probeOf(self);
+        const std::string pre = std::string(self) + ":";
+        ASSERT_EQ(p.count(pre + "enter:" + other), 1);
+        ASSERT_EQ(p.count(pre + "exit:" + other), 1);
+        const int enter = p.steps(pre + "enter:" + other)[0];
+        const int exit = p.steps(pre + "exit:" + other)[0];
+        // Overlap lasts (2 + 1) m / 5 m/s = 0.6 s, 30 steps, give or take the edges.
+        EXPECT_NEAR(exit - enter, 30, 2);
+        std::vector<int> expected;
+        for (int s = enter + 1; s < exit; ++s) expected.push_back(s);
+        EXPECT_EQ(p.steps(pre + "stay:" + other), expected);
+        EXPECT_EQ(p.count(pre + "contact:" + other), 0);
+    }
+    EXPECT_GT(engine.find("Box")->transform().position().x, 5.f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Movers, Crossing,
+                         ::testing::Values(Mover::Velocity, Mover::KinematicTransform,
+                                           Mover::TeleportedDynamic));
+
+TEST_F(PhysicsFixture, HiddenTriggerIsNotEnteredAndIsEnteredWhenShownAgain) {
+    load([](Engine& e) {
+        auto& z = zone(e, "Zone", {0, 0, 0}, {4, 2, 4});
+        z.setActive(false);
+        auto& b = box(e, "Box", {0, 0, 0});
+        b.getComponent<Rigidbody>()->setUseGravity(false);
+    });
+    steps(10);
+    EXPECT_TRUE(probeOf("Box").heard.empty());
+    EXPECT_TRUE(probeOf("Zone").heard.empty());
+
+    engine.findIncludingInactive("Zone")->setActive(true);
+    steps(3);
+    EXPECT_EQ(probeOf("Box").count("Box:enter:Zone"), 1);
+    EXPECT_EQ(probeOf("Zone").count("Zone:enter:Box"), 1);
+}
+
+TEST_F(PhysicsFixture, ColliderBelowABodyDeliversToItsObjectAndToTheBodysObject) {
+    load([](Engine& e) {
+        zone(e, "Zone", {0, 0, 0}, {2, 2, 2});
+        auto& truck = e.createObject("Truck");
+        truck.transform().setPosition({-4, 0, 0});
+        auto& rb = truck.addComponent<Rigidbody>();
+        rb.setUseGravity(false);
+        rb.setVelocity({5, 0, 0});
+        truck.addComponent<PhysicsProbe>();
+        auto& part = e.createObject("ParkingCollider", &truck);
+        part.transform().setLocalPosition({0, 0, 0});
+        part.addComponent<BoxCollider>(Vec3{}, Vec3{1, 1, 1}, true);
+        part.addComponent<PhysicsProbe>();
+    });
+    Rigidbody* seenBody = nullptr;
+    probeOf("Zone").onEnter = [&](gw::Collider& c) { seenBody = c.attachedRigidbody(); };
+    steps(120);
+
+    EXPECT_EQ(probeOf("ParkingCollider").count("ParkingCollider:enter:Zone"), 1);
+    EXPECT_EQ(probeOf("Truck").count("Truck:enter:Zone"), 1);
+    EXPECT_EQ(probeOf("Truck").count("Truck:exit:Zone"), 1);
+    EXPECT_EQ(probeOf("Zone").count("Zone:enter:ParkingCollider"), 1);
+    EXPECT_EQ(seenBody, engine.find("Truck")->getComponent<Rigidbody>());
+    // The body's shape is its descendants' colliders: the truck moved with its velocity.
+    EXPECT_GT(engine.find("Truck")->transform().position().x, 5.f);
+}
+
+TEST_F(PhysicsFixture, TwoStaticCollidersNeverReport) {
+    load([](Engine& e) {
+        zone(e, "Zone", {0, 0, 0}, {2, 2, 2});
+        box(e, "Wall", {0, 0, 0}, false);
+    });
+    steps(5);
+    EXPECT_TRUE(probeOf("Zone").heard.empty());
+    EXPECT_TRUE(probeOf("Wall").heard.empty());
+}
+
+TEST_F(PhysicsFixture, FallingBoxTouchesGroundOnceAndRestsOnIt) {
+    load([](Engine& e) {
+        auto& g = box(e, "Ground", {0, -0.5f, 0}, false);
+        g.getComponent<BoxCollider>()->setSize({20, 1, 20});
+        box(e, "Crate", {0, 2, 0});
+    });
+    steps(150);
+    EXPECT_EQ(probeOf("Crate").count("Crate:contact:Ground"), 1);
+    EXPECT_EQ(probeOf("Ground").count("Ground:contact:Crate"), 1);
+    EXPECT_EQ(probeOf("Crate").lastContact.collider,
+              engine.find("Ground")->getComponent<BoxCollider>());
+    EXPECT_NEAR(probeOf("Crate").lastContact.point.y, 0.f, 0.15f);
+    EXPECT_NEAR(engine.find("Crate")->transform().position().y, 0.5f, 0.05f);
+    EXPECT_LT(engine.find("Crate")->getComponent<Rigidbody>()->speed(), 0.05f);
+}
+
+TEST_F(PhysicsFixture, SwitchingAFloorToTriggerLetsTheBoxFallThroughAndReportsEntry) {
+    load([](Engine& e) {
+        auto& g = box(e, "Floor", {0, -0.5f, 0}, false);
+        g.getComponent<BoxCollider>()->setSize({20, 1, 20});
+        box(e, "Crate", {0, 1, 0});
+    });
+    steps(60);
+    ASSERT_NEAR(engine.find("Crate")->transform().position().y, 0.5f, 0.05f);
+
+    engine.find("Floor")->getComponent<BoxCollider>()->setIsTrigger(true);
+    steps(2);
+    EXPECT_EQ(probeOf("Crate").count("Crate:enter:Floor"), 1);
+    steps(60);
+    EXPECT_LT(engine.find("Crate")->transform().position().y, -3.f);
+    EXPECT_EQ(probeOf("Crate").count("Crate:exit:Floor"), 1);
+}
+
+TEST_F(PhysicsFixture, LeavingTheWorldWhileInsideEndsThePairWithoutExit) {
+    load([](Engine& e) {
+        zone(e, "ZoneA", {0, 0, 0}, {4, 4, 4});
+        zone(e, "ZoneB", {10, 0, 0}, {4, 4, 4});
+        box(e, "BoxA", {0, 0, 0}).getComponent<Rigidbody>()->setUseGravity(false);
+        box(e, "BoxB", {10, 0, 0}).getComponent<Rigidbody>()->setUseGravity(false);
+    });
+    steps(3);
+    ASSERT_EQ(probeOf("BoxA").count("BoxA:enter:ZoneA"), 1);
+    ASSERT_EQ(probeOf("BoxB").count("BoxB:enter:ZoneB"), 1);
+    engine.find("ZoneA")->setActive(false);
+    engine.destroy(*engine.find("BoxB"));
+    steps(5);
+    EXPECT_EQ(probeOf("BoxA").count("BoxA:exit:ZoneA"), 0);
+    EXPECT_EQ(probeOf("ZoneB").count("ZoneB:exit:BoxB"), 0);
+    // Shown again while still overlapping: a new enter.
+    engine.findIncludingInactive("ZoneA")->setActive(true);
+    steps(2);
+    EXPECT_EQ(probeOf("BoxA").count("BoxA:enter:ZoneA"), 2);
+}
+
+TEST_F(PhysicsFixture, CallbackHidingTheZoneCancelsLaterCallbacksNamingIt) {
+    load([](Engine& e) {
+        zone(e, "CheckPoint", {0, 0, 0}, {4, 4, 4});
+        auto& truck = e.createObject("Truck");
+        auto& rb = truck.addComponent<Rigidbody>();
+        rb.setUseGravity(false);
+        truck.addComponent<BoxCollider>(Vec3{}, Vec3{1, 1, 1});
+        truck.addComponent<PhysicsProbe>();
+        auto& part = e.createObject("Parking", &truck);
+        part.addComponent<BoxCollider>(Vec3{}, Vec3{1, 1, 1}, true);
+        part.addComponent<PhysicsProbe>();
+    });
+    int reached = 0;
+    auto hide = [&](gw::Collider& c) {
+        ++reached;
+        c.gameObject().setActive(false);
+    };
+    probeOf("Truck").onEnter = hide;
+    probeOf("Parking").onEnter = hide;
+    steps(3);
+    EXPECT_EQ(reached, 1);
+}
+
+TEST_F(PhysicsFixture, FrozenBodyStaysAndFallsOnceReleased) {
+    load([](Engine& e) { box(e, "Crate", {0, 5, 0}); });
+    auto* rb = engine.find("Crate")->getComponent<Rigidbody>();
+    rb->setConstraints(gw::RigidbodyConstraints::FreezeAll);
+    steps(20);
+    EXPECT_FLOAT_EQ(engine.find("Crate")->transform().position().y, 5.f);
+    EXPECT_EQ(rb->speed(), 0.f);
+    rb->setConstraints(gw::RigidbodyConstraints::None);
+    steps(20);
+    EXPECT_LT(engine.find("Crate")->transform().position().y, 4.5f);
+}
+
+TEST_F(PhysicsFixture, CentreOfMassOffsetDoesNotShiftTheObject) {
+    load([](Engine& e) { box(e, "Crate", {3, 10, 0}); });
+    auto* rb = engine.find("Crate")->getComponent<Rigidbody>();
+    rb->setCenterOfMass({0.4f, -0.3f, 0.2f});
+    EXPECT_EQ(rb->centerOfMass(), (Vec3{0.4f, -0.3f, 0.2f}));
+    steps(25);  // 0.5 s of free fall: 1.226 m
+    const Vec3 p = engine.find("Crate")->transform().position();
+    EXPECT_NEAR(p.x, 3.f, 1e-3f);
+    EXPECT_NEAR(p.z, 0.f, 1e-3f);
+    EXPECT_NEAR(p.y, 10.f - 0.5f * 9.81f * 0.5f * 0.5f, 0.05f);
+}
+
+TEST_F(PhysicsFixture, MovingTheTransformTeleportsADynamicBodyAndKeepsItsVelocity) {
+    load([](Engine& e) {
+        auto& b = box(e, "Crate", {0, 0, 0});
+        b.getComponent<Rigidbody>()->setUseGravity(false);
+        b.getComponent<Rigidbody>()->setVelocity({1, 0, 0});
+    });
+    steps(10);
+    engine.find("Crate")->transform().setPosition({50, 0, 0});
+    steps(10);
+    EXPECT_NEAR(engine.find("Crate")->transform().position().x, 50.2f, 1e-3f);
+}
+
+TEST_F(PhysicsFixture, RayHitsTheNearestSolidColliderAndSkipsTriggersAndBoxesItStartsIn) {
+    load([](Engine& e) {
+        zone(e, "Zone", {0, 3, 0}, {2, 2, 2});
+        box(e, "Shell", {0, 0, 0}, false);
+        box(e, "Roof", {0, 6, 0}, false);
+        box(e, "High", {0, 9, 0}, false);
+    });
+    gw::RaycastHit hit;
+    ASSERT_TRUE(physics.raycast({0, 0, 0}, {0, 1, 0}, gw::kInfinity, &hit));
+    EXPECT_EQ(hit.gameObject()->name(), "Roof");
+    EXPECT_NEAR(hit.point.y, 5.5f, 1e-3f);
+    EXPECT_NEAR(hit.distance, 5.5f, 1e-3f);
+    EXPECT_NEAR(hit.normal.y, -1.f, 1e-3f);
+
+    ASSERT_TRUE(
+        physics.raycast({0, 0, 0}, {0, 1, 0}, gw::kInfinity, &hit, gw::QueryTriggers::Collide));
+    EXPECT_EQ(hit.gameObject()->name(), "Zone");
+
+    EXPECT_FALSE(physics.raycast({0, 0, 0}, {0, 1, 0}, 5.f, &hit));
+    EXPECT_FALSE(physics.raycast({0, 0, 0}, {0, -1, 0}, gw::kInfinity, &hit));
+    EXPECT_FALSE(physics.raycast({0, 0, 0}, {0, 0, 0}, gw::kInfinity, &hit));
+
+    engine.find("Roof")->setActive(false);
+    ASSERT_TRUE(physics.raycast({0, 0, 0}, {0, 1, 0}, gw::kInfinity, &hit));
+    EXPECT_EQ(hit.gameObject()->name(), "High");
+}
+
+TEST_F(PhysicsFixture, ScenarioDeliveryCallsBothSidesWithoutMovingAnything) {
+    load([](Engine& e) {
+        zone(e, "Zone", {0, 0, 0}, {2, 2, 2});
+        box(e, "Box", {20, 0, 0});
+    });
+    auto& z = *engine.find("Zone")->getComponent<BoxCollider>();
+    auto& b = *engine.find("Box")->getComponent<BoxCollider>();
+    physics.deliverTrigger(gw::TriggerPhase::Enter, b, z);
+    physics.deliverTrigger(gw::TriggerPhase::Exit, b, z);
+    physics.deliverContact(b, z, {1, 2, 3});
+    EXPECT_EQ(probeOf("Box").count("Box:enter:Zone"), 1);
+    EXPECT_EQ(probeOf("Zone").count("Zone:enter:Box"), 1);
+    EXPECT_EQ(probeOf("Zone").count("Zone:exit:Box"), 1);
+    EXPECT_EQ(probeOf("Zone").count("Zone:contact:Box"), 1);
+    EXPECT_EQ(probeOf("Box").lastContact.point, (Vec3{1, 2, 3}));
+    EXPECT_EQ(engine.find("Box")->transform().position(), (Vec3{20, 0, 0}));
+}
+
+TEST(PhysicsWorldLifetime, WorldGoingFirstOrLastLeavesNoDanglingState) {
+    {
+        Engine engine;
+        auto world = std::make_unique<gw::PhysicsWorld>(engine);
+        engine.scenes().add("T", [](Engine& e) {
+            auto& b = e.createObject("b");
+            b.addComponent<Rigidbody>();
+            b.addComponent<BoxCollider>();
+        });
+        engine.loadSceneNow(0);
+        engine.runFrames(3, kStep);
+        auto* c = engine.find("b")->getComponent<BoxCollider>();
+        EXPECT_TRUE(c->inWorld());
+        world.reset();
+        EXPECT_FALSE(c->inWorld());
+        EXPECT_EQ(engine.service<gw::PhysicsWorld>(), nullptr);
+        engine.runFrames(3, kStep);
+    }
+    {
+        Engine engine;
+        engine.scenes().add("T", [](Engine& e) {
+            auto& b = e.createObject("b");
+            b.addComponent<Rigidbody>();
+            b.addComponent<BoxCollider>();
+        });
+        engine.loadSceneNow(0);
+        // A world made after the scene picks up what is already there.
+        gw::PhysicsWorld world(engine);
+        EXPECT_TRUE(engine.find("b")->getComponent<BoxCollider>()->inWorld());
+        engine.runFrames(10, kStep);
+        EXPECT_LT(engine.find("b")->transform().position().y, 0.f);
+    }
+}
+
+}  // namespace
