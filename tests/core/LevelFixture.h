@@ -17,6 +17,7 @@
 #include "platform/physics.h"
 #include "platform/store.h"
 #include "platform/vehicle_kit.h"
+#include "sitework/DumperToolWorking.h"
 
 namespace levelfixture {
 
@@ -77,6 +78,7 @@ inline void buildSite(gw::Engine& e, Site& s, const SiteOptions& opt) {
     s.dumper = &hidden("Dumper", s.vehicles);
     s.dumper->transform().setLocalPosition({1, 0, 0});
     s.dumper->addComponent<gw::Rigidbody>();
+    s.dumper->addComponent<DumperToolWorking>();
     s.excavator = &hidden("Excavator", s.vehicles);
     s.excavator->transform().setLocalPosition({2, 0, 0});
     s.excavator->addComponent<gw::Rigidbody>();

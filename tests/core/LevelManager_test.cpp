@@ -259,6 +259,15 @@ TEST_F(LevelFlowTest, DiggingLevelsPlaceAndFreezeTheDumperToBeFilled) {
     EXPECT_EQ(body->constraints(), gw::RigidbodyConstraints::FreezeAll);
 }
 
+TEST_F(LevelFlowTest, TheDumperCannotTipInTheDiggingLevels) {
+    for (int level = 1; level <= 16; ++level) {
+        SCOPED_TRACE(level);
+        startLevel(level);
+        EXPECT_EQ(site.dumper->getComponent<DumperToolWorking>()->enabled(),
+                  level != 3 && level != 7);
+    }
+}
+
 // A scene with fewer level children than the level number: the table row still applies, but
 // there is no site to show and no start pose to take.
 TEST_F(LevelFlowTest, ALevelNumberBeyondTheLevelChildrenShowsNoSiteAndKeepsThePose) {
