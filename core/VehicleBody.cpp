@@ -22,7 +22,8 @@ void release(gw::GameObject* vehicle) {
 
 void followTarget(gw::GameObject* camera, gw::GameObject* target) {
     if (!camera) return;
-    if (auto* follow = camera->getComponentInChildren<gw::FollowCamera>(true)) follow->target = target;
+    if (auto* follow = camera->getComponentInChildren<gw::FollowCamera>(true))
+        follow->target = target;
 }
 
 }  // namespace vehiclebody
