@@ -6,7 +6,8 @@ class Engine;
 class Registry;
 }  // namespace gw
 
-// Scenes 0 to 4: "Splash", "MainMenu", "ModeSelection", "LevelSelection", "Gameplay".
+// Scenes 0 to 4: "Splash", "MainMenu", "ModeSelection", "LevelSelection", "Gameplay"; 1 and 3 are
+// loaded by name, the others by number.
 void registerGameScenes(gw::Engine& engine);
 
 // Describes every game component class up front, so that the scenario runner can check the

@@ -1,0 +1,100 @@
+// Scene-authoring helpers.
+#include "content/SceneKit.h"
+
+#include "audio/SoundManager.h"
+
+namespace scenekit {
+
+gw::GameObject& object(gw::Engine& e, const std::string& name, gw::GameObject* parent,
+                       bool active) {
+    gw::GameObject& o = e.createObject(name, parent);
+    if (!active) o.setActive(false);
+    return o;
+}
+
+gw::GameObject& widget(gw::Engine& e, const std::string& name, gw::GameObject* parent, Place place,
+                       bool active) {
+    gw::GameObject& o = object(e, name, parent, active);
+    auto& rt = o.addComponent<gw::RectTransform>();
+    rt.anchorMin = rt.anchorMax = place.anchor;
+    rt.pivot = {0.5f, 0.5f};
+    rt.anchoredPosition = place.offset;
+    rt.sizeDelta = place.size;
+    return o;
+}
+
+gw::GameObject& fullPanel(gw::Engine& e, const std::string& name, gw::GameObject* parent,
+                          bool active) {
+    gw::GameObject& o = object(e, name, parent, active);
+    auto& rt = o.addComponent<gw::RectTransform>();
+    rt.anchorMin = {0, 0};
+    rt.anchorMax = {1, 1};
+    rt.sizeDelta = {0, 0};
+    return o;
+}
+
+gw::BoundCall call(gw::GameObject& target, const std::string& operation, gw::Arg arg) {
+    return {gw::Ref<gw::GameObject>(&target), operation, std::move(arg)};
+}
+
+gw::Button& button(gw::Engine& e, const std::string& name, gw::GameObject* parent, Place place,
+                   const std::string& label, std::vector<gw::BoundCall> onClick,
+                   std::vector<gw::BoundCall> onDown, std::vector<gw::BoundCall> onUp,
+                   bool active) {
+    gw::GameObject& o = widget(e, name, parent, place, active);
+    o.addComponent<gw::Image>().sprite = "button";
+    auto& b = o.addComponent<gw::Button>();
+    b.onClick = std::move(onClick);
+    b.onPointerDown = std::move(onDown);
+    b.onPointerUp = std::move(onUp);
+    if (!label.empty()) {
+        auto& t = o.addComponent<gw::Text>();
+        t.text = label;
+        t.fontSize = 32;
+    }
+    return b;
+}
+
+gw::Text& text(gw::Engine& e, const std::string& name, gw::GameObject* parent, Place place,
+               const std::string& content, int fontSize, bool active) {
+    gw::GameObject& o = widget(e, name, parent, place, active);
+    auto& t = o.addComponent<gw::Text>();
+    t.text = content;
+    t.fontSize = fontSize;
+    return t;
+}
+
+gw::Image& image(gw::Engine& e, const std::string& name, gw::GameObject* parent, Place place,
+                 const std::string& sprite, bool active) {
+    gw::GameObject& o = widget(e, name, parent, place, active);
+    auto& i = o.addComponent<gw::Image>();
+    i.sprite = sprite;
+    return i;
+}
+
+gw::AudioSource& audioSource(gw::GameObject& on, gw::ClipRef clip, bool loop, float volume) {
+    auto& s = on.addComponent<gw::AudioSource>();
+    s.clip = std::move(clip);
+    s.loop = loop;
+    s.volume = volume;
+    return s;
+}
+
+gw::GameObject& soundManager(gw::Engine& e, const SoundBank& bank, gw::GameObject* parent) {
+    gw::GameObject& root = object(e, "SoundManager", parent);
+    auto& music = audioSource(object(e, "Music", &root), bank.music, true, 0.6f);
+    music.playOnAwake = true;
+    auto& effects = audioSource(object(e, "Effects", &root), nullptr, false);
+    auto& rain = audioSource(object(e, "Rain", &root), bank.rain, true, 0.8f);
+    auto& thunder = audioSource(object(e, "Thunder", &root), bank.thunder, false);
+    auto& sm = root.addComponent<SoundManager>();
+    sm.backGroundMusicSource = &music;
+    sm.generalMusicSource = &effects;
+    sm.rain = &rain;
+    sm.thunder = &thunder;
+    sm.clickSound = bank.click;
+    sm.checkPointSound = bank.checkpoint;
+    return root;
+}
+
+}  // namespace scenekit
