@@ -1,0 +1,151 @@
+// A five-scene game in miniature for the front-end tests: the launch scene with the persistent
+// ad objects, and the menus each test fills in, on an engine with the stand-in services.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ads/AdShowInterstitial.h"
+#include "ads/AdsManager.h"
+#include "core/EventManager.h"
+#include "frontend/LevelSelectionScript.h"
+#include "frontend/MainMenuScipt.h"
+#include "platform/game_services.h"
+#include "platform/store.h"
+#include "platform/vehicle_kit.h"
+
+namespace fe {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+class FrontendWorld {
+public:
+    using Builder = std::function<void(gw::Engine&)>;
+
+    // The scene builders, numbered as the game numbers them. Scene 0 always carries the ad
+    // objects; `launchExtra` adds to it (the splash).
+    Builder launchExtra;
+    Builder menu;
+    Builder modes;
+    Builder levels;
+    Builder gameplay;
+
+    gw::Engine engine;
+    std::unique_ptr<gw::GameServices> services;
+    std::unique_ptr<gw::ToastDisplay> toasts;
+    // "kind details" of every trace record, and the bus raises as "event NAME", in order.
+    std::vector<std::string> records;
+    std::vector<std::string> logLines;
+    gw::Ref<gw::GameObject> adPanel;
+
+    FrontendWorld() {
+        engine.setStore(gw::makeTracedStore(gw::makeMemoryStore(), engine.trace()));
+        engine.trace().setListener([this](std::string_view kind, std::string_view details) {
+            records.push_back(std::string(kind) + " " + std::string(details));
+        });
+        engine.log().setSink([this](std::string_view line) { logLines.emplace_back(line); });
+        BusObserver::onRaise = [this](std::string_view name, std::string_view) {
+            records.push_back("event " + std::string(name));
+        };
+        services = std::make_unique<gw::GameServices>(engine, gw::Settings::defaults());
+        toasts = std::make_unique<gw::ToastDisplay>(engine);
+        MainMenuScipt::openAppOnce = false;
+        AdsManager::rewardonce = false;
+
+        auto run = [](const Builder& b) {
+            return [&b](gw::Engine& e) {
+                if (b) b(e);
+            };
+        };
+        engine.scenes().add("Launch", [this](gw::Engine& e) {
+            auto& ads = e.createObject("AdsManager");
+            ads.addComponent<AdsManager>();
+            auto& host = e.createObject("AdBreak");
+            auto& panel = e.createObject("adShowPanel", &host);
+            panel.setActive(false);
+            host.addComponent<AdShowInterstitial>().adShowPanel = &panel;
+            if (!adPanel) adPanel = &panel;
+            if (launchExtra) launchExtra(e);
+        });
+        engine.scenes().add("MainMenu", run(menu));
+        engine.scenes().add("ModeScene", run(modes));
+        engine.scenes().add("LevelSelection", run(levels));
+        engine.scenes().add("Gameplay", run(gameplay));
+    }
+
+    ~FrontendWorld() {
+        // Components go while the services they hold are still there.
+        engine.quit();
+        toasts.reset();
+        services.reset();
+        BusObserver::onRaise = nullptr;
+    }
+
+    // Launch scene, a second for the ad service to come up and load, then scene `index`.
+    void bootInto(int index) {
+        engine.loadSceneNow(0);
+        runSeconds(2.5);
+        records.clear();
+        logLines.clear();
+        engine.loadSceneNow(index);
+    }
+
+    void runSeconds(double s) { engine.runFrames(static_cast<int>(s / kFrame + 0.5), kFrame); }
+
+    // Runs frame by frame until `done` holds; false when it never did within `limit` seconds.
+    bool runUntil(const std::function<bool()>& done, double limit) {
+        for (double t = 0; t < limit; t += kFrame) {
+            if (done()) return true;
+            engine.frame(kFrame);
+        }
+        return done();
+    }
+
+    gw::StandInAdsSdk& ads() { return services->ads(); }
+    gw::StandInAnalyticsSdk& analytics() { return services->analytics(); }
+    gw::Store& store() { return engine.store(); }
+
+    int count(std::string_view record) const {
+        return static_cast<int>(std::count(records.begin(), records.end(), std::string(record)));
+    }
+    // Position of the first record equal to `record`, or -1.
+    int indexOf(std::string_view record) const {
+        auto it = std::find(records.begin(), records.end(), std::string(record));
+        return it == records.end() ? -1 : static_cast<int>(it - records.begin());
+    }
+    int clicks() const { return count("event ClickSoundEvent"); }
+
+    bool analyticsSent(std::string_view name) const {
+        for (const auto& r : services->analytics().records())
+            if (r.find("\"" + std::string(name) + "\"") != std::string::npos) return true;
+        return false;
+    }
+
+    bool bannerShown() {
+        auto* m = AdsManager::instance.get();
+        if (!m) return false;
+        auto v = ads().view(gw::AdFormat::Banner, m->BannerAdUnitId);
+        return v && v->shown;
+    }
+    bool mrecShown() {
+        auto* m = AdsManager::instance.get();
+        if (!m) return false;
+        auto v = ads().view(gw::AdFormat::Mrec, m->MRecAdUnitId);
+        return v && v->shown;
+    }
+};
+
+inline gw::GameObject& child(gw::Engine& e, const char* name, gw::GameObject* parent = nullptr,
+                             bool active = true) {
+    auto& o = e.createObject(name, parent);
+    o.setActive(active);
+    return o;
+}
+
+}  // namespace fe
