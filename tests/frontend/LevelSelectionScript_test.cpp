@@ -144,6 +144,20 @@ TEST_F(LevelSelectionTest, BarRunsOnGameTime) {
 }
 
 TEST_F(LevelSelectionTest, SecondTapFillsFasterKeepsTheLastLevelAndTheFirstFullBarStopsBoth) {
+    // Game time one run needs for a full bar, in a world of its own.
+    double oneRun = 0;
+    {
+        fe::FrontendWorld single;
+        single.levels = world.levels;
+        single.bootInto(3);
+        single.engine.frame(fe::kFrame);
+        const double start = single.engine.time().time;
+        LevelSelectionScript::instance->LevelSelect(2);
+        ASSERT_TRUE(single.runUntil(
+            [&] { return single.engine.findIncludingInactive("Continuebutton")->activeSelf(); },
+            10));
+        oneRun = single.engine.time().time - start;
+    }
     enter();
     const double t0 = world.engine.time().time;
     script().LevelSelect(2);
@@ -151,7 +165,7 @@ TEST_F(LevelSelectionTest, SecondTapFillsFasterKeepsTheLastLevelAndTheFirstFullB
     script().LevelSelect(5);
     ASSERT_TRUE(world.runUntil([&] { return obj("Continuebutton").activeSelf(); }, 10));
     EXPECT_EQ(world.store().getInt("levelno"), 5);
-    EXPECT_LT(world.engine.time().time - t0, 100 * 0.02 * 0.9) << "two runs fill faster";
+    EXPECT_LT(world.engine.time().time - t0, oneRun - 0.5) << "two runs fill faster";
     // No run survives the full bar: an emptied bar stays empty.
     script().loadingbar->setFillAmount(0);
     world.runSeconds(1);
@@ -172,7 +186,10 @@ TEST_F(LevelSelectionTest, ContinueAsksForTheInterstitialBeforeLoadingTheGamepla
     // The panel and the ad live on the persistent object and outlast the load.
     world.runSeconds(1);
     EXPECT_FALSE(world.adPanel->activeSelf());
-    EXPECT_EQ(world.ads().adOnScreen(), gw::AdFormat::Interstitial);
+    const int loaded = world.indexOf("scene load 4 Gameplay");
+    const int shown = world.indexOf("ad show interstitial");
+    ASSERT_GE(loaded, 0);
+    EXPECT_GT(shown, loaded) << "the interstitial comes up over the gameplay scene";
 }
 
 TEST_F(LevelSelectionTest, ContinueWithoutAnInterstitialStillLoads) {
@@ -296,8 +313,7 @@ TEST_F(LevelSelectionTest, PressFeedbackActsOnThePressedObject) {
         EXPECT_EQ(script().transform().localScale(), gw::Vec3::one()) << "not the menu itself";
         EXPECT_EQ(world.clicks(), c.clicks);
         // A missing object is skipped.
-        world.engine.registry().call(script(), c.op, gw::Ref<gw::GameObject>(),
-                                     world.engine.log());
+        world.engine.registry().call(script(), c.op, gw::Ref<gw::GameObject>(), world.engine.log());
         world.engine.frame(fe::kFrame);
     }
 }
