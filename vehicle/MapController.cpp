@@ -1,0 +1,57 @@
+// Opening and closing do not test the current state: each always lands in its own state, so
+// closing after a pause still resumes the game.
+#include "vehicle/MapController.h"
+
+#include "ads/AdsManager.h"
+#include "core/LevelManager.h"
+#include "platform/store.h"
+
+namespace {
+
+void show(const gw::Ref<gw::GameObject>& o, bool visible) {
+    if (gw::GameObject* p = o.get()) p->setActive(visible);
+}
+
+void showVehicleControls(bool visible) {
+    if (LevelManager* level = LevelManager::instance.get()) show(level->N_V_control, visible);
+}
+
+}  // namespace
+
+void MapController::Start() {
+    int levelno = engine().store().getInt("levelno");
+    // The digging levels and the stone level have no route to follow on a minimap.
+    if (levelno == 3 || levelno == 7 || levelno == 12) show(minimapCanvas, false);
+}
+
+void MapController::zoom() {
+    showVehicleControls(false);
+    show(mapCamera, true);
+    show(minimapCanvas, false);
+    show(MainCamera, false);
+    show(crossBtn, true);
+    show(mainCanvas, false);
+    engine().setTimeScale(0);
+    if (AdsManager* ads = AdsManager::instance.get()) ads->HideBanner();
+}
+
+void MapController::Cross() {
+    showVehicleControls(true);
+    show(mapCamera, false);
+    show(minimapCanvas, true);
+    show(MainCamera, true);
+    show(crossBtn, false);
+    show(mainCanvas, true);
+    engine().setTimeScale(1);
+    if (AdsManager* ads = AdsManager::instance.get()) ads->ShowBannerTop();
+}
+
+void MapController::Describe(gw::ClassBuilder<MapController>& c) {
+    c.field("mainCanvas", &MapController::mainCanvas);
+    c.field("minimapCanvas", &MapController::minimapCanvas);
+    c.field("mapCamera", &MapController::mapCamera);
+    c.field("MainCamera", &MapController::MainCamera);
+    c.field("crossBtn", &MapController::crossBtn);
+    c.op("zoom", &MapController::zoom);
+    c.op("Cross", &MapController::Cross);
+}
