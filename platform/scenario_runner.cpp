@@ -12,8 +12,10 @@
 #include "platform/engine.h"
 #include "platform/game_services.h"
 #include "platform/input.h"
+#include "platform/physics.h"
 #include "platform/store.h"
 #include "platform/ui.h"
+#include "platform/vehicle_kit.h"
 
 namespace gw::scenario {
 
@@ -32,6 +34,8 @@ void registerEngineClasses(Registry& r) {
     r.add<Button>();
     r.add<EventTrigger>();
     r.add<AudioSource>();
+    r.add<BoxCollider>();
+    r.add<Rigidbody>();
 }
 
 }  // namespace
@@ -119,6 +123,8 @@ public:
         // Scripted runs use the built-in settings, never the player's file: the same script
         // gives the same run on every machine.
         services_ = std::make_unique<GameServices>(e, Settings::defaults());
+        physics_ = std::make_unique<PhysicsWorld>(e);
+        toasts_ = std::make_unique<ToastDisplay>(e);
         if (hooks_.registerScenes) hooks_.registerScenes(e);
         registerEngineClasses(e.registry());
         if (hooks_.registerClasses) hooks_.registerClasses(e.registry());
@@ -130,6 +136,8 @@ public:
         engine_->log().setObserver({});
         // The session ends as a quit does, so every component is gone before the services.
         engine_->quit();
+        toasts_.reset();
+        physics_.reset();
         services_.reset();
         engine_.reset();
     }
@@ -592,7 +600,55 @@ private:
 
     // --- world ---
 
-    void world(const Command& c) { fail(c, "the physics world is not available yet"); }
+    // The collider that stands for an object: its own, else the first in its children.
+    static Collider* colliderOf(GameObject& o) {
+        if (auto* c = o.getComponent<Collider>(); c && c->isActiveAndEnabled()) return c;
+        for (auto* c : o.getComponentsInChildren<Collider>())
+            if (c->isActiveAndEnabled()) return c;
+        return nullptr;
+    }
+
+    void world(const Command& c) {
+        Resolved a = resolve(c.selector);
+        if (!a.object) return fail(c, a.why);
+        Resolved b = resolve(c.target);
+        if (!b.object) return fail(c, b.why);
+        if (c.kind == CommandKind::Teleport) {
+            Transform& t = a.object->transform();
+            t.setPosition(b.object->transform().position());
+            t.setRotation(b.object->transform().rotation());
+            // A placed object stands still: what it then enters is where it was put.
+            if (auto* body = a.object->getComponent<Rigidbody>()) {
+                body->setVelocity({});
+                body->setAngularVelocity({});
+            }
+            physics_->sync();
+            return;
+        }
+        for (GameObject* o : {a.object, b.object})
+            if (!o->activeInHierarchy())
+                return fail(c, o->path() + " is not active (its colliders take no part)");
+        Collider* ca = colliderOf(*a.object);
+        if (!ca) return fail(c, a.object->path() + " has no enabled collider");
+        Collider* cb = colliderOf(*b.object);
+        if (!cb) return fail(c, b.object->path() + " has no enabled collider");
+        switch (c.kind) {
+            case CommandKind::Enter:
+                physics_->deliverTrigger(TriggerPhase::Enter, *ca, *cb);
+                break;
+            case CommandKind::Stay:
+                physics_->deliverTrigger(TriggerPhase::Stay, *ca, *cb);
+                break;
+            case CommandKind::Exit:
+                physics_->deliverTrigger(TriggerPhase::Exit, *ca, *cb);
+                break;
+            default: {
+                Vec3 pa = ca->transform().position(), pb = cb->transform().position();
+                physics_->deliverContact(*ca, *cb, (pa + pb) * 0.5f);
+                break;
+            }
+        }
+    }
 
     // --- checks: nullopt when the check holds, else what was found ---
 
@@ -786,6 +842,8 @@ private:
     Transcript transcript_;
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<GameServices> services_;
+    std::unique_ptr<PhysicsWorld> physics_;
+    std::unique_ptr<ToastDisplay> toasts_;
     int fps_ = 60;
     bool started_ = false;
     int passed_ = 0;

@@ -1,0 +1,331 @@
+// The scenario language: words, selectors, every command, every error with its line, and the
+// up-front check of names against a registry and a scene table.
+#include "platform/scenario_parser.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+
+namespace {
+
+using namespace gw::scenario;
+
+Script parseOk(const std::string& text) {
+    std::vector<ScriptError> errors;
+    Script s = parseScript(text, "t.scn", errors);
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors[0].text());
+    return s;
+}
+
+Command one(const std::string& line) {
+    Script s = parseOk(line);
+    EXPECT_EQ(s.commands.size(), 1u) << line;
+    return s.commands.empty() ? Command{} : s.commands[0];
+}
+
+TEST(ScenarioWords, QuotesEscapesAndComments) {
+    struct Case {
+        std::string line;
+        std::vector<Word> words;
+    } cases[] = {
+        {"frames 10", {{"frames"}, {"10"}}},
+        {"  expect   log  \"Level 1 started\"  ", {{"expect"}, {"log"}, {"Level 1 started", true}}},
+        {R"(toast "say \"hi\" \\ bye")", {{"toast"}, {R"(say "hi" \ bye)", true}}},
+        {"frames 3 # then stop", {{"frames"}, {"3"}}},
+        {"# only a comment", {}},
+        {"click ref:LevelManager.NewDumper#1/#0", {{"click"}, {"ref:LevelManager.NewDumper#1/#0"}}},
+        {"store-string k \"\"", {{"store-string"}, {"k"}, {"", true}}},
+        {"frames\t2\r", {{"frames"}, {"2"}}},
+    };
+    for (const auto& c : cases) {
+        std::string err;
+        auto w = splitWords(c.line, err);
+        ASSERT_TRUE(w) << c.line << ": " << err;
+        EXPECT_EQ(*w, c.words) << c.line;
+    }
+}
+
+TEST(ScenarioSelectors, EveryFormAndStep) {
+    std::string err;
+    auto s = parseSelector("path:Canvas/HUD/Pause", err);
+    ASSERT_TRUE(s) << err;
+    EXPECT_EQ(s->kind, SelectorKind::Path);
+    EXPECT_EQ(s->base, "Canvas");
+    ASSERT_EQ(s->steps.size(), 2u);
+    EXPECT_EQ(s->steps[1].name, "Pause");
+
+    s = parseSelector("ref:LevelManager.NewDumper#1/Bed/#2", err);
+    ASSERT_TRUE(s) << err;
+    EXPECT_EQ(s->kind, SelectorKind::Ref);
+    EXPECT_EQ(s->base, "LevelManager");
+    EXPECT_EQ(s->field, "NewDumper");
+    EXPECT_EQ(s->listIndex, 1);
+    ASSERT_EQ(s->steps.size(), 2u);
+    EXPECT_EQ(s->steps[0].name, "Bed");
+    EXPECT_EQ(s->steps[1].index, 2);
+
+    s = parseSelector("player/Cabin", err);
+    ASSERT_TRUE(s) << err;
+    EXPECT_EQ(s->kind, SelectorKind::Player);
+    EXPECT_EQ(s->steps.at(0).name, "Cabin");
+
+    for (const char* w : {"name:Level 1", "tag:Finish", "comp:UIManager", "player"}) {
+        EXPECT_TRUE(parseSelector(w, err)) << w << ": " << err;
+    }
+    for (const char* w : {"Canvas", "name:", "thing:X", "ref:Manager", "ref:.x", "ref:A.b#x",
+                          "path:A//B", "name:A/", "name:A/#-1", "playerX"}) {
+        EXPECT_FALSE(parseSelector(w, err)) << w;
+    }
+}
+
+TEST(ScenarioParser, EveryCommandParses) {
+    struct Case {
+        const char* line;
+        CommandKind kind;
+    } cases[] = {
+        {"frames 5", CommandKind::Frames},
+        {"wait 1.5", CommandKind::Wait},
+        {"wait-game 2", CommandKind::WaitGame},
+        {"fps 30", CommandKind::Fps},
+        {"store-int levelno 3", CommandKind::StoreInt},
+        {"store-string Mode_selection \"RainyMode\"", CommandKind::StoreString},
+        {"scene 4", CommandKind::Scene},
+        {"scene MainMenu", CommandKind::Scene},
+        {"platform android", CommandKind::Platform},
+        {"online no", CommandKind::Online},
+        {"screen 1280 720", CommandKind::Screen},
+        {"ads rewarded fail NetworkError", CommandKind::Ads},
+        {"ads banner empty", CommandKind::Ads},
+        {"ad-close", CommandKind::AdClose},
+        {"remote Timer_Game 90", CommandKind::Remote},
+        {"remote-ready yes", CommandKind::RemoteReady},
+        {"axis Horizontal -0.5", CommandKind::Axis},
+        {"key Q tap", CommandKind::Key},
+        {"touches 2", CommandKind::Touches},
+        {"tilt 0.3", CommandKind::Tilt},
+        {"pointer down 10 20", CommandKind::Pointer},
+        {"pointer up", CommandKind::Pointer},
+        {"click name:PlayButton", CommandKind::Click},
+        {"press name:Gas", CommandKind::Press},
+        {"release name:Gas rel 5 -5", CommandKind::Release},
+        {"drag name:Wheel 300 200", CommandKind::Drag},
+        {"call LevelManager.LevelStart 3", CommandKind::Call},
+        {"teleport player name:Checkpoint1", CommandKind::Teleport},
+        {"enter player name:Zone", CommandKind::Enter},
+        {"stay player name:Zone", CommandKind::Stay},
+        {"exit player name:Zone", CommandKind::Exit},
+        {"touch player name:Wall", CommandKind::Touch},
+        {"mark", CommandKind::Mark},
+        {"set-field Constants.isSteertilt true", CommandKind::SetField},
+        {"expect store levelno 2", CommandKind::Expect},
+        {"until active name:Dialog yes within 5", CommandKind::Until},
+    };
+    for (const auto& c : cases) EXPECT_EQ(one(c.line).kind, c.kind) << c.line;
+
+    Command drag = one("drag name:Wheel 300 200");
+    ASSERT_TRUE(drag.position);
+    EXPECT_FALSE(drag.position->relative);
+    EXPECT_EQ(drag.position->x, 300);
+    Command rel = one("release name:Gas rel 5 -5");
+    ASSERT_TRUE(rel.position);
+    EXPECT_TRUE(rel.position->relative);
+    EXPECT_EQ(rel.position->y, -5);
+    EXPECT_FALSE(one("press name:Gas").position);
+
+    Command ads = one("ads rewarded fail NetworkError");
+    EXPECT_EQ(ads.name, "rewarded");
+    EXPECT_EQ(ads.errorCode.value_or(""), "NetworkError");
+
+    Command until = one("until active name:Dialog yes within 5");
+    EXPECT_EQ(until.seconds, 5);
+    EXPECT_EQ(until.check.kind, CheckKind::Active);
+    EXPECT_EQ(one("until scene 2").seconds, 120);
+    EXPECT_EQ(one("scene MainMenu").name, "MainMenu");
+    EXPECT_EQ(one("scene 4").sceneIndex.value_or(-1), 4);
+}
+
+TEST(ScenarioParser, EveryCheckParses) {
+    struct Case {
+        const char* line;
+        CheckKind kind;
+    } cases[] = {
+        {"expect store levelno 2", CheckKind::Store},
+        {"expect store levelno absent", CheckKind::StoreAbsent},
+        {"expect active path:Canvas/Pause no", CheckKind::Active},
+        {"expect event ObjectiveDialogeEvent true \"Drive\"", CheckKind::Event},
+        {"expect no-event GameFailEvent", CheckKind::NoEvent},
+        {"expect log \"Level Complete\"", CheckKind::Log},
+        {"expect analytics Complete Level_1 CareerMode", CheckKind::Analytics},
+        {"expect timescale 0", CheckKind::Timescale},
+        {"expect scene LevelSelection", CheckKind::Scene},
+        {"expect text name:Title \"Level 1\"", CheckKind::Text},
+        {"expect fill name:Bar 0.5", CheckKind::Fill},
+        {"expect slider name:Timer 155 100", CheckKind::Slider},
+        {"expect position player 1 2 3 0.5", CheckKind::Position},
+        {"expect sound click", CheckKind::Sound},
+        {"expect playing name:Music yes", CheckKind::Playing},
+        {"expect toast \"No video\"", CheckKind::Toast},
+        {"expect url https://example.org/x", CheckKind::Url},
+        {"expect record ad load interstitial", CheckKind::Record},
+        {"expect no-record ad show", CheckKind::NoRecord},
+        {"expect field LevelManager.totalTasks 1", CheckKind::Field},
+    };
+    for (const auto& c : cases) {
+        Command cmd = one(c.line);
+        EXPECT_EQ(cmd.kind, CommandKind::Expect) << c.line;
+        EXPECT_EQ(cmd.check.kind, c.kind) << c.line;
+    }
+    Command ev = one("expect event ObjectiveDialogeEvent true \"Drive\"");
+    EXPECT_EQ(joinWords(ev.check.words), "true \"Drive\"");
+    EXPECT_EQ(one("expect position player 1 2 3 0.5").check.tolerance.value_or(-1), 0.5f);
+    // A quoted "absent" is a value, not the absence check.
+    EXPECT_EQ(one("expect store k \"absent\"").check.kind, CheckKind::Store);
+}
+
+TEST(ScenarioParser, ErrorsNameTheirLine) {
+    struct Case {
+        const char* line;
+        const char* message;  // part of the message
+    } cases[] = {
+        {"jump 3", "unknown command \"jump\""},
+        {"frames", "expected \"frames N\", got 0 arguments"},
+        {"frames 1 2", "got 2 arguments"},
+        {"frames -1", "N must be a whole number from 0"},
+        {"frames x", "not \"x\""},
+        {"wait -1", "S must be a number of at least 0"},
+        {"wait 0x10", "S must be a number"},
+        {"fps 0", "N must be a whole number from 1"},
+        {"store-int k 2147483648", "VALUE must be a whole number"},
+        {"platform windows", "platform must be android, ios or desktop"},
+        {"online maybe", "expected yes or no"},
+        {"ads popup fill", "ad format must be"},
+        {"ads banner fail", "needs an error CODE"},
+        {"ads banner fail Oops", "unknown ad error code \"Oops\""},
+        {"ads banner fill NoFill", "only \"fail\" takes an error CODE"},
+        {"ads banner maybe", "expected fill, empty or fail"},
+        {"axis Horizontal 2", "from -1 to 1"},
+        {"key Q hold", "expected down, up or tap"},
+        {"pointer sideways", "expected down or up"},
+        {"click Canvas", "bad selector \"Canvas\""},
+        {"drag name:W", "drag needs a POS"},
+        {"press name:W 1", "expected POS"},
+        {"call Manager", "expected Class.Operation"},
+        {"expect", "which check?"},
+        {"expect weather sunny", "unknown check \"weather\""},
+        {"expect store k", "expected \"expect store KEY VALUE|absent\""},
+        {"expect analytics Finish Level_1", "Start, Complete or Fail"},
+        {"expect position player 1 2", "position SEL X Y Z"},
+        {"until active name:X yes within soon", "within S must be a number"},
+        {"set-field Constants true", "expected Class.field"},
+        {"toast \"open", "unterminated quote"},
+        {"log \"a\\n\"", "unknown escape \\n"},
+        {"log a\"b\"", "a quote inside a word"},
+    };
+    for (const auto& c : cases) {
+        std::vector<ScriptError> errors;
+        std::string text = "# header\n\nframes 1\n" + std::string(c.line) + "\nframes 1\n";
+        parseScript(text, "bad.scn", errors);
+        ASSERT_EQ(errors.size(), 1u) << c.line;
+        EXPECT_EQ(errors[0].line, 4) << c.line;
+        EXPECT_NE(errors[0].message.find(c.message), std::string::npos)
+            << c.line << " -> " << errors[0].message;
+        EXPECT_EQ(errors[0].text().rfind("bad.scn:4: ", 0), 0u) << errors[0].text();
+    }
+}
+
+TEST(ScenarioParser, ReportsEveryBadLine) {
+    std::vector<ScriptError> errors;
+    parseScript("frames x\nframes 1\nwat 2\n", "s.scn", errors);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0].line, 1);
+    EXPECT_EQ(errors[1].line, 3);
+}
+
+class Gate : public gw::Component {
+    GW_COMPONENT(Gate)
+public:
+    int count = 0;
+    float speed = 0;
+    bool open = false;
+    gw::Vec3 spot;
+    gw::Ref<gw::GameObject> Panel;
+    std::vector<gw::Ref<gw::GameObject>> Lamps;
+    static int totalGates;
+    void Open() {}
+    void SetCount(int) {}
+    void Aim(gw::GameObject*) {}
+    static void Describe(gw::ClassBuilder<Gate>& c) {
+        c.op("Open", &Gate::Open);
+        c.op("SetCount", &Gate::SetCount);
+        c.op("Aim", &Gate::Aim);
+        c.field("count", &Gate::count);
+        c.field("speed", &Gate::speed);
+        c.field("open", &Gate::open);
+        c.field("spot", &Gate::spot);
+        c.field("Panel", &Gate::Panel);
+        c.field("Lamps", &Gate::Lamps);
+        c.field("totalGates", &Gate::totalGates);
+    }
+};
+int Gate::totalGates = 0;
+
+TEST(ScenarioValidation, NamesAreCheckedBeforeAnythingRuns) {
+    gw::Engine engine;
+    engine.scenes().add("Menu", [](gw::Engine&) {});
+    engine.scenes().add("Play", [](gw::Engine&) {});
+    engine.registry().add<Gate>();
+    struct Case {
+        const char* line;
+        const char* message;  // empty: valid
+    } cases[] = {
+        {"scene 1", ""},
+        {"scene Play", ""},
+        {"scene 2", "no scene 2 (the game has 2)"},
+        {"expect scene Options", "no scene named \"Options\""},
+        {"click comp:Gate", ""},
+        {"click comp:Door", "unknown selector \"comp:Door\": no class Door"},
+        {"click ref:Gate.Panel/Child", ""},
+        {"click ref:Gate.Lamps#2", ""},
+        {"click ref:Gate.Lamps", "is a list, name an entry with #K"},
+        {"click ref:Gate.Panel#1", "is not a list"},
+        {"click ref:Gate.count", "is not a scene reference"},
+        {"click ref:Gate.Knob", "unknown selector \"ref:Gate.Knob\": Gate has no field Knob"},
+        {"expect field Gate.count 3", ""},
+        {"expect field Gate.totalGates 3", ""},
+        {"expect field Gate.count three", "Gate.count takes a whole number"},
+        {"expect field Gate.speed 0.5", ""},
+        {"expect field Gate.speed fast", "takes a number"},
+        {"set-field Gate.open true", ""},
+        {"set-field Gate.open 1", "takes true or false"},
+        {"set-field Gate.spot 1 2 3", ""},
+        {"set-field Gate.spot 1 2", "takes three numbers"},
+        {"set-field Gate.Panel x", "is a scene reference"},
+        {"expect field Gate.colour red", "unknown selector \"Gate.colour\""},
+        {"expect field Door.count 1", "unknown selector \"Door.count\": no class Door"},
+        {"call Gate.Open", ""},
+        {"call Gate.Open 1", "takes no argument, got 1 argument"},
+        {"call Gate.SetCount", "got 0 arguments"},
+        {"call Gate.SetCount 2.5", "takes a whole number"},
+        {"call Gate.Aim name:Target", ""},
+        {"call Gate.Aim comp:Nope", "no class Nope"},
+        {"call Gate.Close", "unknown operation Gate.Close"},
+        {"until active ref:Gate.Lamps yes", "is a list"},
+    };
+    for (const auto& c : cases) {
+        Script s = parseOk(c.line);
+        auto errors = validateScript(s, engine.registry(), engine.scenes());
+        if (*c.message == 0) {
+            EXPECT_TRUE(errors.empty()) << c.line << " -> " << errors.at(0).message;
+        } else {
+            ASSERT_EQ(errors.size(), 1u) << c.line;
+            EXPECT_EQ(errors[0].line, 1);
+            EXPECT_NE(errors[0].message.find(c.message), std::string::npos)
+                << c.line << " -> " << errors[0].message;
+        }
+    }
+}
+
+}  // namespace

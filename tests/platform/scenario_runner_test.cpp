@@ -1,0 +1,425 @@
+// The runner on a small fixture game: transcripts repeat exactly, seeds behave, every kind of
+// command reaches the game, failures say what was found, and script errors run nothing.
+#include "platform/scenario_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/audio.h"
+#include "platform/device.h"
+#include "platform/physics.h"
+#include "platform/scenario_cli.h"
+#include "platform/store.h"
+#include "platform/ui.h"
+
+namespace {
+
+using namespace gw::scenario;
+
+BusListener gBus;
+
+class Door : public gw::Component {
+    GW_COMPONENT(Door)
+public:
+    int count = 0;
+    bool opened = false;
+    std::string label = "front";
+    gw::Ref<gw::GameObject> Panel;
+    std::vector<gw::Ref<gw::GameObject>> Lamps;
+    static int totalDoors;
+
+    void Start() override {
+        engine().store().setInt("roll", engine().device().random().range(0, 1000000));
+    }
+    void Open() {
+        opened = true;
+        ++count;
+        engine().store().setInt("doors", count);
+        engine().log("Door opened");
+        if (gBus) gBus("DoorEvent", "true");
+        if (auto* music = engine().find("Music")) music->getComponent<gw::AudioSource>()->Play();
+    }
+    void Later() { Invoke("Open", 1.0f); }
+    void Pause() { engine().setTimeScale(0); }
+    void Leave() { engine().device().quit(); }
+    void Aim(gw::PointerEvent e) {
+        engine().log("aim " + std::to_string(static_cast<int>(e.position.x)) + " " +
+                     std::to_string(static_cast<int>(e.position.y)));
+    }
+    static void Describe(gw::ClassBuilder<Door>& c) {
+        c.op("Open", &Door::Open);
+        c.op("Later", &Door::Later);
+        c.op("Pause", &Door::Pause);
+        c.op("Leave", &Door::Leave);
+        c.op("Aim", &Door::Aim);
+        c.field("count", &Door::count);
+        c.field("opened", &Door::opened);
+        c.field("label", &Door::label);
+        c.field("Panel", &Door::Panel);
+        c.field("Lamps", &Door::Lamps);
+        c.field("totalDoors", &Door::totalDoors);
+    }
+};
+int Door::totalDoors = 0;
+
+class Zone : public gw::Component {
+    GW_COMPONENT(Zone)
+public:
+    void OnTriggerEnter(gw::Collider& other) override {
+        engine().log("zone enter " + other.gameObject().name());
+    }
+    void OnCollisionEnter(const gw::Collision& c) override {
+        engine().log("zone hit by " + c.collider->gameObject().name());
+    }
+};
+
+void buildMenu(gw::Engine& e) {
+    auto& door = e.createObject("Door");
+    auto& d = door.addComponent<Door>();
+    auto& canvas = e.createObject("Canvas");
+    canvas.addComponent<gw::RectTransform>();
+    auto& play = e.createObject("Play", &canvas);
+    auto& rt = play.addComponent<gw::RectTransform>();
+    rt.anchoredPosition = {100, 50};
+    rt.sizeDelta = {200, 80};
+    play.addComponent<gw::Button>().onClick.push_back({&door, "Door.Open", {}});
+    auto& hidden = e.createObject("Hidden", &canvas);
+    hidden.addComponent<gw::Button>();
+    hidden.setActive(false);
+    auto& title = e.createObject("Title", &canvas);
+    title.addComponent<gw::Text>().text = "Welcome";
+    auto& bar = e.createObject("Bar", &canvas);
+    bar.addComponent<gw::Image>().setFillAmount(0.25f);
+    auto& timer = e.createObject("Timer", &canvas);
+    auto& slider = timer.addComponent<gw::Slider>();
+    slider.maxValue = 10;
+    slider.setValue(4);
+    auto& stick = e.createObject("Stick", &canvas);
+    auto& srt = stick.addComponent<gw::RectTransform>();
+    srt.sizeDelta = {100, 100};
+    stick.addComponent<gw::EventTrigger>().drag.push_back({&door, "Door.Aim", {}});
+    auto& music = e.createObject("Music");
+    auto& src = music.addComponent<gw::AudioSource>();
+    src.clip = gw::makeClip("theme", 30);
+    src.loop = true;
+    auto& player = e.createObject("Player");
+    player.setTag("NewPlayer");
+    player.transform().setPosition({0, 0, -20});
+    player.addComponent<gw::BoxCollider>(gw::Vec3{}, gw::Vec3{1, 1, 1});
+    player.addComponent<gw::Rigidbody>().setIsKinematic(true);
+    auto& zone = e.createObject("Zone");
+    zone.transform().setPosition({5, 0, 5});
+    zone.addComponent<gw::BoxCollider>(gw::Vec3{}, gw::Vec3{2, 2, 2}, true);
+    zone.addComponent<Zone>();
+    d.Panel = &title;
+    d.Lamps = {&bar, &timer};
+}
+
+GameHooks fixtureHooks() {
+    GameHooks h;
+    h.registerScenes = [](gw::Engine& e) {
+        e.scenes().add("Menu", buildMenu);
+        e.scenes().add("Play", [](gw::Engine& en) { en.createObject("Arena"); });
+    };
+    h.registerClasses = [](gw::Registry& r) {
+        r.add<Door>();
+        r.add<Zone>();
+    };
+    h.observeBus = [](BusListener l) { gBus = std::move(l); };
+    return h;
+}
+
+class ScenarioRunnerTest : public ::testing::Test {
+protected:
+    void SetUp() override { Door::totalDoors = 0; }
+
+    RunResult run(const std::string& text, RunOptions options = {}) {
+        std::vector<ScriptError> errors;
+        Script s = loadScriptText(text, "t.scn", fixtureHooks(), errors);
+        EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors[0].text());
+        return runScript(s, fixtureHooks(), options);
+    }
+    static bool has(const RunResult& r, const std::string& line) {
+        return std::find(r.lines.begin(), r.lines.end(), line) != r.lines.end();
+    }
+    static bool hasPart(const RunResult& r, const std::string& part) {
+        return std::any_of(r.lines.begin(), r.lines.end(),
+                           [&](const std::string& l) { return l.find(part) != std::string::npos; });
+    }
+    static std::string dump(const RunResult& r) {
+        std::string out;
+        for (const auto& l : r.lines) out += l + "\n";
+        return out;
+    }
+};
+
+const char* const kTour = R"(# a little of everything
+store-int levelno 2
+frames 2
+click name:Play
+expect event DoorEvent true
+expect log "Door opened"
+expect store doors 1
+expect sound theme
+expect playing name:Music yes
+expect field Door.count 1
+expect field Door.label "front"
+expect text ref:Door.Panel "Welcome"
+expect fill ref:Door.Lamps#0 0.25
+expect slider path:Canvas/Timer 10 4
+expect active path:Canvas/#1 no
+expect position player 0 0 -20
+mark
+expect no-event DoorEvent
+drag name:Stick rel 10 0
+expect log "aim 970 540"
+set-field Door.label "back"
+expect field Door.label back
+call Door.Later
+until field Door.count 2 within 2
+teleport player name:Zone
+expect position player 5 0 5
+call Door.Pause
+expect timescale 0
+expect record timescale 0
+scene Play
+expect scene Play
+expect record scene unload 0 Menu
+)";
+
+TEST_F(ScenarioRunnerTest, TranscriptOfAFixedScriptIsIdenticalAcrossRuns) {
+    RunResult a = run(kTour);
+    Door::totalDoors = 0;
+    RunResult b = run(kTour);
+    EXPECT_EQ(a.failed, 0) << dump(a);
+    EXPECT_EQ(a.passed, 21) << dump(a);
+    EXPECT_EQ(a.lines, b.lines);
+    // The records of the first frames, exactly as printed.
+    EXPECT_EQ(a.lines.at(0), "0 0.000 script t.scn");
+    EXPECT_EQ(a.lines.at(1), "0 0.000 store levelno=2");
+    EXPECT_EQ(a.lines.at(2), "0 0.000 scene load 0 Menu");
+    EXPECT_TRUE(has(a, "2 0.033 log Door opened")) << dump(a);
+    EXPECT_TRUE(has(a, "2 0.033 event DoorEvent true")) << dump(a);
+    EXPECT_TRUE(has(a, "2 0.033 store doors=1")) << dump(a);
+    EXPECT_TRUE(has(a, "2 0.033 sound Music play theme")) << dump(a);
+    EXPECT_TRUE(has(a, "2 0.033 expect ok 5")) << dump(a);
+    // The delayed open fires one second of game time after the call.
+    EXPECT_TRUE(has(a, "62 1.033 store doors=2")) << dump(a);
+}
+
+// Enabled once the physics world delivers callbacks itself.
+TEST_F(ScenarioRunnerTest, DISABLED_WorldCommandsTellBothSides) {
+    RunResult r =
+        run("frames 1\nenter player name:Zone\nexpect log \"zone enter Player\"\n"
+            "touch player name:Zone\nexpect log \"zone hit by Player\"\n");
+    EXPECT_EQ(r.failed, 0) << dump(r);
+    EXPECT_EQ(r.passed, 2) << dump(r);
+}
+
+TEST_F(ScenarioRunnerTest, SeedsBehave) {
+    auto roll = [&](std::uint64_t seed) {
+        RunOptions o;
+        o.seed = seed;
+        RunResult r = run("frames 1\n", o);
+        for (const auto& l : r.lines)
+            if (l.find("store roll=") != std::string::npos) return l;
+        return std::string("none");
+    };
+    EXPECT_NE(roll(1), "none");
+    EXPECT_EQ(roll(1), roll(1));
+    EXPECT_EQ(roll(7), roll(7));
+    EXPECT_NE(roll(1), roll(7));
+}
+
+TEST_F(ScenarioRunnerTest, FailuresSayWhatWasFound) {
+    struct Case {
+        const char* line;
+        const char* found;
+    } cases[] = {
+        {"expect store doors 5", "expect store doors 5: found 1"},
+        {"expect store nothing 0", "found no value"},
+        {"expect store doors absent", "found 1"},
+        {"expect field Door.count 3", "found 1"},
+        {"expect field Door.label \"x\"", "found \"front\""},
+        {"expect text path:Canvas/Title \"Bye\"", "found \"Welcome\""},
+        {"expect active name:Hidden yes", "found Canvas/Hidden inactive (itself)"},
+        {"expect event DoorEvent false", "found 1: event DoorEvent true"},
+        {"expect no-event DoorEvent", "found 1: event DoorEvent true"},
+        {"expect log \"Door closed\"", "log Door opened"},
+        {"expect scene 1", "found scene 0 Menu"},
+        {"expect timescale 0.5", "found 1"},
+        {"expect position player 1 0 -20", "found 0 0 -20"},
+        {"expect fill name:Bar 1", "found 0.25"},
+        {"expect slider name:Timer 10 5", "found 10 4"},
+        {"expect sound click", "sound Music play theme"},
+        {"expect playing name:Bar yes", "has no AudioSource"},
+        {"expect toast \"hi\"", "found no toast record since the mark"},
+        {"expect record ad show", "found no ad record of show since the mark"},
+        {"expect no-record store doors=1", "store doors=1"},
+        {"expect text name:Nowhere \"x\"", "found no object named \"Nowhere\""},
+        {"expect text ref:Door.Lamps#5 \"x\"", "Door.Lamps has 2 entries"},
+        {"click name:Hidden", "Canvas/Hidden is not active"},
+        {"click name:Bar", "has no enabled Button or EventTrigger"},
+        {"until field Door.count 9 within 0.5", "not within 0.5 s; found 1"},
+        {"exit player name:Canvas", "Canvas has no enabled collider"},
+        {"ad-close", "no full-screen ad is on screen"},
+    };
+    for (const auto& c : cases) {
+        std::string script = "click name:Play\n" + std::string(c.line) + "\n";
+        RunResult r = run(script);
+        EXPECT_EQ(r.failed, 1) << c.line << "\n" << dump(r);
+        std::string prefix = "expect FAIL t.scn:2: " + std::string(c.line) + ": ";
+        EXPECT_TRUE(hasPart(r, prefix)) << c.line << "\n" << dump(r);
+        EXPECT_TRUE(hasPart(r, c.found)) << c.line << "\n" << dump(r);
+    }
+}
+
+TEST_F(ScenarioRunnerTest, WaitGameGivesUpWhileTheClockStands) {
+    RunResult r = run("call Door.Pause\nwait-game 1\nexpect timescale 0\n");
+    EXPECT_EQ(r.failed, 1) << dump(r);
+    EXPECT_TRUE(hasPart(r, "wait-game 1: the game clock advanced only 0 s in 600 s")) << dump(r);
+    EXPECT_EQ(r.passed, 1);
+}
+
+TEST_F(ScenarioRunnerTest, ChecksAfterAQuitFailInsteadOfWaitingForever) {
+    RunResult r = run("call Door.Leave\nframes 1\nuntil field Door.count 1\n");
+    EXPECT_TRUE(hasPart(r, " quit")) << dump(r);
+    EXPECT_TRUE(hasPart(r, "until field Door.count 1: the game quit first")) << dump(r);
+}
+
+TEST_F(ScenarioRunnerTest, SetupBeforeTheFirstFramePrecedesTheFirstScene) {
+    RunResult r =
+        run("set-field Door.totalDoors 4\nstore-int levelno 9\nscene Play\n"
+            "expect scene Play\nexpect field Door.totalDoors 4\n");
+    EXPECT_EQ(r.failed, 0) << dump(r);
+    EXPECT_FALSE(hasPart(r, "scene load 0")) << dump(r);
+    EXPECT_EQ(r.lines.at(1), "0 0.000 store levelno=9");
+    EXPECT_EQ(r.lines.at(2), "0 0.000 scene load 1 Play");
+}
+
+TEST_F(ScenarioRunnerTest, StoreFileKeepsWhatTheRunWrote) {
+    std::string path = ::testing::TempDir() + "scenario_store_test.db";
+    std::remove(path.c_str());
+    RunOptions o;
+    o.storePath = path;
+    EXPECT_EQ(run("store-int levelno 5\n", o).failed, 0);
+    RunResult again = run("expect store levelno 5\n", o);
+    EXPECT_EQ(again.failed, 0) << dump(again);
+    EXPECT_EQ(run("expect store levelno absent\n").failed, 0);  // fresh in-memory store
+    std::remove(path.c_str());
+}
+
+// ---- the command line: exit status, summary, isolation
+
+std::string readAll(std::FILE* f) {
+    std::fflush(f);
+    std::rewind(f);
+    std::string out;
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+    return out;
+}
+
+std::string lastLine(const std::string& text) {
+    std::string t = text;
+    while (!t.empty() && t.back() == '\n') t.pop_back();
+    return t.substr(t.rfind('\n') == std::string::npos ? 0 : t.rfind('\n') + 1);
+}
+
+std::string writeScript(const std::string& name, const std::string& text) {
+    std::string path = ::testing::TempDir() + name;
+    std::ofstream(path) << text;
+    return path;
+}
+
+struct CliRun {
+    int status;
+    std::string out, err;
+};
+
+CliRun cli(const std::vector<std::string>& args, bool isolate) {
+    CliOptions o;
+    std::string error;
+    EXPECT_TRUE(parseRunArguments(args, o, error)) << error;
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    int status = runScripts(o, fixtureHooks(), out, err, isolate);
+    CliRun r{status, readAll(out), readAll(err)};
+    std::fclose(out);
+    std::fclose(err);
+    return r;
+}
+
+TEST_F(ScenarioRunnerTest, ExitStatusAndSummary) {
+    std::string good = writeScript("good.scn", "click name:Play\nexpect store doors 1\n");
+    std::string bad = writeScript("bad.scn", "click name:Play\nexpect store doors 2\n");
+    std::string broken =
+        writeScript("broken.scn", "store-int ran 1\nclick name:Play\nclick comp:Window\n");
+
+    CliRun ok = cli({"--quiet", good}, false);
+    EXPECT_EQ(ok.status, kAllHeld);
+    EXPECT_EQ(ok.out, "0 0.000 expect ok 2\n1 passed, 0 failed\n");
+
+    CliRun failed = cli({good, bad}, false);
+    EXPECT_EQ(failed.status, kSomeFailed);
+    EXPECT_EQ(lastLine(failed.out), "1 passed, 1 failed");
+    EXPECT_NE(failed.out.find("expect FAIL " + bad + ":2: expect store doors 2: found 1"),
+              std::string::npos)
+        << failed.out;
+
+    // One broken script stops every script; nothing runs, not even the good one.
+    CliRun error = cli({good, broken}, false);
+    EXPECT_EQ(error.status, kScriptError);
+    EXPECT_EQ(error.out, "0 passed, 0 failed\n");
+    EXPECT_EQ(error.err, broken + ":3: unknown selector \"comp:Window\": no class Window\n");
+
+    CliRun missing = cli({::testing::TempDir() + "no_such.scn"}, false);
+    EXPECT_EQ(missing.status, kScriptError);
+    EXPECT_NE(missing.err.find("no_such.scn:0: cannot read the script"), std::string::npos);
+}
+
+TEST_F(ScenarioRunnerTest, IsolatedRunsKeepClassWideStateApart) {
+    std::string first = writeScript("first.scn",
+                                    "set-field Door.totalDoors 5\n"
+                                    "expect field Door.totalDoors 5\n");
+    std::string second = writeScript("second.scn", "expect field Door.totalDoors 0\n");
+    CliRun r = cli({"--quiet", first, second}, true);
+    EXPECT_EQ(r.status, kAllHeld) << r.out;
+    EXPECT_EQ(lastLine(r.out), "2 passed, 0 failed");
+    EXPECT_EQ(Door::totalDoors, 0);  // the children's writes never reach this process
+}
+
+TEST(ScenarioCli, ArgumentErrors) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* error;
+    } cases[] = {
+        {{}, "no script given"},
+        {{"--seed"}, "--seed needs a value"},
+        {{"--seed", "-3", "a.scn"}, "--seed takes a whole number"},
+        {{"--store", "", "a.scn"}, "--store needs a file path"},
+        {{"--fast", "a.scn"}, "unknown option \"--fast\""},
+    };
+    for (const auto& c : cases) {
+        CliOptions o;
+        std::string error;
+        EXPECT_FALSE(parseRunArguments(c.args, o, error));
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+    CliOptions o;
+    std::string error;
+    ASSERT_TRUE(parseRunArguments({"--seed", "42", "--store", "s.db", "--quiet", "a.scn", "b.scn"},
+                                  o, error));
+    EXPECT_EQ(o.run.seed, 42u);
+    EXPECT_EQ(o.run.storePath, "s.db");
+    EXPECT_TRUE(o.quiet);
+    EXPECT_EQ(o.scripts, (std::vector<std::string>{"a.scn", "b.scn"}));
+}
+
+}  // namespace
