@@ -36,7 +36,8 @@ struct Recorder {
         e.trace().setListener([this](std::string_view kind, std::string_view details) {
             lines.push_back(std::string(kind) + " " + std::string(details));
         });
-        e.log().setSink([this](std::string_view line) { lines.push_back("log " + std::string(line)); });
+        e.log().setSink(
+            [this](std::string_view line) { lines.push_back("log " + std::string(line)); });
     }
     static void detach() { BusObserver::onRaise = nullptr; }
 
@@ -69,7 +70,9 @@ inline bool hudBool(gw::Engine& e, UIManager& hud, const char* field) {
 class OutcomeStandIn : public gw::Component {
     GW_COMPONENT(OutcomeStandIn)
 public:
-    void OnEnable() override { EventManager::GameCompleteEvent.Subscribe(this, &OutcomeStandIn::Done); }
+    void OnEnable() override {
+        EventManager::GameCompleteEvent.Subscribe(this, &OutcomeStandIn::Done);
+    }
     void OnDisable() override {
         EventManager::GameCompleteEvent.Unsubscribe(this, &OutcomeStandIn::Done);
     }
@@ -173,7 +176,6 @@ inline LevelManager& addLevelObjects(gw::Engine& e) {
     LevelManager::instance = &level;
     return level;
 }
-
 
 inline bool active(const gw::Ref<gw::GameObject>& o) {
     return o && o->activeSelf();
