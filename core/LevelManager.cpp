@@ -62,14 +62,17 @@ void raiseToolControls() {
     EventManager::HowToplayDialogeEvent.Raise(false);
 }
 
-// An extra vehicle of the later levels: its marker shown, the vehicle placed on it and shown,
-// the camera following it.
-void placeExtraVehicle(LevelManager& lm, std::size_t marker, std::size_t vehicle) {
+// An extra vehicle of the later levels, placed on its marker and shown, with the marker.
+gw::GameObject* placeExtraVehicle(LevelManager& lm, std::size_t marker, std::size_t vehicle) {
     gw::GameObject* pos = entry(lm.NewLevelsPos, marker);
     gw::GameObject* extra = entry(lm.NewDumper, vehicle);
     show(pos, true);
     takeWorldPose(extra, pos);
     show(extra, true);
+    return extra;
+}
+
+void followExtraVehicle(LevelManager& lm, gw::GameObject* extra) {
     show(lm.Follow_Cam, true);
     vehiclebody::followTarget(lm.Follow_Cam.get(), extra);
 }
@@ -134,8 +137,10 @@ const std::array<LevelRow, 15> kLevels = {{
      [](LevelManager&, int) { EventManager::DumperStonesEvent.Raise(true); }},
     {"Park the New Dumper on Material site ", false, kNoVehicle, false, 1, 0,
      [](LevelManager& lm, int) {
-         placeExtraVehicle(lm, 0, 0);
+         gw::GameObject* extra = placeExtraVehicle(lm, 0, 0);
+         // This level shows its site before the camera, unlike 13 to 15.
          show(entry(lm.NewLevels, 0), true);
+         followExtraVehicle(lm, extra);
      }},
     {"Pick up Stone and put it into Dumper Truck.", true, kExcavator, true, 0, 0,
      [](LevelManager& lm, int) {
@@ -151,19 +156,19 @@ const std::array<LevelRow, 15> kLevels = {{
     {"Park the Mixture Machine on Plant site ", false, kNoVehicle, false, 1, 0,
      [](LevelManager& lm, int) {
          show(entry(lm.NewLevelsPos, 0), false);
-         placeExtraVehicle(lm, 1, 1);
+         followExtraVehicle(lm, placeExtraVehicle(lm, 1, 1));
          show(entry(lm.NewLevels, 1), true);
      }},
     {"Drive Dumper Loaded with  Stones  ", false, kNoVehicle, false, 1, 0,
      [](LevelManager& lm, int) {
-         placeExtraVehicle(lm, 3, 0);
+         followExtraVehicle(lm, placeExtraVehicle(lm, 3, 0));
          show(entry(lm.NewLevels, 4), true);
          show(lm.Stones, true);
      }},
     {"Park the Mixture Truck on Construction site ", false, kNoVehicle, false, 1, 0,
      [](LevelManager& lm, int) {
          show(entry(lm.NewLevelsPos, 0), false);
-         placeExtraVehicle(lm, 2, 1);
+         followExtraVehicle(lm, placeExtraVehicle(lm, 2, 1));
          show(entry(lm.NewLevels, 2), true);
      }},
 }};

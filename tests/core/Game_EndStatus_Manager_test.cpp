@@ -157,6 +157,10 @@ TEST_F(Outcome, OnlyTheFirstOutcomeOfALevelCounts) {
         for (auto* ev : c.raises) ev->Raise();
         EXPECT_EQ(store().getInt("levelno"), c.levelnoAfter);
         EXPECT_EQ(store().getInt("cash"), c.cashAfter);
+        // A failure or time-up first leaves every key as it was.
+        if (c.raises.front() != &EventManager::GameCompleteEvent) {
+            EXPECT_TRUE(writes.empty());
+        }
         EXPECT_EQ(engine.timeScale(), 0.0f);
         EXPECT_FALSE(site.audio->activeSelf());
         // The rain is silenced once, by the outcome that counted.
@@ -229,6 +233,30 @@ TEST_F(Outcome, TheListenerEnabledSecondSeesWhatTheFirstLeft) {
         EXPECT_EQ(LevelNoWitness::seen, (std::vector<int>{c.seen}));
         EXPECT_EQ(store().getInt("levelno"), c.levelno + 1);
     }
+}
+
+TEST_F(Outcome, DisablingAndEnablingAgainLeavesOneSubscriptionPerOutcome) {
+    fromLevelSelection(3);
+    startWithOutcome(3);
+    auto* manager =
+        engine.findIncludingInactive("EndStatus")->getComponent<Game_EndStatus_Manager>();
+    for (int i = 0; i < 3; ++i) {
+        manager->gameObject().setActive(false);
+        manager->gameObject().setActive(true);
+        manager->setEnabled(false);
+        manager->setEnabled(true);
+    }
+    manager->setEnabled(false);
+    for (auto* ev : {&EventManager::GameCompleteEvent, &EventManager::GameFailEvent,
+                     &EventManager::GameTimeUpEvent})
+        ev->Raise();
+    EXPECT_TRUE(writes.empty());
+    EXPECT_EQ(engine.timeScale(), 1.0f);
+
+    manager->setEnabled(true);
+    EventManager::GameCompleteEvent.Raise();
+    EXPECT_EQ(store().getInt("levelno"), 4);
+    EXPECT_EQ(store().getInt("cash"), 2500);
 }
 
 TEST_F(Outcome, NoHandlerOfAnOldSceneRunsAfterASceneChange) {

@@ -237,6 +237,50 @@ TEST_F(LevelFlowTest, ExtraVehiclesStandOnTheirMarkers) {
     }
 }
 
+// Notes the name of its object each time the object is shown.
+class ShowOrder : public gw::Component {
+    GW_COMPONENT(ShowOrder)
+public:
+    static std::vector<std::string> shown;
+    void OnEnable() override { shown.push_back(gameObject().name()); }
+};
+std::vector<std::string> ShowOrder::shown;
+
+// The further setup shows things in the table's order; what a site or camera does when it is
+// shown may depend on what is already there.
+TEST_F(LevelFlowTest, TheSetupShowsThingsInTheOrderOfTheTable) {
+    struct Case {
+        int levelno;
+        std::vector<std::string> order;
+    };
+    const std::vector<Case> cases = {
+        {1, {"Follow_Cam", "N_V_control", "Level1", "Dumper"}},
+        {3, {"Follow_Cam", "N_V_control", "Level3", "Excavator", "Dumper"}},
+        {7, {"Follow_Cam", "N_V_control", "Level7", "Excavator", "Dumper"}},
+        {11, {"N_V_control", "Level11", "NewLevelsPos0", "NewDumper0", "NewLevels0", "Follow_Cam"}},
+        {12,
+         {"Follow_Cam", "N_V_control", "Level12", "arrowEnd12", "Dumpar_Control", "Dummy_Dumper",
+          "NewLevels3", "NewLevelsPos4", "NewDumper2", "Excavator"}},
+        {13, {"N_V_control", "Level13", "NewLevelsPos1", "NewDumper1", "Follow_Cam", "NewLevels1"}},
+        {14,
+         {"N_V_control", "Level14", "NewLevelsPos3", "NewDumper0", "Follow_Cam", "NewLevels4",
+          "Stones"}},
+        {15, {"N_V_control", "Level15", "NewLevelsPos2", "NewDumper1", "Follow_Cam", "NewLevels2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.levelno);
+        SiteOptions opt;
+        opt.after = [this](gw::Engine&) {
+            site.lm->NewLevelsPos[0]->setActive(false);
+            for (auto* o : site.tracked)
+                if (!o->activeSelf()) o->addComponent<ShowOrder>();
+            ShowOrder::shown.clear();
+        };
+        startLevel(c.levelno, opt);
+        EXPECT_EQ(ShowOrder::shown, c.order);
+    }
+}
+
 // Level 3 places the dumper by local pose and freezes it at once; level 7 places it by world
 // pose and freezes it one second into the level.
 TEST_F(LevelFlowTest, DiggingLevelsPlaceAndFreezeTheDumperToBeFilled) {
@@ -388,6 +432,27 @@ TEST_F(LevelFlowTest, CheckpointsAreRevealedOneByOneAndTheEndRaisesNothing) {
         }
         EXPECT_TRUE(raised.empty());
     }
+}
+
+TEST_F(LevelFlowTest, DisablingAndEnablingAgainLeavesOneStartPoseListener) {
+    startLevel(2);
+    for (int i = 0; i < 3; ++i) {
+        site.root->setActive(false);
+        site.root->setActive(true);
+        site.lm->setEnabled(false);
+        site.lm->setEnabled(true);
+    }
+    site.lm->setEnabled(false);
+    site.lm->vehicles.reset();
+    site.dumper->transform().setLocalPosition({1, 0, 0});
+    EventManager::SwitchVehicleControlsEvent.Raise(site.dumper);
+    EXPECT_EQ(site.lm->vehicles.get(), nullptr);
+    EXPECT_EQ(site.dumper->transform().localPosition(), (gw::Vec3{1, 0, 0}));
+
+    site.lm->setEnabled(true);
+    EventManager::SwitchVehicleControlsEvent.Raise(site.dumper);
+    EXPECT_EQ(site.lm->vehicles.get(), site.vehicles);
+    EXPECT_TRUE(samePose(*site.dumper, *site.levels[1]->findChild("vehiclepos")));
 }
 
 TEST_F(LevelFlowTest, ALevelWithoutARouteEntryOrCheckpointsIsLeftAlone) {
