@@ -39,6 +39,7 @@
 #include "vehicle/FPSDisplay.h"
 #include "vehicle/GUIController.h"
 #include "vehicle/GameController.h"
+#include "vehicle/MapController.h"
 #include "vehicle/MapManager.h"
 #include "vehicle/MiniMapManager.h"
 #include "vehicle/SteeringWheelScript.h"
@@ -86,6 +87,7 @@ void registerGameClasses(gw::Registry& registry) {
     registry.add<FPSDisplay>();
     registry.add<GUIController>();
     registry.add<GameController>();
+    registry.add<MapController>();
     registry.add<MapManager>();
     registry.add<MiniMapManager>();
     registry.add<SteeringWheelScript>();

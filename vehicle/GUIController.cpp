@@ -9,8 +9,10 @@
 
 namespace {
 
+// The orbit camera looks at a point on the vehicle (the camera button aims it at a child of the
+// vehicle's "campos"), so the controller is the target's own or that of the vehicle it sits on.
 gw::WheeledVehicleController* controllerOf(gw::GameObject* o) {
-    return o ? o->getComponent<gw::WheeledVehicleController>() : nullptr;
+    return o ? o->getComponentInParent<gw::WheeledVehicleController>() : nullptr;
 }
 
 std::string axleLabel(int nr, bool powered) {

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/EventManager.h"
 #include "core/LevelManager.h"
 #include "platform/store.h"
+#include "platform/ui.h"
 
 namespace {
 
@@ -127,6 +130,18 @@ TEST_F(CameraFixture, AVehicleSwitchRetargetsOnTheNextPressOnly) {
     EXPECT_EQ(orbit->target.get(), aim[0]);
     controler->ChangeCamera();
     EXPECT_EQ(orbit->target.get(), aim[1]);
+}
+
+TEST_F(CameraFixture, CameraButtonCallsByName) {
+    level_(1);
+    auto& button = engine.createObject("camera").addComponent<gw::Button>();
+    button.onClick.push_back({&controler->gameObject(), "CameraControler.ChangeCamera", {}});
+    button.click();
+    EXPECT_TRUE(orbit->enabled());
+    EXPECT_EQ(orbit->target.get(), aim[0]);
+    button.click();
+    EXPECT_TRUE(follow->enabled());
+    EXPECT_FALSE(orbit->enabled());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "core/EventManager.h"
 #include "core/LevelManager.h"
 #include "platform/store.h"
+#include "platform/ui.h"
 #include "vehicle/Inputs.h"
 
 namespace {
@@ -133,6 +134,44 @@ TEST_F(GameControllerFixture, EachOperationOnTheRecord) {
         EXPECT_EQ(r.BreakPress, c.brake) << c.name;
         EXPECT_EQ(logLines, c.log) << c.name;
     }
+}
+
+TEST_F(GameControllerFixture, PanelButtonsReachEveryOperationByName) {
+    EventManager::SwitchVehicleControlsEvent.Raise(dumper);
+    auto& r = rec(dumper);
+    auto button = [this](const char* down, const char* up) {
+        auto& b = engine.createObject(down).addComponent<gw::Button>();
+        gw::Ref<gw::GameObject> target(&panel->gameObject());
+        b.onPointerDown.push_back({target, std::string("GameController.") + down, {}});
+        b.onPointerUp.push_back({target, std::string("GameController.") + up, {}});
+        return &b;
+    };
+    auto* race = button("RacePressed", "RaceRelease");
+    auto* reverse = button("ReversePressed", "ReverseRelease");
+    auto* brake = button("BreakPressed", "BreakReleased");
+    auto* left = button("LeftTurn", "Turnreleased");
+    auto* right = button("RightTurn", "Turnreleased");
+    race->press();
+    EXPECT_EQ(r.yAxis, 1);
+    reverse->press();
+    EXPECT_EQ(r.yAxis, -1);
+    reverse->release();
+    EXPECT_EQ(r.yAxis, 0) << "race is still held, yet the release writes 0";
+    race->release();
+    brake->press();
+    EXPECT_TRUE(r.BreakPress);
+    brake->release();
+    EXPECT_FALSE(r.BreakPress);
+    left->press();
+    EXPECT_EQ(r.xAxis, -1);
+    left->release();
+    EXPECT_EQ(r.xAxis, 0);
+    right->press();
+    EXPECT_EQ(r.xAxis, 1);
+    right->release();
+    EXPECT_EQ(r.xAxis, 0);
+    EXPECT_EQ(logLines, (std::vector<std::string>{"ButtonPressed", "ButtonReleased"}))
+        << "no line about an unknown operation";
 }
 
 TEST_F(GameControllerFixture, EmptyCarControlsDoesNothing) {

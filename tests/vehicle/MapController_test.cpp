@@ -11,6 +11,7 @@
 #include "core/LevelManager.h"
 #include "platform/game_services.h"
 #include "platform/store.h"
+#include "platform/ui.h"
 
 namespace {
 
@@ -136,6 +137,20 @@ TEST_F(MapFixture, MinimapHiddenAtStartInLevelsWithoutOne) {
         EXPECT_TRUE(minimap->activeSelf()) << "shown from then on, level " << c.levelno;
         TearDown();
     }
+}
+
+TEST_F(MapFixture, MapAndCrossButtonsCallByName) {
+    build();
+    auto& mapButton = engine.createObject("map button").addComponent<gw::Button>();
+    mapButton.onClick.push_back({&map->gameObject(), "MapController.zoom", {}});
+    auto& cross = map->crossBtn->addComponent<gw::Button>();
+    cross.onClick.push_back({&map->gameObject(), "MapController.Cross", {}});
+    mapButton.click();
+    EXPECT_TRUE(map->crossBtn->activeSelf());
+    EXPECT_EQ(engine.timeScale(), 0.f);
+    cross.click();
+    EXPECT_FALSE(map->crossBtn->activeSelf());
+    EXPECT_EQ(engine.timeScale(), 1.f);
 }
 
 }  // namespace
