@@ -359,6 +359,28 @@ const LogCase kLogs[] = {
          s.click(AdFormat::Mrec);
      },
      {"MRec ad revenue paid", "MRec ad clicked"}},
+    {"InterstitialDisplayFailureReloadsSilently",
+     nullptr,
+     [](AdsManager& a, gw::StandInAdsSdk& s) {
+         s.setShowFailure(AdFormat::Interstitial, AdErrorCode::AdDisplayFailed);
+         a.ShowInterstitial();
+     },
+     {"interstial Showing", "Interstitial loaded"}},
+    {"InterstitialLoadFailureIsNotLogged",
+     nullptr,
+     [](AdsManager& a, gw::StandInAdsSdk& s) {
+         s.setFill(AdFormat::Interstitial, AdFill::fail(AdErrorCode::NoFill));
+         a.ShowInterstitial();
+     },
+     {"interstial Showing", "Interstitial revenue paid", "Interstitial dismissed"}},
+    {"RewardedLoadFailureOnlyLogsTheLoad",
+     nullptr,
+     [](AdsManager& a, gw::StandInAdsSdk& s) {
+         s.setFill(AdFormat::Rewarded, AdFill::fail(AdErrorCode::NoFill));
+         a.ShowRewardedAd();
+     },
+     {"Load Rewarded Ad", "Rewarded ad displayed", "Rewarded ad revenue paid",
+      "Rewarded ad received reward", "Rewarded ad dismissed", "Load Rewarded Ad"}},
     {"InterstitialNotReady",
      [](AdsScene&, gw::StandInAdsSdk& s) { s.setFill(AdFormat::Interstitial, AdFill::empty()); },
      [](AdsManager& a, gw::StandInAdsSdk&) { a.ShowInterstitial(); },
