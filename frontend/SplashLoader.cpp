@@ -66,7 +66,6 @@ void SplashLoader::TabToContinue() {
 void SplashLoader::Describe(gw::ClassBuilder<SplashLoader>& c) {
     c.field("tapToContinueBtn", &SplashLoader::tapToContinueBtn);
     c.field("loadingTxt", &SplashLoader::loadingTxt);
-    c.field("sceneName", &SplashLoader::sceneName);
     c.op("GaInitialize", &SplashLoader::GaInitialize);
     c.op("GameStart", &SplashLoader::GameStart);
     c.op("LoadScene", &SplashLoader::LoadScene);

@@ -41,6 +41,8 @@ public:
     std::unique_ptr<gw::ToastDisplay> toasts;
     // "kind details" of every trace record, and the bus raises as "event NAME", in order.
     std::vector<std::string> records;
+    // Unscaled time of each record.
+    std::vector<double> recordTimes;
     std::vector<std::string> logLines;
     gw::Ref<gw::GameObject> adPanel;
 
@@ -48,10 +50,12 @@ public:
         engine.setStore(gw::makeTracedStore(gw::makeMemoryStore(), engine.trace()));
         engine.trace().setListener([this](std::string_view kind, std::string_view details) {
             records.push_back(std::string(kind) + " " + std::string(details));
+            recordTimes.push_back(engine.time().unscaledTime);
         });
         engine.log().setSink([this](std::string_view line) { logLines.emplace_back(line); });
         BusObserver::onRaise = [this](std::string_view name, std::string_view) {
             records.push_back("event " + std::string(name));
+            recordTimes.push_back(engine.time().unscaledTime);
         };
         services = std::make_unique<gw::GameServices>(engine, gw::Settings::defaults());
         toasts = std::make_unique<gw::ToastDisplay>(engine);
@@ -92,6 +96,7 @@ public:
         engine.loadSceneNow(0);
         runSeconds(2.5);
         records.clear();
+        recordTimes.clear();
         logLines.clear();
         engine.loadSceneNow(index);
     }
@@ -114,10 +119,20 @@ public:
     int count(std::string_view record) const {
         return static_cast<int>(std::count(records.begin(), records.end(), std::string(record)));
     }
+    int countStartingWith(std::string_view prefix) const {
+        return static_cast<int>(std::count_if(records.begin(), records.end(), [&](const auto& r) {
+            return std::string_view(r).substr(0, prefix.size()) == prefix;
+        }));
+    }
     // Position of the first record equal to `record`, or -1.
     int indexOf(std::string_view record) const {
         auto it = std::find(records.begin(), records.end(), std::string(record));
         return it == records.end() ? -1 : static_cast<int>(it - records.begin());
+    }
+    // Unscaled time of the first record equal to `record`, or -1.
+    double timeOf(std::string_view record) const {
+        const int i = indexOf(record);
+        return i < 0 ? -1 : recordTimes[static_cast<std::size_t>(i)];
     }
     int clicks() const { return count("event ClickSoundEvent"); }
 
@@ -125,6 +140,20 @@ public:
         for (const auto& r : services->analytics().records())
             if (r.find("\"" + std::string(name) + "\"") != std::string::npos) return true;
         return false;
+    }
+
+    // Calls `op` by name, as a widget bound to it would.
+    bool call(gw::Component& target, std::string_view op, const gw::Arg& arg = {}) {
+        return engine.registry().call(target, op, arg, engine.log());
+    }
+
+    // Live components of class T (a copy waiting for its deferred destroy does not count).
+    template <class T>
+    int live() const {
+        int n = 0;
+        for (auto* c : engine.allComponents())
+            if (dynamic_cast<T*>(c) && !c->gameObject().destroyPending()) ++n;
+        return n;
     }
 
     bool bannerShown() {
