@@ -92,6 +92,14 @@ std::optional<double> parseNumber(std::string_view word) {
     return v;
 }
 
+std::optional<float> parseFloat(std::string_view word) {
+    auto v = parseNumber(word);
+    // Beyond the float range a conversion has no defined result.
+    if (!v || std::fabs(*v) > static_cast<double>(std::numeric_limits<float>::max()))
+        return std::nullopt;
+    return static_cast<float>(*v);
+}
+
 std::optional<bool> parseYesNo(std::string_view word) {
     if (word == "yes") return true;
     if (word == "no") return false;
@@ -225,6 +233,8 @@ std::optional<Selector> parseSelector(std::string_view word, std::string& error)
 
 namespace {
 
+constexpr double kMaxWaitSeconds = 100000;
+
 struct LineParser {
     const std::vector<Word>& w;
     std::string error;
@@ -249,19 +259,25 @@ struct LineParser {
         out = *v;
         return true;
     }
-    bool number(std::size_t i, double& out, const char* what, double min = -1e30) {
+    bool number(std::size_t i, double& out, const char* what, double min = -1e30,
+                double max = 1e30) {
         auto v = parseNumber(w[i].text);
-        if (!v || *v < min)
-            return failWith(std::string(what) + " must be a number" +
-                            (min > -1e30 ? " of at least " + fmt(min) : std::string()) +
-                            ", not \"" + w[i].text + "\"");
+        if (!v || *v < min || *v > max) {
+            std::string range;
+            if (min > -1e30 && max < 1e30)
+                range = " from " + fmt(min) + " to " + fmt(max);
+            else if (min > -1e30)
+                range = " of at least " + fmt(min);
+            return failWith(std::string(what) + " must be a number" + range + ", not \"" +
+                            w[i].text + "\"");
+        }
         out = *v;
         return true;
     }
     bool numberF(std::size_t i, float& out, const char* what) {
-        double d = 0;
-        if (!number(i, d, what)) return false;
-        out = static_cast<float>(d);
+        auto v = parseFloat(w[i].text);
+        if (!v) return failWith(std::string(what) + " must be a number, not \"" + w[i].text + "\"");
+        out = *v;
         return true;
     }
     bool yesNo(std::size_t i, bool& out) {
@@ -313,6 +329,8 @@ struct LineParser {
         return true;
     }
     static std::string fmt(double v) {
+        if (v == std::floor(v) && std::fabs(v) < 1e15)
+            return std::to_string(static_cast<long long>(v));
         char buf[32];
         auto r = std::to_chars(buf, buf + sizeof buf, v);
         return std::string(buf, r.ptr);
@@ -375,7 +393,7 @@ bool LineParser::check(std::size_t from, Check& c, const char* lead) {
     }
     if (k == "analytics") {
         c.kind = CheckKind::Analytics;
-        if (!need(2, 3, "analytics STATUS NAME [NAME2]")) return false;
+        if (!need(2, 4, "analytics STATUS NAME [NAME2 [NAME3]]")) return false;
         const std::string& st = w[a].text;
         if (st != "Start" && st != "Complete" && st != "Fail")
             return failWith("analytics status must be Start, Complete or Fail, not \"" + st + "\"");
@@ -452,8 +470,9 @@ bool LineParser::command(Command& cmd) {
     }
     if (k == "wait" || k == "wait-game") {
         cmd.kind = k == "wait" ? K::Wait : K::WaitGame;
+        // Bounded so that S seconds in frames of the shortest frame time stay countable.
         return arity(1, 1, k == "wait" ? "wait S" : "wait-game S") &&
-               number(1, cmd.seconds, "S", 0);
+               number(1, cmd.seconds, "S", 0, kMaxWaitSeconds);
     }
     if (k == "fps") {
         cmd.kind = K::Fps;
@@ -614,7 +633,7 @@ bool LineParser::command(Command& cmd) {
         cmd.seconds = 120;
         std::size_t end = w.size();
         if (end >= 4 && w[end - 2].text == "within" && !w[end - 2].quoted) {
-            if (!number(end - 1, cmd.seconds, "within S", 0)) return false;
+            if (!number(end - 1, cmd.seconds, "within S", 0, kMaxWaitSeconds)) return false;
             end -= 2;
         }
         std::vector<Word> inner(w.begin(), w.begin() + static_cast<long>(end));
@@ -739,14 +758,14 @@ struct Validator {
                 break;
             }
             case FieldKind::Float:
-                if (value.size() != 1 || !parseNumber(value[0].text)) bad = "a number";
+                if (value.size() != 1 || !parseFloat(value[0].text)) bad = "a number";
                 break;
             case FieldKind::String:
                 if (value.size() != 1) bad = "one (quoted) word";
                 break;
             case FieldKind::Vec3:
-                if (value.size() != 3 || !parseNumber(value[0].text) ||
-                    !parseNumber(value[1].text) || !parseNumber(value[2].text))
+                if (value.size() != 3 || !parseFloat(value[0].text) || !parseFloat(value[1].text) ||
+                    !parseFloat(value[2].text))
                     bad = "three numbers X Y Z";
                 break;
             case FieldKind::Object:
@@ -788,11 +807,11 @@ struct Validator {
                 break;
             }
             case ArgKind::Float:
-                if (!parseNumber(c.args[0].text))
+                if (!parseFloat(c.args[0].text))
                     add(c, c.name + " takes a number, not \"" + c.args[0].text + "\"");
                 break;
             case ArgKind::Pointer:
-                if (!parseNumber(c.args[0].text) || !parseNumber(c.args[1].text))
+                if (!parseFloat(c.args[0].text) || !parseFloat(c.args[1].text))
                     add(c, c.name + " takes a pointer position X Y");
                 break;
             case ArgKind::Object: {

@@ -179,6 +179,8 @@ std::vector<ScriptError> validateScript(const Script& script, const Registry& re
 // Values as scripts write them.
 std::optional<long long> parseInteger(std::string_view word);
 std::optional<double> parseNumber(std::string_view word);
+// A number that fits a float.
+std::optional<float> parseFloat(std::string_view word);
 std::optional<bool> parseYesNo(std::string_view word);
 // The transcript's form of a string: double quotes, `"` and `\` escaped.
 std::string quote(std::string_view text);

@@ -90,6 +90,25 @@ bool startsWithWords(std::string_view details, std::string_view prefix) {
 }
 
 constexpr double kTolerance = 1e-4;
+
+// A record's details against words written in a script, as the transcript writes them: words
+// match when equal, or, unquoted, when both are numbers within the tolerance.
+bool sameWords(const std::vector<Word>& want, std::string_view details) {
+    std::string error;
+    auto have = splitWords(details, error);
+    if (!have) return joinWords(want) == details;
+    if (have->size() != want.size()) return false;
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        const Word& h = (*have)[i];
+        const Word& w = want[i];
+        if (h.quoted != w.quoted) return false;
+        if (h.text == w.text) continue;
+        if (w.quoted) return false;
+        auto a = parseNumber(h.text), b = parseNumber(w.text);
+        if (!a || !b || !near(*a, *b, kTolerance)) return false;
+    }
+    return true;
+}
 constexpr double kWaitGameLimit = 600;
 
 class Runner {
@@ -371,7 +390,14 @@ private:
         std::string why;  // when there is none
     };
 
-    Component* firstLive(const std::string& cls) const { return engine_->findComponent(cls); }
+    // The first live component of a class: an active and enabled one, else the first that
+    // exists at all (the component of a hidden dialog, say), as name: prefers active objects.
+    Component* firstLive(const std::string& cls) const {
+        if (Component* c = engine_->findComponent(cls)) return c;
+        for (Component* c : engine_->allComponents())
+            if (cls == c->className() && !c->gameObject().destroyPending()) return c;
+        return nullptr;
+    }
 
     Resolved resolve(const Selector& s) const {
         Engine& e = *engine_;
@@ -513,7 +539,7 @@ private:
                 arg = static_cast<int>(parseInteger(c.args.at(0).text).value_or(0));
                 break;
             case ArgKind::Float:
-                arg = static_cast<float>(parseNumber(c.args.at(0).text).value_or(0));
+                arg = parseFloat(c.args.at(0).text).value_or(0);
                 break;
             case ArgKind::String:
                 arg = c.args.at(0).text;
@@ -527,9 +553,8 @@ private:
                 break;
             }
             case ArgKind::Pointer:
-                arg =
-                    PointerEvent{{static_cast<float>(parseNumber(c.args.at(0).text).value_or(0)),
-                                  static_cast<float>(parseNumber(c.args.at(1).text).value_or(0))}};
+                arg = PointerEvent{{parseFloat(c.args.at(0).text).value_or(0),
+                                    parseFloat(c.args.at(1).text).value_or(0)}};
                 break;
         }
         e.registry().call(*target, c.name, arg, e.log());
@@ -560,13 +585,13 @@ private:
             case FieldKind::Int:
                 return FieldValue(static_cast<int>(parseInteger(w.at(0).text).value_or(0)));
             case FieldKind::Float:
-                return FieldValue(static_cast<float>(parseNumber(w.at(0).text).value_or(0)));
+                return FieldValue(parseFloat(w.at(0).text).value_or(0));
             case FieldKind::String:
                 return FieldValue(w.at(0).text);
             case FieldKind::Vec3:
-                return FieldValue(Vec3{static_cast<float>(*parseNumber(w.at(0).text)),
-                                       static_cast<float>(*parseNumber(w.at(1).text)),
-                                       static_cast<float>(*parseNumber(w.at(2).text))});
+                return FieldValue(Vec3{parseFloat(w.at(0).text).value_or(0),
+                                       parseFloat(w.at(1).text).value_or(0),
+                                       parseFloat(w.at(2).text).value_or(0)});
             default:
                 return std::nullopt;
         }
@@ -715,11 +740,11 @@ private:
             }
             case CheckKind::Event:
             case CheckKind::NoEvent: {
-                std::string want = k.name;
-                if (!k.words.empty()) want += " " + joinWords(k.words);
+                std::vector<Word> want{{k.name, false}};
+                want.insert(want.end(), k.words.begin(), k.words.end());
                 bool exact = !k.words.empty();
                 bool hit = anySinceMark("event", [&](const std::string& d) {
-                    return exact ? d == want : startsWithWords(d, k.name);
+                    return exact ? sameWords(want, d) : startsWithWords(d, k.name);
                 });
                 if (hit == (k.kind == CheckKind::Event)) return std::nullopt;
                 return recent("event", k.name);

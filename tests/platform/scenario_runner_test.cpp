@@ -7,15 +7,20 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/ads_sdk.h"
+#include "platform/analytics_sdk.h"
 #include "platform/audio.h"
 #include "platform/device.h"
+#include "platform/input.h"
 #include "platform/physics.h"
 #include "platform/scenario_cli.h"
 #include "platform/store.h"
 #include "platform/ui.h"
+#include "platform/vehicle_kit.h"
 
 namespace {
 
@@ -78,6 +83,74 @@ public:
     }
 };
 
+// Tells what the game sees of the input, the device and the services, and uses them.
+class Probe : public gw::Component {
+    GW_COMPONENT(Probe)
+public:
+    static constexpr const char* kUnit = "0123456789abcdef";
+    void Report() {
+        gw::Engine& e = engine();
+        const gw::Input& in = e.input();
+        std::ostringstream os;
+        os << "key Q " << (in.key("Q") ? "held" : "up") << ", axis " << in.axis("Horizontal")
+           << ", touches " << in.touchCount() << ", tilt " << in.tiltX() << ", pointer "
+           << (in.pointerHeld() ? "held" : "up") << " at " << in.pointerPosition().x << " "
+           << in.pointerPosition().y;
+        e.log(os.str());
+    }
+    void Device() {
+        gw::Device& d = engine().device();
+        engine().log(std::string(gw::platformName(d.platform())) +
+                     (d.internetReachable() ? " online " : " offline ") +
+                     std::to_string(d.screenWidth()) + "x" + std::to_string(d.screenHeight()));
+    }
+    void InitAds() {
+        auto* ads = engine().service<gw::AdsSdk>();
+        ads->setSdkKey("key");
+        ads->initialize();
+    }
+    void LoadAd() { engine().service<gw::AdsSdk>()->loadInterstitial(kUnit); }
+    void ShowAd() { engine().service<gw::AdsSdk>()->showInterstitial(kUnit); }
+    void Remote() {
+        auto* a = engine().service<gw::AnalyticsSdk>();
+        engine().log(std::string("remote ") + (a->isRemoteConfigsReady() ? "ready" : "waiting") +
+                     " " + a->getRemoteConfigsValueAsString("Timer_Game", "none"));
+    }
+    void Progress() {
+        engine().service<gw::AnalyticsSdk>()->addProgressionEvent(gw::ProgressionStatus::Complete,
+                                                                  "Level_Complete", "Level_No3");
+    }
+    void Tell() { gw::Toast::Show(engine(), "No video yet"); }
+    void Site() { engine().device().openUrl("https://example.org/more"); }
+    void Speed() {
+        if (gBus) gBus("SpeedEvent", "0.30000001 \"fast lane\" Canvas/Play");
+    }
+    static void Describe(gw::ClassBuilder<Probe>& c) {
+        c.op("Report", &Probe::Report);
+        c.op("Device", &Probe::Device);
+        c.op("InitAds", &Probe::InitAds);
+        c.op("LoadAd", &Probe::LoadAd);
+        c.op("ShowAd", &Probe::ShowAd);
+        c.op("Remote", &Probe::Remote);
+        c.op("Progress", &Probe::Progress);
+        c.op("Tell", &Probe::Tell);
+        c.op("Site", &Probe::Site);
+        c.op("Speed", &Probe::Speed);
+    }
+};
+
+// Lives on a hidden object: scripts still reach it by class.
+class Note : public gw::Component {
+    GW_COMPONENT(Note)
+public:
+    std::string words = "hidden";
+    void Ping() { engine().log("note " + words); }
+    static void Describe(gw::ClassBuilder<Note>& c) {
+        c.op("Ping", &Note::Ping);
+        c.field("words", &Note::words);
+    }
+};
+
 void buildMenu(gw::Engine& e) {
     auto& door = e.createObject("Door");
     auto& d = door.addComponent<Door>();
@@ -90,7 +163,9 @@ void buildMenu(gw::Engine& e) {
     play.addComponent<gw::Button>().onClick.push_back({&door, "Door.Open", {}});
     auto& hidden = e.createObject("Hidden", &canvas);
     hidden.addComponent<gw::Button>();
+    hidden.addComponent<Note>();
     hidden.setActive(false);
+    door.addComponent<Probe>();
     auto& title = e.createObject("Title", &canvas);
     title.addComponent<gw::Text>().text = "Welcome";
     auto& bar = e.createObject("Bar", &canvas);
@@ -129,6 +204,8 @@ GameHooks fixtureHooks() {
     h.registerClasses = [](gw::Registry& r) {
         r.add<Door>();
         r.add<Zone>();
+        r.add<Probe>();
+        r.add<Note>();
     };
     h.observeBus = [](BusListener l) { gBus = std::move(l); };
     return h;
@@ -219,6 +296,106 @@ TEST_F(ScenarioRunnerTest, DISABLED_WorldCommandsTellBothSides) {
             "touch player name:Zone\nexpect log \"zone hit by Player\"\n");
     EXPECT_EQ(r.failed, 0) << dump(r);
     EXPECT_EQ(r.passed, 2) << dump(r);
+}
+
+TEST_F(ScenarioRunnerTest, InputAndDeviceCommandsReachTheGameAtTheNextFrame) {
+    RunResult r = run(R"(frames 1
+key Q down
+axis Horizontal -0.5
+touches 2
+tilt 0.25
+pointer down 10 20
+call Probe.Report
+expect log "key Q up, axis -0.5, touches 0, tilt 0.25, pointer up at 0 0"
+frames 1
+call Probe.Report
+expect log "key Q held, axis -0.5, touches 2, tilt 0.25, pointer held at 10 20"
+key Q up
+pointer up
+frames 1
+call Probe.Report
+expect log "key Q up, axis -0.5, touches 2, tilt 0.25, pointer up at 10 20"
+call Probe.Device
+expect log "desktop online 1920x1080"
+platform android
+online no
+screen 1280 720
+call Probe.Device
+expect log "android offline 1280x720"
+)");
+    EXPECT_EQ(r.failed, 0) << dump(r);
+    EXPECT_EQ(r.passed, 5) << dump(r);
+}
+
+TEST_F(ScenarioRunnerTest, AdAndAnalyticsStandInsFollowTheScript) {
+    RunResult r = run(R"(call Probe.InitAds
+until record ad initialized within 2
+ads interstitial fail NoFill
+call Probe.LoadAd
+until record ad load-failed interstitial NoFill within 5
+ads interstitial fill
+mark
+call Probe.LoadAd
+expect no-record ad loaded
+until record ad loaded interstitial within 5
+call Probe.ShowAd
+expect record ad show interstitial
+ad-close
+expect record ad close interstitial
+frames 2
+expect record ad hidden interstitial
+call Probe.Remote
+expect log "remote waiting none"
+remote Timer_Game 90
+remote-ready yes
+call Probe.Remote
+expect log "remote ready 90"
+remote-ready no
+call Probe.Remote
+expect log "remote waiting none"
+call Probe.Progress
+expect analytics Complete Level_Complete Level_No3
+call Probe.Tell
+expect toast "No video yet"
+call Probe.Site
+expect url https://example.org/more
+)");
+    EXPECT_EQ(r.failed, 0) << dump(r);
+    EXPECT_EQ(r.passed, 13) << dump(r);
+    EXPECT_TRUE(hasPart(r, " analytics Complete Level_Complete Level_No3")) << dump(r);
+    EXPECT_TRUE(hasPart(r, " toast \"No video yet\"")) << dump(r);
+    EXPECT_TRUE(hasPart(r, " url https://example.org/more")) << dump(r);
+}
+
+TEST_F(ScenarioRunnerTest, EventPayloadsMatchWordByWordWithTheFloatTolerance) {
+    struct Case {
+        const char* check;
+        bool holds;
+    } cases[] = {
+        {"expect event SpeedEvent 0.3 \"fast lane\" Canvas/Play", true},
+        {"expect event SpeedEvent 0.30005 \"fast lane\" Canvas/Play", true},
+        {"expect event SpeedEvent 0.3002 \"fast lane\" Canvas/Play", false},
+        {"expect event SpeedEvent 0.3 \"fast\" Canvas/Play", false},
+        {"expect event SpeedEvent 0.3 fast lane Canvas/Play", false},
+        {"expect event SpeedEvent 0.3 \"fast lane\"", false},
+        {"expect event SpeedEvent", true},
+    };
+    for (const auto& c : cases) {
+        RunResult r = run("call Probe.Speed\n" + std::string(c.check) + "\n");
+        EXPECT_EQ(r.failed, c.holds ? 0 : 1) << c.check << "\n" << dump(r);
+    }
+}
+
+TEST_F(ScenarioRunnerTest, ClassesOnHiddenObjectsAreStillReached) {
+    RunResult r = run(R"(call Note.Ping
+expect log "note hidden"
+set-field Note.words "found"
+expect field Note.words "found"
+expect active comp:Note no
+expect active comp:Door yes
+)");
+    EXPECT_EQ(r.failed, 0) << dump(r);
+    EXPECT_EQ(r.passed, 4) << dump(r);
 }
 
 TEST_F(ScenarioRunnerTest, SeedsBehave) {
