@@ -278,6 +278,12 @@ TEST_F(Outcome, NoHandlerOfAnOldSceneRunsAfterASceneChange) {
     EXPECT_EQ(engine.timeScale(), 1.0f);
     // Only the five raises themselves; no listener raised anything in turn.
     EXPECT_EQ(raised.size(), 5u);
+
+    // A vehicle of the new scene announced as the player's stays where it is.
+    auto& parent = engine.createObject("MenuCars");
+    auto& car = engine.createObject("Car", &parent);
+    EventManager::SwitchVehicleControlsEvent.Raise(&car);
+    EXPECT_EQ(car.transform().position(), (gw::Vec3{0, 0, 0}));
 }
 
 TEST_F(Outcome, WithoutALevelManagerTheOutcomeStillStopsTheGame) {

@@ -469,6 +469,33 @@ TEST_F(LevelFlowTest, ALevelWithoutARouteEntryOrCheckpointsIsLeftAlone) {
     EXPECT_EQ(site.routes[3]->childCount(), 0u);
 }
 
+// Level numbers without a route entry: reaching a checkpoint shows nothing of any route.
+TEST_F(LevelFlowTest, ReachingACheckpointOutsideTheRoutesTouchesNoRoute) {
+    for (int levelno : {0, -1, 16, INT_MIN, INT_MAX}) {
+        SCOPED_TRACE(levelno);
+        startLevel(levelno);
+        for (int i = 0; i < 3; ++i) site.lm->NextCheckPointOnFunc();
+        for (auto* route : site.routes) {
+            EXPECT_FALSE(route->child(0)->activeSelf()) << route->name();
+            EXPECT_TRUE(route->child(1)->activeSelf()) << route->name();
+            EXPECT_TRUE(route->child(2)->activeSelf()) << route->name();
+        }
+    }
+}
+
+// The counter stops at the top of its range instead of wrapping to a negative index.
+TEST_F(LevelFlowTest, TheCheckpointCounterDoesNotWrap) {
+    startLevel(2);
+    const gw::Field* counter = engine.registry().findField("LevelManager.checkPointCounter");
+    ASSERT_NE(counter, nullptr);
+    counter->set(site.lm, INT_MAX);
+    site.lm->NextCheckPointOnFunc();
+    EXPECT_EQ(std::get<int>(counter->get(site.lm)), INT_MAX);
+    EXPECT_TRUE(site.routes[1]->child(0)->activeSelf());
+    EXPECT_FALSE(site.routes[1]->child(1)->activeSelf());
+    EXPECT_FALSE(site.routes[1]->child(2)->activeSelf());
+}
+
 TEST_F(LevelFlowTest, DesignNamesReachTheFieldsAndOperations) {
     startLevel(11);
     const gw::Registry& reg = engine.registry();
