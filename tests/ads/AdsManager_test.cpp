@@ -500,6 +500,21 @@ TEST_F(AdsManagerRewardTest, TwoRewardsWithinFiveSecondsUnlockOnceALaterOneAgain
     EXPECT_EQ(linesEqual("HERE"), 2);
 }
 
+TEST_F(AdsManagerRewardTest, ARewardExactlyFiveSecondsAfterTheFirstIsHandled) {
+    // The grant may come in the very frame the guard's delayed clearing is due, before it runs.
+    ASSERT_TRUE(runUntil([&] { return sdk().isRewardedAdReady(ids().rewardedAdUnitId); }, 3));
+    const double askedAt = engine.time().time;
+    const double first = watch();
+    const double lag = first - askedAt;
+    lock->setActive(true);
+    ASSERT_TRUE(runUntil([&] { return sdk().isRewardedAdReady(ids().rewardedAdUnitId); }, 3));
+    run(first + 5 - lag - engine.time().time);
+    const double second = watch();
+    ASSERT_DOUBLE_EQ(second - first, 5);
+    EXPECT_FALSE(lock->activeSelf());
+    EXPECT_EQ(linesEqual("Rewarded ad received reward"), 2);
+}
+
 TEST_F(AdsManagerRewardTest, WithoutTheRequestMarkTheRewardOpensNothing) {
     engine.store().setInt("rewardValue", 0);
     watch();
