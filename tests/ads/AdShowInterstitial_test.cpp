@@ -62,7 +62,7 @@ void PrintTo(const BreakCase& c, std::ostream* out) {
 }
 
 const BreakCase kBreaks[] = {
-    // name                  mrec   ready  rm  scale  panel  inter  mrec@0 mrec@end
+    // name, mrec, ready, remove_ads, time scale; then panel, interstitial, MREC at once, at end
     {"PlainPaused", false, true, 0, 0, true, true, false, false},
     {"PlainRunning", false, true, 0, 1, true, true, false, false},
     {"MrecPaused", true, true, 0, 0, true, true, false, true},
