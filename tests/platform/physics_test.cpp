@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "platform/terrain.h"
 
 namespace {
 
@@ -354,6 +357,140 @@ TEST_F(PhysicsFixture, ScenarioDeliveryCallsBothSidesWithoutMovingAnything) {
     EXPECT_EQ(probeOf("Zone").count("Zone:contact:Box"), 1);
     EXPECT_EQ(probeOf("Box").lastContact.point, (Vec3{1, 2, 3}));
     EXPECT_EQ(engine.find("Box")->transform().position(), (Vec3{20, 0, 0}));
+}
+
+// A 33 x 33 terrain of 32 x 10 x 32 units with its corner away from the origin and a round
+// hill in the middle (peak 8 units above the corner).
+struct TerrainFixture : PhysicsFixture {
+    static constexpr int kRes = 33;
+    const Vec3 corner{10, 2, 20};
+    gw::Terrain* terrain = nullptr;
+
+    void SetUp() override {
+        load([this](Engine& e) {
+            auto& t = e.createObject("Ground");
+            t.transform().setPosition(corner);
+            auto data = std::make_shared<gw::TerrainData>(kRes, Vec3{32, 10, 32});
+            gw::HeightBlock hill(kRes, kRes);
+            for (int r = 0; r < kRes; ++r)
+                for (int c = 0; c < kRes; ++c) {
+                    const float d2 = static_cast<float>((r - 16) * (r - 16) + (c - 16) * (c - 16));
+                    hill.at(r, c) = 0.8f * std::exp(-d2 / 40.f);
+                }
+            data->setHeights(0, 0, hill);
+            terrain = &t.addComponent<gw::Terrain>(data);
+            t.addComponent<gw::TerrainCollider>();
+        });
+    }
+    // World point above sample (row, col) plus a fraction of a cell.
+    Vec3 at(float col, float row) const { return corner + Vec3{col, 0, row}; }
+};
+
+TEST_F(TerrainFixture, DownwardRaysMeetTheSurfaceTheTerrainReports) {
+    // Sample points, cell middles on both sides of the diagonal, and points of the slope.
+    const Vec3 points[] = {at(16, 16), at(16.25f, 16.7f), at(16.7f, 16.25f), at(12.5f, 19.5f),
+                           at(3.1f, 28.9f), at(0, 0), at(31.9f, 0.1f)};
+    for (const Vec3& p : points) {
+        SCOPED_TRACE(testing::Message() << p.x << "," << p.z);
+        gw::RaycastHit hit;
+        ASSERT_TRUE(physics.raycast(p + Vec3{0, 50, 0}, {0, -1, 0}, gw::kInfinity, &hit));
+        EXPECT_EQ(hit.gameObject()->name(), "Ground");
+        EXPECT_NEAR(hit.point.y, terrain->sampleHeight(p), 1e-3f);
+        EXPECT_GT(hit.normal.y, 0.f);
+    }
+}
+
+TEST_F(TerrainFixture, UpwardRayFromUnderTheHillHitsItsSurfaceUntilTheBlockIsLowered) {
+    const Vec3 top = at(16.3f, 15.6f);
+    const float surface = terrain->sampleHeight(top);
+    ASSERT_GT(surface, corner.y + 7.f);
+    const Vec3 probe{top.x, surface - 1.5f, top.z};
+
+    gw::RaycastHit hit;
+    ASSERT_TRUE(physics.raycast(probe, {0, 1, 0}, gw::kInfinity, &hit));
+    EXPECT_EQ(hit.gameObject()->name(), "Ground");
+    EXPECT_NEAR(hit.point.x, probe.x, 1e-3f);
+    EXPECT_NEAR(hit.point.z, probe.z, 1e-3f);
+    EXPECT_NEAR(hit.point.y, surface, 1e-3f);
+    EXPECT_NEAR(hit.distance, 1.5f, 1e-3f);
+    EXPECT_FALSE(physics.raycast(probe, {0, 1, 0}, 1.f)) << "the surface is 1.5 away";
+    // From below the whole terrain too.
+    ASSERT_TRUE(physics.raycast({probe.x, corner.y - 20, probe.z}, {0, 1, 0}, gw::kInfinity, &hit));
+    EXPECT_NEAR(hit.point.y, surface, 1e-3f);
+
+    // Dig the hill top down to 2 units above the corner: the probe now stands in the open, with
+    // no step in between.
+    terrain->terrainData().setHeights(12, 12, gw::HeightBlock(9, 9, 0.2f));
+    EXPECT_FALSE(physics.raycast(probe, {0, 1, 0}, gw::kInfinity, &hit));
+    ASSERT_TRUE(physics.raycast(probe, {0, -1, 0}, gw::kInfinity, &hit));
+    EXPECT_NEAR(hit.point.y, corner.y + 2.f, 1e-3f);
+}
+
+TEST_F(TerrainFixture, BoxDroppedOnTheSlopeComesToRestOnTheGround) {
+    auto& crate = engine.createObject("Crate");
+    crate.transform().setPosition(at(4, 4) + Vec3{0, 6, 0});
+    crate.addComponent<Rigidbody>();
+    crate.addComponent<BoxCollider>(Vec3{}, Vec3{1, 1, 1});
+    crate.addComponent<PhysicsProbe>();
+    steps(150);
+    EXPECT_EQ(probeOf("Crate").count("Crate:contact:Ground"), 1);
+    const Vec3 p = crate.transform().position();
+    EXPECT_NEAR(p.y, terrain->sampleHeight(p) + 0.5f, 0.15f);
+}
+
+// Block writes: clipped to the map at every edge, values clamped, dirty rectangle of what changed.
+TEST(TerrainBlocks, WritesStayInsideTheMapAndReadsPastTheEdgeGiveTheEdge) {
+    constexpr int R = 17;
+    struct Case {
+        const char* name;
+        int x, y, w, h;
+        gw::DirtyRect dirty;  // what was written
+    } cases[] = {
+        {"far corner", R - 3, R - 3, 8, 8, {R - 3, R - 3, 3, 3}},
+        {"far column edge", R - 1, 4, 8, 2, {R - 1, 4, 1, 2}},
+        {"before the start", -2, -5, 4, 8, {0, 0, 2, 3}},
+        {"inside", 3, 5, 2, 2, {3, 5, 2, 2}},
+        {"wholly outside", R, 0, 4, 4, {0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        gw::TerrainData data(R, Vec3{16, 4, 16});
+        data.takeDirtyHeights();
+        data.setHeights(c.x, c.y, gw::HeightBlock(c.w, c.h, 0.5f));
+        const gw::DirtyRect d = data.takeDirtyHeights();
+        EXPECT_EQ(d.x, c.dirty.x);
+        EXPECT_EQ(d.y, c.dirty.y);
+        EXPECT_EQ(d.width, c.dirty.width);
+        EXPECT_EQ(d.height, c.dirty.height);
+        for (int r = 0; r < R; ++r)
+            for (int col = 0; col < R; ++col) {
+                const bool inside = col >= c.dirty.x && col < c.dirty.x + c.dirty.width &&
+                                    r >= c.dirty.y && r < c.dirty.y + c.dirty.height;
+                ASSERT_EQ(data.height(r, col), inside ? 0.5f : 0.f) << r << "," << col;
+            }
+    }
+    // Reading past the far edge repeats the edge samples.
+    gw::TerrainData data(R, Vec3{16, 4, 16});
+    gw::HeightBlock edge(1, R, 0.25f);
+    data.setHeights(R - 1, 0, edge);
+    const gw::HeightBlock read = data.getHeights(R - 2, R - 2, 4, 4);
+    EXPECT_EQ(read.at(0, 0), 0.f);
+    EXPECT_EQ(read.at(3, 1), 0.25f);
+    EXPECT_EQ(read.at(3, 3), 0.25f);
+}
+
+TEST(TerrainBlocks, HeightsAreClampedToTheRangeAndWeightsKeptAsWritten) {
+    gw::TerrainData data(9, Vec3{8, 4, 8}, 8, 3);
+    gw::HeightBlock h(4, 1);
+    h.values = {-0.5f, 1.5f, NAN, 0.75f};
+    data.setHeights(0, 0, h);
+    EXPECT_EQ(data.getHeights(0, 0, 4, 1).values, (std::vector<float>{0.f, 1.f, 0.f, 0.75f}));
+
+    gw::AlphaBlock a(2, 1, 3);
+    a.values = {0.2f, 1.4f, -0.1f, 0, 0, 1};
+    data.setAlphamaps(7, 7, a);  // the second cell falls off the map
+    const gw::AlphaBlock back = data.getAlphamaps(6, 7, 2, 1);
+    EXPECT_EQ(back.values, (std::vector<float>{1, 0, 0, 0.2f, 1.4f, -0.1f}));
 }
 
 TEST(PhysicsWorldLifetime, WorldGoingFirstOrLastLeavesNoDanglingState) {
