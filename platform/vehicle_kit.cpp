@@ -1,33 +1,226 @@
 #include "platform/vehicle_kit.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "platform/input.h"
+#include "platform/physics.h"
+#include "platform/physics_bullet.h"
+
 namespace gw {
 
-struct VehicleState {};
+using bullet::fromBt;
+using bullet::toBt;
+
+namespace {
+
+// Below this forward speed (m/s) the vehicle counts as standing: a reverse demand stops
+// braking and engages reverse, and no demand puts the gearbox in neutral.
+constexpr float kStandstill = 0.5f;
+constexpr int kReverseGear = 0;
+constexpr int kNeutralGear = 1;
+constexpr int kFirstGear = 2;
+
+// The wheel rays see solid colliders only, never the vehicle's own.
+class WheelRaycaster : public btVehicleRaycaster {
+public:
+    WheelRaycaster(const PhysicsWorld& world, const btCollisionObject* chassis)
+        : world_(world), chassis_(chassis) {}
+    void* castRay(const btVector3& from, const btVector3& to,
+                  btVehicleRaycasterResult& result) override {
+        bullet::SegmentHit hit;
+        if (!bullet::castSegment(world_, from, to, chassis_, hit)) return nullptr;
+        result.m_hitPointInWorld = hit.point;
+        result.m_hitNormalInWorld = hit.normal.normalized();
+        result.m_distFraction = hit.fraction;
+        return const_cast<btCollisionObject*>(hit.object);
+    }
+
+private:
+    const PhysicsWorld& world_;
+    const btCollisionObject* chassis_;
+};
+
+Quat lookRotation(Vec3 forward) {
+    const Vec3 f = forward.normalized();
+    if (f.length() == 0.f) return Quat::identity();
+    const float yaw = std::atan2(f.x, f.z) * kRad2Deg;
+    const float pitch = -std::asin(clampf(f.y, -1, 1)) * kRad2Deg;
+    return Quat::fromEuler({pitch, yaw, 0});
+}
+
+float yawOf(const Transform& t) {
+    const Vec3 f = t.forward();
+    return std::atan2(f.x, f.z) * kRad2Deg;
+}
+
+float lerpAngle(float from, float to, float t) {
+    float delta = std::fmod(to - from + 540.f, 360.f) - 180.f;
+    return from + delta * clampf(t, 0, 1);
+}
+
+}  // namespace
+
+// The Bullet side of one controller: the raycast vehicle on the chassis body, built when the
+// chassis is in the world and dropped when it leaves (or the world goes first).
+struct VehicleState : bullet::StepHook {
+    WheeledVehicleController& owner;
+    PhysicsWorld* world = nullptr;
+    btRigidBody* chassis = nullptr;
+    std::unique_ptr<WheelRaycaster> raycaster;
+    std::unique_ptr<btRaycastVehicle> vehicle;
+    bool inAction = false;
+    // What the vehicle was built from: a change rebuilds it.
+    std::vector<const WheelCollider*> builtFrom;
+    std::vector<Wheel*> slots;  // Bullet wheel index -> wheel
+    Vec3 builtCom;
+
+    explicit VehicleState(WheeledVehicleController& o) : owner(o) {}
+    ~VehicleState() override { release(); }
+
+    void beforeStep(float) override {}
+    void bodyGone(btRigidBody* body) override {
+        if (body == chassis) dropVehicle();
+    }
+    void worldGone() override {
+        dropVehicle();
+        world = nullptr;
+    }
+
+    void release() {
+        dropVehicle();
+        if (world) bullet::removeHook(*world, this);
+        world = nullptr;
+    }
+
+    void dropVehicle() {
+        if (vehicle && inAction && world) bullet::dynamicsWorld(*world).removeAction(vehicle.get());
+        inAction = false;
+        vehicle.reset();
+        raycaster.reset();
+        chassis = nullptr;
+        slots.clear();
+        builtFrom.clear();
+    }
+
+    std::vector<const WheelCollider*> currentWheels() {
+        std::vector<const WheelCollider*> out;
+        for (Wheel* w : owner.wheels()) out.push_back(w->collider.get());
+        return out;
+    }
+
+    // Brings the vehicle in line with the scene; false when there is nothing to drive.
+    bool ensure() {
+        PhysicsWorld* w = owner.engine().service<PhysicsWorld>();
+        if (w != world) {
+            release();
+            world = w;
+            if (world) bullet::addHook(*world, this);
+        }
+        if (!world) return false;
+        Rigidbody* body = owner.gameObject().getComponent<Rigidbody>();
+        btRigidBody* rb = body ? bullet::rigidBodyOf(*body) : nullptr;
+        if (!rb) {
+            dropVehicle();
+            return false;
+        }
+        if (rb != chassis || currentWheels() != builtFrom || body->centerOfMass() != builtCom)
+            build(*body, *rb);
+        // A kinematic chassis is moved by its transform; the wheels must not push it (its mass
+        // reads as infinite to the vehicle).
+        const bool drive = !body->isKinematic();
+        btDiscreteDynamicsWorld& dw = bullet::dynamicsWorld(*world);
+        if (drive && !inAction) dw.addAction(vehicle.get());
+        if (!drive && inAction) dw.removeAction(vehicle.get());
+        inAction = drive;
+        return true;
+    }
+
+    void build(Rigidbody& body, btRigidBody& rb) {
+        dropVehicle();
+        chassis = &rb;
+        builtFrom = currentWheels();
+        builtCom = body.centerOfMass();
+        raycaster = std::make_unique<WheelRaycaster>(*world, &rb);
+        btRaycastVehicle::btVehicleTuning tuning;
+        vehicle = std::make_unique<btRaycastVehicle>(tuning, &rb, raycaster.get());
+        vehicle->setCoordinateSystem(0, 1, 2);
+        const Transform& t = body.transform();
+        const Quat inv = t.rotation().inverse();
+        const Vec3 origin = t.transformPoint(body.centerOfMass());
+        const float mass = body.mass();
+        for (Axle& axle : owner.axles)
+            for (Wheel* wheel : {&axle.left, &axle.right}) {
+                const WheelCollider* wc = wheel->collider.get();
+                if (!wc) continue;
+                const Vec3 mount = inv * (wc->transform().position() - origin);
+                tuning.m_suspensionStiffness = wc->suspensionStiffness;
+                tuning.m_suspensionCompression = wc->dampingCompression;
+                tuning.m_suspensionDamping = wc->dampingRelaxation;
+                tuning.m_frictionSlip = wc->friction;
+                tuning.m_maxSuspensionTravelCm = std::max(wc->suspensionDistance, 0.01f) * 100.f;
+                // Room for landing hard: many times the vehicle's weight on one wheel.
+                tuning.m_maxSuspensionForce = std::max(mass, 1.f) * 9.81f * 20.f;
+                vehicle->addWheel(toBt(mount), btVector3(0, -1, 0), btVector3(-1, 0, 0),
+                                  std::max(wc->suspensionDistance, 0.01f),
+                                  std::max(wc->radius, 0.01f), tuning, axle.steering);
+                slots.push_back(wheel);
+            }
+        vehicle->resetSuspension();
+        for (int i = 0; i < vehicle->getNumWheels(); ++i) vehicle->updateWheelTransform(i, false);
+    }
+};
 
 std::function<std::unique_ptr<InputRecord>()> WheeledVehicleController::inputRecordFactory;
 std::function<std::unique_ptr<LightingRecord>()> WheeledVehicleController::lightingRecordFactory;
 bool VehicleKitSettings::useSteeringWheel = false;
 bool VehicleKitSettings::useAccelerometer = false;
 
+// ------------------------------------------------------------------- WheeledVehicleController
+
 WheeledVehicleController::WheeledVehicleController()
     : inputs_(inputRecordFactory ? inputRecordFactory() : std::make_unique<InputRecord>()),
       lighting_(lightingRecordFactory ? lightingRecordFactory()
                                       : std::make_unique<LightingRecord>()) {}
+
 WheeledVehicleController::WheeledVehicleController(const WheeledVehicleController& o)
-    : Component(o), axles(o.axles), inputs_(o.inputs_->clone()), lighting_(o.lighting_->clone()) {}
+    : Component(o),
+      axles(o.axles),
+      maxEngineTorque(o.maxEngineTorque),
+      minRpm(o.minRpm),
+      maxRpm(o.maxRpm),
+      gearRatios(o.gearRatios),
+      reverseRatio(o.reverseRatio),
+      finalDrive(o.finalDrive),
+      shiftUpRpm(o.shiftUpRpm),
+      shiftDownRpm(o.shiftDownRpm),
+      maxSteerAngle(o.maxSteerAngle),
+      allWheelDrive(o.allWheelDrive),
+      abs(o.abs),
+      brake(o.brake),
+      brakeTorque(o.brakeTorque),
+      maxBrakeTorque(o.maxBrakeTorque),
+      inputs_(o.inputs_->clone()),
+      lighting_(o.lighting_->clone()) {}
+
 WheeledVehicleController::~WheeledVehicleController() = default;
+
 float WheeledVehicleController::speed() const {
-    return forwardSpeed_ < 0 ? -forwardSpeed_ : forwardSpeed_;
+    return std::fabs(forwardSpeed_);
 }
+
 float WheeledVehicleController::speedKmh() const {
     return speed() * 3.6f;
 }
+
 void WheeledVehicleController::setInputs(std::unique_ptr<InputRecord> r) {
     if (r) inputs_ = std::move(r);
 }
+
 void WheeledVehicleController::setLighting(std::unique_ptr<LightingRecord> r) {
     if (r) lighting_ = std::move(r);
 }
+
 std::vector<Wheel*> WheeledVehicleController::wheels() {
     std::vector<Wheel*> out;
     for (auto& a : axles) {
@@ -36,58 +229,326 @@ std::vector<Wheel*> WheeledVehicleController::wheels() {
     }
     return out;
 }
-void WheeledVehicleController::OnEnable() {}
-void WheeledVehicleController::OnDisable() {}
-void WheeledVehicleController::Update() {}
-void WheeledVehicleController::physicsStep(float) {}
-void WheeledVehicleController::Describe(ClassBuilder<WheeledVehicleController>&) {}
-void WheeledVehicleController::ensureVehicle() {}
-void WheeledVehicleController::dropVehicle() {}
-void WheeledVehicleController::applyDemands(float) {}
 
-void FollowCamera::Update() {}
-void FollowCamera::Describe(ClassBuilder<FollowCamera>&) {}
-void OrbitCamera::Update() {}
-void OrbitCamera::Describe(ClassBuilder<OrbitCamera>&) {}
-void MiniMap::Update() {}
-void MiniMap::Describe(ClassBuilder<MiniMap>&) {}
+void WheeledVehicleController::OnEnable() {
+    ensureVehicle();
+}
 
-void VirtualJoystick::OnPointerDown(PointerEvent) {}
-void VirtualJoystick::OnDrag(PointerEvent) {}
-void VirtualJoystick::OnPointerUp(PointerEvent) {}
+void WheeledVehicleController::OnDisable() {
+    dropVehicle();
+}
+
+void WheeledVehicleController::FixedUpdate() {
+    physicsStep(Time::kFixedDeltaTime);
+}
+
+void WheeledVehicleController::ensureVehicle() {
+    if (!vehicle_) vehicle_ = std::make_unique<VehicleState>(*this);
+    vehicle_->ensure();
+}
+
+void WheeledVehicleController::dropVehicle() {
+    vehicle_.reset();
+}
+
+void WheeledVehicleController::physicsStep(float dt) {
+    if (!vehicle_) vehicle_ = std::make_unique<VehicleState>(*this);
+    const bool driving = vehicle_->ensure();
+    if (driving) {
+        const btVector3 v = vehicle_->chassis->getLinearVelocity();
+        forwardSpeed_ = static_cast<float>(v.dot(toBt(transform().forward())));
+    }
+    if (gameObject().compareTag("Vehicle")) {
+        // The game's stages may hide or destroy this vehicle; stop if so.
+        Ref<Component> self(this);
+        lighting_->Main(*this);
+        if (!self || !isActiveAndEnabled()) return;
+        inputs_->Main(*this);
+        if (!self || !isActiveAndEnabled()) return;
+    }
+    applyDemands(dt);
+}
+
+float WheeledVehicleController::totalRatio() const {
+    if (gear_ == kReverseGear) return reverseRatio * finalDrive;
+    const int index = gear_ - kFirstGear;
+    if (index < 0 || gearRatios.empty()) return 0;
+    const auto i =
+        static_cast<std::size_t>(std::min(index, static_cast<int>(gearRatios.size()) - 1));
+    return gearRatios[i] * finalDrive;
+}
+
+void WheeledVehicleController::applyDemands(float dt) {
+    const InputRecord& in = *inputs_;
+    const float y = std::isfinite(in.yAxis) ? clampf(in.yAxis, -1, 1) : 0.f;
+    const float x = std::isfinite(in.xAxis) ? clampf(in.xAxis, -1, 1) : 0.f;
+    const float fs = forwardSpeed_;
+
+    // Gear choice: a demand against the rolling direction brakes first.
+    float pedalBrake = 0;
+    if (y > 0) {
+        if (fs < -kStandstill)
+            pedalBrake = y;
+        else if (gear_ < kFirstGear)
+            gear_ = kFirstGear;
+    } else if (y < 0) {
+        if (fs > kStandstill)
+            pedalBrake = -y;
+        else
+            gear_ = kReverseGear;
+    } else if (std::fabs(fs) < kStandstill) {
+        gear_ = kNeutralGear;
+    }
+
+    // Driven wheels and their mean radius give the engine speed.
+    const bool awd = allWheelDrive;
+    int driven = 0;
+    float radiusSum = 0;
+    for (Axle& a : axles)
+        if (awd || a.powered)
+            for (Wheel* w : {&a.left, &a.right})
+                if (const WheelCollider* wc = w->collider.get()) {
+                    ++driven;
+                    radiusSum += std::max(wc->radius, 0.01f);
+                }
+    const float radius = driven ? radiusSum / static_cast<float>(driven) : 0.5f;
+    const float wheelRpm = std::fabs(fs) / (2 * kPi * radius) * 60.f;
+    auto engineSpeed = [&] { return std::max(minRpm, wheelRpm * totalRatio()); };
+    if (gear_ >= kFirstGear) {
+        const int top = kFirstGear + static_cast<int>(gearRatios.size()) - 1;
+        if (engineSpeed() > shiftUpRpm && gear_ < top) ++gear_;
+        if (engineSpeed() < shiftDownRpm && gear_ > kFirstGear) --gear_;
+    }
+    rpm_ = engineSpeed();
+
+    float driveTorque = 0;  // at the wheels, all driven wheels together
+    if (pedalBrake == 0 && y != 0 && (gear_ == kReverseGear || gear_ >= kFirstGear) &&
+        rpm_ < maxRpm)
+        driveTorque =
+            maxEngineTorque * std::fabs(y) * totalRatio() * (gear_ == kReverseGear ? -1.f : 1.f);
+
+    const float flagTorque = brake ? clampf(brakeTorque, 0, std::max(maxBrakeTorque, 0.f)) : 0.f;
+    const float wheelBrake = std::max(flagTorque, pedalBrake * std::max(maxBrakeTorque, 0.f));
+    const float steer = x * maxSteerAngle * kDeg2Rad;
+
+    btRaycastVehicle* v = vehicle_ ? vehicle_->vehicle.get() : nullptr;
+    for (Axle& a : axles) {
+        const bool powered = awd || a.powered;
+        for (Wheel* w : {&a.left, &a.right}) {
+            const WheelCollider* wc = w->collider.get();
+            w->torque = powered && wc && driven && wheelBrake == 0
+                            ? driveTorque / static_cast<float>(driven)
+                            : 0.f;
+            w->brakeTorque = wheelBrake;
+        }
+    }
+    if (!v) return;
+    const auto& slots = vehicle_->slots;
+    for (int i = 0; i < v->getNumWheels(); ++i) {
+        Wheel& w = *slots[static_cast<std::size_t>(i)];
+        btWheelInfo& info = v->getWheelInfo(i);
+        const float r = static_cast<float>(info.m_wheelsRadius);
+        bool steers = false;
+        for (const Axle& a : axles)
+            if (&a.left == &w || &a.right == &w) steers = a.steering;
+        v->setSteeringValue(steers ? steer : 0.f, i);
+        v->applyEngineForce(w.torque / r, i);
+        // Bullet brakes with an impulse per step; torque / radius is the force at the tyre.
+        float impulse = w.brakeTorque / r * dt;
+        if (abs && impulse > 0) {
+            // Never more than the tyre can hold, and a wheel that slid in the last step is let
+            // go of in proportion: it keeps rolling, so it keeps its side grip and steers.
+            const float grip =
+                static_cast<float>(info.m_wheelsSuspensionForce * info.m_frictionSlip) * dt;
+            // (the tyre's budget counts a forward impulse at half its size)
+            impulse = std::min(impulse, 1.8f * grip);
+            if (info.m_skidInfo < 1) impulse *= static_cast<float>(info.m_skidInfo) * 0.5f;
+        }
+        v->setBrake(impulse, i);
+    }
+}
+
+void WheeledVehicleController::Update() {
+    if (!vehicle_ || !vehicle_->vehicle) return;
+    btRaycastVehicle& v = *vehicle_->vehicle;
+    const btTransform& frame = vehicle_->chassis->getCenterOfMassTransform();
+    const Quat chassis = transform().rotation();
+    for (int i = 0; i < v.getNumWheels(); ++i) {
+        Wheel& w = *vehicle_->slots[static_cast<std::size_t>(i)];
+        const btWheelInfo& info = v.getWheelInfo(i);
+        if (WheelCollider* wc = w.collider.get()) {
+            wc->grounded_ = info.m_raycastInfo.m_isInContact;
+            wc->rpm_ =
+                static_cast<float>(info.m_deltaRotation) / Time::kFixedDeltaTime * 60.f / (2 * kPi);
+        }
+        w.slip = info.m_raycastInfo.m_isInContact && info.m_skidInfo < 1;
+        if (GameObject* visual = w.visual.get()) {
+            // Where the chassis stands now, with the spring length of the last step.
+            const btVector3 hub =
+                frame * info.m_chassisConnectionPointCS +
+                frame.getBasis() * info.m_wheelDirectionCS * info.m_raycastInfo.m_suspensionLength;
+            visual->transform().setPosition(fromBt(hub));
+            visual->transform().setRotation(
+                chassis *
+                Quat::angleAxis(static_cast<float>(info.m_steering) * kRad2Deg, Vec3::up()) *
+                Quat::angleAxis(static_cast<float>(info.m_rotation) * kRad2Deg, Vec3::right()));
+        }
+    }
+}
+
+void WheeledVehicleController::Describe(ClassBuilder<WheeledVehicleController>& c) {
+    c.field("maxEngineTorque", &WheeledVehicleController::maxEngineTorque);
+    c.field("maxSteerAngle", &WheeledVehicleController::maxSteerAngle);
+    c.field("maxBrakeTorque", &WheeledVehicleController::maxBrakeTorque);
+    c.field("allWheelDrive", &WheeledVehicleController::allWheelDrive);
+    c.field("abs", &WheeledVehicleController::abs);
+}
+
+// ------------------------------------------------------------------------------------ cameras
+
+void FollowCamera::Update() {
+    GameObject* t = target.get();
+    if (!t) return;
+    const float dt = engine().time().deltaTime;
+    const Transform& tt = t->transform();
+    const Vec3 goal = tt.position();
+    const Vec3 here = transform().position();
+    const float yaw = lerpAngle(yawOf(transform()), yawOf(tt), rotationDamping * dt);
+    const float h = lerpf(here.y, goal.y + height, heightDamping * dt);
+    const Vec3 back = Quat::angleAxis(yaw, Vec3::up()) * Vec3::forward() * distance;
+    transform().setPosition(Vec3{goal.x - back.x, h, goal.z - back.z});
+    transform().setRotation(lookRotation(goal - transform().position()));
+}
+
+void FollowCamera::Describe(ClassBuilder<FollowCamera>& c) {
+    c.field("target", &FollowCamera::target);
+    c.field("distance", &FollowCamera::distance);
+    c.field("height", &FollowCamera::height);
+}
+
+void OrbitCamera::Update() {
+    const Input& in = engine().input();
+    if (in.pointerHeld()) {
+        const Vec2 p = in.pointerPosition();
+        if (dragging_) {
+            yaw += (p.x - lastPointer_.x) * xSpeed;
+            pitch -= (p.y - lastPointer_.y) * ySpeed;
+        }
+        dragging_ = true;
+        lastPointer_ = p;
+    } else {
+        dragging_ = false;
+    }
+    yaw = normalizeAngle(yaw);
+    pitch = clampf(pitch, std::min(minPitch, maxPitch), std::max(minPitch, maxPitch));
+    distance =
+        clampf(distance, std::min(minDistance, maxDistance), std::max(minDistance, maxDistance));
+    GameObject* t = target.get();
+    if (!t) return;
+    const Quat turn = Quat::fromEuler({pitch, yaw, 0});
+    const Vec3 centre = t->transform().position();
+    transform().setPosition(centre - turn * Vec3::forward() * distance);
+    transform().setRotation(turn);
+}
+
+void OrbitCamera::Describe(ClassBuilder<OrbitCamera>& c) {
+    c.field("target", &OrbitCamera::target);
+    c.field("distance", &OrbitCamera::distance);
+}
+
+void MiniMap::Update() {
+    GameObject* t = target.get();
+    if (!t) return;
+    const Vec3 p = t->transform().position();
+    transform().setPosition({p.x, p.y + height, p.z});
+    const float yaw = rotateWithTarget ? yawOf(t->transform()) : 0.f;
+    transform().setRotation(Quat::fromEuler({90, yaw, 0}));
+}
+
+void MiniMap::Describe(ClassBuilder<MiniMap>& c) {
+    c.field("target", &MiniMap::target);
+    c.field("height", &MiniMap::height);
+}
+
+// ----------------------------------------------------------------------------------- joystick
+
+void VirtualJoystick::OnPointerDown(PointerEvent e) {
+    OnDrag(e);
+}
+
+void VirtualJoystick::OnDrag(PointerEvent e) {
+    Vec2 c = center;
+    if (auto* rt = gameObject().getComponent<RectTransform>()) c = rt->pivotPosition();
+    const float r = radius > 0 ? radius : 1.f;
+    setValue({(e.position.x - c.x) / r, (e.position.y - c.y) / r});
+}
+
+void VirtualJoystick::OnPointerUp(PointerEvent) {
+    setValue({0, 0});
+}
+
 void VirtualJoystick::setValue(Vec2 v) {
-    value_ = v;
+    if (!std::isfinite(v.x) || !std::isfinite(v.y)) v = {0, 0};
+    const float len = std::sqrt(v.x * v.x + v.y * v.y);
+    value_ = len > 1 ? v * (1 / len) : v;
+    feed();
 }
-void VirtualJoystick::Update() {}
-void VirtualJoystick::OnDisable() {}
-void VirtualJoystick::Describe(ClassBuilder<VirtualJoystick>&) {}
-void VirtualJoystick::feed() {}
+
+void VirtualJoystick::Update() {
+    feed();
+}
+
+void VirtualJoystick::OnDisable() {
+    value_ = {0, 0};
+    feed();
+}
+
+void VirtualJoystick::Describe(ClassBuilder<VirtualJoystick>& c) {
+    c.op("OnPointerDown", &VirtualJoystick::OnPointerDown);
+    c.op("OnDrag", &VirtualJoystick::OnDrag);
+    c.op("OnPointerUp", &VirtualJoystick::OnPointerUp);
+}
+
+void VirtualJoystick::feed() {
+    Input& in = engine().input();
+    in.setAxis(horizontalAxis, value_.x, source());
+    in.setAxis(verticalAxis, value_.y, source());
+}
+
+// Each stick feeds under its own name, so two sticks on one axis do not cancel each other.
 std::string VirtualJoystick::source() const {
-    return "joystick";
+    return "joystick:" + gameObject().path();
 }
+
+// -------------------------------------------------------------------------------------- toast
 
 void Toast::Show(Engine& engine, const std::string& text, float seconds, Color color,
                  ToastPosition position) {
     engine.trace().record("toast", "\"" + text + "\"");
     if (auto* d = engine.service<ToastDisplay>()) d->show({text, seconds, color, position});
 }
+
 const ToastMessage* Toast::current(const Engine& engine) {
     auto* d = engine.service<ToastDisplay>();
     return d ? d->current() : nullptr;
 }
+
 ToastDisplay::ToastDisplay(Engine& engine) : engine_(engine) {
     engine_.addModule(this);
     engine_.setService<ToastDisplay>(this);
 }
+
 ToastDisplay::~ToastDisplay() {
     engine_.removeModule(this);
     if (engine_.service<ToastDisplay>() == this) engine_.setService<ToastDisplay>(nullptr);
 }
+
 void ToastDisplay::show(ToastMessage m) {
     message_ = std::move(m);
     until_ = engine_.time().unscaledTime + message_.seconds;
     showing_ = true;
 }
+
 void ToastDisplay::frameUpdate() {
     if (showing_ && engine_.time().unscaledTime >= until_) showing_ = false;
 }

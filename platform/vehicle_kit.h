@@ -78,15 +78,22 @@ struct Axle {
     bool steering = false;  // turned by the steering demand
 };
 
-// Drives its object's Rigidbody as a raycast vehicle. Every physics step, while its object is
-// tagged "Vehicle", it calls the lighting stage and then the input stage; then (tag or not) it
-// turns the input record into drive torque, steering angle and braking:
+// Drives its object's Rigidbody as a raycast vehicle (the wheels are suspension rays from their
+// mount points, cast against solid colliders other than the vehicle's own). Every physics step
+// (its FixedUpdate, so before the world steps), while its object is tagged "Vehicle", it calls
+// the lighting stage and then the input stage; then (tag or not) it turns the input record into
+// drive torque, steering angle and braking:
 // - yAxis > 0 drives forward through the automatic gears (2 and up); yAxis < 0 brakes while the
 //   vehicle still rolls forward and then drives in reverse (gear 0); no demand at a standstill
-//   is neutral (gear 1);
-// - the drive torque is split evenly over the wheels of the driven axles;
-// - while `brake` is set every wheel brakes with `brakeTorque`; with `abs` the brake lets go of
-//   a wheel that would lock.
+//   is neutral (gear 1); a forward demand while rolling backwards brakes first as well;
+// - the drive torque (engine torque x |yAxis| x gear ratio x final drive, none at or above
+//   maxRpm) is split evenly over the wheels of the driven axles (every axle with allWheelDrive);
+// - xAxis turns the wheels of the steering axles by up to maxSteerAngle (+1 = right);
+// - while `brake` is set every wheel brakes with `brakeTorque` (at most maxBrakeTorque) and no
+//   wheel drives; with `abs` a wheel never brakes harder than its tyre grips, so it keeps
+//   rolling and steering instead of sliding.
+// A kinematic chassis is left alone (the wheels neither push it nor hold it). Without a physics
+// world or a body the stages still run and the gear follows the last known speed.
 class WheeledVehicleController : public Component {
     GW_COMPONENT(WheeledVehicleController)
 public:
@@ -157,9 +164,10 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
-    void Update() override;  // wheel visuals
+    void FixedUpdate() override;  // physicsStep of the engine's fixed step
+    void Update() override;       // wheel visuals, grounded flags and wheel rpm
 
-    // Called by the physics world before each simulation step.
+    // One physics step of the controller: the stages, then the demands onto the wheels.
     void physicsStep(float dt);
 
     static void Describe(ClassBuilder<WheeledVehicleController>& c);
@@ -168,6 +176,7 @@ private:
     void ensureVehicle();
     void dropVehicle();
     void applyDemands(float dt);
+    float totalRatio() const;  // of the gear engaged, final drive included; 0 in neutral
 
     std::unique_ptr<InputRecord> inputs_;
     std::unique_ptr<LightingRecord> lighting_;

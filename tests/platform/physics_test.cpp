@@ -388,8 +388,8 @@ struct TerrainFixture : PhysicsFixture {
 
 TEST_F(TerrainFixture, DownwardRaysMeetTheSurfaceTheTerrainReports) {
     // Sample points, cell middles on both sides of the diagonal, and points of the slope.
-    const Vec3 points[] = {at(16, 16), at(16.25f, 16.7f), at(16.7f, 16.25f), at(12.5f, 19.5f),
-                           at(3.1f, 28.9f), at(0, 0), at(31.9f, 0.1f)};
+    const Vec3 points[] = {at(16, 16),      at(16.25f, 16.7f), at(16.7f, 16.25f), at(12.5f, 19.5f),
+                           at(3.1f, 28.9f), at(0, 0),          at(31.9f, 0.1f)};
     for (const Vec3& p : points) {
         SCOPED_TRACE(testing::Message() << p.x << "," << p.z);
         gw::RaycastHit hit;
