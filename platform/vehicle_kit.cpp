@@ -266,7 +266,8 @@ void WheeledVehicleController::physicsStep(float dt) {
         inputs_->Main(*this);
         if (!self || !isActiveAndEnabled()) return;
     }
-    applyDemands(dt);
+    // Without a chassis in a world the drive reports what it was last told.
+    if (driving) applyDemands(dt);
 }
 
 float WheeledVehicleController::totalRatio() const {

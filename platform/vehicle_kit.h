@@ -93,7 +93,7 @@ struct Axle {
 //   wheel drives; with `abs` a wheel never brakes harder than its tyre grips, so it keeps
 //   rolling and steering instead of sliding.
 // A kinematic chassis is left alone (the wheels neither push it nor hold it). Without a physics
-// world or a body the stages still run and the gear follows the last known speed.
+// world or a body in it the stages still run, and gear, rpm and speed stay as last set.
 class WheeledVehicleController : public Component {
     GW_COMPONENT(WheeledVehicleController)
 public:
