@@ -71,7 +71,21 @@ bool Device::isWebAddress(std::string_view url) {
 
 bool Device::openUrl(std::string_view url) {
     if (!isWebAddress(url)) {
-        log_.log("Refused to open \"" + std::string(url) + "\": not an http or https address");
+        // The refused text may hold anything: control bytes are shown escaped, so it stays one
+        // line and cannot pose as another log line.
+        std::string shown;
+        for (char c : url) {
+            const auto b = static_cast<unsigned char>(c);
+            if (b < 0x20 || b == 0x7f) {
+                static constexpr char kHex[] = "0123456789abcdef";
+                shown += "\\x";
+                shown += kHex[b >> 4];
+                shown += kHex[b & 0xf];
+            } else {
+                shown += c;
+            }
+        }
+        log_.log("Refused to open \"" + shown + "\": not an http or https address");
         return false;
     }
     std::string address(url);
