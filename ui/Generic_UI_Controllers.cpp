@@ -145,10 +145,8 @@ void Generic_UI_Controllers::SwitchControls() {
 void Generic_UI_Controllers::SwitchSteer(int index) {
     EventManager::HowToplayDialogeEvent.Raise(false);
     EventManager::SwitchSteerControlEvent.Raise(static_cast<eSteerControlType>(index));
-    Constants::isSteeringWheel = index == 1;
-    Constants::isSteerButton = index == 2;
     // Anything that is neither the wheel nor the buttons steers by tilt.
-    Constants::isSteertilt = index != 1 && index != 2;
+    Constants::SetSteerScheme(index);
     hideMrec();
 }
 

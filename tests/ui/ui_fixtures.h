@@ -1,11 +1,15 @@
-// Small scenes for the in-level interface tests: the HUD with every object it refers to, a
-// stand-in for the outcome manager's completion step, the ad hosts, and one ordered record of
-// bus raises, trace records and debug log lines.
+// Small scenes for the in-level interface tests: the HUD with every object it refers to, the
+// dialog buttons, the older panel, a stand-in for the outcome manager's completion step, the
+// persistent ad hosts, and one ordered record of bus raises, trace records and debug log lines.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
+#include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,16 +18,24 @@
 #include "ads/AdsManager.h"
 #include "core/EventManager.h"
 #include "core/LevelManager.h"
+#include "platform/device.h"
 #include "platform/game_services.h"
 #include "platform/store.h"
 #include "platform/ui.h"
+#include "ui/GameControl.h"
+#include "ui/Generic_UI_Controllers.h"
 #include "ui/UIManager.h"
+#include "vehicle/Constants.h"
 
 namespace uitest {
 
+// A power of two, so the game clock adds up exactly.
+constexpr double kFrame = 1.0 / 64.0;
+constexpr int kGameplayScene = 4;
+
 // Everything that happened, in order: "event NAME [payload]", "KIND details" for the trace
-// ("timescale 0", "store levelno=4", "ad hide mrec", "scene load 0 T", "analytics Start ..."),
-// "log LINE".
+// ("timescale 0", "store levelno=4", "ad hide mrec", "scene load 4 Gameplay", "analytics Start
+// ..."), "log LINE".
 struct Recorder {
     std::vector<std::string> lines;
 
@@ -55,6 +67,10 @@ struct Recorder {
     long count(std::string_view line) const {
         return std::count(lines.begin(), lines.end(), std::string(line));
     }
+    long countStarting(std::string_view prefix) const {
+        return std::count_if(lines.begin(), lines.end(),
+                             [prefix](const std::string& l) { return l.starts_with(prefix); });
+    }
     void clear() { lines.clear(); }
 };
 
@@ -63,6 +79,9 @@ inline float hudFloat(gw::Engine& e, UIManager& hud, const char* field) {
 }
 inline bool hudBool(gw::Engine& e, UIManager& hud, const char* field) {
     return std::get<bool>(e.registry().findField(std::string("UIManager.") + field)->get(&hud));
+}
+inline void setHudFloat(gw::Engine& e, UIManager& hud, const char* field, float v) {
+    e.registry().findField(std::string("UIManager.") + field)->set(&hud, v);
 }
 
 // Does what the outcome manager's completion does to the level number, so the two listeners'
@@ -154,14 +173,6 @@ inline UIManager& addHud(gw::Engine& e) {
     return hud;
 }
 
-// The launch scene's ad manager and ad-break host, on the persistent object they live on.
-inline void addAdHosts(gw::Engine& e) {
-    auto& ads = e.createObject("Ads");
-    ads.addComponent<AdsManager>();
-    auto& host = ads.addComponent<AdShowInterstitial>();
-    host.adShowPanel = &object(e, "adShowPanel", false, &ads);
-}
-
 // A level manager that never runs its level setup: it only carries the objects the interface
 // reaches through LevelManager.instance.
 inline LevelManager& addLevelObjects(gw::Engine& e) {
@@ -177,8 +188,148 @@ inline LevelManager& addLevelObjects(gw::Engine& e) {
     return level;
 }
 
+// The older panel with its own dialogs; the two pause fields name separate objects so that each
+// can be watched.
+inline GameControl& addPanel(gw::Engine& e) {
+    auto& panelObject = e.createObject("GameControl");
+    auto& panel = panelObject.addComponent<GameControl>();
+    panel.ObjectiveDialoge = &object(e, "panelObjective", false);
+    panel.controldialoge = &object(e, "panelControls", false);
+    panel.generalcontrols = &object(e, "generalcontrols", false);
+    panel.pauseDialoge = &object(e, "pauseShown", false);
+    panel.PauseDialoge = &object(e, "pauseHidden", false);
+    panel.Rateus = &object(e, "Rateus");
+    return panel;
+}
+
 inline bool active(const gw::Ref<gw::GameObject>& o) {
     return o && o->activeSelf();
 }
+
+// What the gameplay scene holds, in declaration order.
+struct Layout {
+    // The outcome stand-in is declared before the HUD (it sees GameCompleteEvent first).
+    bool outcomeFirst = false;
+    bool outcomeAfter = false;
+    bool levelObjects = true;
+    bool buttons = true;
+    bool panel = false;
+};
+
+// The game's five scenes in miniature: the launch scene with the persistent ad hosts, three empty
+// menus and the gameplay scene built from `layout`, over the stand-in services.
+class UiWorld {
+public:
+    Layout layout;
+    gw::Engine engine;
+    std::unique_ptr<gw::GameServices> services;
+    Recorder rec;
+
+    // The components of the gameplay scene as last built.
+    gw::Ref<UIManager> hud;
+    gw::Ref<Generic_UI_Controllers> buttons;
+    gw::Ref<GameControl> panel;
+    gw::Ref<LevelManager> level;
+    gw::Ref<CompletionProbe> probe;
+    gw::Ref<gw::GameObject> adPanel;
+    int gameplayBuilds = 0;
+
+    static gw::Settings fastServices() {
+        gw::Settings s = gw::Settings::defaults();
+        s.standIn.adInitSeconds = 0.1;
+        s.standIn.adLoadSeconds = 0.2;
+        s.standIn.adShowSecondsHeadless = 0;
+        return s;
+    }
+
+    explicit UiWorld(Layout l = {}) : layout(l) {
+        // Class-wide values outlive a test's engine; every test starts from a fresh run.
+        LevelManager::instance.reset();
+        AdsManager::instance.reset();
+        AdsManager::rewardonce = false;
+        AdShowInterstitial::instance.reset();
+        UIManager::Adbreakcheck = false;
+        Constants::isSteeringWheel = Constants::isSteerButton = Constants::isSteertilt = false;
+        engine.setStore(gw::makeTracedStore(gw::makeMemoryStore(), engine.trace()));
+        rec.attach(engine);
+        services = std::make_unique<gw::GameServices>(engine, fastServices());
+
+        engine.scenes().add("Launch", [this](gw::Engine& e) {
+            auto& ads = e.createObject("Ads");
+            ads.addComponent<AdsManager>();
+            auto& panelObject = object(e, "adShowPanel", false, &ads);
+            ads.addComponent<AdShowInterstitial>().adShowPanel = &panelObject;
+            if (!adPanel) adPanel = &panelObject;
+        });
+        engine.scenes().add("MainMenu", [](gw::Engine& e) { e.createObject("Menu"); });
+        engine.scenes().add("ModeSelection", [](gw::Engine& e) { e.createObject("Modes"); });
+        engine.scenes().add("LevelSelection", [](gw::Engine& e) { e.createObject("Levels"); });
+        engine.scenes().add("Gameplay", [this](gw::Engine& e) { buildGameplay(e); });
+    }
+
+    ~UiWorld() {
+        // Components go while the services they use are still there.
+        engine.quit();
+        services.reset();
+        Recorder::detach();
+    }
+    UiWorld(const UiWorld&) = delete;
+    UiWorld& operator=(const UiWorld&) = delete;
+
+    // The launch scene until the ads have loaded, then the gameplay scene for `levelno` up to
+    // its first frame; the record starts empty there.
+    void boot(int levelno) {
+        engine.loadSceneNow(0);
+        runSeconds(1.5);
+        store().setInt("levelno", levelno);
+        engine.loadSceneNow(kGameplayScene);
+        engine.frame(kFrame);
+        rec.clear();
+    }
+
+    void runSeconds(double s) {
+        engine.runFrames(static_cast<int>(std::lround(s / kFrame)), kFrame);
+    }
+    // Calls an operation the way a button does, by name through the registry.
+    bool press(gw::Component& target, std::string_view op, gw::Arg arg = {}) {
+        return engine.registry().call(target, op, arg, engine.log());
+    }
+
+    gw::Store& store() { return engine.store(); }
+    gw::StandInAdsSdk& ads() { return services->ads(); }
+    gw::StandInAnalyticsSdk& analytics() { return services->analytics(); }
+    gw::GameObject* find(const char* name) { return engine.findIncludingInactive(name); }
+    bool shown(const char* name) {
+        gw::GameObject* o = find(name);
+        return o && o->activeSelf();
+    }
+    bool mrecShown() {
+        AdsManager* m = AdsManager::instance.get();
+        if (!m) return false;
+        auto v = ads().view(gw::AdFormat::Mrec, m->MRecAdUnitId);
+        return v && v->shown;
+    }
+    bool bannerShown() {
+        AdsManager* m = AdsManager::instance.get();
+        if (!m) return false;
+        auto v = ads().view(gw::AdFormat::Banner, m->BannerAdUnitId);
+        return v && v->shown;
+    }
+
+private:
+    void buildGameplay(gw::Engine& e) {
+        ++gameplayBuilds;
+        if (layout.levelObjects) level = &addLevelObjects(e);
+        if (layout.outcomeFirst) e.createObject("OutcomeFirst").addComponent<OutcomeStandIn>();
+        hud = &addHud(e);
+        if (layout.outcomeAfter) e.createObject("OutcomeAfter").addComponent<OutcomeStandIn>();
+        auto& p = e.createObject("Probe").addComponent<CompletionProbe>();
+        p.hud = hud;
+        probe = &p;
+        if (layout.buttons)
+            buttons = &e.createObject("Buttons").addComponent<Generic_UI_Controllers>();
+        if (layout.panel) panel = &addPanel(e);
+    }
+};
 
 }  // namespace uitest
