@@ -20,8 +20,11 @@ const char* const kHelp =
     "commands:\n"
     "  demo                     the main job: a headless run of the whole-road script,\n"
     "                           printing its transcript\n"
-    "  run [OPTIONS] SCRIPT...  run scenario scripts headless and print their transcripts\n"
-    "                           (groundworks run --help tells the options and the language)\n"
+    "  run [OPTIONS] SCRIPT...  run scenario scripts headless and print their transcripts;\n"
+    "                           exit status 0 when every expectation held, 1 when any\n"
+    "                           failed, 2 for a script error (groundworks run --help tells\n"
+    "                           the options and the language, docs/scenarios.md is the\n"
+    "                           full reference)\n"
     "  --help                   show this text\n"
     "  --version                show the version\n";
 
