@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/physics.h"
+#include "platform/store.h"
 #include "sitework/DumperToolWorking.h"
 #include "sitework/ExcavatorToolsWorking.h"
 
@@ -62,4 +64,24 @@ void resetSiteStatics() {
     LevelManager::totalTasks = 0;
     ExcavatorToolsWorking::isShovelUp = false;
     DumperToolWorking::instance.reset();
+}
+
+RouteSite buildRoute(gw::Engine& e, int checkpoints) {
+    RouteSite site;
+    e.store().setInt("levelno", 1);
+    auto& root = e.createObject("Levels");
+    site.level = &root.addComponent<LevelManager>();
+    auto& fx = e.createObject("chkPointParticle");
+    site.effect = &fx.addComponent<gw::ParticleEffect>();
+    site.level->chkPointParticle = site.effect;
+    auto& route = e.createObject("Route1");
+    for (int k = 0; k < checkpoints; ++k) {
+        auto& cp = e.createObject("CP" + std::to_string(k), &route);
+        cp.setTag("CheckPoint");
+        cp.transform().setPosition({-50.0f - 10.0f * static_cast<float>(k), 0, -50});
+        cp.addComponent<gw::BoxCollider>(gw::Vec3{}, gw::Vec3{1, 1, 1}, true);
+        site.checkPoints.push_back(&cp);
+    }
+    site.level->checkPointParents.push_back({&route});
+    return site;
 }

@@ -9,6 +9,7 @@
 #include "core/EventManager.h"
 #include "core/LevelManager.h"
 #include "platform/engine.h"
+#include "platform/visuals.h"
 
 // Writes each raise it hears as "Event payload@seconds" (seconds of game time, 2 decimals).
 class BusRecorder : public gw::Component {
@@ -49,6 +50,15 @@ private:
 
 // Zeroes every class-wide value the site work reads or writes.
 void resetSiteStatics();
+
+// A level manager for level 1 with one route of `checkpoints` checkpoints (tagged
+// "CheckPoint", each with a trigger box) and its checkpoint effect. Built inside a scene.
+struct RouteSite {
+    LevelManager* level = nullptr;
+    gw::ParticleEffect* effect = nullptr;
+    std::vector<gw::GameObject*> checkPoints;
+};
+RouteSite buildRoute(gw::Engine& e, int checkpoints);
 
 struct SiteTest : ::testing::Test {
     gw::Engine engine;
