@@ -128,7 +128,8 @@ TEST_F(GameControllerFixture, EachOperationOnTheRecord) {
         r.xAxis = r.yAxis = 0;
         r.BreakPress = false;
         logLines.clear();
-        for (Op op : c.ops) (panel->*op)();
+        GameController& p = *panel;
+        for (Op op : c.ops) std::invoke(op, p);
         EXPECT_EQ(r.xAxis, c.x) << c.name;
         EXPECT_EQ(r.yAxis, c.y) << c.name;
         EXPECT_EQ(r.BreakPress, c.brake) << c.name;
