@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
+#include "platform/time.h"
+#include "vehicle/Inputs.h"
+
 namespace {
 
 struct LightingFixture : ::testing::Test {
@@ -48,6 +53,52 @@ TEST_F(LightingFixture, AMissingLampDisablesTheStage) {
     left->intensity = 1;
     lighting.Main(*car);
     EXPECT_EQ(left->intensity, 1);
+}
+
+// Through the controller's physics step: the lamps run before the input stage, so they show the
+// brake flag of the previous step; an untagged vehicle runs neither stage.
+TEST(LightingStep, LampsFollowTheBrakeOneStepLate) {
+    Inputs::Install();
+    gw::Engine engine;
+    gw::WheeledVehicleController* car = nullptr;
+    gw::Light* lamps[2] = {};
+    engine.scenes().add("T", [&](gw::Engine& e) {
+        auto& o = e.createObject("car");
+        o.setTag("Vehicle");
+        car = &o.addComponent<gw::WheeledVehicleController>();
+        lamps[0] = &e.createObject("rl", &o).addComponent<gw::Light>();
+        lamps[1] = &e.createObject("rr", &o).addComponent<gw::Light>();
+    });
+    engine.loadSceneNow(0);
+    gw::WheeledVehicleController::inputRecordFactory = nullptr;
+    gw::WheeledVehicleController::lightingRecordFactory = nullptr;
+    auto* lighting = car->lightingAs<Lighting>();
+    ASSERT_NE(lighting, nullptr) << "Install() gives new controllers the game's lamps stage";
+    lighting->rearLeft = lamps[0];
+    lighting->rearRight = lamps[1];
+    car->setDriveStateForTests(3, 0, 0);
+
+    struct Step {
+        bool held;
+        float intensity;
+        bool brake;  // the controller's flag after the step
+    } steps[] = {
+        {false, 4, false}, {true, 4, true}, {true, 8, true}, {false, 8, false}, {false, 4, false}};
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        car->inputs().BreakPress = steps[i].held;
+        car->physicsStep(gw::Time::kFixedDeltaTime);
+        EXPECT_EQ(lamps[0]->intensity, steps[i].intensity) << "step " << i;
+        EXPECT_EQ(lamps[1]->intensity, steps[i].intensity) << "step " << i;
+        EXPECT_EQ(car->brake, steps[i].brake) << "step " << i;
+    }
+
+    car->gameObject().setTag("NewPlayer");
+    car->inputs().BreakPress = true;
+    lamps[0]->intensity = 1;
+    car->physicsStep(gw::Time::kFixedDeltaTime);
+    car->physicsStep(gw::Time::kFixedDeltaTime);
+    EXPECT_EQ(lamps[0]->intensity, 1);
+    EXPECT_FALSE(car->brake);
 }
 
 }  // namespace
