@@ -6,7 +6,10 @@
 #include "ads/MrecEnabled.h"
 #include "audio/LightningEffect.h"
 #include "audio/SoundManager.h"
+#include "content/FollowCameraTarget.h"
 #include "content/FrontEndScenes.h"
+#include "content/GameplayScene.h"
+#include "content/PanelToggle.h"
 #include "core/EventManager.h"
 #include "core/Game_EndStatus_Manager.h"
 #include "core/LevelManager.h"
@@ -16,7 +19,10 @@
 #include "frontend/ModeSelection.h"
 #include "frontend/SplashLoader.h"
 #include "platform/engine.h"
+#include "platform/physics.h"
+#include "platform/terrain.h"
 #include "platform/ui.h"
+#include "platform/vehicle_kit.h"
 #include "platform/visuals.h"
 #include "sitework/Digg.h"
 #include "sitework/DumperToolWorking.h"
@@ -31,6 +37,9 @@
 #include "sitework/Parking.h"
 #include "sitework/TextureChanger.h"
 #include "sitework/WaterMovement.h"
+#include "ui/GameControl.h"
+#include "ui/Generic_UI_Controllers.h"
+#include "ui/UIManager.h"
 #include "vehicle/COM.h"
 #include "vehicle/CameraControler.h"
 #include "vehicle/Constants.h"
@@ -49,7 +58,7 @@ void registerGameScenes(gw::Engine& engine) {
     engine.scenes().add("MainMenu", buildMainMenuScene);
     engine.scenes().add("ModeSelection", buildModeSelectionScene);
     engine.scenes().add("LevelSelection", buildLevelSelectionScene);
-    engine.scenes().add("Gameplay", [](gw::Engine& e) { e.createObject("Gameplay"); });
+    engine.scenes().add("Gameplay", buildGameplayScene);
 }
 
 void registerGameClasses(gw::Registry& registry) {
@@ -66,19 +75,19 @@ void registerGameClasses(gw::Registry& registry) {
     registry.add<MainMenuScipt>();
     registry.add<ModeSelection>();
     registry.add<SplashLoader>();
-    registry.add<DumperToolWorking>();
-    registry.add<ExcavatorScript>();
-    registry.add<ExcavatorToolsWorking>();
-    registry.add<WaterMovement>();
-    registry.add<TextureChanger>();
-    registry.add<Parking>();
-    registry.add<LoadingStone>();
-    registry.add<FinishPointHandling>();
-    registry.add<Excavatorchain>();
-    registry.add<ExcavatorTasks>();
-    registry.add<ExcavatorDiging>();
-    registry.add<DumperTruckTasks>();
     registry.add<Digg>();
+    registry.add<DumperToolWorking>();
+    registry.add<DumperTruckTasks>();
+    registry.add<ExcavatorDiging>();
+    registry.add<ExcavatorScript>();
+    registry.add<ExcavatorTasks>();
+    registry.add<ExcavatorToolsWorking>();
+    registry.add<Excavatorchain>();
+    registry.add<FinishPointHandling>();
+    registry.add<LoadingStone>();
+    registry.add<Parking>();
+    registry.add<TextureChanger>();
+    registry.add<WaterMovement>();
     registry.add<COM>();
     registry.add<CameraControler>();
     registry.add<Constants>();
@@ -91,9 +100,21 @@ void registerGameClasses(gw::Registry& registry) {
     registry.add<MapManager>();
     registry.add<MiniMapManager>();
     registry.add<SteeringWheelScript>();
+    registry.add<GameControl>();
+    registry.add<Generic_UI_Controllers>();
+    registry.add<UIManager>();
+    registry.add<FollowCameraTarget>();
+    registry.add<PanelToggle>();
     registry.add<gw::Button>();
     registry.add<gw::Image>();
     registry.add<gw::Slider>();
     registry.add<gw::Text>();
     registry.add<gw::Animator>();
+    registry.add<gw::BoxCollider>();
+    registry.add<gw::Rigidbody>();
+    registry.add<gw::WheeledVehicleController>();
+    registry.add<gw::FollowCamera>();
+    registry.add<gw::OrbitCamera>();
+    registry.add<gw::MiniMap>();
+    registry.add<gw::VirtualJoystick>();
 }

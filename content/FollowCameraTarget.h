@@ -1,0 +1,17 @@
+// Points the follow camera at whichever vehicle becomes the player's, so the levels that do not
+// aim the camera themselves still follow the machine being driven.
+#pragma once
+
+#include "platform/engine.h"
+
+class FollowCameraTarget : public gw::Component {
+    GW_COMPONENT(FollowCameraTarget)
+public:
+    void OnEnable() override;
+    void OnDisable() override;
+
+    static void Describe(gw::ClassBuilder<FollowCameraTarget>& c);
+
+private:
+    void Aim(gw::GameObject* vehicle);
+};

@@ -1,0 +1,80 @@
+// The pieces of the gameplay scene, built in a fixed order by buildGameplayScene: each builder
+// fills in the objects the later ones point their fields at.
+#pragma once
+
+#include <vector>
+
+#include "content/SiteData.h"
+#include "content/SoundBank.h"
+#include "core/CheckPointClass.h"
+#include "core/LevelManager.h"
+#include "platform/engine.h"
+#include "platform/visuals.h"
+#include "sitework/FinishPointHandling.h"
+
+struct GameplayObjects {
+    // environment
+    gw::GameObject* rain = nullptr;
+    gw::GameObject* dimLight = nullptr;
+    gw::GameObject* brightLight = nullptr;
+    gw::GameObject* rainEnv = nullptr;
+    gw::GameObject* careerEnv = nullptr;
+    gw::GameObject* terrainPatch = nullptr;  // moved in levels 5 and 7
+    gw::GameObject* terrainPatchPos = nullptr;
+
+    // sites
+    gw::GameObject* levelRoot = nullptr;
+    std::vector<CheckPointClass> routes;
+    std::vector<gw::GameObject*> newLevels;     // 0 level 11, 1 level 13, 2 level 15, 3 12, 4 14
+    std::vector<gw::GameObject*> newLevelsPos;  // 0 level 11, 1 13, 2 15, 3 14, 4 dumper of 12
+    gw::GameObject* arrowEnd12 = nullptr;
+    gw::GameObject* dummyDumper = nullptr;
+    gw::ParticleEffect* checkPointEffect = nullptr;
+
+    // vehicles
+    gw::GameObject* vehicles = nullptr;  // the vehicle manager's object: 0 dumper, 1 excavator
+    gw::GameObject* dumper = nullptr;
+    gw::GameObject* excavator = nullptr;
+    gw::GameObject* excavatorSand = nullptr;
+    std::vector<gw::GameObject*> extraVehicles;  // 0 new dumper, 1 mixer, 2 dumper of level 12
+    gw::GameObject* extraStones = nullptr;       // the new dumper's stone load (level 14)
+    gw::GameObject* vehicleSounds = nullptr;     // "All Audio Sources"
+
+    // cameras
+    gw::GameObject* camera = nullptr;  // follow and orbit camera
+    gw::GameObject* miniMapCamera = nullptr;
+    gw::GameObject* mapCamera = nullptr;
+
+    // interface
+    gw::GameObject* canvas = nullptr;
+    gw::GameObject* controlsRoot = nullptr;     // N_V_control
+    gw::GameObject* playerControls = nullptr;   // Tuch_Off
+    gw::GameObject* extraControls = nullptr;    // NewdControl
+    gw::GameObject* extraSteering = nullptr;    // Steering
+    gw::GameObject* dumperControl12 = nullptr;  // Dumpar_Control
+    gw::GameObject* newSetting = nullptr;
+    gw::GameObject* oldSetting = nullptr;
+
+    gw::GameObject* fade = nullptr;
+
+    LevelManager* levelManager = nullptr;
+    FinishPointHandling* finishPoint = nullptr;
+};
+
+const SoundBank& gameSounds();
+// The level data shipped with the game; empty levels when the file could not be read (the
+// command checks the file before it starts anything).
+const SiteData& gameSiteData();
+
+// In this order: the world, the vehicles, the level manager, the cut scene, the interface.
+void buildEnvironment(gw::Engine& e, const SiteData& data, GameplayObjects& g);
+void buildSites(gw::Engine& e, const SiteData& data, GameplayObjects& g);
+void buildVehicles(gw::Engine& e, const SiteData& data, GameplayObjects& g);
+void buildCameras(gw::Engine& e, GameplayObjects& g);
+// Creates the level manager early, so that it sets the level up before the dialog buttons
+// look at its objects; its fields are filled in once the interface exists.
+void buildLevelManager(gw::Engine& e, GameplayObjects& g);
+// Fills in the fields that point across the pieces, once every piece exists.
+void wireScene(GameplayObjects& g);
+void buildCutScene(gw::Engine& e, GameplayObjects& g);
+void buildHud(gw::Engine& e, GameplayObjects& g);

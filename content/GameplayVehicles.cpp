@@ -1,0 +1,270 @@
+// The machines of the gameplay scene: the dumper truck and the tracked excavator under the
+// vehicle manager, the extra vehicles of the later levels and the vehicles' sounds.
+#include <memory>
+#include <string>
+
+#include "content/GameplayParts.h"
+#include "content/SceneKit.h"
+#include "core/VehicleManager.h"
+#include "platform/physics.h"
+#include "platform/vehicle_kit.h"
+#include "platform/visuals.h"
+#include "sitework/DumperToolWorking.h"
+#include "sitework/DumperTruckTasks.h"
+#include "sitework/ExcavatorDiging.h"
+#include "sitework/ExcavatorScript.h"
+#include "sitework/ExcavatorTasks.h"
+#include "sitework/ExcavatorToolsWorking.h"
+#include "sitework/Excavatorchain.h"
+#include "sitework/Parking.h"
+#include "vehicle/COM.h"
+#include "vehicle/GameController.h"
+#include "vehicle/Inputs.h"
+#include "vehicle/Lighting.h"
+
+using scenekit::object;
+
+namespace {
+
+gw::GameObject& at(gw::GameObject& o, gw::Vec3 local, gw::Vec3 euler = {}) {
+    o.transform().setLocalPosition(local);
+    if (euler.x != 0 || euler.y != 0 || euler.z != 0) o.transform().setLocalEulerAngles(euler);
+    return o;
+}
+
+gw::GameObject& mesh(gw::Engine& e, const std::string& name, gw::GameObject* parent, gw::Vec3 pos,
+                     bool active = true) {
+    gw::GameObject& o = at(object(e, name, parent, active), pos);
+    o.addComponent<gw::MeshRenderer>();
+    return o;
+}
+
+gw::GameObject& solid(gw::Engine& e, const std::string& name, gw::GameObject* parent, gw::Vec3 pos,
+                      gw::Vec3 size, bool trigger = false, bool active = true) {
+    gw::GameObject& o = mesh(e, name, parent, pos, active);
+    o.addComponent<gw::BoxCollider>(gw::Vec3{}, size, trigger);
+    return o;
+}
+
+// The camera anchor (its first child is what the orbit view looks at) and the minimap marker.
+void viewPoints(gw::Engine& e, gw::GameObject& vehicle, float length) {
+    gw::GameObject& campos = at(object(e, "campos", &vehicle), {0, 4.5f, -length * 1.6f});
+    at(object(e, "LookAt", &campos), {0, -3.5f, length * 1.6f});
+    gw::GameObject& point = object(e, "VMapPoint", &vehicle);
+    mesh(e, "Marker", &point, {0, 8, 0}, false);
+}
+
+struct TruckSize {
+    float halfTrack = 1.1f;
+    float wheelBase = 2.1f;  // half the distance between the axles
+    float mass = 3000;
+};
+
+// A truck on the wheeled-vehicle controller: chassis, four wheels (front steering, rear
+// driven), rear lamps, and the game's input and lamp records.
+gw::WheeledVehicleController& truck(gw::Engine& e, gw::GameObject& root, TruckSize s) {
+    auto& body = root.addComponent<gw::Rigidbody>();
+    body.setMass(s.mass);
+    root.addComponent<gw::BoxCollider>(gw::Vec3{0, 1.2f, 0}, gw::Vec3{2.4f, 1.4f, 6.0f}, false);
+    auto& car = root.addComponent<gw::WheeledVehicleController>();
+    car.maxEngineTorque = 1600;
+    car.maxBrakeTorque = 6000;
+    auto wheel = [&](const std::string& name, float x, float z) {
+        gw::GameObject& w = at(object(e, name, &root), {x, 0.6f, z});
+        w.addComponent<gw::WheelCollider>().radius = 0.55f;
+        gw::GameObject& visual = mesh(e, "Mesh", &w, {});
+        visual.getComponent<gw::MeshRenderer>()->shape = gw::MeshShape::Cylinder;
+        return gw::Wheel{w.getComponent<gw::WheelCollider>(), &visual};
+    };
+    gw::Axle front{wheel("WheelFL", -s.halfTrack, s.wheelBase),
+                   wheel("WheelFR", s.halfTrack, s.wheelBase), false, true};
+    gw::Axle rear{wheel("WheelRL", -s.halfTrack, -s.wheelBase),
+                  wheel("WheelRR", s.halfTrack, -s.wheelBase), true, false};
+    car.axles = {front, rear};
+
+    auto lamps = std::make_unique<Lighting>();
+    lamps->rearLeft =
+        &at(object(e, "RearLightL", &root), {-0.9f, 1.2f, -3.0f}).addComponent<gw::Light>();
+    lamps->rearRight =
+        &at(object(e, "RearLightR", &root), {0.9f, 1.2f, -3.0f}).addComponent<gw::Light>();
+    car.setLighting(std::move(lamps));
+    Inputs::EnsureOn(car);
+    viewPoints(e, root, 6);
+    return car;
+}
+
+struct DumperBed {
+    gw::GameObject* bed = nullptr;
+    gw::GameObject* bar = nullptr;
+    gw::GameObject* sand = nullptr;
+    gw::GameObject* stones = nullptr;
+    gw::GameObject* pipes = nullptr;
+    gw::GameObject* particles = nullptr;
+};
+
+// The tipping bed turns about its rear edge; the loads sit in it.
+DumperBed bed(gw::Engine& e, gw::GameObject& truckRoot) {
+    DumperBed b;
+    b.bed = &at(object(e, "dumperBack", &truckRoot), {0, 2.0f, -2.9f});
+    mesh(e, "BedBox", b.bed, {0, 0.6f, 2.2f});
+    b.bar = &mesh(e, "dumperBackBar", &truckRoot, {0, 1.3f, -1.2f});
+    b.sand = &mesh(e, "DumperSand", b.bed, {0, 1.0f, 2.2f}, false);
+    b.sand->transform().setLocalScale({1, 0.2f, 1});
+    b.stones = &mesh(e, "DumperStones", b.bed, {0, 1.1f, 2.2f}, false);
+    b.pipes = &mesh(e, "DumperPipes", b.bed, {0, 1.1f, 2.2f}, false);
+    b.particles = &object(e, "DumperParticles", b.bed, false);
+    b.particles->addComponent<gw::ParticleEffect>().playOnAwake = true;
+    return b;
+}
+
+gw::GameObject& buildDumper(gw::Engine& e, gw::GameObject& parent, GameplayObjects& g) {
+    gw::GameObject& root = object(e, "DumperTruck", &parent, false);
+    gw::WheeledVehicleController& car = truck(e, root, {});
+    DumperBed b = bed(e, root);
+    // The excavator pours into this zone above the bed; the digging levels show it.
+    gw::GameObject& upper =
+        solid(e, "UperCollider", b.bed, {0, 2.4f, 2.2f}, {2.8f, 1.8f, 4.6f}, true, false);
+    upper.setTag("dumpertrigger");
+    gw::GameObject& outside = mesh(e, "OutsideSand", &root, {0, 0.4f, -6.0f}, false);
+
+    auto& tasks = root.addComponent<DumperTruckTasks>();
+    tasks.DumperSand = b.sand;
+    tasks.UperCollider = &upper;
+    tasks.stones = b.stones;
+    tasks.pipes = b.pipes;
+    auto& tipping = root.addComponent<DumperToolWorking>();
+    tipping.dumperBack = b.bed;
+    tipping.dumperBackBar = b.bar;
+    tipping.dumperSand = b.sand;
+    tipping.dumperParticles = b.particles;
+    tipping.OutsideSand = &outside;
+    tipping.DumperStones = b.stones;
+    auto& com = root.addComponent<COM>();
+    com.com = {0, 0.7f, 0.2f};
+    (void)car;
+    g.dumper = &root;
+    return root;
+}
+
+gw::GameObject& buildExcavator(gw::Engine& e, gw::GameObject& parent, GameplayObjects& g) {
+    gw::GameObject& root = object(e, "Excavator", &parent, false);
+    root.addComponent<gw::Rigidbody>().setMass(20000);
+    root.addComponent<gw::BoxCollider>(gw::Vec3{0, 1.2f, 0}, gw::Vec3{3.0f, 1.8f, 4.2f}, false);
+
+    auto chain = std::make_shared<gw::Material>();
+    chain->name = "track chain";
+    gw::GameObject& treadsL = mesh(e, "TreadsL", &root, {-1.35f, 0.45f, 0});
+    gw::GameObject& treadsR = mesh(e, "TreadsR", &root, {1.35f, 0.45f, 0});
+    treadsL.getComponent<gw::MeshRenderer>()->sharedMaterial = chain;
+    treadsR.getComponent<gw::MeshRenderer>()->sharedMaterial = chain;
+    gw::GameObject& leftPivot = object(e, "leftTread", &root);
+    at(leftPivot, {-1.35f, 0, 0});
+    gw::GameObject& rightPivot = object(e, "rightTread", &root);
+    at(rightPivot, {1.35f, 0, 0});
+    gw::GameObject& wfl = mesh(e, "WheelFrontLeft", &root, {-1.35f, 0.45f, 1.7f});
+    gw::GameObject& wfr = mesh(e, "WheelFrontRight", &root, {1.35f, 0.45f, 1.7f});
+    gw::GameObject& wbl = mesh(e, "WheelBackLeft", &root, {-1.35f, 0.45f, -1.7f});
+    gw::GameObject& wbr = mesh(e, "WheelBackRight", &root, {1.35f, 0.45f, -1.7f});
+    viewPoints(e, root, 5);
+
+    // The arm: the swing joint's Z axis points up; the mount turns the next joints' Z axes
+    // sideways, so the big arm, the stick and the bucket pitch in the machine's forward plane.
+    gw::GameObject& swing = at(object(e, "UpperBody", &root), {0, 1.9f, 0}, {-90, 0, 0});
+    mesh(e, "Cab", &swing, {-0.8f, 0.3f, 0.8f});
+    gw::GameObject& mount = at(object(e, "ArmMount", &swing), {0, -1.0f, 0}, {0, 90, 0});
+    gw::GameObject& bigArm = mesh(e, "BigArm", &mount, {});
+    gw::GameObject& smallArm = mesh(e, "SmallArm", &bigArm, {-2.83f, -2.83f, 0});
+    gw::GameObject& bucket = mesh(e, "Bucket", &smallArm, {0, -3.0f, 0});
+    gw::GameObject& probe = solid(e, std::string(ExcavatorDiging::kProbeName), &bucket,
+                                  {0.87f, -0.5f, 0}, {0.6f, 0.6f, 0.6f}, true);
+    // The probe's children by index: the pouring effect, the bucket's colliders, the load.
+    gw::GameObject& pour = object(e, "PourParticles", &probe, false);
+    pour.addComponent<gw::ParticleEffect>().playOnAwake = true;
+    gw::GameObject& toolColliders = object(e, "ToolColliders", &probe);
+    solid(e, "BucketFloor", &toolColliders, {0, 0.3f, 0}, {1.1f, 0.2f, 1.1f});
+    solid(e, "BucketBack", &toolColliders, {-0.4f, 0, 0}, {0.2f, 0.8f, 1.1f});
+    gw::GameObject& sand = mesh(e, "BucketSand", &probe, {}, false);
+    auto& dig = probe.addComponent<ExcavatorDiging>();
+    dig.particles = &pour;
+    dig.toolColliders = &toolColliders;
+    dig.sand = &sand;
+    g.excavatorSand = &sand;
+
+    auto& tools = root.addComponent<ExcavatorToolsWorking>();
+    tools.baseRotate = &swing;
+    tools.bigArm = &bigArm;
+    tools.smallArm = &smallArm;
+    tools.scoopTool = &bucket;
+
+    auto& drive = root.addComponent<ExcavatorScript>();
+    auto& anim = root.addComponent<gw::Animator>();
+    anim.addState(0, "Idle", 1);
+    anim.addState(0, "BigOpen", 1);
+    drive.anim = &anim;
+    drive.TreadsL = &treadsL;
+    drive.TreadsR = &treadsR;
+    drive.leftTread = &leftPivot;
+    drive.rightTread = &rightPivot;
+    drive.WheelFrontLeft = &wfl;
+    drive.WheelFrontRight = &wfr;
+    drive.WheelBackLeft = &wbl;
+    drive.WheelBackRight = &wbr;
+    root.addComponent<ExcavatorTasks>();
+    root.addComponent<Excavatorchain>().chainMaterial = chain;
+    g.excavator = &root;
+    return root;
+}
+
+// An extra vehicle: drives on its own controls panel and ends its level through the parking
+// collider under it (the body sits on the vehicle's root).
+gw::GameObject& buildExtraTruck(gw::Engine& e, const std::string& name, GameplayObjects& g,
+                                bool drivable) {
+    gw::GameObject& root = object(e, name, nullptr, false);
+    if (drivable) {
+        gw::WheeledVehicleController& car = truck(e, root, {1.15f, 2.2f, 3500});
+        root.addComponent<GameController>().carControls = &car;
+        gw::GameObject& parking =
+            solid(e, "ParkingCollider", &root, {0, 1.2f, 0}, {2.2f, 1.2f, 5.6f}, true);
+        parking.addComponent<Parking>();
+    } else {
+        auto& body = root.addComponent<gw::Rigidbody>();
+        body.setMass(3000);
+        body.setIsKinematic(true);
+        root.addComponent<gw::BoxCollider>(gw::Vec3{0, 1.2f, 0}, gw::Vec3{2.4f, 1.4f, 6.0f}, false);
+        viewPoints(e, root, 6);
+    }
+    g.extraVehicles.push_back(&root);
+    return root;
+}
+
+}  // namespace
+
+void buildVehicles(gw::Engine& e, const SiteData& data, GameplayObjects& g) {
+    (void)data;
+    Inputs::Install();
+    gw::GameObject& vehicles = object(e, "Vehicles");
+    buildDumper(e, vehicles, g);
+    buildExcavator(e, vehicles, g);
+    auto& manager = vehicles.addComponent<VehicleManager>();
+    manager.Terain = g.terrainPatch;
+    manager.Postion = g.terrainPatchPos;
+    g.vehicles = &vehicles;
+    if (auto* tasks = g.dumper->getComponent<DumperTruckTasks>())
+        tasks->escavatorSand = g.excavatorSand;
+
+    gw::GameObject& newDumper = buildExtraTruck(e, "NewDumper", g, true);
+    DumperBed b = bed(e, newDumper);
+    g.extraStones = b.stones;
+    gw::GameObject& mixer = buildExtraTruck(e, "Mixer", g, true);
+    gw::GameObject& drum = mesh(e, "MixerDrum", &mixer, {0, 2.3f, -0.8f});
+    drum.getComponent<gw::MeshRenderer>()->shape = gw::MeshShape::Cylinder;
+    gw::GameObject& placed = buildExtraTruck(e, "PlacedDumper", g, false);
+    bed(e, placed);
+
+    // Engine sounds of the machines: hidden with the level's end and while paused.
+    gw::GameObject& sounds = object(e, "All Audio Sources");
+    auto& engine =
+        scenekit::audioSource(object(e, "EngineSound", &sounds), gameSounds().engine, true, 0.5f);
+    engine.playOnAwake = true;
+    g.vehicleSounds = &sounds;
+}

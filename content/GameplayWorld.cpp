@@ -1,0 +1,296 @@
+// The gameplay scene's world: lights and weather, the terrain, the fifteen level sites with their
+// routes and zones, the cameras, the level manager and the parking cut scene.
+#include <cstddef>
+#include <string>
+
+#include "audio/LightningEffect.h"
+#include "content/FollowCameraTarget.h"
+#include "content/GameplayParts.h"
+#include "content/SceneKit.h"
+#include "content/SiteTerrain.h"
+#include "platform/physics.h"
+#include "platform/terrain.h"
+#include "platform/vehicle_kit.h"
+#include "platform/visuals.h"
+#include "sitework/Digg.h"
+#include "sitework/FinishPointHandling.h"
+#include "sitework/LoadingStone.h"
+#include "sitework/TextureChanger.h"
+#include "sitework/WaterMovement.h"
+#include "vehicle/CameraControler.h"
+#include "vehicle/MiniMapManager.h"
+
+using scenekit::object;
+
+namespace {
+
+// Crater and paint stamps of the excavator's bucket, in terrain cells (even sizes).
+constexpr int kCraterCells = 6;
+constexpr int kPaintCells = 6;
+// Fraction of the terrain's height range taken away per digging frame under the bucket.
+constexpr float kDigDepth = 0.0004f;
+
+gw::GameObject& at(gw::GameObject& o, gw::Vec3 local, float yaw = 0) {
+    o.transform().setLocalPosition(local);
+    if (yaw != 0) o.transform().setLocalEulerAngles({0, yaw, 0});
+    return o;
+}
+
+gw::GameObject& box(gw::Engine& e, const std::string& name, gw::GameObject* parent, gw::Vec3 pos,
+                    gw::Vec3 size, bool trigger, const std::string& tag = {}, bool active = true) {
+    gw::GameObject& o = at(object(e, name, parent, active), pos);
+    o.addComponent<gw::BoxCollider>(gw::Vec3{}, size, trigger);
+    o.addComponent<gw::MeshRenderer>();
+    if (!tag.empty()) o.setTag(tag);
+    return o;
+}
+
+gw::Vec3 add(gw::Vec3 a, gw::Vec3 b) {
+    return a + b;
+}
+
+std::shared_ptr<gw::TerrainData> makeTerrainData(const SiteData& data) {
+    const TerrainSpec& t = data.terrain;
+    SiteTerrainMaps maps = generateSiteTerrain(data);
+    auto td = std::make_shared<gw::TerrainData>(t.resolution, t.size, maps.alphaWidth, maps.layers);
+    gw::HeightBlock heights(maps.resolution, maps.resolution);
+    heights.values = maps.heights;
+    td->setHeights(0, 0, heights);
+    gw::AlphaBlock alphas(maps.alphaWidth, maps.alphaHeight, maps.layers);
+    alphas.values = maps.alphas;
+    td->setAlphamaps(0, 0, alphas);
+    td->takeDirtyHeights();
+    return td;
+}
+
+// The crater's shape as a 0..1 mask: the bucket takes the most out at its centre.
+Digg::Texture craterTexture() {
+    std::vector<float> crater = makeCraterStamp(kCraterCells, 1.0f);
+    for (float& v : crater) v = -v;
+    return Digg::Texture::FromAlpha(kCraterCells, kCraterCells, crater);
+}
+
+}  // namespace
+
+void buildEnvironment(gw::Engine& e, const SiteData& data, GameplayObjects& g) {
+    // Both modes' dressing; the level setup shows the one the menus chose.
+    gw::GameObject& bright = object(e, "HightLight");
+    bright.addComponent<gw::Light>().intensity = 1.2f;
+    g.brightLight = &bright;
+    gw::GameObject& dim = object(e, "DimLight", nullptr, false);
+    dim.addComponent<gw::Light>().intensity = 0.45f;
+    g.dimLight = &dim;
+    gw::GameObject& rain = object(e, "Rain", nullptr, false);
+    rain.addComponent<gw::ParticleEffect>().playOnAwake = true;
+    g.rain = &rain;
+
+    // The storm runs only where the rain environment is shown.
+    gw::GameObject& rainEnv = object(e, "rainEnv", nullptr, false);
+    object(e, "WetGround", &rainEnv).addComponent<gw::MeshRenderer>().shape = gw::MeshShape::Plane;
+    gw::GameObject& flash = object(e, "LightningLight", &rainEnv);
+    auto& flashLight = flash.addComponent<gw::Light>();
+    flashLight.intensity = 0;
+    gw::GameObject& thunder = object(e, "ThunderAudio", &rainEnv);
+    auto& thunderAudio = scenekit::audioSource(thunder, gameSounds().thunder, false);
+    auto& storm = rainEnv.addComponent<LightningEffect>();
+    storm.lightningLight = &flashLight;
+    storm.thunderAudio = &thunderAudio;
+    g.rainEnv = &rainEnv;
+
+    gw::GameObject& careerEnv = object(e, "CarrierEnv", nullptr, false);
+    object(e, "DryGround", &careerEnv).addComponent<gw::MeshRenderer>().shape =
+        gw::MeshShape::Plane;
+    g.careerEnv = &careerEnv;
+
+    // The terrain the excavator digs: tagged so the bucket's probe recognises it.
+    gw::GameObject& ground = object(e, "Terrain");
+    ground.setTag("terrain");
+    ground.transform().setPosition(data.terrain.corner);
+    ground.addComponent<gw::Terrain>(makeTerrainData(data));
+    ground.addComponent<gw::TerrainCollider>();
+    auto& digg = ground.addComponent<Digg>();
+    digg.DepthofDigg = kDigDepth;
+    digg.DiggTexture = craterTexture();
+    auto& paint = ground.addComponent<TextureChanger>();
+    paint.tex = Digg::Texture::FromAlpha(kPaintCells, kPaintCells, makePaintStamp(kPaintCells));
+
+    // The mound that levels 5 and 7 bring next to the site, and where it goes.
+    g.terrainPatch = &box(e, "Terain", nullptr, {0, -30, 0}, {12, 2, 12}, false);
+    g.terrainPatchPos = &object(e, "Postion");
+    if (data.levels.size() >= 7) {
+        const LevelSite& seven = data.levels[6];
+        g.terrainPatchPos->transform().setPosition(add(seven.origin, {-14, 0, 10}));
+    }
+}
+
+void buildSites(gw::Engine& e, const SiteData& data, GameplayObjects& g) {
+    auto effectObject = &object(e, "CheckPointEffect");
+    g.checkPointEffect = &effectObject->addComponent<gw::ParticleEffect>();
+
+    // The level root's children are the levels in order; each holds its start marker, route and
+    // zones at world positions (the children themselves sit at the origin), so the parking cut
+    // scene can copy a zone's local pose onto an object at the scene root.
+    gw::GameObject& root = object(e, "Levels");
+    g.levelRoot = &root;
+    gw::GameObject& waterSurface = object(e, "WaterSurface");
+    auto& water = waterSurface.addComponent<WaterMovement>();
+    water.water = std::make_shared<gw::Material>();
+    water.water->name = "water";
+
+    for (const LevelSite& l : data.levels) {
+        const std::string n = std::to_string(l.number);
+        gw::GameObject& site = object(e, "Level" + n, &root, false);
+        at(object(e, "vehiclepos", &site), add(l.origin, l.start.position), l.start.yaw);
+        if (l.dumperStart)
+            at(object(e, "dumperpos", &site), add(l.origin, l.dumperStart->position),
+               l.dumperStart->yaw);
+
+        gw::GameObject& route = object(e, "CheckPoints", &site);
+        for (std::size_t i = 0; i < l.checkpoints.size(); ++i)
+            box(e, "CheckPoint" + std::to_string(i + 1), &route, add(l.origin, l.checkpoints[i]),
+                {5, 3, 2}, true, "CheckPoint");
+        g.routes.push_back(CheckPointClass{&route});
+
+        if (l.parking) {
+            gw::GameObject& zone = box(e, "ParkingZone", &site, add(l.origin, l.parking->position),
+                                       l.parking->size, true, "parking");
+            zone.transform().setLocalEulerAngles({0, l.parking->yaw, 0});
+        }
+        for (std::size_t i = 0; i < l.water.size(); ++i) {
+            gw::GameObject& w =
+                box(e, "Water" + std::to_string(i + 1), &site, add(l.origin, l.water[i].position),
+                    l.water[i].size, true, "water");
+            w.getComponent<gw::MeshRenderer>()->sharedMaterial = water.water;
+        }
+        for (std::size_t i = 0; i < l.stones.size(); ++i) {
+            gw::GameObject& stone =
+                box(e, "Stone" + std::to_string(i + 1), &site, add(l.origin, l.stones[i]),
+                    {0.6f, 0.6f, 0.6f}, false, "stone");
+            stone.addComponent<gw::Rigidbody>().setMass(60);
+        }
+        if (l.stoneZone) {
+            gw::GameObject& zone =
+                box(e, "StoneLoadingZone", &site, add(l.origin, l.stoneZone->position),
+                    l.stoneZone->size, true);
+            zone.addComponent<LoadingStone>();
+        }
+    }
+
+    // The later levels' own sites and markers.
+    const int siteLevels[] = {11, 13, 15, 12, 14};
+    for (int level : siteLevels) {
+        gw::GameObject& s = object(e, "NewLevel" + std::to_string(level), nullptr, false);
+        if (static_cast<std::size_t>(level) <= data.levels.size())
+            at(s, data.levels[static_cast<std::size_t>(level) - 1].origin);
+        box(e, "MaterialYard", &s, {-12, 1, 50}, {6, 2, 6}, false);
+        g.newLevels.push_back(&s);
+    }
+    const int markerLevels[] = {11, 13, 15, 14, 12};
+    for (int level : markerLevels) {
+        gw::GameObject& m = object(e, "NewLevelPos" + std::to_string(level), nullptr, false);
+        if (static_cast<std::size_t>(level) <= data.levels.size()) {
+            const LevelSite& l = data.levels[static_cast<std::size_t>(level) - 1];
+            SitePose pose = l.extraVehicle ? *l.extraVehicle : l.start;
+            at(m, add(l.origin, pose.position), pose.yaw);
+        }
+        g.newLevelsPos.push_back(&m);
+    }
+    gw::GameObject& arrow = object(e, "arrowEnd12", nullptr, false);
+    if (data.levels.size() >= 12) at(arrow, add(data.levels[11].origin, {4, 4, 2}));
+    arrow.addComponent<gw::MeshRenderer>().shape = gw::MeshShape::Box;
+    g.arrowEnd12 = &arrow;
+    gw::GameObject& dummy = object(e, "Dummy_Dumper", nullptr, false);
+    if (data.levels.size() >= 12) at(dummy, add(data.levels[11].origin, {-10, 0.5f, 12}));
+    dummy.addComponent<gw::MeshRenderer>();
+    g.dummyDumper = &dummy;
+}
+
+void buildCameras(gw::Engine& e, GameplayObjects& g) {
+    // Both views on one camera object; the level manager shows it for the levels it drives.
+    gw::GameObject& cam = object(e, "Main Camera", nullptr, false);
+    auto& follow = cam.addComponent<gw::FollowCamera>();
+    auto& orbit = cam.addComponent<gw::OrbitCamera>();
+    orbit.setEnabled(false);
+    auto& views = cam.addComponent<CameraControler>();
+    views.cam = &follow;
+    views.orbitCam = &orbit;
+    cam.addComponent<FollowCameraTarget>();
+    g.camera = &cam;
+
+    gw::GameObject& mini = object(e, "MiniMapCamera");
+    auto& miniMap = mini.addComponent<gw::MiniMap>();
+    auto& manager = mini.addComponent<MiniMapManager>();
+    manager.target = &miniMap;
+    g.miniMapCamera = &mini;
+
+    gw::GameObject& mapCam = object(e, "MapCamera", nullptr, false);
+    at(mapCam, {250, 300, 250});
+    mapCam.transform().setLocalEulerAngles({90, 0, 0});
+    g.mapCamera = &mapCam;
+}
+
+void buildLevelManager(gw::Engine& e, GameplayObjects& g) {
+    g.levelManager = &g.levelRoot->addComponent<LevelManager>();
+    (void)e;
+}
+
+void wireScene(GameplayObjects& g) {
+    LevelManager& lm = *g.levelManager;
+    lm.Player = {g.dumper, g.excavator};
+    for (auto* v : g.extraVehicles) lm.NewDumper.emplace_back(v);
+    lm.Follow_Cam = g.camera;
+    for (auto* s : g.newLevels) lm.NewLevels.emplace_back(s);
+    for (auto* m : g.newLevelsPos) lm.NewLevelsPos.emplace_back(m);
+    lm.Stones = g.extraStones;
+    lm.NewdControl = g.extraControls;
+    lm.Dumpar_Control = g.dumperControl12;
+    lm.Dummy_Dumper = g.dummyDumper;
+    lm.rainEnv = g.rainEnv;
+    lm.CarrierEnv = g.careerEnv;
+    lm.Steering = g.extraSteering;
+    lm.NewSetting = g.newSetting;
+    lm.OldSetting = g.oldSetting;
+    lm.N_V_control = g.controlsRoot;
+    lm.Tuch_Off = g.playerControls;
+    lm.Rain = g.rain;
+    lm.DimLight = g.dimLight;
+    lm.HightLight = g.brightLight;
+    lm.arrowEnd12 = g.arrowEnd12;
+    lm.chkPointParticle = g.checkPointEffect;
+    lm.checkPointParents = g.routes;
+    g.finishPoint->fadeInOut = g.fade;
+    g.finishPoint->controlsUI = g.controlsRoot;
+}
+
+void buildCutScene(gw::Engine& e, GameplayObjects& g) {
+    // Placed onto the parking zone when the scene plays; everything below is relative to it.
+    gw::GameObject& finish = object(e, "FinishPoint");
+    auto& fp = finish.addComponent<FinishPointHandling>();
+    gw::GameObject& marker = object(e, "ParkingPoint", &finish, false);
+    marker.addComponent<gw::MeshRenderer>().shape = gw::MeshShape::Plane;
+    gw::GameObject& rig = object(e, "CutSceneCamera", &finish, false);
+    at(rig, {8, 6, -12});
+    rig.addComponent<gw::Animator>().addState(0, "CutScenePan", 6.9f);
+    gw::GameObject& rainBasic = object(e, "RainBasic", &finish, false);
+    rainBasic.addComponent<gw::ParticleEffect>().playOnAwake = true;
+
+    const char* cutVehicles[] = {"CutSceneDumper", "CutSceneExcavator", "CutSceneNewDumper",
+                                 "CutSceneMixer"};
+    for (const char* name : cutVehicles) {
+        gw::GameObject& v = object(e, name, &finish, false);
+        at(v, {0, 0, -10});
+        v.addComponent<gw::MeshRenderer>();
+        v.addComponent<gw::Animator>().addState(0, "Park", 4.5f);
+        fp.vehiclesInCutScene.emplace_back(&v);
+    }
+    gw::GameObject* cutDumper = fp.vehiclesInCutScene[0].get();
+    fp.dumperLoads.emplace_back(&object(e, "PipesAndStones", cutDumper, false));
+    fp.dumperLoads.emplace_back(&object(e, "Pipes", cutDumper, false));
+    fp.truckLoads.emplace_back(&object(e, "Stones", fp.vehiclesInCutScene[2].get(), false));
+
+    fp.parkingPoint = &marker;
+    fp.cameraParent = &rig;
+    fp.rainBasic = &rainBasic;
+    fp.followCam = g.camera;
+    g.finishPoint = &fp;
+}
