@@ -438,6 +438,28 @@ TEST_F(TerrainFixture, BoxDroppedOnTheSlopeComesToRestOnTheGround) {
     EXPECT_NEAR(p.y, terrain->sampleHeight(p) + 0.5f, 0.15f);
 }
 
+TEST_F(TerrainFixture, TriggerUnderABodyEntersTheTerrainWhenLoweredIntoIt) {
+    engine.find("Ground")->addComponent<PhysicsProbe>();
+    auto& arm = engine.createObject("Arm");
+    arm.transform().setPosition(at(6, 6) + Vec3{0, 3, 0});
+    auto& rb = arm.addComponent<Rigidbody>();
+    rb.setIsKinematic(true);
+    auto& probe = engine.createObject("BucketProbe", &arm);
+    probe.transform().setLocalPosition({0, -1, 0});
+    probe.addComponent<BoxCollider>(Vec3{}, Vec3{0.5f, 0.5f, 0.5f}, true);
+    probe.addComponent<PhysicsProbe>();
+    steps(3);
+    EXPECT_TRUE(probeOf("BucketProbe").heard.empty());
+    const float ground = terrain->sampleHeight(at(6, 6));
+    arm.transform().setPosition({at(6, 6).x, ground + 1.f, at(6, 6).z});
+    steps(2);
+    EXPECT_EQ(probeOf("BucketProbe").count("BucketProbe:enter:Ground"), 1);
+    EXPECT_EQ(probeOf("Ground").count("Ground:enter:BucketProbe"), 1);
+    arm.transform().setPosition({at(6, 6).x, ground + 3.f, at(6, 6).z});
+    steps(2);
+    EXPECT_EQ(probeOf("BucketProbe").count("BucketProbe:exit:Ground"), 1);
+}
+
 // Block writes: clipped to the map at every edge, values clamped, dirty rectangle of what changed.
 TEST(TerrainBlocks, WritesStayInsideTheMapAndReadsPastTheEdgeGiveTheEdge) {
     constexpr int R = 17;
