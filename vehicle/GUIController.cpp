@@ -10,9 +10,12 @@
 namespace {
 
 // The orbit camera looks at a point on the vehicle (the camera button aims it at a child of the
-// vehicle's "campos"), so the controller is the target's own or that of the vehicle it sits on.
+// vehicle's "campos"), and the controller may sit on a part of the vehicle rather than on its
+// root: the vehicle shown is the nearest object around the target that holds a controller.
 gw::WheeledVehicleController* controllerOf(gw::GameObject* o) {
-    return o ? o->getComponentInParent<gw::WheeledVehicleController>() : nullptr;
+    for (; o; o = o->parent())
+        if (auto* c = o->getComponentInChildren<gw::WheeledVehicleController>(true)) return c;
+    return nullptr;
 }
 
 std::string axleLabel(int nr, bool powered) {

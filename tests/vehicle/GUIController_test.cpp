@@ -193,6 +193,20 @@ TEST_F(DashboardFixture, OrbitTargetOnAChildOfTheVehicleShowsThatVehicle) {
                                                   "Axle 3 [passive]"}));
 }
 
+TEST_F(DashboardFixture, ControllerOnAPartOfTheVehicleIsFound) {
+    // The root carries the player's tag; the driven part below it carries the controller.
+    auto& root = engine.createObject("dozer");
+    auto& body = engine.createObject("body", &root);
+    auto& c = body.addComponent<gw::WheeledVehicleController>();
+    c.axles.resize(1);
+    auto& campos = engine.createObject("campos", &root);
+    orbit->target = &engine.createObject("look", &campos);
+    c.setDriveStateForTests(2, 0, 5);
+    engine.runFrames(3, 0.25);
+    EXPECT_EQ(speedLabel->text, "15");
+    EXPECT_EQ(labels(), (std::vector<std::string>{"Axle 1 [powered]"}));
+}
+
 TEST_F(DashboardFixture, AxleButtonsPlacedAndLabelled) {
     engine.runFrames(1);
     auto b = buttons();
