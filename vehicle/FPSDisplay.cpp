@@ -2,6 +2,7 @@
 #include "vehicle/FPSDisplay.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "platform/device.h"
@@ -40,9 +41,10 @@ void FPSDisplay::OnGUI() {
     int h = engine().device().screenHeight();
     gw::GuiStyle style;
     style.alignment = gw::TextAnchor::UpperLeft;
-    style.fontSize = h * 6 / 100;
+    // In 64 bits: a scripted screen of absurd height must not overflow the product.
+    style.fontSize = static_cast<int>(std::int64_t{h} * 6 / 100);
     style.textColor = {0, 0, 0.5f, 1};
-    gw::Rect rect{0, 0, static_cast<float>(w), static_cast<float>(h * 2 / 100)};
+    gw::Rect rect{0, 0, static_cast<float>(w), static_cast<float>(std::int64_t{h} * 2 / 100)};
     engine().gui().label(rect, FormatReadout(deltaTime), style);
 }
 

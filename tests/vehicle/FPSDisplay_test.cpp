@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "platform/device.h"
 #include "platform/ui.h"
 
@@ -61,6 +63,22 @@ TEST_F(FPSFixture, PausedGameKeepsMeasuringRealFrames) {
     engine.setTimeScale(0);
     engine.runFrames(100, 0.02);
     EXPECT_EQ(engine.gui().labels()[0].text, "20.0 ms (50 fps)");
+}
+
+TEST_F(FPSFixture, LayoutByScreenHeight) {
+    struct Case {
+        int height;
+        int fontSize;
+        float labelHeight;
+    } cases[] = {{1080, 64, 21}, {720, 43, 14}, {49, 2, 0}, {INT_MAX, 128849018, 42949672}};
+    for (const auto& c : cases) {
+        engine.device().setScreenSize(640, c.height);
+        engine.runFrames(1, 0.02);
+        ASSERT_EQ(engine.gui().labels().size(), 1u);
+        const gw::GuiLabel& l = engine.gui().labels()[0];
+        EXPECT_EQ(l.style.fontSize, c.fontSize) << c.height;
+        EXPECT_EQ(l.rect, (gw::Rect{0, 0, 640, c.labelHeight})) << c.height;
+    }
 }
 
 }  // namespace
