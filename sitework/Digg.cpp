@@ -67,13 +67,17 @@ void Digg::Update() {
     if (b.width <= 0 || b.height <= 0) return;
     gw::HeightBlock heights = tData->getHeights(b.x, b.y, b.width, b.height);
     const std::size_t pixels = craterData.size();
-    for (i = 0; i < b.height; ++i) {
-        for (j = 0; j < b.width; ++j) {
-            const std::size_t p = static_cast<std::size_t>(j) + static_cast<std::size_t>(i) * w;
+    // Local indices keep the loop in registers; the fields end as the loop leaves them.
+    int row = 0, col = 0;
+    for (row = 0; row < b.height; ++row) {
+        for (col = 0; col < b.width; ++col) {
+            const std::size_t p = static_cast<std::size_t>(col) + static_cast<std::size_t>(row) * w;
             if (p >= pixels) continue;
-            heights.at(i, j) = heights.at(i, j) - craterData[p].a * DepthofDigg;
+            heights.at(row, col) = heights.at(row, col) - craterData[p].a * DepthofDigg;
         }
     }
+    i = row;
+    j = col;
     tData->setHeights(b.x, b.y, heights);
 }
 

@@ -24,17 +24,21 @@ void TextureChanger::Update() {
     gw::AlphaBlock weights = tData->getAlphamaps(b.x, b.y, b.width, b.height);
     const int n = weights.layers;
     const std::size_t pixels = craterData.size();
-    for (x = 0; x < b.height; ++x) {
-        for (y = 0; y < b.width; ++y) {
-            const std::size_t p = static_cast<std::size_t>(y) + static_cast<std::size_t>(x) * w;
+    // Local indices keep the loop in registers; the fields end as the loop leaves them.
+    int row = 0, col = 0, layer = 0;
+    for (row = 0; row < b.height; ++row) {
+        for (col = 0; col < b.width; ++col) {
+            const std::size_t p = static_cast<std::size_t>(col) + static_cast<std::size_t>(row) * w;
             if (p >= pixels) continue;
             const float a = craterData[p].a;
-            for (z = 0; z < n; ++z) {
-                float& weight = weights.at(x, y, z);
-                weight = z == kPaintLayer ? weight + a : weight - a;
-            }
+            float* cell = &weights.at(row, col, 0);
+            for (layer = 0; layer < n; ++layer)
+                cell[layer] = layer == kPaintLayer ? cell[layer] + a : cell[layer] - a;
         }
     }
+    x = row;
+    y = col;
+    z = layer;
     tData->setAlphamaps(b.x, b.y, weights);
 }
 

@@ -1,0 +1,115 @@
+// One digging frame: the bucket probe's upward ray, the 32 x 32 crater stamp and the 32 x 32
+// paint stamp over four layers, on terrains from 129 to 1025 cells a side. The stamps touch
+// only their block, so the cost should not grow with the terrain.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/physics.h"
+#include "platform/terrain.h"
+#include "sitework/Digg.h"
+#include "sitework/ExcavatorDiging.h"
+#include "sitework/ExcavatorToolsWorking.h"
+#include "sitework/TextureChanger.h"
+
+namespace {
+
+constexpr int kStamp = 32;
+constexpr int kLayers = 4;
+
+struct DigSite {
+    gw::Engine engine;
+    gw::PhysicsWorld physics{engine};
+    ExcavatorDiging* probe = nullptr;
+    Digg* digg = nullptr;
+    TextureChanger* paint = nullptr;
+
+    explicit DigSite(int resolution) {
+        // The game writes two debug lines per digging frame; they go nowhere here, as on a phone.
+        engine.log().setSink([](std::string_view) {});
+        auto data = std::make_shared<gw::TerrainData>(resolution, gw::Vec3{200, 30, 200},
+                                                      resolution, kLayers);
+        data->setHeights(0, 0, gw::HeightBlock(resolution, resolution, 0.5f));
+        std::vector<float> alpha(static_cast<std::size_t>(kStamp) * kStamp);
+        for (int r = 0; r < kStamp; ++r)
+            for (int c = 0; c < kStamp; ++c) {
+                const float dx = (static_cast<float>(c) - 15.5f) / 16.0f;
+                const float dz = (static_cast<float>(r) - 15.5f) / 16.0f;
+                const float d = 1.0f - (dx * dx + dz * dz);
+                alpha[static_cast<std::size_t>(r) * kStamp + c] = d > 0 ? d : 0;
+            }
+        const Digg::Texture stamp = Digg::Texture::FromAlpha(kStamp, kStamp, alpha);
+        engine.scenes().add("Dig", [&](gw::Engine& e) {
+            auto& t = e.createObject("Terrain");
+            t.setTag("terrain");
+            t.addComponent<gw::Terrain>(data);
+            t.addComponent<gw::TerrainCollider>();
+            auto& p = e.createObject(std::string(ExcavatorDiging::kProbeName));
+            p.transform().setPosition({100, 10, 100});  // 5 units under the surface
+            e.createObject("particles", &p).setActive(false);
+            e.createObject("toolColliders", &p);
+            e.createObject("sand", &p).setActive(false);
+            probe = &p.addComponent<ExcavatorDiging>();
+            auto& d = e.createObject("Digger");
+            digg = &d.addComponent<Digg>();
+            // No depth: the frame does all its reading and writing but the pit never sinks
+            // below the probe, so every iteration is a digging frame.
+            digg->DepthofDigg = 0;
+            digg->DiggTexture = stamp;
+            paint = &d.addComponent<TextureChanger>();
+            paint->tex = stamp;
+        });
+        engine.loadSceneNow(0);
+        ExcavatorToolsWorking::isShovelUp = true;
+        engine.runFrames(2);  // Start: capture, children; one physics step
+    }
+};
+
+void BM_DiggingFrame(benchmark::State& state) {
+    DigSite site(static_cast<int>(state.range(0)));
+    site.probe->Update();
+    if (!ExcavatorDiging::isdigg) {
+        state.SkipWithError("the probe is not under the terrain");
+        return;
+    }
+    for (auto _ : state) {
+        site.probe->Update();
+        site.digg->Update();
+        site.paint->Update();
+    }
+    benchmark::DoNotOptimize(ExcavatorDiging::hitPoint);
+    ExcavatorDiging::isdigg = false;
+    ExcavatorToolsWorking::isShovelUp = false;
+}
+BENCHMARK(BM_DiggingFrame)->Arg(129)->Arg(257)->Arg(513)->Arg(1025)->Unit(benchmark::kMicrosecond);
+
+// The three parts of that frame alone, on the 513 terrain.
+void BM_DiggingPart(benchmark::State& state) {
+    DigSite site(513);
+    site.probe->Update();
+    gw::Component* part = state.range(0) == 0   ? static_cast<gw::Component*>(site.probe)
+                          : state.range(0) == 1 ? static_cast<gw::Component*>(site.digg)
+                                                : static_cast<gw::Component*>(site.paint);
+    for (auto _ : state) part->Update();
+    ExcavatorDiging::isdigg = false;
+    ExcavatorToolsWorking::isShovelUp = false;
+}
+BENCHMARK(BM_DiggingPart)
+    ->ArgName("probe0_crater1_paint2")
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMicrosecond);
+
+// The same work inside a whole engine frame at 60 frames per second (with its physics step).
+void BM_EngineFrameWhileDigging(benchmark::State& state) {
+    DigSite site(static_cast<int>(state.range(0)));
+    for (auto _ : state) site.engine.frame(1.0 / 60);
+    if (!ExcavatorDiging::isdigg) state.SkipWithError("the probe stopped digging");
+    ExcavatorDiging::isdigg = false;
+    ExcavatorToolsWorking::isShovelUp = false;
+}
+BENCHMARK(BM_EngineFrameWhileDigging)->Arg(129)->Arg(1025)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
