@@ -151,6 +151,18 @@ public:
     }
 };
 
+// The other side of a trigger pair.
+class Feeler : public gw::Component {
+    GW_COMPONENT(Feeler)
+public:
+    void OnTriggerEnter(gw::Collider& other) override {
+        engine().log(gameObject().name() + " in " + other.gameObject().name());
+    }
+    void OnTriggerExit(gw::Collider& other) override {
+        engine().log(gameObject().name() + " out of " + other.gameObject().name());
+    }
+};
+
 void buildMenu(gw::Engine& e) {
     auto& door = e.createObject("Door");
     auto& d = door.addComponent<Door>();
@@ -187,6 +199,7 @@ void buildMenu(gw::Engine& e) {
     player.transform().setPosition({0, 0, -20});
     player.addComponent<gw::BoxCollider>(gw::Vec3{}, gw::Vec3{1, 1, 1});
     player.addComponent<gw::Rigidbody>().setIsKinematic(true);
+    player.addComponent<Feeler>();
     auto& zone = e.createObject("Zone");
     zone.transform().setPosition({5, 0, 5});
     zone.addComponent<gw::BoxCollider>(gw::Vec3{}, gw::Vec3{2, 2, 2}, true);
@@ -289,13 +302,33 @@ TEST_F(ScenarioRunnerTest, TranscriptOfAFixedScriptIsIdenticalAcrossRuns) {
     EXPECT_TRUE(has(a, "62 1.033 store doors=2")) << dump(a);
 }
 
-// Enabled once the physics world delivers callbacks itself.
-TEST_F(ScenarioRunnerTest, DISABLED_WorldCommandsTellBothSides) {
-    RunResult r =
-        run("frames 1\nenter player name:Zone\nexpect log \"zone enter Player\"\n"
-            "touch player name:Zone\nexpect log \"zone hit by Player\"\n");
+TEST_F(ScenarioRunnerTest, WorldCommandsTellBothSides) {
+    RunResult r = run(R"(frames 1
+enter player name:Zone
+expect log "zone enter Player"
+expect log "Player in Zone"
+exit player name:Zone
+expect log "Player out of Zone"
+touch player name:Zone
+expect log "zone hit by Player"
+expect position player 0 0 -20
+)");
     EXPECT_EQ(r.failed, 0) << dump(r);
-    EXPECT_EQ(r.passed, 2) << dump(r);
+    EXPECT_EQ(r.passed, 5) << dump(r);
+}
+
+TEST_F(ScenarioRunnerTest, TeleportedObjectsEnterWhatTheyArePlacedInAtTheNextStep) {
+    RunResult r = run(R"(frames 1
+mark
+teleport player name:Zone
+expect position player 5 0 5
+expect no-record log
+frames 2
+expect log "zone enter Player"
+expect log "Player in Zone"
+)");
+    EXPECT_EQ(r.failed, 0) << dump(r);
+    EXPECT_EQ(r.passed, 4) << dump(r);
 }
 
 TEST_F(ScenarioRunnerTest, InputAndDeviceCommandsReachTheGameAtTheNextFrame) {
