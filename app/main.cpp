@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "content/GameScenes.h"
+#include "content/SiteData.h"
 #include "core/GameEvent.h"
 #include "platform/scenario_cli.h"
 
@@ -28,7 +29,7 @@ const char* const kHelp =
     "  --help                   show this text\n"
     "  --version                show the version\n";
 
-// Until the whole-road script exists, the demo walks the scene table.
+// Without the whole-road script (a packaged build), the demo walks the scene table.
 const char* const kDemoScript =
     "# A short walk through the front end.\n"
     "frames 30\n"
@@ -78,6 +79,15 @@ int run(const std::vector<std::string>& args) {
 
 }  // namespace
 
+// The level data is read before anything runs: a damaged file stops the game with one line
+// naming the file, the entry and what is wrong, instead of a level without its sites.
+bool levelDataReadable() {
+    SiteDataResult data = loadSiteData(defaultSiteDataPath());
+    if (data.ok()) return true;
+    std::fprintf(stderr, "groundworks: %s\n", data.error.c_str());
+    return false;
+}
+
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
@@ -93,9 +103,15 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "groundworks demo: takes no arguments\n");
             return 2;
         }
-        return demo();
+        return levelDataReadable() ? demo() : 2;
     }
-    if (args[0] == "run") return run({args.begin() + 1, args.end()});
+    if (args[0] == "run") {
+        if (!levelDataReadable()) {
+            std::printf("%s\n", sc::summaryLine(0, 0).c_str());
+            return sc::kScriptError;
+        }
+        return run({args.begin() + 1, args.end()});
+    }
     std::fprintf(stderr, "groundworks: unknown command \"%s\" (see groundworks --help)\n",
                  args[0].c_str());
     return 2;
