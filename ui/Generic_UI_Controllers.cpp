@@ -80,10 +80,11 @@ void Generic_UI_Controllers::GameCompleteRestart() {
     click();
     engine().setTimeScale(1);
     gw::Store& store = engine().store();
-    int levelno = store.getInt("levelno") - 1;
+    const int stored = store.getInt("levelno");
     // After the last level the completion dialog has already wrapped 16 to 1; stepping back from
-    // there must replay the last level, not fall through to free drive.
-    if (levelno < 1) levelno = kLastLevel;
+    // there must replay the last level, not fall through to free drive. Testing before
+    // subtracting also keeps a damaged stored value from overflowing.
+    const int levelno = stored > 1 ? stored - 1 : kLastLevel;
     store.setInt("levelno", levelno);
     hideMrec();
     engine().log("level num : " + std::to_string(levelno));

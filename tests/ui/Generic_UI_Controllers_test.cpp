@@ -1,6 +1,7 @@
 // The dialog buttons: the step order of each operation (click, time scale, saved level number,
 // medium rectangle, scene load), pause and resume, the objective's OK per level, the rate-us
 // buttons, the control switch and the steering choice.
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,12 @@ TEST(GenericUiLeaving, EachOperationResetsTimeThenHidesTheMrecThenLoads) {
         // not the free-drive level 0.
         {"GameCompleteRestart",
          1,
+         {click, "timescale 1", "store levelno=15", hide, "log level num : 15",
+          "scene load 4 Gameplay"},
+         15},
+        // A damaged stored value steps back without overflowing.
+        {"GameCompleteRestart",
+         std::numeric_limits<int>::min(),
          {click, "timescale 1", "store levelno=15", hide, "log level num : 15",
           "scene load 4 Gameplay"},
          15},

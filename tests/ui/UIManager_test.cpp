@@ -62,6 +62,14 @@ const std::vector<Listening>& listenings() {
          [](UiWorld& w) { return w.shown("HowToPlayDialoge"); }},
         {"ToolSelectEvent", [](UiWorld&) { EventManager::ToolSelectEvent.Raise(1); },
          [](UiWorld& w) { return w.shown("armControls") && !w.shown("bedControls"); }},
+        // Indexes outside the panel's children are skipped.
+        {"ToolSelectEvent out of range",
+         [](UiWorld&) {
+             EventManager::ToolSelectEvent.Raise(2);
+             EventManager::ToolSelectEvent.Raise(-1);
+             EventManager::ToolSelectEvent.Raise(0);
+         },
+         [](UiWorld& w) { return w.shown("bedControls") && !w.shown("armControls"); }},
         {"ShowHelpScreenEvent", [](UiWorld&) { EventManager::ShowHelpScreenEvent.Raise(true); },
          [](UiWorld& w) { return w.shown("helpScreen"); }},
         {"RateUS_LikeItEvent",
