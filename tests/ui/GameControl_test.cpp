@@ -21,25 +21,29 @@ TEST(GameControlFlow, ObjectiveThenControlsDialogThenDriving) {
     EXPECT_FALSE(w.shown("panelControls"));
 }
 
-TEST(GameControlPause, GameRunsForAFurtherThreeTenthsThenStops) {
-    UiWorld w({.panel = true});
-    w.boot(2);
-    w.find("generalcontrols")->setActive(true);
-    const double pressedAt = w.engine.time().time;
-    ASSERT_TRUE(w.press(*w.panel, "PauseButtonClicked", gw::Ref<gw::GameObject>()));
-    EXPECT_TRUE(w.shown("pauseShown"));
-    EXPECT_FALSE(w.shown("generalcontrols"));
-    EXPECT_EQ(w.engine.timeScale(), 1);
-    // The resume button's own field is a different object here: pausing leaves it alone.
-    EXPECT_FALSE(w.shown("pauseHidden"));
-    while (w.engine.timeScale() != 0 && w.engine.time().time < pressedAt + 1)
-        w.engine.frame(kFrame);
-    const double stoppedAfter = w.engine.time().time - pressedAt;
-    EXPECT_GE(stoppedAfter, 0.3);
-    EXPECT_LT(stoppedAfter, 0.3 + 2 * kFrame);
-    const double frozen = w.engine.time().time;
-    w.runSeconds(1);
-    EXPECT_EQ(w.engine.time().time, frozen);
+TEST(GameControlPause, GameRunsForAFurtherThreeTenthsOfGameTimeThenStops) {
+    // A slowed game waits longer in real time: the wait is on the game clock.
+    for (float scale : {1.0f, 0.5f}) {
+        SCOPED_TRACE(scale);
+        UiWorld w({.panel = true});
+        w.boot(2);
+        w.engine.setTimeScale(scale);
+        w.find("generalcontrols")->setActive(true);
+        const double pressedAt = w.engine.time().time;
+        ASSERT_TRUE(w.press(*w.panel, "PauseButtonClicked", gw::Ref<gw::GameObject>()));
+        EXPECT_TRUE(w.shown("pauseShown"));
+        EXPECT_FALSE(w.shown("generalcontrols"));
+        EXPECT_EQ(w.engine.timeScale(), scale);
+        // The resume button's own field is a different object here: pausing leaves it alone.
+        EXPECT_FALSE(w.shown("pauseHidden"));
+        for (int i = 0; i < 200 && w.engine.timeScale() != 0; ++i) w.engine.frame(kFrame);
+        const double stoppedAfter = w.engine.time().time - pressedAt;
+        EXPECT_GE(stoppedAfter, 0.3);
+        EXPECT_LT(stoppedAfter, 0.3 + 2 * kFrame);
+        const double frozen = w.engine.time().time;
+        w.runSeconds(1);
+        EXPECT_EQ(w.engine.time().time, frozen);
+    }
 }
 
 TEST(GameControlPause, ResumeInsideTheWaitIsUndoneWhenTheWaitEnds) {
