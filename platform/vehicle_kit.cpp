@@ -194,6 +194,8 @@ WheeledVehicleController::WheeledVehicleController(const WheeledVehicleControlle
       finalDrive(o.finalDrive),
       shiftUpRpm(o.shiftUpRpm),
       shiftDownRpm(o.shiftDownRpm),
+      maxSpeed(o.maxSpeed),
+      maxReverseSpeed(o.maxReverseSpeed),
       maxSteerAngle(o.maxSteerAngle),
       allWheelDrive(o.allWheelDrive),
       abs(o.abs),
@@ -324,9 +326,13 @@ void WheeledVehicleController::applyDemands(float dt) {
 
     float driveTorque = 0;  // at the wheels, all driven wheels together
     if (pedalBrake == 0 && y != 0 && (gear_ == kReverseGear || gear_ >= kFirstGear) &&
-        rpm_ < maxRpm)
-        driveTorque =
-            maxEngineTorque * std::fabs(y) * totalRatio() * (gear_ == kReverseGear ? -1.f : 1.f);
+        rpm_ < maxRpm) {
+        const bool back = gear_ == kReverseGear;
+        const float limit = back ? maxReverseSpeed : maxSpeed;
+        const float kmh = (back ? -fs : fs) * 3.6f;
+        const float fade = clampf((limit - kmh) / 5.f, 0, 1);
+        driveTorque = maxEngineTorque * std::fabs(y) * totalRatio() * fade * (back ? -1.f : 1.f);
+    }
 
     const float flagTorque = brake ? clampf(brakeTorque, 0, std::max(maxBrakeTorque, 0.f)) : 0.f;
     const float wheelBrake = std::max(flagTorque, pedalBrake * std::max(maxBrakeTorque, 0.f));
@@ -400,6 +406,8 @@ void WheeledVehicleController::Update() {
 void WheeledVehicleController::Describe(ClassBuilder<WheeledVehicleController>& c) {
     c.field("maxEngineTorque", &WheeledVehicleController::maxEngineTorque);
     c.field("maxSteerAngle", &WheeledVehicleController::maxSteerAngle);
+    c.field("maxSpeed", &WheeledVehicleController::maxSpeed);
+    c.field("maxReverseSpeed", &WheeledVehicleController::maxReverseSpeed);
     c.field("maxBrakeTorque", &WheeledVehicleController::maxBrakeTorque);
     c.field("allWheelDrive", &WheeledVehicleController::allWheelDrive);
     c.field("abs", &WheeledVehicleController::abs);

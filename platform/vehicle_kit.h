@@ -87,7 +87,8 @@ struct Axle {
 //   vehicle still rolls forward and then drives in reverse (gear 0); no demand at a standstill
 //   is neutral (gear 1); a forward demand while rolling backwards brakes first as well;
 // - the drive torque (engine torque x |yAxis| x gear ratio x final drive, none at or above
-//   maxRpm) is split evenly over the wheels of the driven axles (every axle with allWheelDrive);
+//   maxRpm or the top speed of the direction) is split evenly over the wheels of the driven axles
+//   (every axle with allWheelDrive);
 // - xAxis turns the wheels of the steering axles by up to maxSteerAngle (+1 = right);
 // - while `brake` is set every wheel brakes with `brakeTorque` (at most maxBrakeTorque) and no
 //   wheel drives; with `abs` a wheel never brakes harder than its tyre grips, so it keeps
@@ -116,6 +117,10 @@ public:
     float shiftUpRpm = 5500;
     float shiftDownRpm = 2200;
     int gear() const { return gear_; }  // 0 reverse, 1 neutral, 2.. forward
+
+    // Top speeds, km/h: the drive fades out over the last 5 km/h below them.
+    float maxSpeed = 60;
+    float maxReverseSpeed = 20;
 
     // Steering.
     float maxSteerAngle = 30;  // degrees at xAxis = +-1

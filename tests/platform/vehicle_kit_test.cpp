@@ -129,6 +129,22 @@ TEST_F(CarFixture, ThrottleDrivesForwardBrakeStopsReverseBacksUp) {
     EXPECT_LT(position().z, stopped - 3.f);
 }
 
+TEST_F(CarFixture, FullDemandLevelsOffAtTheTopSpeedOfItsDirection) {
+    car->maxSpeed = 40;
+    car->maxReverseSpeed = 15;
+    struct Case {
+        float demand, limitKmh;
+    } cases[] = {{1, 40}, {-1, 15}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.demand);
+        car->inputs().yAxis = c.demand;
+        seconds(12);
+        const float kmh = car->forwardSpeed() * 3.6f * c.demand;
+        EXPECT_LE(kmh, c.limitKmh + 0.5f);
+        EXPECT_GT(kmh, c.limitKmh - 5.f);
+    }
+}
+
 TEST_F(CarFixture, ReverseDemandWhileRollingForwardBrakesFirst) {
     car->inputs().yAxis = 1;
     seconds(3);
