@@ -83,10 +83,14 @@ std::string num(double v) {
     return os.str();
 }
 
+// Whole words only; a store record's key ends at its `=`, so `store levelno` matches
+// `store levelno=4`.
 bool startsWithWords(std::string_view details, std::string_view prefix) {
     if (prefix.empty()) return true;
     if (details.substr(0, prefix.size()) != prefix) return false;
-    return details.size() == prefix.size() || details[prefix.size()] == ' ';
+    if (details.size() == prefix.size()) return true;
+    char next = details[prefix.size()];
+    return next == ' ' || (next == '=' && prefix.back() != '=');
 }
 
 constexpr double kTolerance = 1e-4;

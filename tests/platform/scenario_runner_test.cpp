@@ -419,6 +419,30 @@ TEST_F(ScenarioRunnerTest, EventPayloadsMatchWordByWordWithTheFloatTolerance) {
     }
 }
 
+TEST_F(ScenarioRunnerTest, RecordChecksMatchWholeLeadingWords) {
+    struct Case {
+        const char* check;
+        bool holds;
+    } cases[] = {
+        {"expect record store doors=1", true},
+        {"expect record store doors", true},
+        {"expect record store door", false},
+        {"expect record store doors=", false},
+        {"expect record store doors=11", false},
+        {"expect record sound Music play", true},
+        {"expect record sound Music pl", false},
+        {"expect record event DoorEvent true", true},
+        {"expect record toast \"No video yet\"", true},
+        {"expect record toast \"No video\"", false},
+        {"expect no-record store doors", false},
+        {"expect no-record store level", true},
+    };
+    for (const auto& c : cases) {
+        RunResult r = run("click name:Play\ncall Probe.Tell\n" + std::string(c.check) + "\n");
+        EXPECT_EQ(r.failed, c.holds ? 0 : 1) << c.check << "\n" << dump(r);
+    }
+}
+
 TEST_F(ScenarioRunnerTest, ClassesOnHiddenObjectsAreStillReached) {
     RunResult r = run(R"(call Note.Ping
 expect log "note hidden"
