@@ -450,9 +450,14 @@ struct PhysicsWorldState {
                     rebuild(*tc);
                 continue;
             }
-            if (s.isTerrain && s.terrainData && s.terrainData->layoutVersion() != s.terrainLayout) {
-                rebuild(*s.collider);
-                continue;
+            if (s.isTerrain) {
+                // New map size, or the terrain now shows other data (or is gone).
+                const Terrain* t = static_cast<TerrainCollider*>(s.collider)->terrain();
+                if (!t || t->sharedData() != s.terrainData ||
+                    s.terrainData->layoutVersion() != s.terrainLayout) {
+                    rebuild(*s.collider);
+                    continue;
+                }
             }
             const std::uint64_t v = s.collider->transform().worldVersion();
             if (v == s.seenVersion) continue;

@@ -426,6 +426,23 @@ TEST_F(TerrainFixture, UpwardRayFromUnderTheHillHitsItsSurfaceUntilTheBlockIsLow
     EXPECT_NEAR(hit.point.y, corner.y + 2.f, 1e-3f);
 }
 
+TEST_F(TerrainFixture, ColliderFollowsNewDataAndANewMapSizeAtTheNextSync) {
+    const Vec3 top = at(16, 16);
+    gw::RaycastHit hit;
+    auto flat = std::make_shared<gw::TerrainData>(9, Vec3{32, 10, 32});
+    flat->setHeights(0, 0, gw::HeightBlock(9, 9, 0.5f));
+    terrain->setTerrainData(flat);
+    physics.sync();
+    ASSERT_TRUE(physics.raycast(top + Vec3{0, 50, 0}, {0, -1, 0}, gw::kInfinity, &hit));
+    EXPECT_NEAR(hit.point.y, corner.y + 5.f, 1e-3f);
+
+    flat->setHeightmapResolution(65);  // all heights 0
+    flat->setSize({64, 10, 64});
+    physics.sync();
+    ASSERT_TRUE(physics.raycast(at(60, 60) + Vec3{0, 50, 0}, {0, -1, 0}, gw::kInfinity, &hit));
+    EXPECT_NEAR(hit.point.y, corner.y, 1e-3f);
+}
+
 TEST_F(TerrainFixture, BoxDroppedOnTheSlopeComesToRestOnTheGround) {
     auto& crate = engine.createObject("Crate");
     crate.transform().setPosition(at(4, 4) + Vec3{0, 6, 0});
