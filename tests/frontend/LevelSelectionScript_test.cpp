@@ -343,4 +343,22 @@ TEST_F(LevelSelectionTest, BackLeadsToTheModeSelectionAndContinueToTheGameplaySc
     }
 }
 
+TEST_F(LevelSelectionTest, ButtonOperationsAreRegistered) {
+    using K = gw::ArgKind;
+    const std::pair<const char*, K> ops[] = {
+        {"SetLock", K::None},          {"LevelSelect", K::Int},         {"ContinueButton", K::None},
+        {"UnLock_Video", K::Int},      {"UnLockVideo_Back", K::None},   {"CompleteMethod", K::None},
+        {"LockClicked", K::None},      {"LockDialogeOkBtn", K::Object}, {"Start", K::Object},
+        {"ButtonReleased", K::Object}, {"BackClicked", K::Object},
+    };
+    enter();
+    for (const auto& [name, kind] : ops) {
+        SCOPED_TRACE(name);
+        const gw::Operation* op =
+            world.engine.registry().findOperation(std::string("LevelSelectionScript.") + name);
+        ASSERT_NE(op, nullptr);
+        EXPECT_EQ(op->arg, kind);
+    }
+}
+
 }  // namespace
