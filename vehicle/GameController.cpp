@@ -4,9 +4,9 @@
 #include "vehicle/GameController.h"
 
 #include "core/EventManager.h"
-#include "core/LevelManager.h"
 #include "platform/store.h"
 #include "vehicle/Inputs.h"
+#include "vehicle/LevelVehicles.h"
 
 namespace {
 
@@ -14,20 +14,6 @@ gw::WheeledVehicleController* controllerOf(gw::GameObject* vehicle) {
     if (!vehicle) return nullptr;
     if (auto* c = vehicle->getComponent<gw::WheeledVehicleController>()) return c;
     return vehicle->getComponentInChildren<gw::WheeledVehicleController>(true);
-}
-
-// Index into LevelManager.NewDumper of the extra vehicle a level drives, or -1.
-int extraVehicleIndex(int levelno) {
-    switch (levelno) {
-        case 11:
-        case 14:
-            return 0;
-        case 13:
-        case 15:
-            return 1;
-        default:
-            return -1;
-    }
 }
 
 }  // namespace
@@ -45,15 +31,9 @@ void GameController::SetVehicleControls(gw::GameObject* vehicle) {
 }
 
 gw::InputRecord* GameController::record() {
-    if (!carControls) {
-        int index = extraVehicleIndex(engine().store().getInt("levelno"));
-        LevelManager* level = LevelManager::instance.get();
-        if (index >= 0 && level && static_cast<std::size_t>(index) < level->NewDumper.size()) {
-            gw::GameObject* extra = level->NewDumper[static_cast<std::size_t>(index)].get();
-            // Only once the setup has shown it: a hidden extra vehicle is not in play.
-            if (extra && extra->activeInHierarchy()) carControls = controllerOf(extra);
-        }
-    }
+    if (!carControls)
+        carControls =
+            controllerOf(levelvehicles::shownExtraVehicle(engine().store().getInt("levelno")));
     gw::WheeledVehicleController* c = carControls.get();
     return c ? &Inputs::EnsureOn(*c) : nullptr;
 }

@@ -1,8 +1,11 @@
 // Besides the minimap-target event (which nothing in the game raises), the minimap follows the
-// vehicle switch, so the map shows the vehicle the player was just given.
+// vehicle switch, so the map shows the vehicle the player was just given, and in the levels with
+// an extra vehicle (which switch nothing) it follows that vehicle once the setup has shown it.
 #include "vehicle/MiniMapManager.h"
 
 #include "core/EventManager.h"
+#include "platform/store.h"
+#include "vehicle/LevelVehicles.h"
 
 void MiniMapManager::OnEnable() {
     EventManager::MiniMapTargetEvent.Subscribe(this, &MiniMapManager::setTarget);
@@ -12,6 +15,19 @@ void MiniMapManager::OnEnable() {
 void MiniMapManager::OnDisable() {
     EventManager::MiniMapTargetEvent.Unsubscribe(this, &MiniMapManager::setTarget);
     EventManager::SwitchVehicleControlsEvent.Unsubscribe(this, &MiniMapManager::setTarget);
+}
+
+void MiniMapManager::Start() {
+    int levelno = engine().store().getInt("levelno");
+    if (levelvehicles::extraVehicleIndex(levelno) >= 0) extraVehicleLevel = levelno;
+}
+
+void MiniMapManager::Update() {
+    if (extraVehicleLevel == 0) return;
+    if (gw::GameObject* extra = levelvehicles::shownExtraVehicle(extraVehicleLevel)) {
+        extraVehicleLevel = 0;
+        setTarget(extra);
+    }
 }
 
 void MiniMapManager::setTarget(gw::GameObject* vehicle) {

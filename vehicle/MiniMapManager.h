@@ -11,9 +11,14 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    void Start() override;
+    // Levels with an extra vehicle raise no switch: follow that vehicle once the setup shows it.
+    void Update() override;
 
     static void Describe(gw::ClassBuilder<MiniMapManager>& c);
 
 private:
     void setTarget(gw::GameObject* vehicle);
+
+    int extraVehicleLevel = 0;  // the running level when it has an extra vehicle still to follow
 };

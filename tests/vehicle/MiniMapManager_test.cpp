@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "core/EventManager.h"
+#include "core/LevelManager.h"
+#include "platform/store.h"
 #include "vehicle/MapManager.h"
 
 namespace {
@@ -69,6 +71,56 @@ TEST_F(MiniMapFixture, VehicleWithoutMarkerOrNullStillSafe) {
     EXPECT_EQ(map->target.get(), &plain);
     EventManager::MiniMapTargetEvent.Raise(nullptr);
     EXPECT_EQ(map->target.get(), &plain);
+}
+
+// Levels 11, 13, 14 and 15 raise no vehicle switch: the minimap takes the extra vehicle once the
+// level setup shows it, and only once.
+TEST(MiniMapExtraVehicle, FollowsTheShownExtraVehicle) {
+    struct Case {
+        int levelno;
+        int shown;     // index into the new-dumper list the setup shows, -1 none
+        int followed;  // index of the vehicle the minimap ends on, -1 its scene target
+    } cases[] = {{11, 0, 0},   {14, 0, 0},  {13, 1, 1}, {15, 1, 1},
+                 {13, -1, -1}, {12, 0, -1}, {5, 1, -1}};
+    for (const auto& c : cases) {
+        gw::Engine engine;
+        engine.store().setInt("levelno", c.levelno);
+        gw::MiniMap* map = nullptr;
+        gw::GameObject* dumper = nullptr;
+        gw::GameObject* extra[2] = {};
+        LevelManager* level = nullptr;
+        engine.scenes().add("L", [&](gw::Engine& e) {
+            map = &e.createObject("minimap camera").addComponent<gw::MiniMap>();
+            dumper = &e.createObject("dumper");
+            map->target = dumper;
+            for (auto*& v : extra) {
+                v = &e.createObject("extra");
+                e.createObject("marker", &e.createObject("VMapPoint", v)).setActive(false);
+                v->setActive(false);
+            }
+            auto& lm = e.createObject("level");
+            lm.setActive(false);
+            level = &lm.addComponent<LevelManager>();
+            level->NewDumper = {extra[0], extra[1]};
+            e.createObject("minimap manager").addComponent<MiniMapManager>().target = map;
+        });
+        engine.loadSceneNow(0);
+        LevelManager::instance = level;
+        engine.runFrames(2);
+        EXPECT_EQ(map->target.get(), dumper) << c.levelno << ": nothing shown yet";
+        if (c.shown >= 0) extra[c.shown]->setActive(true);
+        engine.runFrames(1);
+        gw::GameObject* expected = c.followed >= 0 ? extra[c.followed] : dumper;
+        EXPECT_EQ(map->target.get(), expected) << c.levelno;
+        if (c.followed >= 0) {
+            EXPECT_TRUE(expected->findChild("VMapPoint/marker")->activeSelf()) << c.levelno;
+            // Once only: a later retarget (a switch) is not undone.
+            EventManager::MiniMapTargetEvent.Raise(dumper);
+            engine.runFrames(2);
+            EXPECT_EQ(map->target.get(), dumper) << c.levelno;
+        }
+        LevelManager::instance.reset();
+    }
 }
 
 }  // namespace
