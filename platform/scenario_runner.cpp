@@ -2,6 +2,7 @@
 #include "platform/scenario_runner.h"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -59,6 +60,11 @@ std::vector<Script> loadScripts(const std::vector<std::string>& paths, const Gam
                                 std::vector<ScriptError>& errors) {
     std::vector<Script> scripts;
     for (const auto& path : paths) {
+        std::error_code ec;
+        if (std::filesystem::is_directory(path, ec)) {
+            errors.push_back({path, 0, "is a directory, not a script"});
+            continue;
+        }
         std::ifstream in(path, std::ios::binary);
         if (!in) {
             errors.push_back({path, 0, "cannot read the script"});

@@ -616,6 +616,10 @@ TEST_F(ScenarioRunnerTest, ExitStatusAndSummary) {
     CliRun missing = cli({::testing::TempDir() + "no_such.scn"}, false);
     EXPECT_EQ(missing.status, kScriptError);
     EXPECT_NE(missing.err.find("no_such.scn:0: cannot read the script"), std::string::npos);
+
+    CliRun folder = cli({::testing::TempDir()}, false);
+    EXPECT_EQ(folder.status, kScriptError);
+    EXPECT_NE(folder.err.find(":0: is a directory, not a script"), std::string::npos);
 }
 
 TEST_F(ScenarioRunnerTest, IsolatedRunsKeepClassWideStateApart) {
