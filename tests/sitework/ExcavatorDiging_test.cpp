@@ -345,6 +345,50 @@ TEST_F(ProbeTest, TheLastTaskHidesTheSliderAndCompletesOneAndAHalfSecondsLater) 
     EXPECT_NEAR(s.bus->timeOf("GameCompleteEvent"), poured + 1.5, kFrame + 0.01);
 }
 
+TEST_F(ProbeTest, TheSimulationReportsTheBucketGoingIntoTheGroundAndOut) {
+    ProbeScene s;
+    s.build({8, kSurface + 2, 8});
+    s.engine.runFrames(3, kFrame);
+    EXPECT_FALSE(s.bucket[0]->isTrigger());
+    s.probe->transform().setPosition({8, kSurface - 0.05f, 8});
+    s.engine.runFrames(3, kFrame);
+    EXPECT_TRUE(s.logged("Excavator trigger with : terrain"));
+    EXPECT_TRUE(s.bucketIsTrigger());
+    s.probe->transform().setPosition({8, 12, 8});  // above the terrain's whole height range
+    s.engine.runFrames(3, kFrame);
+    EXPECT_FALSE(s.bucket[0]->isTrigger());
+    EXPECT_FALSE(s.bucket[1]->isTrigger());
+}
+
+TEST_F(ProbeTest, AProbeWithoutItsChildrenStillProbes) {
+    ProbeScene s;
+    s.engine.scenes().add("Bare", [&](gw::Engine& e) {
+        auto& t = e.createObject("Terrain");
+        t.setTag("terrain");
+        t.addComponent<gw::Terrain>(std::make_shared<gw::TerrainData>(9, gw::Vec3{8, 10, 8}));
+        t.addComponent<gw::TerrainCollider>();
+        auto& p = e.createObject(std::string(ExcavatorDiging::kProbeName));
+        p.transform().setPosition({4, -1, 4});
+        s.probeVolume =
+            &p.addComponent<gw::BoxCollider>(gw::Vec3{}, gw::Vec3{0.2f, 0.2f, 0.2f}, true);
+        s.diging = &p.addComponent<ExcavatorDiging>();
+        s.terrain = &t;
+        s.zone = &e.createObject("zone");
+        s.zone->setTag("dumpertrigger");
+        s.zone->addComponent<gw::BoxCollider>(gw::Vec3{}, gw::Vec3{1, 1, 1}, true);
+    });
+    s.engine.loadSceneNow(0);
+    ExcavatorToolsWorking::isShovelUp = true;
+    s.engine.runFrames(2, kFrame);
+    EXPECT_TRUE(ExcavatorDiging::isdigg);
+    s.enter(s.terrainCollider());
+    ExcavatorToolsWorking::isShovelUp = false;
+    s.stay(s.zoneCollider());
+    s.exit(s.terrainCollider());
+    s.engine.runFrames(200, kFrame);
+    EXPECT_EQ(LevelManager::excavatorTasks, 0);  // no sand shown, nothing to pour
+}
+
 TEST_F(ProbeTest, StartTakesTheChildrenByIndex) {
     ProbeScene s;
     s.build({8, kSurface + 3, 8});
