@@ -125,7 +125,10 @@ TEST(GenericUiPause, PauseStopsTimeWithAnAdAndResumeBringsEverythingBack) {
 
     w.rec.clear();
     ASSERT_TRUE(w.press(*w.buttons, "GamePause", 0));
-    EXPECT_EQ(w.rec.only({"event", "timescale", "ad hide mrec"}).front(), "event ClickSoundEvent");
+    EXPECT_EQ(w.rec.only({"event", "timescale", "ad hide mrec"}),
+              (std::vector<std::string>{"event ClickSoundEvent", "timescale 1", "ad hide mrec",
+                                        "event GamePauseEvent false",
+                                        "event RainAndThunderSoundEvent true"}));
     EXPECT_EQ(w.engine.timeScale(), 1);
     EXPECT_FALSE(w.mrecShown());
     EXPECT_TRUE(w.shown("All Audio Sources"));
