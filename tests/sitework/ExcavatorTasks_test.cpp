@@ -158,4 +158,17 @@ TEST_F(TriggerTest, TheExcavatorDrivingIntoItsParkingIsFeltThroughTheSimulation)
     EXPECT_TRUE(body(excavator).isKinematic());
 }
 
+TEST_F(TriggerTest, ACheckpointMetByTwoCollidersOfOneVehicleAdvancesTheRouteOnce) {
+    auto& arm = engine.createObject("Arm", excavator);
+    arm.transform().setLocalPosition({0, 0, 0.6f});
+    arm.addComponent<gw::BoxCollider>();
+    auto& cps = route.checkPoints;
+    cps[0]->transform().setPosition({0, 0, 0.5f});  // over both boxes at once
+    engine.runFrames(6, kFrame);
+    EXPECT_FALSE(cps[0]->activeSelf());
+    EXPECT_TRUE(cps[1]->activeSelf());
+    EXPECT_FALSE(cps[2]->activeSelf());
+    EXPECT_EQ(bus->count("CheckPointSoundEvent"), 1);
+}
+
 }  // namespace
