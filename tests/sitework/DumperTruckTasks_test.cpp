@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "SiteFixture.h"
+#include "platform/input.h"
 #include "platform/physics.h"
+#include "sitework/DumperToolWorking.h"
 
 namespace {
 
@@ -185,6 +187,18 @@ TEST_F(DumperTasksTest, OverlappingFillsShareTheCounterAndEndTogether) {
     }
 }
 
+TEST_F(DumperTasksTest, TheTimeStopFreezesAFill) {
+    EventManager::fillUpDumperSandEvent.Raise();
+    engine.runFrames(10, kFrame);
+    engine.setTimeScale(0);
+    const float frozen = heapScale();
+    engine.runFrames(120, kFrame);
+    EXPECT_EQ(heapScale(), frozen);
+    engine.setTimeScale(1);
+    growthSteps();
+    EXPECT_NEAR(heapScale(), kHeapStart + 0.31f, 1e-5);
+}
+
 TEST_F(DumperTasksTest, AParkingWithTasksLeftAsksToDropTheLoadThere) {
     LevelManager::totalTasks = 2;
     enter(*parking);
@@ -267,6 +281,27 @@ TEST_F(DumperTasksTest, StonesAreFeltThroughTheSimulationToo) {
     engine.runFrames(6, kFrame);
     EXPECT_EQ(stone->tag(), "Untagged");
     EXPECT_EQ(LevelManager::dumperTasks, 1);
+    EXPECT_EQ(bus->count("GameCompleteEvent"), 1);
+}
+
+TEST_F(DumperTasksTest, ALoadedDumperParksThenTipsItsHeapToFinishTheLevel) {
+    truck->setTag("NewPlayer");
+    auto& bed = engine.createObject("bed", truck);
+    heap->setParent(&bed);
+    auto& tool = truck->addComponent<DumperToolWorking>();
+    tool.dumperBack = &bed;
+    tool.dumperSand = heap;
+    LevelManager::totalTasks = 2;
+    EventManager::DumperSandScaleEvent.Raise();
+    enter(*parking);
+    ASSERT_TRUE(bus->has("ToolSelectEvent 0"));
+    engine.input().setAxis("Vertical1", 1);
+    engine.runFrames(180, kFrame);
+    EXPECT_EQ(LevelManager::dumperTasks, 2);
+    EXPECT_NEAR(heap->transform().localScale().y, 0.29f, 1e-5);
+    EXPECT_EQ(heap->transform().localScale().x, 1);
+    EXPECT_FALSE(bus->has("GameFailEvent"));
+    engine.runFrames(300, kFrame);
     EXPECT_EQ(bus->count("GameCompleteEvent"), 1);
 }
 

@@ -345,6 +345,23 @@ TEST_F(ProbeTest, TheLastTaskHidesTheSliderAndCompletesOneAndAHalfSecondsLater) 
     EXPECT_NEAR(s.bus->timeOf("GameCompleteEvent"), poured + 1.5, kFrame + 0.01);
 }
 
+TEST_F(ProbeTest, TheTimeStopHoldsTheCompletionAndTheClearing) {
+    ProbeScene s;
+    s.build({8, kSurface + 3, 8});
+    s.engine.runFrames(1, kFrame);
+    LevelManager::totalTasks = 1;
+    s.load();
+    s.pourOverZone(1);
+    s.engine.setTimeScale(0);
+    s.engine.runFrames(600, kFrame);
+    EXPECT_FALSE(s.bus->has("GameCompleteEvent"));
+    EXPECT_TRUE(s.sand->activeSelf());
+    s.engine.setTimeScale(1);
+    s.engine.runFrames(150, kFrame);
+    EXPECT_EQ(s.bus->count("GameCompleteEvent"), 1);
+    EXPECT_FALSE(s.sand->activeSelf());
+}
+
 TEST_F(ProbeTest, TheSimulationReportsTheBucketGoingIntoTheGroundAndOut) {
     ProbeScene s;
     s.build({8, kSurface + 2, 8});
