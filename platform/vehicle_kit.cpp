@@ -256,6 +256,7 @@ void WheeledVehicleController::dropVehicle() {
 void WheeledVehicleController::physicsStep(float dt) {
     if (!vehicle_) vehicle_ = std::make_unique<VehicleState>(*this);
     const bool driving = vehicle_->ensure();
+    readWheels();  // what the last step left
     if (driving) {
         const btVector3 v = vehicle_->chassis->getLinearVelocity();
         forwardSpeed_ = static_cast<float>(v.dot(toBt(transform().forward())));
@@ -375,11 +376,9 @@ void WheeledVehicleController::applyDemands(float dt) {
     }
 }
 
-void WheeledVehicleController::Update() {
+void WheeledVehicleController::readWheels() {
     if (!vehicle_ || !vehicle_->vehicle) return;
     btRaycastVehicle& v = *vehicle_->vehicle;
-    const btTransform& frame = vehicle_->chassis->getCenterOfMassTransform();
-    const Quat chassis = transform().rotation();
     for (int i = 0; i < v.getNumWheels(); ++i) {
         Wheel& w = *vehicle_->slots[static_cast<std::size_t>(i)];
         const btWheelInfo& info = v.getWheelInfo(i);
@@ -389,6 +388,18 @@ void WheeledVehicleController::Update() {
                 static_cast<float>(info.m_deltaRotation) / Time::kFixedDeltaTime * 60.f / (2 * kPi);
         }
         w.slip = info.m_raycastInfo.m_isInContact && info.m_skidInfo < 1;
+    }
+}
+
+void WheeledVehicleController::Update() {
+    readWheels();
+    if (!vehicle_ || !vehicle_->vehicle) return;
+    btRaycastVehicle& v = *vehicle_->vehicle;
+    const btTransform& frame = vehicle_->chassis->getCenterOfMassTransform();
+    const Quat chassis = transform().rotation();
+    for (int i = 0; i < v.getNumWheels(); ++i) {
+        Wheel& w = *vehicle_->slots[static_cast<std::size_t>(i)];
+        const btWheelInfo& info = v.getWheelInfo(i);
         if (GameObject* visual = w.visual.get()) {
             // Where the chassis stands now, with the spring length of the last step.
             const btVector3 hub =

@@ -53,7 +53,7 @@ public:
     float dampingCompression = 2.3f;
     float dampingRelaxation = 4.4f;
     float friction = 1.5f;
-    // Set by the controller after each step.
+    // Set by the controller from the last step (read at its next step and every frame).
     bool isGrounded() const { return grounded_; }
     float rpm() const { return rpm_; }
 
@@ -181,6 +181,7 @@ private:
     void ensureVehicle();
     void dropVehicle();
     void applyDemands(float dt);
+    void readWheels();         // grounded, rpm and slip of the last step
     float totalRatio() const;  // of the gear engaged, final drive included; 0 in neutral
 
     std::unique_ptr<InputRecord> inputs_;

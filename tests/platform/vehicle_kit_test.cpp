@@ -251,6 +251,51 @@ TEST_F(CarFixture, KinematicOrHiddenChassisIsLeftWhereItIs) {
     EXPECT_GT(car->forwardSpeed(), 1.f);
 }
 
+// The raycast vehicle holds the chassis body and the world: whichever goes first, nothing
+// dangles (the sanitizer build checks) and the controller carries on without it.
+TEST(VehicleLifetime, WorldBodyOrVehicleMayGoFirst) {
+    enum class First { World, Body, VehicleObject, Controller };
+    for (First first : {First::World, First::Body, First::VehicleObject, First::Controller}) {
+        SCOPED_TRACE(static_cast<int>(first));
+        Engine engine;
+        auto physics = std::make_unique<gw::PhysicsWorld>(engine);
+        WheeledVehicleController* car = nullptr;
+        engine.scenes().add("T", [&](Engine& e) {
+            e.createObject("Ground").addComponent<gw::BoxCollider>(Vec3{0, -0.5f, 0},
+                                                                   Vec3{100, 1, 100});
+            auto& c = e.createObject("Car");
+            c.setTag("Vehicle");
+            c.transform().setPosition({0, 0.6f, 0});
+            c.addComponent<gw::Rigidbody>().setMass(1000);
+            c.addComponent<gw::BoxCollider>(Vec3{}, Vec3{1, 0.5f, 2});
+            car = &c.addComponent<WheeledVehicleController>();
+            car->axles.resize(1);
+            auto& w = e.createObject("W", &c);
+            car->axles[0].left.collider = &w.addComponent<gw::WheelCollider>();
+            car->inputs().yAxis = 1;
+        });
+        engine.loadSceneNow(0);
+        engine.runFrames(5, kStep);
+        ASSERT_TRUE(car->axles[0].left.collider->isGrounded());
+        GameObject& obj = car->gameObject();
+        switch (first) {
+            case First::World:
+                physics.reset();
+                break;
+            case First::Body:
+                engine.destroy(*obj.getComponent<gw::Rigidbody>());
+                break;
+            case First::VehicleObject:
+                engine.destroy(obj);
+                break;
+            case First::Controller:
+                engine.destroy(*car);
+                break;
+        }
+        engine.runFrames(5, kStep);
+    }
+}
+
 // ------------------------------------------------------------------------- cameras and sticks
 
 struct KitFixture : ::testing::Test {
