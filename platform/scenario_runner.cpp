@@ -127,6 +127,8 @@ public:
            const Transcript::Printer& printer)
         : script_(script), hooks_(hooks) {
         transcript_.setPrinter(printer);
+        // First, so that what opening the store says already belongs to this script.
+        transcript_.add(0, 0, "script", script_.file);
         engine_ = std::make_unique<Engine>();
         Engine& e = *engine_;
         e.trace().setListener([this](std::string_view kind, std::string_view details) {
@@ -172,7 +174,6 @@ public:
     }
 
     RunResult run() {
-        transcript_.add(0, 0, "script", script_.file);
         for (const Command& c : script_.commands) execute(c);
         if (!started_) start(0);
         RunResult r;

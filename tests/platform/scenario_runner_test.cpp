@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -546,6 +547,25 @@ TEST_F(ScenarioRunnerTest, StoreFileKeepsWhatTheRunWrote) {
     EXPECT_EQ(again.failed, 0) << dump(again);
     EXPECT_EQ(run("expect store levelno absent\n").failed, 0);  // fresh in-memory store
     std::remove(path.c_str());
+}
+
+TEST_F(ScenarioRunnerTest, AStoreFileThatIsNoStoreIsKeptAsideAndTheRunStartsFresh) {
+    // A folder of its own: the kept-aside copy lands beside the file.
+    std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "scenario_bad_store";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::string path = (dir / "store.db").string();
+    std::ofstream(path) << "these are not the pages of a store\n";
+    RunOptions o;
+    o.storePath = path;
+    RunResult r = run("expect store levelno absent\nstore-int levelno 2\n", o);
+    EXPECT_EQ(r.failed, 0) << dump(r);
+    // The one line about the damaged file belongs to this script's transcript.
+    ASSERT_GE(r.lines.size(), 2u);
+    EXPECT_EQ(r.lines[0], "0 0.000 script t.scn");
+    EXPECT_EQ(r.lines[1].rfind("0 0.000 log Store: ", 0), 0u) << dump(r);
+    EXPECT_EQ(run("expect store levelno 2\n", o).failed, 0);
+    std::filesystem::remove_all(dir);
 }
 
 // ---- the command line: exit status, summary, isolation
