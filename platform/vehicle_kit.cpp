@@ -544,7 +544,13 @@ std::string VirtualJoystick::source() const {
 
 void Toast::Show(Engine& engine, const std::string& text, float seconds, Color color,
                  ToastPosition position) {
-    engine.trace().record("toast", "\"" + text + "\"");
+    // Quoted as the transcript quotes every string, so a quote in the text stays readable.
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') quoted += '\\';
+        quoted += c;
+    }
+    engine.trace().record("toast", quoted + "\"");
     if (auto* d = engine.service<ToastDisplay>()) d->show({text, seconds, color, position});
 }
 

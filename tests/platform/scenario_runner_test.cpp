@@ -122,6 +122,7 @@ public:
                                                                   "Level_Complete", "Level_No3");
     }
     void Tell() { gw::Toast::Show(engine(), "No video yet"); }
+    void TellQuoted() { gw::Toast::Show(engine(), "Say \"cheese\" \\ smile"); }
     void Site() { engine().device().openUrl("https://example.org/more"); }
     void Speed() {
         if (gBus) gBus("SpeedEvent", "0.30000001 \"fast lane\" Canvas/Play");
@@ -135,6 +136,7 @@ public:
         c.op("Remote", &Probe::Remote);
         c.op("Progress", &Probe::Progress);
         c.op("Tell", &Probe::Tell);
+        c.op("TellQuoted", &Probe::TellQuoted);
         c.op("Site", &Probe::Site);
         c.op("Speed", &Probe::Speed);
     }
@@ -393,12 +395,15 @@ call Probe.Tell
 expect toast "No video yet"
 call Probe.Site
 expect url https://example.org/more
+call Probe.TellQuoted
+expect toast "Say \"cheese\" \\ smile"
 )");
     EXPECT_EQ(r.failed, 0) << dump(r);
-    EXPECT_EQ(r.passed, 13) << dump(r);
+    EXPECT_EQ(r.passed, 14) << dump(r);
     EXPECT_TRUE(hasPart(r, " analytics Complete Level_Complete Level_No3")) << dump(r);
     EXPECT_TRUE(hasPart(r, " toast \"No video yet\"")) << dump(r);
     EXPECT_TRUE(hasPart(r, " url https://example.org/more")) << dump(r);
+    EXPECT_TRUE(hasPart(r, R"( toast "Say \"cheese\" \\ smile")")) << dump(r);
 }
 
 TEST_F(ScenarioRunnerTest, EventPayloadsMatchWordByWordWithTheFloatTolerance) {
