@@ -60,13 +60,17 @@ struct TruckSize {
     float mass = 3000;
 };
 
-// A truck on the wheeled-vehicle controller: chassis, four wheels (front steering, rear
-// driven), rear lamps, and the game's input and lamp records.
+// A truck on the wheeled-vehicle controller: body, four wheels (front steering, rear driven),
+// rear lamps, and the game's input and lamp records.
 gw::WheeledVehicleController& truck(gw::Engine& e, gw::GameObject& root, TruckSize s) {
     auto& body = root.addComponent<gw::Rigidbody>();
     body.setMass(s.mass);
     root.addComponent<gw::BoxCollider>(gw::Vec3{0, 1.2f, 0}, gw::Vec3{2.4f, 1.4f, 6.0f}, false);
-    auto& car = root.addComponent<gw::WheeledVehicleController>();
+    // The controller runs the game's input and lamp stages only on an object tagged "Vehicle";
+    // the root carries the player's tag once the level picks the truck, so it sits on a child.
+    gw::GameObject& chassis = object(e, "Chassis", &root);
+    chassis.setTag("Vehicle");
+    auto& car = chassis.addComponent<gw::WheeledVehicleController>();
     car.maxEngineTorque = 1600;
     car.maxBrakeTorque = 6000;
     auto wheel = [&](const std::string& name, float x, float z) {

@@ -182,7 +182,7 @@ void buildSites(gw::Engine& e, const SiteData& data, GameplayObjects& g) {
         gw::GameObject& s = object(e, "NewLevel" + std::to_string(level), nullptr, false);
         if (static_cast<std::size_t>(level) <= data.levels.size())
             at(s, data.levels[static_cast<std::size_t>(level) - 1].origin);
-        box(e, "MaterialYard", &s, {-12, 1, 50}, {6, 2, 6}, false);
+        box(e, "MaterialYard", &s, {-20, 1, 66}, {6, 2, 6}, false);
         g.newLevels.push_back(&s);
     }
     const int markerLevels[] = {11, 13, 15, 14, 12};

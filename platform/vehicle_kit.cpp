@@ -118,7 +118,7 @@ struct VehicleState : bullet::StepHook {
             if (world) bullet::addHook(*world, this);
         }
         if (!world) return false;
-        Rigidbody* body = owner.gameObject().getComponent<Rigidbody>();
+        Rigidbody* body = owner.gameObject().getComponentInParent<Rigidbody>();
         btRigidBody* rb = body ? bullet::rigidBodyOf(*body) : nullptr;
         if (!rb) {
             dropVehicle();

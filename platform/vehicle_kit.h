@@ -78,8 +78,10 @@ struct Axle {
     bool steering = false;  // turned by the steering demand
 };
 
-// Drives its object's Rigidbody as a raycast vehicle (the wheels are suspension rays from their
-// mount points, cast against solid colliders other than the vehicle's own). Every physics step
+// Drives the Rigidbody on its object or its nearest ancestor as a raycast vehicle (the wheels are
+// suspension rays from their mount points, cast against solid colliders other than the
+// vehicle's own). The body may sit higher so that the vehicle's root can carry the game's own
+// tag while the controller's object keeps the "Vehicle" tag. Every physics step
 // (its FixedUpdate, so before the world steps), while its object is tagged "Vehicle", it calls
 // the lighting stage and then the input stage; then (tag or not) it turns the input record into
 // drive torque, steering angle and braking:

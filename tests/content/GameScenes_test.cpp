@@ -130,7 +130,8 @@ TEST(GameScenes, EveryLevelShowsItsOwnSiteWithAStartMarkerAndARoute) {
         ASSERT_NE(route, nullptr);
         ASSERT_GT(route->childCount(), 0);
         EXPECT_TRUE(route->child(0)->activeSelf());
-        for (std::size_t i = 1; i < route->childCount(); ++i) EXPECT_FALSE(route->child(i)->activeSelf());
+        for (std::size_t i = 1; i < route->childCount(); ++i)
+            EXPECT_FALSE(route->child(i)->activeSelf());
         ASSERT_TRUE(LevelManager::instance);
         EXPECT_EQ(LevelManager::instance->checkPointParents.size(), 15u);
         EXPECT_TRUE(w.engine.find("HUDCanvas")->findChild("N_V_control")->activeSelf());

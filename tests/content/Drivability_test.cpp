@@ -1,0 +1,147 @@
+// Every driving level can be finished at the wheel: a simple driver that only presses the
+// on-screen race and turn buttons of a phone, aiming at the visible checkpoint and then the
+// parking zone, reaches the parking scene and completes the level within a reasonable time of
+// game play, without ever touching the water beside the route.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "content/GameScenes.h"
+#include "platform/device.h"
+#include "platform/engine.h"
+#include "platform/game_services.h"
+#include "platform/physics.h"
+#include "platform/reflect.h"
+#include "platform/settings.h"
+#include "platform/store.h"
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+// A person needs 20 to 90 s for a route; the driver below is no faster than a careful one.
+constexpr double kLongestDrive = 90;
+
+struct Case {
+    int level;
+    const char* vehicle;
+    // The object whose operations the buttons call, and how the machine is driven.
+    const char* controls;
+    bool tracked;
+};
+
+class Driver {
+public:
+    Driver(gw::Engine& e, const Case& c) : e_(e), c_(c) {}
+
+    // Presses and releases the buttons for this frame, as a player's thumbs would.
+    void steer() {
+        gw::GameObject* vehicle = e_.find(c_.vehicle);
+        gw::GameObject* target = nextTarget();
+        if (!vehicle || !target) return;
+        gw::Vec3 to = target->transform().position() - vehicle->transform().position();
+        gw::Vec3 f = vehicle->transform().forward();
+        float side = f.z * to.x - f.x * to.z;  // > 0: the target lies to the right
+        float ahead = f.x * to.x + f.z * to.z;
+        float len = std::sqrt(to.x * to.x + to.z * to.z);
+        int turn = 0;
+        if (len > 0.01f && (std::fabs(side) / len > 0.12f || ahead < 0)) turn = side > 0 ? 1 : -1;
+        // Like a careful driver: keep to a steady pace, slower while turning.
+        bool race = true;
+        if (!c_.tracked)
+            if (auto* body = vehicle->getComponent<gw::Rigidbody>())
+                race = body->speed() < (turn != 0 ? 4.0f : 8.0f);
+        if (race != racing_) {
+            if (c_.tracked)
+                press("DriveForward", race ? 1 : 0);
+            else
+                press(race ? "RacePressed" : "RaceRelease", 0);
+            racing_ = race;
+        }
+        if (turn != turn_) {
+            release();
+            if (turn < 0) press("LeftTurn", 1);
+            if (turn > 0) press("RightTurn", 1);
+            turn_ = turn;
+        }
+    }
+
+private:
+    gw::GameObject* nextTarget() const {
+        gw::GameObject* site = e_.find("Levels")->child(static_cast<std::size_t>(c_.level - 1));
+        gw::GameObject* route = site->findChild("CheckPoints");
+        for (std::size_t i = 0; i < route->childCount(); ++i)
+            if (route->child(i)->activeSelf()) return route->child(i);
+        return site->findChild("ParkingZone");
+    }
+
+    void press(const std::string& op, int value) {
+        gw::GameObject* o = e_.find(c_.controls);
+        const std::string cls = c_.tracked ? "ExcavatorScript" : "GameController";
+        gw::Component* comp = o ? o->findComponent(cls) : nullptr;
+        ASSERT_NE(comp, nullptr) << c_.controls;
+        gw::Arg arg = c_.tracked ? gw::Arg{value} : gw::Arg{};
+        e_.registry().call(*comp, cls + "." + op, arg, e_.log());
+    }
+
+    void release() {
+        if (c_.tracked) {
+            press("LeftTurn", 0);
+            press("RightTurn", 0);
+        } else {
+            press("Turnreleased", 0);
+        }
+    }
+
+    gw::Engine& e_;
+    Case c_;
+    bool racing_ = false;
+    int turn_ = 0;
+};
+
+class Drivability : public ::testing::TestWithParam<Case> {};
+
+TEST_P(Drivability, ADriverOnTheButtonsCompletesTheLevel) {
+    const Case& c = GetParam();
+    gw::Engine e;
+    gw::GameServices services(e, gw::Settings::defaults());
+    gw::PhysicsWorld physics(e);
+    e.log().setSink([](std::string_view) {});
+    e.device().setHeadless(true);
+    // On the phone the turn buttons steer; elsewhere the keyboard's axis does.
+    e.device().setPlatform(gw::RuntimePlatform::Android);
+    registerGameScenes(e);
+    registerGameClasses(e.registry());
+    e.store().setString("unlockvideo", "false");
+    e.store().setInt("levelno", c.level);
+    e.store().setString("Mode_selection", "CareerMode");
+    e.loadSceneNow(4);
+    e.runFrames(2, kFrame);
+
+    Driver driver(e, c);
+    gw::GameObject* complete = e.find("HUDCanvas")->findChild("GameCompleteDialoge");
+    gw::GameObject* fail = e.find("HUDCanvas")->findChild("GameFailDialoge");
+    double t = 0;
+    for (; t < kLongestDrive + 7 && !complete->activeSelf() && !fail->activeSelf(); t += kFrame) {
+        driver.steer();
+        e.runFrames(1, kFrame);
+    }
+    EXPECT_FALSE(fail->activeSelf()) << "drove into a failure at " << t << " s";
+    EXPECT_TRUE(complete->activeSelf()) << "not finished after " << t << " s";
+    // The parking scene takes 6.9 s of the time.
+    EXPECT_LE(t - 6.9, kLongestDrive);
+    RecordProperty("drive_seconds", std::to_string(t - 6.9));
+    EXPECT_EQ(e.store().getInt("levelno"), c.level == 15 ? 1 : c.level + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, Drivability,
+    ::testing::Values(
+        Case{1, "DumperTruck", "HUDCanvas", false}, Case{2, "Excavator", "Excavator", true},
+        Case{5, "Excavator", "Excavator", true}, Case{6, "DumperTruck", "HUDCanvas", false},
+        Case{9, "Excavator", "Excavator", true}, Case{10, "DumperTruck", "HUDCanvas", false},
+        Case{11, "NewDumper", "NewDumper", false}, Case{13, "Mixer", "Mixer", false},
+        Case{14, "NewDumper", "NewDumper", false}, Case{15, "Mixer", "Mixer", false}),
+    [](const auto& info) { return "Level" + std::to_string(info.param.level); });
+
+}  // namespace
