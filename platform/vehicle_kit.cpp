@@ -72,7 +72,9 @@ struct VehicleState : bullet::StepHook {
     bool inAction = false;
     // What the vehicle was built from: a change rebuilds it.
     std::vector<const WheelCollider*> builtFrom;
-    std::vector<Wheel*> slots;  // Bullet wheel index -> wheel
+    // Bullet wheel index -> index in wheels(). Indices, not pointers: the game may assign a
+    // new axle list at any time, and the next step rebuilds from it.
+    std::vector<std::size_t> slots;
     Vec3 builtCom;
 
     explicit VehicleState(WheeledVehicleController& o) : owner(o) {}
@@ -101,6 +103,15 @@ struct VehicleState : bullet::StepHook {
         chassis = nullptr;
         slots.clear();
         builtFrom.clear();
+    }
+
+    // The wheel behind Bullet wheel `i`, while the axle list still holds it.
+    Wheel* wheelAt(int i) const {
+        const std::size_t k = slots[static_cast<std::size_t>(i)];
+        if (k / 2 >= owner.axles.size()) return nullptr;
+        Axle& axle = owner.axles[k / 2];
+        Wheel& w = k % 2 ? axle.right : axle.left;
+        return w.collider.get() == builtFrom[k] ? &w : nullptr;
     }
 
     std::vector<const WheelCollider*> currentWheels() {
@@ -149,23 +160,22 @@ struct VehicleState : bullet::StepHook {
         const Quat inv = t.rotation().inverse();
         const Vec3 origin = t.transformPoint(body.centerOfMass());
         const float mass = body.mass();
-        for (Axle& axle : owner.axles)
-            for (Wheel* wheel : {&axle.left, &axle.right}) {
-                const WheelCollider* wc = wheel->collider.get();
-                if (!wc) continue;
-                const Vec3 mount = inv * (wc->transform().position() - origin);
-                tuning.m_suspensionStiffness = wc->suspensionStiffness;
-                tuning.m_suspensionCompression = wc->dampingCompression;
-                tuning.m_suspensionDamping = wc->dampingRelaxation;
-                tuning.m_frictionSlip = wc->friction;
-                tuning.m_maxSuspensionTravelCm = std::max(wc->suspensionDistance, 0.01f) * 100.f;
-                // Room for landing hard: many times the vehicle's weight on one wheel.
-                tuning.m_maxSuspensionForce = std::max(mass, 1.f) * 9.81f * 20.f;
-                vehicle->addWheel(toBt(mount), btVector3(0, -1, 0), btVector3(-1, 0, 0),
-                                  std::max(wc->suspensionDistance, 0.01f),
-                                  std::max(wc->radius, 0.01f), tuning, axle.steering);
-                slots.push_back(wheel);
-            }
+        for (std::size_t k = 0; k < builtFrom.size(); ++k) {
+            const WheelCollider* wc = builtFrom[k];
+            if (!wc) continue;
+            const Vec3 mount = inv * (wc->transform().position() - origin);
+            tuning.m_suspensionStiffness = wc->suspensionStiffness;
+            tuning.m_suspensionCompression = wc->dampingCompression;
+            tuning.m_suspensionDamping = wc->dampingRelaxation;
+            tuning.m_frictionSlip = wc->friction;
+            tuning.m_maxSuspensionTravelCm = std::max(wc->suspensionDistance, 0.01f) * 100.f;
+            // Room for landing hard: many times the vehicle's weight on one wheel.
+            tuning.m_maxSuspensionForce = std::max(mass, 1.f) * 9.81f * 20.f;
+            vehicle->addWheel(toBt(mount), btVector3(0, -1, 0), btVector3(-1, 0, 0),
+                              std::max(wc->suspensionDistance, 0.01f), std::max(wc->radius, 0.01f),
+                              tuning, owner.axles[k / 2].steering);
+            slots.push_back(k);
+        }
         vehicle->resetSuspension();
         for (int i = 0; i < vehicle->getNumWheels(); ++i) vehicle->updateWheelTransform(i, false);
     }
@@ -351,9 +361,10 @@ void WheeledVehicleController::applyDemands(float dt) {
         }
     }
     if (!v) return;
-    const auto& slots = vehicle_->slots;
     for (int i = 0; i < v->getNumWheels(); ++i) {
-        Wheel& w = *slots[static_cast<std::size_t>(i)];
+        Wheel* wheel = vehicle_->wheelAt(i);
+        if (!wheel) continue;
+        Wheel& w = *wheel;
         btWheelInfo& info = v->getWheelInfo(i);
         const float r = static_cast<float>(info.m_wheelsRadius);
         bool steers = false;
@@ -380,7 +391,9 @@ void WheeledVehicleController::readWheels() {
     if (!vehicle_ || !vehicle_->vehicle) return;
     btRaycastVehicle& v = *vehicle_->vehicle;
     for (int i = 0; i < v.getNumWheels(); ++i) {
-        Wheel& w = *vehicle_->slots[static_cast<std::size_t>(i)];
+        Wheel* wheel = vehicle_->wheelAt(i);
+        if (!wheel) continue;
+        Wheel& w = *wheel;
         const btWheelInfo& info = v.getWheelInfo(i);
         if (WheelCollider* wc = w.collider.get()) {
             wc->grounded_ = info.m_raycastInfo.m_isInContact;
@@ -398,9 +411,10 @@ void WheeledVehicleController::Update() {
     const btTransform& frame = vehicle_->chassis->getCenterOfMassTransform();
     const Quat chassis = transform().rotation();
     for (int i = 0; i < v.getNumWheels(); ++i) {
-        Wheel& w = *vehicle_->slots[static_cast<std::size_t>(i)];
+        Wheel* wheel = vehicle_->wheelAt(i);
+        if (!wheel) continue;
         const btWheelInfo& info = v.getWheelInfo(i);
-        if (GameObject* visual = w.visual.get()) {
+        if (GameObject* visual = wheel->visual.get()) {
             // Where the chassis stands now, with the spring length of the last step.
             const btVector3 hub =
                 frame * info.m_chassisConnectionPointCS +

@@ -200,6 +200,24 @@ TEST_F(CarFixture, PoweredAxlesDecideWhichWheelsDrive) {
     EXPECT_LE(car->forwardSpeed(), v + 1e-3f);
 }
 
+TEST_F(CarFixture, ANewAxleListIsTakenUpAtTheNextStep) {
+    car->inputs().yAxis = 1;
+    seconds(1);
+    // The same wheels in a new list (new storage), then the front axle alone, driven.
+    std::vector<gw::Axle> moved(car->axles);
+    moved.reserve(16);
+    car->axles = std::move(moved);
+    seconds(0.5);
+    gw::Axle front = car->axles[0];
+    front.powered = true;
+    car->axles = {front};
+    const float z = position().z;
+    seconds(1);
+    EXPECT_GT(position().z, z + 1.f);
+    EXPECT_GT(car->axles[0].left.torque, 0.f);
+    EXPECT_GT(car->axles[0].right.torque, 0.f);
+}
+
 TEST_F(CarFixture, SteeringRightTurnsTowardsPositiveX) {
     car->inputs().yAxis = 0.6f;
     car->inputs().xAxis = 1;
