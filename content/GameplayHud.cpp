@@ -149,6 +149,8 @@ void buildHud(gw::Engine& e, GameplayObjects& g) {
         widget(e, "gearBox", &driving, {{0.72f, 0.3f}, {}, {140, 260}}, false);
     button(e, "SwitchToTools", &driving, {{0.93f, 0.55f}, {}, {150, 110}}, "TOOLS",
            {call(canvas, "Generic_UI_Controllers.SwitchControls")});
+    button(e, "ResetButton", &driving, {{0.2f, 0.9f}, {}, {120, 90}}, "RESET",
+           {call(canvas, "GameController.Restart")});
 
     gw::GameObject& tools = fullPanel(e, "VehicleToolControls", &player, false);
     gw::GameObject& bedControl = fullPanel(e, "DumperBedControl", &tools, false);
@@ -156,6 +158,9 @@ void buildHud(gw::Engine& e, GameplayObjects& g) {
     gw::GameObject& armControl = fullPanel(e, "ExcavatorArmControl", &tools, false);
     joystick(e, "LeftStick", &armControl, {0.15f, 0.25f}, "Horizontal1", "Vertical1");
     joystick(e, "RightStick", &armControl, {0.85f, 0.25f}, "Horizontal", "Vertical");
+    if (g.excavator)
+        button(e, "DriveModeButton", &armControl, {{0.5f, 0.15f}, {}, {180, 90}}, "TRACKS",
+               {call(*g.excavator, "ExcavatorScript.DriveTogle")});
     button(e, "SwitchToDriving", &tools, {{0.93f, 0.55f}, {}, {150, 110}}, "DRIVE",
            {call(canvas, "Generic_UI_Controllers.SwitchControls")});
 
@@ -190,6 +195,10 @@ void buildHud(gw::Engine& e, GameplayObjects& g) {
         &button(e, "AxleButton", &dash, {{0, 0}, {}, {90, 40}}, "AXLE", {}, {}, {}, false)
              .gameObject();
     meter.canvas = &canvas;
+    button(e, "AbsButton", &dash, {{0.1f, 1.2f}, {}, {90, 50}}, "ABS",
+           {call(dash, "GUIController.ToggleAbs", 1)});
+    button(e, "AwdButton", &dash, {{0.35f, 1.2f}, {}, {90, 50}}, "AWD",
+           {call(dash, "GUIController.ToggleAwd", 1)});
 
     // Minimap and the full-screen map it opens.
     gw::GameObject& miniCanvas =
