@@ -528,6 +528,12 @@ TEST(FileStore, EveryReturnedWriteSurvivesSigkill) {
             buffer.insert(buffer.end(), chunk, chunk + got);
             return true;
         };
+        // The kill lands at a random moment after the first committed write: on a busy machine
+        // opening the store alone can take longer than the random delay.
+        const auto firstWriteBy = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (buffer.size() < sizeof(std::int32_t) &&
+               std::chrono::steady_clock::now() < firstWriteBy)
+            drain(100);
         const auto deadline =
             std::chrono::steady_clock::now() + std::chrono::milliseconds(killAfterMs(random));
         while (true) {
