@@ -5,6 +5,7 @@
 
 #include "ads/AdShowInterstitial.h"
 #include "ads/AdsManager.h"
+#include "ads/MrecEnabled.h"
 #include "content/SceneKit.h"
 #include "frontend/LevelSelectionScript.h"
 #include "frontend/MainMenuScipt.h"
@@ -20,11 +21,6 @@ namespace {
 gw::Settings settingsOf(gw::Engine& e) {
     const gw::Settings* s = e.service<gw::Settings>();
     return s ? *s : gw::Settings::defaults();
-}
-
-const SoundBank& sounds() {
-    static const SoundBank bank = makeSoundBank();
-    return bank;
 }
 
 // Press feedback: the handler gets the pressed button itself.
@@ -56,7 +52,7 @@ void buildLaunchScene(gw::Engine& e) {
 
 void buildMainMenuScene(gw::Engine& e) {
     const gw::Settings s = settingsOf(e);
-    soundManager(e, sounds());
+    soundManager(e, gameSounds());
     gw::GameObject& menu = fullPanel(e, "MainMenu", nullptr);
     // The settings dialog's close delay is the length of this animator's playing state.
     menu.addComponent<gw::Animator>().addState(0, "MenuIdle", 0.5f);
@@ -115,7 +111,10 @@ void buildMainMenuScene(gw::Engine& e) {
     button(e, "CloseButton", &dialog, {{0.95f, 0.95f}, {}, {100, 100}}, "X",
            {call(menu, "MainMenuScipt.SettingDialogeClose")});
 
+    // The dialogs carry the medium rectangle while they are open.
+    dialog.addComponent<MrecEnabled>();
     gw::GameObject& exit = widget(e, "ExitDialoge", &menu, {{0.5f, 0.5f}, {}, {800, 500}}, false);
+    exit.addComponent<MrecEnabled>();
     text(e, "ExitText", &exit, {{0.5f, 0.7f}, {}, {700, 100}}, "Do you want to exit?");
     button(e, "ExitYes", &exit, {{0.3f, 0.25f}, {}, {240, 110}}, "Yes",
            {call(menu, "MainMenuScipt.ExitYes")});
@@ -141,7 +140,7 @@ void buildMainMenuScene(gw::Engine& e) {
 
 void buildModeSelectionScene(gw::Engine& e) {
     const gw::Settings s = settingsOf(e);
-    soundManager(e, sounds());
+    soundManager(e, gameSounds());
     gw::GameObject& root = fullPanel(e, "ModeSelection", nullptr);
     auto& ms = root.addComponent<ModeSelection>();
     text(e, "Title", &root, {{0.5f, 0.85f}, {}, {900, 120}}, "Select Mode", 64);
@@ -161,7 +160,7 @@ void buildModeSelectionScene(gw::Engine& e) {
 }
 
 void buildLevelSelectionScene(gw::Engine& e) {
-    soundManager(e, sounds());
+    soundManager(e, gameSounds());
     gw::GameObject& root = fullPanel(e, "LevelSelection", nullptr);
     auto& ls = root.addComponent<LevelSelectionScript>();
     text(e, "Title", &root, {{0.5f, 0.9f}, {}, {900, 120}}, "Select Level", 64);
@@ -190,6 +189,7 @@ void buildLevelSelectionScene(gw::Engine& e) {
     back.onClick = {call(root, "LevelSelectionScript.BackClicked", self(back))};
 
     gw::GameObject& dialog = widget(e, "lockDialog", &root, {{0.5f, 0.5f}, {}, {800, 500}}, false);
+    dialog.addComponent<MrecEnabled>();
     text(e, "LockText", &dialog, {{0.5f, 0.65f}, {}, {700, 120}},
          "Complete the previous level first");
     gw::Button& ok = button(e, "OkButton", &dialog, {{0.5f, 0.2f}, {}, {240, 110}}, "OK", {});

@@ -61,7 +61,6 @@ struct GameplayObjects {
     FinishPointHandling* finishPoint = nullptr;
 };
 
-const SoundBank& gameSounds();
 // The level data shipped with the game; empty levels when the file could not be read (the
 // command checks the file before it starts anything).
 const SiteData& gameSiteData();

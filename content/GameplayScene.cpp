@@ -13,11 +13,6 @@
 #include "platform/debug_log.h"
 #include "platform/engine.h"
 
-const SoundBank& gameSounds() {
-    static const SoundBank bank = makeSoundBank();
-    return bank;
-}
-
 const SiteData& gameSiteData() {
     static const SiteData data = [] {
         SiteDataResult r = loadSiteData(defaultSiteDataPath());

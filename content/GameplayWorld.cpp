@@ -90,11 +90,12 @@ void buildEnvironment(gw::Engine& e, const SiteData& data, GameplayObjects& g) {
     gw::GameObject& flash = object(e, "LightningLight", &rainEnv);
     auto& flashLight = flash.addComponent<gw::Light>();
     flashLight.intensity = 0;
-    gw::GameObject& thunder = object(e, "ThunderAudio", &rainEnv);
-    auto& thunderAudio = scenekit::audioSource(thunder, gameSounds().thunder, false);
     auto& storm = rainEnv.addComponent<LightningEffect>();
     storm.lightningLight = &flashLight;
-    storm.thunderAudio = &thunderAudio;
+    // The sound manager's own thunder source, so the end of the level silences the storm too.
+    if (gw::GameObject* sounds = e.find("SoundManager"))
+        if (gw::GameObject* thunder = sounds->findChild("Thunder"))
+            storm.thunderAudio = thunder->getComponent<gw::AudioSource>();
     g.rainEnv = &rainEnv;
 
     gw::GameObject& careerEnv = object(e, "CarrierEnv", nullptr, false);

@@ -3,6 +3,11 @@
 
 #include "audio/SoundManager.h"
 
+const SoundBank& gameSounds() {
+    static const SoundBank bank = makeSoundBank();
+    return bank;
+}
+
 namespace scenekit {
 
 gw::GameObject& object(gw::Engine& e, const std::string& name, gw::GameObject* parent,

@@ -10,6 +10,9 @@
 #include "platform/engine.h"
 #include "platform/ui.h"
 
+// The game's sounds, made once for the whole run.
+const SoundBank& gameSounds();
+
 namespace scenekit {
 
 // An object, hidden when `active` is false.
