@@ -119,7 +119,7 @@ void buildHud(gw::Engine& e, GameplayObjects& g) {
     g.canvas = &canvas;
     auto& hud = canvas.addComponent<UIManager>();
     // After the level manager: its setup has shown the level's objects when this one starts.
-    auto& buttons = canvas.addComponent<Generic_UI_Controllers>();
+    canvas.addComponent<Generic_UI_Controllers>();
     canvas.addComponent<Controls>();
     canvas.addComponent<FPSDisplay>();
     auto& cursors = canvas.addComponent<Cursors>();
@@ -369,5 +369,4 @@ void buildHud(gw::Engine& e, GameplayObjects& g) {
     hud.RateUsDialoge = &rate;
     hud.adbreak = &adbreak;
     hud.helpScreen = &help;
-    (void)buttons;
 }

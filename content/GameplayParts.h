@@ -68,11 +68,11 @@ const SiteData& gameSiteData();
 // In this order: the world, the vehicles, the level manager, the cut scene, the interface.
 void buildEnvironment(gw::Engine& e, const SiteData& data, GameplayObjects& g);
 void buildSites(gw::Engine& e, const SiteData& data, GameplayObjects& g);
-void buildVehicles(gw::Engine& e, const SiteData& data, GameplayObjects& g);
+void buildVehicles(gw::Engine& e, GameplayObjects& g);
 void buildCameras(gw::Engine& e, GameplayObjects& g);
 // Creates the level manager early, so that it sets the level up before the dialog buttons
 // look at its objects; its fields are filled in once the interface exists.
-void buildLevelManager(gw::Engine& e, GameplayObjects& g);
+void buildLevelManager(GameplayObjects& g);
 // Fills in the fields that point across the pieces, once every piece exists.
 void wireScene(GameplayObjects& g);
 void buildCutScene(gw::Engine& e, GameplayObjects& g);

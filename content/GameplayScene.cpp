@@ -28,9 +28,9 @@ void buildGameplayScene(gw::Engine& e) {
     scenekit::soundManager(e, gameSounds());
     buildEnvironment(e, data, g);
     buildSites(e, data, g);
-    buildVehicles(e, data, g);
+    buildVehicles(e, g);
     buildCameras(e, g);
-    buildLevelManager(e, g);
+    buildLevelManager(g);
     buildCutScene(e, g);
     scenekit::object(e, "GameManager").addComponent<Game_EndStatus_Manager>();
     buildHud(e, g);

@@ -123,7 +123,7 @@ DumperBed bed(gw::Engine& e, gw::GameObject& truckRoot) {
 
 gw::GameObject& buildDumper(gw::Engine& e, gw::GameObject& parent, GameplayObjects& g) {
     gw::GameObject& root = object(e, "DumperTruck", &parent, false);
-    gw::WheeledVehicleController& car = truck(e, root, {});
+    truck(e, root, {});
     DumperBed b = bed(e, root);
     // The excavator pours into this zone above the bed; the digging levels show it.
     gw::GameObject& upper =
@@ -145,7 +145,6 @@ gw::GameObject& buildDumper(gw::Engine& e, gw::GameObject& parent, GameplayObjec
     tipping.DumperStones = b.stones;
     auto& com = root.addComponent<COM>();
     com.com = {0, 0.7f, 0.2f};
-    (void)car;
     g.dumper = &root;
     return root;
 }
@@ -243,8 +242,7 @@ gw::GameObject& buildExtraTruck(gw::Engine& e, const std::string& name, Gameplay
 
 }  // namespace
 
-void buildVehicles(gw::Engine& e, const SiteData& data, GameplayObjects& g) {
-    (void)data;
+void buildVehicles(gw::Engine& e, GameplayObjects& g) {
     Inputs::Install();
     gw::GameObject& vehicles = object(e, "Vehicles");
     buildDumper(e, vehicles, g);

@@ -45,10 +45,6 @@ gw::GameObject& box(gw::Engine& e, const std::string& name, gw::GameObject* pare
     return o;
 }
 
-gw::Vec3 add(gw::Vec3 a, gw::Vec3 b) {
-    return a + b;
-}
-
 std::shared_ptr<gw::TerrainData> makeTerrainData(const SiteData& data) {
     const TerrainSpec& t = data.terrain;
     SiteTerrainMaps maps = generateSiteTerrain(data);
@@ -120,7 +116,7 @@ void buildEnvironment(gw::Engine& e, const SiteData& data, GameplayObjects& g) {
     g.terrainPatchPos = &object(e, "Postion");
     if (data.levels.size() >= 7) {
         const LevelSite& seven = data.levels[6];
-        g.terrainPatchPos->transform().setPosition(add(seven.origin, {-14, 0, 10}));
+        g.terrainPatchPos->transform().setPosition(seven.origin + gw::Vec3{-14, 0, 10});
     }
 }
 
@@ -141,38 +137,35 @@ void buildSites(gw::Engine& e, const SiteData& data, GameplayObjects& g) {
     for (const LevelSite& l : data.levels) {
         const std::string n = std::to_string(l.number);
         gw::GameObject& site = object(e, "Level" + n, &root, false);
-        at(object(e, "vehiclepos", &site), add(l.origin, l.start.position), l.start.yaw);
+        at(object(e, "vehiclepos", &site), l.origin + l.start.position, l.start.yaw);
         if (l.dumperStart)
-            at(object(e, "dumperpos", &site), add(l.origin, l.dumperStart->position),
+            at(object(e, "dumperpos", &site), l.origin + l.dumperStart->position,
                l.dumperStart->yaw);
 
         gw::GameObject& route = object(e, "CheckPoints", &site);
         for (std::size_t i = 0; i < l.checkpoints.size(); ++i)
-            box(e, "CheckPoint" + std::to_string(i + 1), &route, add(l.origin, l.checkpoints[i]),
+            box(e, "CheckPoint" + std::to_string(i + 1), &route, l.origin + l.checkpoints[i],
                 {5, 3, 2}, true, "CheckPoint");
         g.routes.push_back(CheckPointClass{&route});
 
         if (l.parking) {
-            gw::GameObject& zone = box(e, "ParkingZone", &site, add(l.origin, l.parking->position),
+            gw::GameObject& zone = box(e, "ParkingZone", &site, l.origin + l.parking->position,
                                        l.parking->size, true, "parking");
             zone.transform().setLocalEulerAngles({0, l.parking->yaw, 0});
         }
         for (std::size_t i = 0; i < l.water.size(); ++i) {
-            gw::GameObject& w =
-                box(e, "Water" + std::to_string(i + 1), &site, add(l.origin, l.water[i].position),
-                    l.water[i].size, true, "water");
+            gw::GameObject& w = box(e, "Water" + std::to_string(i + 1), &site,
+                                    l.origin + l.water[i].position, l.water[i].size, true, "water");
             w.getComponent<gw::MeshRenderer>()->sharedMaterial = water.water;
         }
         for (std::size_t i = 0; i < l.stones.size(); ++i) {
-            gw::GameObject& stone =
-                box(e, "Stone" + std::to_string(i + 1), &site, add(l.origin, l.stones[i]),
-                    {0.6f, 0.6f, 0.6f}, false, "stone");
+            gw::GameObject& stone = box(e, "Stone" + std::to_string(i + 1), &site,
+                                        l.origin + l.stones[i], {0.6f, 0.6f, 0.6f}, false, "stone");
             stone.addComponent<gw::Rigidbody>().setMass(60);
         }
         if (l.stoneZone) {
-            gw::GameObject& zone =
-                box(e, "StoneLoadingZone", &site, add(l.origin, l.stoneZone->position),
-                    l.stoneZone->size, true);
+            gw::GameObject& zone = box(e, "StoneLoadingZone", &site,
+                                       l.origin + l.stoneZone->position, l.stoneZone->size, true);
             zone.addComponent<LoadingStone>();
         }
     }
@@ -192,16 +185,16 @@ void buildSites(gw::Engine& e, const SiteData& data, GameplayObjects& g) {
         if (static_cast<std::size_t>(level) <= data.levels.size()) {
             const LevelSite& l = data.levels[static_cast<std::size_t>(level) - 1];
             SitePose pose = l.extraVehicle ? *l.extraVehicle : l.start;
-            at(m, add(l.origin, pose.position), pose.yaw);
+            at(m, l.origin + pose.position, pose.yaw);
         }
         g.newLevelsPos.push_back(&m);
     }
     gw::GameObject& arrow = object(e, "arrowEnd12", nullptr, false);
-    if (data.levels.size() >= 12) at(arrow, add(data.levels[11].origin, {4, 4, 2}));
+    if (data.levels.size() >= 12) at(arrow, data.levels[11].origin + gw::Vec3{4, 4, 2});
     arrow.addComponent<gw::MeshRenderer>().shape = gw::MeshShape::Box;
     g.arrowEnd12 = &arrow;
     gw::GameObject& dummy = object(e, "Dummy_Dumper", nullptr, false);
-    if (data.levels.size() >= 12) at(dummy, add(data.levels[11].origin, {-10, 0.5f, 12}));
+    if (data.levels.size() >= 12) at(dummy, data.levels[11].origin + gw::Vec3{-10, 0.5f, 12});
     dummy.addComponent<gw::MeshRenderer>();
     g.dummyDumper = &dummy;
 }
@@ -230,9 +223,8 @@ void buildCameras(gw::Engine& e, GameplayObjects& g) {
     g.mapCamera = &mapCam;
 }
 
-void buildLevelManager(gw::Engine& e, GameplayObjects& g) {
+void buildLevelManager(GameplayObjects& g) {
     g.levelManager = &g.levelRoot->addComponent<LevelManager>();
-    (void)e;
 }
 
 void wireScene(GameplayObjects& g) {
