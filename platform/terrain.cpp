@@ -116,13 +116,26 @@ void TerrainData::setAlphamapLayout(int width, int height, int layers) {
 
 AlphaBlock TerrainData::getAlphamaps(int x, int y, int width, int height) const {
     AlphaBlock block(width, height, layers_);
+    if (block.values.empty() || alphas_.empty()) return block;
+    // Columns inside the map are one contiguous run per row; only the edges repeat.
+    const int inside0 = std::clamp(-x, 0, block.width);
+    const int inside1 = std::clamp(alphaWidth_ - x, inside0, block.width);
+    const auto L = static_cast<std::size_t>(layers_);
     for (int r = 0; r < block.height; ++r) {
         const int row = clampi(y + r, 0, alphaHeight_ - 1);
+        const float* mapRow = &alphas_[static_cast<std::size_t>(row) * alphaWidth_ * L];
+        float* out = &block.values[static_cast<std::size_t>(r) * block.width * L];
         for (int c = 0; c < block.width; ++c) {
-            const int col = clampi(x + c, 0, alphaWidth_ - 1);
+            if (c == inside0 && inside1 > inside0) {
+                const float* src = mapRow + static_cast<std::size_t>(x + c) * L;
+                std::copy(src, src + static_cast<std::size_t>(inside1 - inside0) * L,
+                          out + static_cast<std::size_t>(c) * L);
+                c = inside1 - 1;
+                continue;
+            }
             const float* src =
-                &alphas_[(static_cast<std::size_t>(row) * alphaWidth_ + col) * layers_];
-            std::copy(src, src + layers_, &block.at(r, c, 0));
+                mapRow + static_cast<std::size_t>(clampi(x + c, 0, alphaWidth_ - 1)) * L;
+            std::copy(src, src + L, out + static_cast<std::size_t>(c) * L);
         }
     }
     return block;
@@ -134,14 +147,18 @@ void TerrainData::setAlphamaps(int x, int y, const AlphaBlock& block) {
     const int r1 = std::min(block.height, alphaHeight_ - y);
     const int n = std::min(block.layers, layers_);
     if (c0 >= c1 || r0 >= r1 || n <= 0) return;
-    for (int r = r0; r < r1; ++r)
-        for (int c = c0; c < c1; ++c) {
-            const float* src =
-                &block.values[(static_cast<std::size_t>(r) * block.width + c) * block.layers];
-            float* dst =
-                &alphas_[(static_cast<std::size_t>(y + r) * alphaWidth_ + (x + c)) * layers_];
-            std::copy(src, src + n, dst);
+    for (int r = r0; r < r1; ++r) {
+        const float* src =
+            &block.values[(static_cast<std::size_t>(r) * block.width + c0) * block.layers];
+        float* dst = &alphas_[(static_cast<std::size_t>(y + r) * alphaWidth_ + (x + c0)) * layers_];
+        if (n == layers_ && n == block.layers) {
+            // Same layout on both sides: the row's run is one copy.
+            std::copy(src, src + static_cast<std::size_t>(c1 - c0) * n, dst);
+            continue;
         }
+        for (int c = c0; c < c1; ++c, src += block.layers, dst += layers_)
+            std::copy(src, src + n, dst);
+    }
     dirtyAlphas_.add(x + c0, y + r0, c1 - c0, r1 - r0);
 }
 
