@@ -529,11 +529,72 @@ struct PhysicsWorldState {
         return b->solids[static_cast<std::size_t>(index)];
     }
 
+    // Records the pair of c0 and c1 once; n01 points from c1 towards c0.
+    static void record(std::map<PairKey, PairInfo>& out, const ColliderState& c0,
+                       const ColliderState& c1, const btVector3& on0, const btVector3& on1,
+                       const btVector3& n01) {
+        const bool swap = c0.serial > c1.serial;
+        const PairKey key{swap ? c1.serial : c0.serial, swap ? c0.serial : c1.serial};
+        if (out.count(key)) return;
+        PairInfo info;
+        info.a = (swap ? c1 : c0).collider;
+        info.b = (swap ? c0 : c1).collider;
+        info.normalOnB = swap ? -fromBt(n01) : fromBt(n01);
+        info.point = fromBt(swap ? on0 : on1);
+        out.emplace(key, info);
+    }
+
+    // Whether a box that meets none of the terrain's triangles lies wholly under its surface:
+    // then its centre is under the surface too.
+    static bool underSurface(const btCollisionObject& box, const ColliderState& ground) {
+        const Vec3 size = ground.terrainData->size();
+        const Vec3 corner = fromBt(ground.object->getWorldTransform().getOrigin()) - size * 0.5f;
+        const Vec3 p = fromBt(box.getWorldTransform().getOrigin()) - corner;
+        if (!(p.x >= 0 && p.x <= size.x && p.z >= 0 && p.z <= size.z)) return false;
+        return p.y < ground.terrainData->interpolatedHeight(p.x, p.z);
+    }
+
+    // A trigger box against the terrain. The terrain is solid below its surface, but Bullet
+    // meets the box with the surface's triangles only, and the pair's manifold keeps the points
+    // it found earlier: refreshed along the normal of a triangle the box has since left, or
+    // over ground dug away since, a point's depth can stay negative for as long as the box
+    // stays within the terrain's bounds. So only this step's points count (the manifold is
+    // emptied for the next step; a trigger pair has no solver to feed), and a box under the
+    // surface that meets no triangle counts by where its centre is.
+    static void collectTerrainTrigger(std::map<PairKey, PairInfo>& triggers,
+                                      btPersistentManifold& m, const ColliderState& c0,
+                                      const ColliderState& c1) {
+        const ColliderState& ground = c0.isTerrain ? c0 : c1;
+        const ColliderState& box = c0.isTerrain ? c1 : c0;
+        bool overlap = false;
+        for (int p = 0; p < m.getNumContacts() && !overlap; ++p) {
+            const btManifoldPoint& pt = m.getContactPoint(p);
+            if (pt.getDistance() >= 0) continue;
+            overlap = true;
+            record(triggers, c0, c1, pt.getPositionWorldOnA(), pt.getPositionWorldOnB(),
+                   pt.m_normalWorldOnB);
+        }
+        m.clearManifold();
+        if (overlap || !ground.terrainData || !underSurface(*box.object, ground)) return;
+        const btVector3 centre = box.object->getWorldTransform().getOrigin();
+        const btVector3 up(0, 1, 0);
+        record(triggers, c0, c1, centre, centre, &box == &c0 ? up : -up);
+    }
+
     void collectPairs(std::map<PairKey, PairInfo>& triggers,
-                      std::map<PairKey, PairInfo>& contacts) const {
+                      std::map<PairKey, PairInfo>& contacts) {
         const int n = dispatcher.getNumManifolds();
         for (int i = 0; i < n; ++i) {
-            const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            // Colliders with an object of their own (triggers, static colliders, the terrain).
+            const ColliderState* own0 = colliderFor(m->getBody0(), -1);
+            const ColliderState* own1 = colliderFor(m->getBody1(), -1);
+            // A body's trigger box against the terrain gets a test of its own.
+            if (own0 && own1 && own0->isTerrain != own1->isTerrain &&
+                (own0->trigger || own1->trigger) && (own0->body || own1->body)) {
+                collectTerrainTrigger(triggers, *m, *own0, *own1);
+                continue;
+            }
             const int points = m->getNumContacts();
             for (int p = 0; p < points; ++p) {
                 const btManifoldPoint& pt = m->getContactPoint(p);
@@ -545,18 +606,9 @@ struct PhysicsWorldState {
                 const bool trigger = c0->trigger || c1->trigger;
                 const btScalar d = pt.getDistance();
                 if (trigger ? d >= 0 : d > kTouchDistance) continue;
-                const bool swap = c0->serial > c1->serial;
-                const PairKey key{swap ? c1->serial : c0->serial, swap ? c0->serial : c1->serial};
-                auto& out = trigger ? triggers : contacts;
-                if (out.count(key)) continue;
-                PairInfo info;
-                info.a = (swap ? c1 : c0)->collider;
-                info.b = (swap ? c0 : c1)->collider;
                 // Bullet's normal points from body1 towards body0.
-                const Vec3 n01 = fromBt(pt.m_normalWorldOnB);
-                info.normalOnB = swap ? -n01 : n01;
-                info.point = fromBt(swap ? pt.getPositionWorldOnA() : pt.getPositionWorldOnB());
-                out.emplace(key, info);
+                record(trigger ? triggers : contacts, *c0, *c1, pt.getPositionWorldOnA(),
+                       pt.getPositionWorldOnB(), pt.m_normalWorldOnB);
             }
         }
     }

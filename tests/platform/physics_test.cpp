@@ -477,6 +477,125 @@ TEST_F(TerrainFixture, TriggerUnderABodyEntersTheTerrainWhenLoweredIntoIt) {
     EXPECT_EQ(probeOf("BucketProbe").count("BucketProbe:exit:Ground"), 1);
 }
 
+// A trigger box held by a kinematic arm, as the excavator holds its bucket probe, or a dynamic
+// body's own trigger moved by its transform.
+struct Holder {
+    const char* name;
+    bool onKinematicArm;
+};
+constexpr Holder kHolders[] = {{"bucket on a kinematic arm", true},
+                               {"dynamic body's own trigger", false}};
+
+struct TriggerBox {
+    GameObject* holder = nullptr;
+    PhysicsProbe* probe = nullptr;
+    std::string name;
+    bool onArm = false;
+    // Puts the box's centre at `p`.
+    void place(Vec3 p) const { holder->transform().setPosition(p + Vec3{0, onArm ? 1.f : 0, 0}); }
+    std::string heard(const char* kind) const { return name + ":" + kind + ":Ground"; }
+};
+
+TriggerBox triggerBox(Engine& e, const Holder& h, Vec3 at) {
+    TriggerBox t;
+    t.onArm = h.onKinematicArm;
+    t.holder = &e.createObject("Arm");
+    auto& rb = t.holder->addComponent<Rigidbody>();
+    rb.setUseGravity(false);
+    rb.setIsKinematic(h.onKinematicArm);
+    GameObject& box = h.onKinematicArm ? e.createObject("BucketProbe", t.holder) : *t.holder;
+    if (h.onKinematicArm) box.transform().setLocalPosition({0, -1, 0});
+    box.addComponent<BoxCollider>(Vec3{}, Vec3{0.5f, 0.5f, 0.5f}, true);
+    t.probe = &box.addComponent<PhysicsProbe>();
+    t.name = box.name();
+    t.place(at);
+    return t;
+}
+
+std::vector<int> stepRange(int first, int last) {
+    std::vector<int> out;
+    for (int s = first; s <= last; ++s) out.push_back(s);
+    return out;
+}
+
+TEST_F(TerrainFixture, TriggerBoxInTheHillExitsAsSoonAsItIsBackAboveTheSurface) {
+    struct Lowering {
+        const char* name;
+        float col, row;
+        float depth;  // of the box centre under the surface; the box is 0.5 wide
+    } lowerings[] = {
+        {"half in at the top", 16, 16, 0},
+        {"buried at the top", 16, 16, 2},
+        {"half in on the slope", 12, 17, 0.1f},
+        {"buried on the slope", 12, 17, 1.5f},
+    };
+    auto& ground = engine.find("Ground")->addComponent<PhysicsProbe>();
+    for (const Holder& h : kHolders)
+        for (const Lowering& l : lowerings) {
+            SCOPED_TRACE(std::string(h.name) + ", " + l.name);
+            const Vec3 spot = at(l.col, l.row);
+            const float surface = terrain->sampleHeight(spot);
+            const TriggerBox box = triggerBox(engine, h, {spot.x, surface + 3, spot.z});
+            steps(3);
+            EXPECT_TRUE(box.probe->heard.empty());
+
+            const int lowered = box.probe->stepNow() + 1;
+            box.place({spot.x, surface - l.depth, spot.z});
+            steps(10);
+            // Clear of the surface under the whole box (the slope rises less than 0.4 across
+            // it), yet inside the terrain's height range.
+            const int lifted = box.probe->stepNow() + 1;
+            box.place({spot.x, surface + 1, spot.z});
+            ASSERT_LT(surface + 1.25f, corner.y + 10);
+            steps(5);
+
+            EXPECT_EQ(box.probe->steps(box.heard("enter")), std::vector<int>{lowered});
+            EXPECT_EQ(box.probe->steps(box.heard("stay")), stepRange(lowered + 1, lifted - 1));
+            EXPECT_EQ(box.probe->steps(box.heard("exit")), std::vector<int>{lifted});
+            EXPECT_EQ(ground.steps("Ground:exit:" + box.name), std::vector<int>{lifted});
+            engine.destroy(*box.holder);
+            steps(1);
+            ground.heard.clear();
+        }
+}
+
+// The ground moves instead: a block edit at the hill top under a trigger box resting there.
+TEST_F(TerrainFixture, BlockEditUnderARestingTriggerBoxEntersOrExitsIt) {
+    struct Case {
+        const char* name;
+        float above;      // box centre over the surface at the top
+        float newHeight;  // of the edited block, a fraction of the height range
+        bool wasInside;
+    } cases[] = {
+        {"top dug down below a box half in", 0, 0.2f, true},
+        {"top dug down below a buried box", -2, 0.2f, true},
+        {"top raised over a box above it", 1, 1.0f, false},
+    };
+    gw::TerrainData& data = terrain->terrainData();
+    const gw::HeightBlock hill = data.getHeights(0, 0, kRes, kRes);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Vec3 top = at(16, 16);
+        const TriggerBox box =
+            triggerBox(engine, kHolders[0], {top.x, terrain->sampleHeight(top) + c.above, top.z});
+        steps(3);
+        EXPECT_EQ(box.probe->steps(box.heard("enter")),
+                  c.wasInside ? std::vector<int>{box.probe->stepNow() - 2} : std::vector<int>{});
+        box.probe->heard.clear();
+
+        data.setHeights(12, 12, gw::HeightBlock(9, 9, c.newHeight));
+        const int edited = box.probe->stepNow() + 1;
+        steps(4);
+        const std::vector<int> none, once{edited}, after = stepRange(edited + 1, edited + 3);
+        EXPECT_EQ(box.probe->steps(box.heard("exit")), c.wasInside ? once : none);
+        EXPECT_EQ(box.probe->steps(box.heard("enter")), c.wasInside ? none : once);
+        EXPECT_EQ(box.probe->steps(box.heard("stay")), c.wasInside ? none : after);
+        engine.destroy(*box.holder);
+        data.setHeights(0, 0, hill);
+        steps(1);
+    }
+}
+
 // Block writes: clipped to the map at every edge, values clamped, dirty rectangle of what changed.
 TEST(TerrainBlocks, WritesStayInsideTheMapAndReadsPastTheEdgeGiveTheEdge) {
     constexpr int R = 17;

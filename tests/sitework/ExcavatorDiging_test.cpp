@@ -157,7 +157,9 @@ TEST_F(ProbeTest, TheUpwardRayFindsTheSurfaceOnlyFromBelow) {
          false,
          false},
         {"above the surface", {6, kSurface + 0.5f, 10}, true, false, false, false},
-        {"a rock first above the probe", {6, kSurface - 1.5f, 10}, true, false, false, true},
+        // The probe stands in the ground, so entering the terrain loads the bucket; the ray,
+        // stopped by the rock, does not dig.
+        {"a rock first above the probe", {6, kSurface - 1.5f, 10}, true, false, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -363,18 +365,29 @@ TEST_F(ProbeTest, TheTimeStopHoldsTheCompletionAndTheClearing) {
 }
 
 TEST_F(ProbeTest, TheSimulationReportsTheBucketGoingIntoTheGroundAndOut) {
-    ProbeScene s;
-    s.build({8, kSurface + 2, 8});
-    s.engine.runFrames(3, kFrame);
-    EXPECT_FALSE(s.bucket[0]->isTrigger());
-    s.probe->transform().setPosition({8, kSurface - 0.05f, 8});
-    s.engine.runFrames(3, kFrame);
-    EXPECT_TRUE(s.logged("Excavator trigger with : terrain"));
-    EXPECT_TRUE(s.bucketIsTrigger());
-    s.probe->transform().setPosition({8, 12, 8});  // above the terrain's whole height range
-    s.engine.runFrames(3, kFrame);
-    EXPECT_FALSE(s.bucket[0]->isTrigger());
-    EXPECT_FALSE(s.bucket[1]->isTrigger());
+    const struct {
+        const char* name;
+        float liftedTo;
+    } cases[] = {
+        {"back above the surface", kSurface + 0.5f},
+        {"above the terrain's whole height range", 12},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset();
+        ProbeScene s;
+        s.build({8, kSurface + 2, 8});
+        s.engine.runFrames(3, kFrame);
+        EXPECT_FALSE(s.bucket[0]->isTrigger());
+        s.probe->transform().setPosition({8, kSurface - 0.05f, 8});
+        s.engine.runFrames(3, kFrame);
+        EXPECT_TRUE(s.logged("Excavator trigger with : terrain"));
+        EXPECT_TRUE(s.bucketIsTrigger());
+        s.probe->transform().setPosition({8, c.liftedTo, 8});
+        s.engine.runFrames(3, kFrame);
+        EXPECT_FALSE(s.bucket[0]->isTrigger());
+        EXPECT_FALSE(s.bucket[1]->isTrigger());
+    }
 }
 
 TEST_F(ProbeTest, AProbeWithoutItsChildrenStillProbes) {
