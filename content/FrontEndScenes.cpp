@@ -52,7 +52,7 @@ void buildLaunchScene(gw::Engine& e) {
 
 void buildMainMenuScene(gw::Engine& e) {
     const gw::Settings s = settingsOf(e);
-    soundManager(e, gameSounds());
+    gw::GameObject& sounds = soundManager(e, gameSounds());
     gw::GameObject& menu = fullPanel(e, "MainMenu", nullptr);
     // The settings dialog's close delay is the length of this animator's playing state.
     menu.addComponent<gw::Animator>().addState(0, "MenuIdle", 0.5f);
@@ -101,13 +101,13 @@ void buildMainMenuScene(gw::Engine& e) {
     gw::Image& soundOff =
         image(e, "soundOff", &soundRow, {{0.5f, 0.5f}, {}, {120, 100}}, "sound_off", false);
     button(e, "SoundButton", &soundRow, {{0.5f, 0.5f}, {}, {600, 120}}, "Sound",
-           {call(menu, "MainMenuScipt.SoundBtn")});
+           {call(menu, "MainMenuScipt.SoundBtn"), call(sounds, "AudioPreferences.Apply")});
     gw::GameObject& musicRow = widget(e, "Music", &dialog, {{0.5f, 0.3f}, {}, {600, 120}});
     gw::Image& musicOn = image(e, "musicOn", &musicRow, {{0.5f, 0.5f}, {}, {120, 100}}, "music_on");
     gw::Image& musicOff =
         image(e, "musicOff", &musicRow, {{0.5f, 0.5f}, {}, {120, 100}}, "music_off", false);
     button(e, "MusicButton", &musicRow, {{0.5f, 0.5f}, {}, {600, 120}}, "Music",
-           {call(menu, "MainMenuScipt.MusicBtn")});
+           {call(menu, "MainMenuScipt.MusicBtn"), call(sounds, "AudioPreferences.Apply")});
     button(e, "CloseButton", &dialog, {{0.95f, 0.95f}, {}, {100, 100}}, "X",
            {call(menu, "MainMenuScipt.SettingDialogeClose")});
 

@@ -6,6 +6,7 @@
 #include "ads/MrecEnabled.h"
 #include "audio/LightningEffect.h"
 #include "audio/SoundManager.h"
+#include "content/AudioPreferences.h"
 #include "content/FollowCameraTarget.h"
 #include "content/FrontEndScenes.h"
 #include "content/GameplayScene.h"
@@ -103,6 +104,7 @@ void registerGameClasses(gw::Registry& registry) {
     registry.add<GameControl>();
     registry.add<Generic_UI_Controllers>();
     registry.add<UIManager>();
+    registry.add<AudioPreferences>();
     registry.add<FollowCameraTarget>();
     registry.add<PanelToggle>();
     registry.add<gw::Button>();

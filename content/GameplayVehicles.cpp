@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "content/AudioPreferences.h"
 #include "content/GameplayParts.h"
 #include "content/SceneKit.h"
 #include "core/VehicleManager.h"
@@ -269,4 +270,8 @@ void buildVehicles(gw::Engine& e, GameplayObjects& g) {
         scenekit::audioSource(object(e, "EngineSound", &sounds), gameSounds().engine, true, 0.5f);
     engine.playOnAwake = true;
     g.vehicleSounds = &sounds;
+    // The machines' sounds follow the player's sound setting too.
+    if (gw::GameObject* manager = e.find("SoundManager"))
+        if (auto* prefs = manager->getComponent<AudioPreferences>())
+            prefs->sounds.emplace_back(&engine);
 }

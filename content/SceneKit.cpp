@@ -2,6 +2,7 @@
 #include "content/SceneKit.h"
 
 #include "audio/SoundManager.h"
+#include "content/AudioPreferences.h"
 
 const SoundBank& gameSounds() {
     static const SoundBank bank = makeSoundBank();
@@ -99,6 +100,9 @@ gw::GameObject& soundManager(gw::Engine& e, const SoundBank& bank, gw::GameObjec
     sm.thunder = &thunder;
     sm.clickSound = bank.click;
     sm.checkPointSound = bank.checkpoint;
+    auto& prefs = root.addComponent<AudioPreferences>();
+    prefs.music = {&music};
+    prefs.sounds = {&effects, &rain, &thunder};
     return root;
 }
 

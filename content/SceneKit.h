@@ -46,7 +46,8 @@ gw::Image& image(gw::Engine& e, const std::string& name, gw::GameObject* parent,
 
 gw::AudioSource& audioSource(gw::GameObject& on, gw::ClipRef clip, bool loop, float volume = 1);
 
-// The menus' and the level's sound manager with its four sources (music, effects, rain, thunder).
+// The menus' and the level's sound manager with its four sources (music, effects, rain, thunder)
+// and the player's sound and music settings applied to them.
 gw::GameObject& soundManager(gw::Engine& e, const SoundBank& bank,
                              gw::GameObject* parent = nullptr);
 
