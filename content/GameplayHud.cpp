@@ -142,8 +142,9 @@ void buildHud(gw::Engine& e, GameplayObjects& g) {
                                       {{0.5f, 0.12f}, {}, {200, 120}}, "ENGINE", {}, {}, {}, false)
                                    .gameObject();
     gw::GameObject& handBrake =
-        button(e, "HandBrakeButton", &driving, {{0.72f, 0.1f}, {}, {130, 130}}, "P",
-               calls({{&canvas}, nullptr}, "BreakPressed"))
+        button(e, "HandBrakeButton", &driving, {{0.72f, 0.1f}, {}, {130, 130}}, "P", {},
+               calls({{&canvas}, nullptr}, "BreakPressed"),
+               calls({{&canvas}, nullptr}, "BreakReleased"))
             .gameObject();
     gw::GameObject& gearBox =
         widget(e, "gearBox", &driving, {{0.72f, 0.3f}, {}, {140, 260}}, false);

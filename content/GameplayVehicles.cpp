@@ -94,6 +94,8 @@ gw::WheeledVehicleController& truck(gw::Engine& e, gw::GameObject& root, TruckSi
         &at(object(e, "RearLightR", &root), {0.9f, 1.2f, -3.0f}).addComponent<gw::Light>();
     car.setLighting(std::move(lamps));
     Inputs::EnsureOn(car);
+    // Weight low in the frame, so full braking does not tip the truck over its nose.
+    root.addComponent<COM>().com = {0, 0.7f, 0.2f};
     viewPoints(e, root, 6);
     return car;
 }
@@ -144,8 +146,6 @@ gw::GameObject& buildDumper(gw::Engine& e, gw::GameObject& parent, GameplayObjec
     tipping.dumperParticles = b.particles;
     tipping.OutsideSand = &outside;
     tipping.DumperStones = b.stones;
-    auto& com = root.addComponent<COM>();
-    com.com = {0, 0.7f, 0.2f};
     g.dumper = &root;
     return root;
 }
