@@ -49,6 +49,41 @@ struct ColliderState {
     std::uint64_t seenVersion = ~std::uint64_t{0};
     std::uint64_t terrainLayout = ~std::uint64_t{0};
     std::shared_ptr<TerrainData> terrainData;  // kept alive while the shape reads it
+
+    // A terrain's height edits since the world last looked, as cell rectangles; a few are kept
+    // apart (separate digs stay separate), beyond that they merge.
+    struct HeightEdits : HeightEditListener {
+        static constexpr std::size_t kKept = 8;
+        std::vector<DirtyRect> cells;
+        void heightsEdited(const DirtyRect& edited) override {
+            for (DirtyRect& r : cells)
+                if (edited.x <= r.x + r.width && r.x <= edited.x + edited.width &&
+                    edited.y <= r.y + r.height && r.y <= edited.y + edited.height) {
+                    r.add(edited.x, edited.y, edited.width, edited.height);
+                    return;
+                }
+            if (cells.size() < kKept)
+                cells.push_back(edited);
+            else
+                cells.back().add(edited.x, edited.y, edited.width, edited.height);
+        }
+    } heightEdits;
+
+    void watchTerrain(std::shared_ptr<TerrainData> data) {
+        releaseTerrain();
+        terrainData = std::move(data);
+        if (terrainData) terrainData->addHeightListener(&heightEdits);
+    }
+    void releaseTerrain() {
+        if (terrainData) terrainData->removeHeightListener(&heightEdits);
+        terrainData.reset();
+        heightEdits.cells.clear();
+    }
+
+    ColliderState() = default;
+    ColliderState(const ColliderState&) = delete;
+    ColliderState& operator=(const ColliderState&) = delete;
+    ~ColliderState() { releaseTerrain(); }
 };
 
 struct BodyState {
@@ -195,7 +230,7 @@ struct PhysicsWorldState {
 
     bool makeShape(ColliderState& s) {
         s.shape.reset();
-        s.terrainData.reset();
+        s.releaseTerrain();
         s.isTerrain = false;
         if (auto* box = dynamic_cast<BoxCollider*>(s.collider)) {
             const Vec3 ls = box->transform().lossyScale();
@@ -211,7 +246,7 @@ struct PhysicsWorldState {
         if (auto* tc = dynamic_cast<TerrainCollider*>(s.collider)) {
             Terrain* terrain = tc->terrain();
             if (!terrain) return false;
-            s.terrainData = terrain->sharedData();
+            s.watchTerrain(terrain->sharedData());
             const TerrainData& d = *s.terrainData;
             const int r = d.heightmapResolution();
             // Heights stay fractions 0..1, so the shape's vertical range never changes: the
@@ -285,7 +320,7 @@ struct PhysicsWorldState {
         s.body = nullptr;
         s.childIndex = -1;
         s.shape.reset();
-        s.terrainData.reset();
+        s.releaseTerrain();
     }
 
     // ---- bodies ----
@@ -498,6 +533,65 @@ struct PhysicsWorldState {
             for (ColliderState* m : b.members)
                 if (m->object) m->object->setWorldTransform(colliderWorld(*m));
             if (!b.body->kinematic_) world.updateSingleAabb(b.rb.get());
+        }
+        // With every body's bounds where it stands now.
+        for (auto& cs : colliders)
+            if (cs->isTerrain && !cs->heightEdits.cells.empty()) settleOnEdits(*cs);
+    }
+
+    // Finds what overlaps a box of the world, as the broadphase sees it.
+    template <class Visit>
+    struct BoundsQuery : btBroadphaseAabbCallback {
+        BoundsQuery(const btVector3& lo, const btVector3& hi, Visit v)
+            : lo(lo), hi(hi), visit(std::move(v)) {}
+        btVector3 lo, hi;
+        Visit visit;
+        bool process(const btBroadphaseProxy* proxy) override {
+            // The tree's leaves are padded; the proxy keeps the bounds themselves.
+            if (TestAabbAgainstAabb2(proxy->m_aabbMin, proxy->m_aabbMax, lo, hi))
+                visit(*static_cast<btCollisionObject*>(proxy->m_clientObject));
+            return true;
+        }
+    };
+
+    // A pair's manifold keeps its contact points from step to step, and as the terrain never
+    // moves, points on ground an edit has since lowered keep holding up what rested there (and a
+    // sleeping body never looks again). So the pairs of the terrain with the bodies over the
+    // edited cells start afresh and those bodies wake: they fall onto the new surface, or are
+    // pushed out of ground raised into them. The cost is that of the block's neighbourhood.
+    void settleOnEdits(ColliderState& s) {
+        std::vector<DirtyRect> edits;
+        edits.swap(s.heightEdits.cells);
+        btBroadphaseProxy* ground = s.object ? s.object->getBroadphaseHandle() : nullptr;
+        if (!ground || !s.terrainData) return;
+        const int r = s.terrainData->heightmapResolution();
+        const Vec3 size = s.terrainData->size();
+        const btVector3 corner = s.object->getWorldTransform().getOrigin() - toBt(size * 0.5f);
+        const btScalar cellX = size.x / static_cast<float>(r - 1);
+        const btScalar cellZ = size.z / static_cast<float>(r - 1);
+        btOverlappingPairCache& pairs = *world.getPairCache();
+        btManifoldArray manifolds;
+        auto restart = [&](btCollisionObject& o) {
+            if (&o == s.object.get() || o.isStaticObject()) return;
+            btBroadphaseProxy* other = o.getBroadphaseHandle();
+            if (btBroadphasePair* pair = other ? pairs.findPair(ground, other) : nullptr;
+                pair && pair->m_algorithm) {
+                manifolds.resize(0);
+                pair->m_algorithm->getAllContactManifolds(manifolds);
+                for (int i = 0; i < manifolds.size(); ++i) manifolds[i]->clearManifold();
+            }
+            if (!o.isStaticOrKinematicObject()) o.activate(true);
+        };
+        for (const DirtyRect& e : edits) {
+            // A sample carries the triangles of the cells on either side of it.
+            const int c0 = std::max(0, e.x - 1), c1 = std::min(r - 1, e.x + e.width);
+            const int r0 = std::max(0, e.y - 1), r1 = std::min(r - 1, e.y + e.height);
+            const btVector3 lo(corner.x() + c0 * cellX, ground->m_aabbMin.y(),
+                               corner.z() + r0 * cellZ);
+            const btVector3 hi(corner.x() + c1 * cellX, ground->m_aabbMax.y(),
+                               corner.z() + r1 * cellZ);
+            BoundsQuery query(lo, hi, restart);
+            broadphase.aabbTest(lo, hi, query);
         }
     }
 

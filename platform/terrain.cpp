@@ -73,7 +73,20 @@ void TerrainData::setHeights(int xBase, int yBase, const HeightBlock& block) {
             dst[c] = v >= 0.f ? (v <= 1.f ? v : 1.f) : 0.f;
         }
     }
-    dirtyHeights_.add(xBase + c0, yBase + r0, c1 - c0, r1 - r0);
+    const DirtyRect written{xBase + c0, yBase + r0, c1 - c0, r1 - r0};
+    dirtyHeights_.add(written.x, written.y, written.width, written.height);
+    for (HeightEditListener* l : listeners_.list) l->heightsEdited(written);
+}
+
+void TerrainData::addHeightListener(HeightEditListener* listener) {
+    auto& list = listeners_.list;
+    if (listener && std::find(list.begin(), list.end(), listener) == list.end())
+        list.push_back(listener);
+}
+
+void TerrainData::removeHeightListener(HeightEditListener* listener) {
+    auto& list = listeners_.list;
+    list.erase(std::remove(list.begin(), list.end(), listener), list.end());
 }
 
 float TerrainData::height(int row, int col) const {

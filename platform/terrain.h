@@ -9,7 +9,7 @@
 // nearest edge cell, a write drops the cells outside the map (a block at the far edge never
 // reaches past it). Heights written outside 0..1 are clamped; weights are stored as written.
 // The collider reads these same heights, so it sees every edit at once; the edited rectangles
-// are kept as dirty for the renderer.
+// are kept as dirty for the renderer, and height listeners hear of each write as it is made.
 #pragma once
 
 #include <cstdint>
@@ -63,6 +63,16 @@ struct DirtyRect {
     void add(int x0, int y0, int w, int h);
 };
 
+// Hears of every height block write as it is made, with the cells it wrote (never empty).
+// The physics world drops contacts that rested on the old surface.
+class HeightEditListener {
+public:
+    virtual void heightsEdited(const DirtyRect& cells) = 0;
+
+protected:
+    ~HeightEditListener() = default;
+};
+
 // The data of a terrain. Several terrains (and scenes) may share one, as a scene author would
 // share one terrain asset: edits made through one are seen by all.
 class TerrainData {
@@ -103,8 +113,19 @@ public:
     const float* heightSamples() const { return heights_.data(); }
     // Grows when the resolution or size changes (the collider then rebuilds its shape).
     std::uint64_t layoutVersion() const { return layoutVersion_; }
+    // A listener stays registered with this data until removed; a copy of the data has none.
+    void addHeightListener(HeightEditListener* listener);
+    void removeHeightListener(HeightEditListener* listener);
 
 private:
+    // Listeners belong to the object they registered with, not to its values.
+    struct Listeners {
+        std::vector<HeightEditListener*> list;
+        Listeners() = default;
+        Listeners(const Listeners&) {}
+        Listeners& operator=(const Listeners&) { return *this; }
+    };
+
     int resolution_ = 0;
     Vec3 size_;
     std::vector<float> heights_;
@@ -112,6 +133,7 @@ private:
     std::vector<float> alphas_;
     DirtyRect dirtyHeights_, dirtyAlphas_;
     std::uint64_t layoutVersion_ = 0;
+    Listeners listeners_;
 };
 
 // The scene's single active terrain: while enabled it is the engine's Terrain service.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/physics_bullet.h"
 #include "platform/terrain.h"
 
 namespace {
@@ -593,6 +594,56 @@ TEST_F(TerrainFixture, BlockEditUnderARestingTriggerBoxEntersOrExitsIt) {
         engine.destroy(*box.holder);
         data.setHeights(0, 0, hill);
         steps(1);
+    }
+}
+
+// A solid box resting on the hill top while a block of the ground is edited, under it or beside
+// it, with the box awake or put to sleep as Bullet would after it came to rest.
+TEST_F(TerrainFixture, BlockEditUnderARestingBoxMovesItOntoTheNewSurfaceAndLeavesOthersAlone) {
+    struct Case {
+        const char* name;
+        bool asleep;
+        int x, y;         // first column and row of the 9 x 9 block
+        float newHeight;  // of the block, a fraction of the height range
+        bool under;       // the block lies under the box
+    } cases[] = {
+        {"top dug down under an awake box", false, 12, 12, 0.2f, true},
+        {"top dug down under a sleeping box", true, 12, 12, 0.2f, true},
+        {"top raised under a sleeping box", true, 12, 12, 0.83f, true},
+        {"slope dug down beside an awake box", false, 19, 12, 0.f, false},
+        {"slope dug down beside a sleeping box", true, 19, 12, 0.f, false},
+    };
+    gw::TerrainData& data = terrain->terrainData();
+    const gw::HeightBlock hill = data.getHeights(0, 0, kRes, kRes);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Vec3 top = at(16, 16);
+        auto& crate = engine.createObject("Crate");
+        crate.transform().setPosition({top.x, terrain->sampleHeight(top) + 0.55f, top.z});
+        auto& rb = crate.addComponent<Rigidbody>();
+        crate.addComponent<BoxCollider>(Vec3{}, Vec3{1, 1, 1});
+        steps(50);
+        const Vec3 rest = crate.transform().position();
+        ASSERT_NEAR(rest.y, corner.y + 8.5f, 0.05f);
+        btRigidBody* body = gw::bullet::rigidBodyOf(rb);
+        ASSERT_NE(body, nullptr);
+        if (c.asleep) body->forceActivationState(ISLAND_SLEEPING);
+
+        data.setHeights(c.x, c.y, gw::HeightBlock(9, 9, c.newHeight));
+        steps(100);
+        const Vec3 p = crate.transform().position();
+        if (c.under) {
+            EXPECT_NEAR(p.y, corner.y + c.newHeight * 10 + 0.5f, 0.05f);
+            EXPECT_LT(rb.speed(), 0.05f);
+        } else {
+            EXPECT_NEAR(p.y, rest.y, 1e-3f);
+            EXPECT_NEAR(p.x, rest.x, 1e-3f);
+            EXPECT_NEAR(p.z, rest.z, 1e-3f);
+            EXPECT_EQ(body->isActive(), !c.asleep);
+        }
+        engine.destroy(crate);
+        steps(1);
+        data.setHeights(0, 0, hill);
     }
 }
 
