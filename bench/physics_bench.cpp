@@ -178,6 +178,39 @@ void BM_HeightBlockWriteSeenByCollider(benchmark::State& state) {
 }
 BENCHMARK(BM_HeightBlockWriteSeenByCollider)->Arg(129)->Arg(257)->Arg(513)->Arg(1025);
 
+// A 32 x 32 block write under a box resting on it, and the world's sync that hands the edit to
+// the box's pair with the terrain (its old contact points dropped, the box woken).
+void BM_HeightBlockWriteUnderARestingBox(benchmark::State& state) {
+    const int resolution = static_cast<int>(state.range(0));
+    Engine engine;
+    gw::PhysicsWorld physics(engine);
+    gw::Terrain* terrain = nullptr;
+    const int at = resolution / 2;
+    const float cell = 500.f / static_cast<float>(resolution - 1);
+    const Vec3 middle{(static_cast<float>(at) + 16) * cell, 0,
+                      (static_cast<float>(at) + 16) * cell};
+    engine.scenes().add("T", [&](Engine& e) {
+        terrain = terrainObject(e, hills(resolution, 500)).getComponent<gw::Terrain>();
+        auto& crate = e.createObject("Crate");
+        crate.addComponent<gw::Rigidbody>();
+        crate.addComponent<gw::BoxCollider>(Vec3{}, Vec3{1, 1, 1});
+        crate.transform().setPosition(middle + Vec3{0, 6.5f, 0});
+    });
+    engine.loadSceneNow(0);
+    gw::TerrainData& data = terrain->terrainData();
+    data.setHeights(at, at, gw::HeightBlock(32, 32, 0.3f));
+    engine.runFrames(50, 0.02);  // resting on the block
+    gw::HeightBlock block(32, 32);
+    float level = 0.3f;
+    for (auto _ : state) {
+        level = level > 0.3f ? 0.3f : 0.301f;
+        for (float& v : block.values) v = level;
+        data.setHeights(at, at, block);
+        physics.sync();
+    }
+}
+BENCHMARK(BM_HeightBlockWriteUnderARestingBox)->Arg(129)->Arg(257)->Arg(513)->Arg(1025);
+
 // The block write alone.
 void BM_HeightBlockWrite(benchmark::State& state) {
     const int resolution = static_cast<int>(state.range(0));
