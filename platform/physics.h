@@ -112,7 +112,9 @@ private:
 };
 
 // The collider of the Terrain on the same object; it reads the terrain's own heights, so every
-// height edit is felt at once.
+// height edit is felt at once. Bodies over an edited block wake at the next step and meet the
+// new surface there: they fall onto ground dug away under them and are pushed out of ground
+// raised into them.
 class TerrainCollider : public Collider {
     GW_COMPONENT(TerrainCollider)
 public:
