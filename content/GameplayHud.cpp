@@ -326,16 +326,17 @@ void buildHud(gw::Engine& e, GameplayObjects& g) {
            {call(canvas, "Generic_UI_Controllers.GameCompleteRestart")});
     button(e, "Menu", &complete, {{0.18f, 0.2f}, {}, {200, 110}}, "Menu",
            {call(canvas, "Generic_UI_Controllers.MainMenu")});
-    gw::GameObject& fail = dialog(e, "GameFailDialoge", &canvas, "Level Failed");
-    button(e, "Retry", &fail, {{0.65f, 0.2f}, {}, {240, 110}}, "Retry",
-           {call(canvas, "Generic_UI_Controllers.GameRestart")});
-    button(e, "Menu", &fail, {{0.3f, 0.2f}, {}, {220, 110}}, "Menu",
-           {call(canvas, "Generic_UI_Controllers.MainMenu")});
-    gw::GameObject& timeUp = dialog(e, "TimeUpDialoge", &canvas, "Time Up");
-    button(e, "Retry", &timeUp, {{0.65f, 0.2f}, {}, {240, 110}}, "Retry",
-           {call(canvas, "Generic_UI_Controllers.GameRestart")});
-    button(e, "Menu", &timeUp, {{0.3f, 0.2f}, {}, {220, 110}}, "Menu",
-           {call(canvas, "Generic_UI_Controllers.MainMenu")});
+    // Failing and running out of time offer the same two ways on.
+    auto retryDialog = [&](const std::string& name, const std::string& title) -> gw::GameObject& {
+        gw::GameObject& d = dialog(e, name, &canvas, title);
+        button(e, "Retry", &d, {{0.65f, 0.2f}, {}, {240, 110}}, "Retry",
+               {call(canvas, "Generic_UI_Controllers.GameRestart")});
+        button(e, "Menu", &d, {{0.3f, 0.2f}, {}, {220, 110}}, "Menu",
+               {call(canvas, "Generic_UI_Controllers.MainMenu")});
+        return d;
+    };
+    gw::GameObject& fail = retryDialog("GameFailDialoge", "Level Failed");
+    gw::GameObject& timeUp = retryDialog("TimeUpDialoge", "Time Up");
     gw::GameObject& rate = dialog(e, "RateUsDialoge", &canvas, "Enjoying the game?");
     button(e, "RateOk", &rate, {{0.25f, 0.2f}, {}, {220, 110}}, "Rate",
            {call(canvas, "Generic_UI_Controllers.RateUsOk")});

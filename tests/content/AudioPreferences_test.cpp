@@ -6,45 +6,21 @@
 
 #include <string>
 
+#include "GameWorld.h"
 #include "audio/LightningEffect.h"
-#include "content/GameScenes.h"
 #include "platform/audio.h"
-#include "platform/device.h"
 #include "platform/engine.h"
-#include "platform/game_services.h"
-#include "platform/physics.h"
-#include "platform/settings.h"
 #include "platform/store.h"
 #include "platform/ui.h"
 
 namespace {
 
-struct World {
-    gw::Engine engine;
-    gw::GameServices services{engine, gw::Settings::defaults()};
-    gw::PhysicsWorld physics{engine};
-
-    World() {
-        engine.log().setSink([](std::string_view) {});
-        engine.device().setHeadless(true);
-        registerGameScenes(engine);
-        registerGameClasses(engine.registry());
-    }
-    void load(int scene) {
-        engine.loadSceneNow(scene);
-        engine.runFrames(2);
-    }
+struct World : GameWorld {
     float volume(const std::string& path) {
         gw::GameObject* o = engine.find("SoundManager")->findChild(path);
         if (!o) o = engine.find(path);
         EXPECT_NE(o, nullptr) << path;
         return o ? o->getComponent<gw::AudioSource>()->volume : -1;
-    }
-    // Roots by name, hidden ones included.
-    gw::GameObject* root(const std::string& name) {
-        for (gw::GameObject* o : engine.roots())
-            if (o->name() == name) return o;
-        return nullptr;
     }
     void click(const std::string& name) {
         gw::GameObject* o = engine.find("MainMenu")->findChild(name);

@@ -7,13 +7,10 @@
 #include <cmath>
 #include <string>
 
-#include "content/GameScenes.h"
+#include "GameWorld.h"
 #include "platform/device.h"
 #include "platform/engine.h"
-#include "platform/game_services.h"
-#include "platform/physics.h"
 #include "platform/reflect.h"
-#include "platform/settings.h"
 #include "platform/store.h"
 
 namespace {
@@ -103,20 +100,14 @@ class Drivability : public ::testing::TestWithParam<Case> {};
 
 TEST_P(Drivability, ADriverOnTheButtonsCompletesTheLevel) {
     const Case& c = GetParam();
-    gw::Engine e;
-    gw::GameServices services(e, gw::Settings::defaults());
-    gw::PhysicsWorld physics(e);
-    e.log().setSink([](std::string_view) {});
-    e.device().setHeadless(true);
+    GameWorld world;
+    gw::Engine& e = world.engine;
     // On the phone the turn buttons steer; elsewhere the keyboard's axis does.
     e.device().setPlatform(gw::RuntimePlatform::Android);
-    registerGameScenes(e);
-    registerGameClasses(e.registry());
     e.store().setString("unlockvideo", "false");
     e.store().setInt("levelno", c.level);
     e.store().setString("Mode_selection", "CareerMode");
-    e.loadSceneNow(4);
-    e.runFrames(2, kFrame);
+    world.load(4);
 
     Driver driver(e, c);
     gw::GameObject* complete = e.find("HUDCanvas")->findChild("GameCompleteDialoge");

@@ -10,32 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "GameWorld.h"
 #include "content/SiteData.h"
 #include "content/SiteTerrain.h"
 #include "core/LevelManager.h"
-#include "platform/device.h"
 #include "platform/engine.h"
-#include "platform/game_services.h"
-#include "platform/physics.h"
 #include "platform/reflect.h"
-#include "platform/settings.h"
 #include "platform/store.h"
 #include "platform/ui.h"
 
 namespace {
-
-struct GameWorld {
-    gw::Engine engine;
-    gw::GameServices services{engine, gw::Settings::defaults()};
-    gw::PhysicsWorld physics{engine};
-
-    GameWorld() {
-        engine.log().setSink([](std::string_view) {});
-        engine.device().setHeadless(true);
-        registerGameScenes(engine);
-        registerGameClasses(engine.registry());
-    }
-};
 
 void forEachObject(gw::GameObject& o, const std::function<void(gw::GameObject&)>& visit) {
     visit(o);
@@ -103,8 +87,7 @@ TEST(GameScenes, EveryControlReachesAnOperationOfItsTarget) {
         GameWorld w;
         w.engine.store().setInt("levelno", 1);
         w.engine.store().setString("Mode_selection", "CareerMode");
-        w.engine.loadSceneNow(scene);
-        w.engine.runFrames(2);
+        w.load(scene);
         EXPECT_GT(countButtons(w.engine), 0);
         for (const std::string& line : brokenControls(w.engine)) ADD_FAILURE() << line;
     }
@@ -116,8 +99,7 @@ TEST(GameScenes, EveryLevelShowsItsOwnSiteWithAStartMarkerAndARoute) {
         GameWorld w;
         w.engine.store().setInt("levelno", level);
         w.engine.store().setString("Mode_selection", "CareerMode");
-        w.engine.loadSceneNow(4);
-        w.engine.runFrames(2);
+        w.load(4);
         gw::GameObject* root = w.engine.find("Levels");
         ASSERT_NE(root, nullptr);
         ASSERT_EQ(root->childCount(), 15u);
