@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -542,8 +543,35 @@ TEST_F(ScenarioRunnerTest, SetupBeforeTheFirstFramePrecedesTheFirstScene) {
     EXPECT_EQ(r.lines.at(2), "0 0.000 scene load 1 Play");
 }
 
+// Scratch files of this test process: other test processes (and other checkouts' runs) share
+// the system's temporary folder, so fixed names there could collide. The folder goes with the
+// process that made it (not with the forked children that run scripts).
+class ScratchDir {
+public:
+    ScratchDir()
+        : owner_(::getpid()),
+          dir_(std::filesystem::path(::testing::TempDir()) /
+               ("groundworks_runner_test_" + std::to_string(owner_))) {
+        std::filesystem::create_directories(dir_);
+    }
+    ~ScratchDir() {
+        std::error_code ignored;
+        if (::getpid() == owner_) std::filesystem::remove_all(dir_, ignored);
+    }
+    std::string file(const std::string& name) const { return (dir_ / name).string(); }
+
+private:
+    pid_t owner_;
+    std::filesystem::path dir_;
+};
+
+std::string scratch(const std::string& name) {
+    static const ScratchDir dir;
+    return dir.file(name);
+}
+
 TEST_F(ScenarioRunnerTest, StoreFileKeepsWhatTheRunWrote) {
-    std::string path = ::testing::TempDir() + "scenario_store_test.db";
+    std::string path = scratch("scenario_store_test.db");
     std::remove(path.c_str());
     RunOptions o;
     o.storePath = path;
@@ -556,7 +584,7 @@ TEST_F(ScenarioRunnerTest, StoreFileKeepsWhatTheRunWrote) {
 
 TEST_F(ScenarioRunnerTest, AStoreFileThatIsNoStoreIsKeptAsideAndTheRunStartsFresh) {
     // A folder of its own: the kept-aside copy lands beside the file.
-    std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "scenario_bad_store";
+    std::filesystem::path dir = scratch("scenario_bad_store");
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     std::string path = (dir / "store.db").string();
@@ -592,7 +620,7 @@ std::string lastLine(const std::string& text) {
 }
 
 std::string writeScript(const std::string& name, const std::string& text) {
-    std::string path = ::testing::TempDir() + name;
+    std::string path = scratch(name);
     std::ofstream(path) << text;
     return path;
 }
@@ -638,7 +666,7 @@ TEST_F(ScenarioRunnerTest, ExitStatusAndSummary) {
     EXPECT_EQ(error.out, "0 passed, 0 failed\n");
     EXPECT_EQ(error.err, broken + ":3: unknown selector \"comp:Window\": no class Window\n");
 
-    CliRun missing = cli({::testing::TempDir() + "no_such.scn"}, false);
+    CliRun missing = cli({scratch("no_such.scn")}, false);
     EXPECT_EQ(missing.status, kScriptError);
     EXPECT_NE(missing.err.find("no_such.scn:0: cannot read the script"), std::string::npos);
 
