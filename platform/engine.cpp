@@ -393,13 +393,7 @@ Engine::~Engine() {
     // released through the components' own hooks.
     if (!quitDone_) {
         quitDone_ = true;
-        std::vector<Component*> all = components_;
-        for (auto* c : all)
-            if (c->live_) {
-                c->live_ = false;
-                c->OnDisable();
-            }
-        for (auto* c : all) finalize(*c);
+        disableThenDestroy(components_);
     }
     for (auto& s : sequences_)
         if (s.handle) s.handle.destroy();
@@ -659,15 +653,7 @@ void Engine::unloadScene() {
     std::vector<Component*> doomed;
     for (auto* c : components_)
         if (!c->gameObject().persistent_) doomed.push_back(c);
-    // Every component of the old scene is disabled before any is destroyed.
-    for (auto* c : doomed) {
-        stopSequences(*c);
-        if (c->live_) {
-            c->live_ = false;
-            c->OnDisable();
-        }
-    }
-    for (auto* c : doomed) finalize(*c);
+    disableThenDestroy(doomed);
     for (auto& o : objects_)
         if (!o->persistent_) o->destroyPending_ = true;
     sceneRoots_.clear();
@@ -690,6 +676,18 @@ void Engine::buildScene(int index) {
         if (o->destroyPending_) continue;
         for (std::size_t i = 0; i < o->components_.size(); ++i) refresh(*o->components_[i]);
     }
+}
+
+void Engine::disableThenDestroy(std::vector<Component*> doomed) {
+    // Every one is disabled before any is destroyed, so no OnDestroy sees a neighbour still on.
+    for (auto* c : doomed) {
+        stopSequences(*c);
+        if (c->live_) {
+            c->live_ = false;
+            c->OnDisable();
+        }
+    }
+    for (auto* c : doomed) finalize(*c);
 }
 
 void Engine::finalize(Component& c) {
@@ -950,14 +948,7 @@ void Engine::quit() {
     std::vector<Component*> all = components_;
     for (auto* c : all)
         if (c->awoken_ && !c->destroyPending_) c->OnApplicationQuit();
-    for (auto* c : all) {
-        stopSequences(*c);
-        if (c->live_) {
-            c->live_ = false;
-            c->OnDisable();
-        }
-    }
-    for (auto* c : all) finalize(*c);
+    disableThenDestroy(all);
     for (auto& o : objects_) o->destroyPending_ = true;
     sceneRoots_.clear();
     persistentRoots_.clear();

@@ -360,6 +360,8 @@ private:
     void unloadScene();
     void buildScene(int index);
     void finalize(Component& c);  // OnDisable if live, then OnDestroy, once
+    // Teardown of a scene or of the whole world (the list is taken by value: hooks may add).
+    void disableThenDestroy(std::vector<Component*> doomed);
     void collectPending();
     GameObject* findIn(const std::vector<GameObject*>& roots, std::string_view name,
                        bool activeOnly) const;
