@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "autopilot/Autopilot.h"
 #include "content/GameScenes.h"
 #include "content/SiteData.h"
 #include "core/GameEvent.h"
@@ -21,6 +22,11 @@ const char* const kHelp =
     "commands:\n"
     "  demo                     the main job: a headless run of the whole-road script,\n"
     "                           printing its transcript\n"
+    "  demo --autopilot [--level N] [--mode career|rain] [--all] [--record FILE]\n"
+    "                           the operator plays levels headless through the player's\n"
+    "                           controls and prints, per level, won or lost, the game time\n"
+    "                           and the attempts; --all plays every level in both modes;\n"
+    "                           --record writes a single run's inputs as a script for run\n"
     "  run [OPTIONS] SCRIPT...  run scenario scripts headless and print their transcripts;\n"
     "                           exit status 0 when every expectation held, 1 when any\n"
     "                           failed, 2 for a script error (groundworks run --help tells\n"
@@ -62,6 +68,77 @@ int demo() {
     return sc::runScriptText(kDemoScript, "demo", options, gameHooks(), stdout, stderr);
 }
 
+// `demo --autopilot ...`: 0 when every run was won, 1 when one was lost, 2 for bad arguments.
+int autopilotDemo(const std::vector<std::string>& args) {
+    std::vector<int> levels;
+    std::vector<autopilot::Mode> modes;
+    bool all = false;
+    std::string record;
+    auto bad = [](const std::string& why) {
+        std::fprintf(stderr, "groundworks demo: %s\n", why.c_str());
+        return 2;
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) return false;
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--autopilot") {
+            continue;
+        } else if (a == "--all") {
+            all = true;
+        } else if (a == "--level") {
+            if (!value(v)) return bad("--level needs a level number (1 to 15)");
+            auto n = sc::parseInteger(v);
+            if (!n || *n < 1 || *n > 15)
+                return bad("--level takes a level number from 1 to 15, not \"" + v + "\"");
+            levels.push_back(static_cast<int>(*n));
+        } else if (a == "--mode") {
+            autopilot::Mode m;
+            if (!value(v) || !autopilot::parseMode(v, m))
+                return bad("--mode takes career or rain" +
+                           (v.empty() ? "" : ", not \"" + v + "\""));
+            modes.push_back(m);
+        } else if (a == "--record") {
+            if (!value(record) || record.empty()) return bad("--record needs a file path");
+        } else {
+            return bad("unknown option \"" + a + "\" (see groundworks --help)");
+        }
+    }
+    if (levels.empty()) {
+        if (all)
+            for (int n = 1; n <= 15; ++n) levels.push_back(n);
+        else
+            levels.push_back(1);
+    }
+    if (modes.empty()) {
+        modes.push_back(autopilot::Mode::Career);
+        if (all) modes.push_back(autopilot::Mode::Rain);
+    }
+    if (!record.empty() && levels.size() * modes.size() != 1)
+        return bad("--record takes a single run: give one --level and one --mode");
+
+    int won = 0, lost = 0;
+    double gameTime = 0, wall = 0;
+    for (autopilot::Mode m : modes)
+        for (int level : levels) {
+            autopilot::Outcome o = autopilot::playIsolated({level, m}, record);
+            std::printf("level %2d %-6s %-4s game %7.2f s  attempts %d  wall %.2f s%s%s\n", level,
+                        autopilot::modeName(m), o.won ? "won" : "lost", o.gameTime, o.attempts,
+                        o.wallSeconds, o.why.empty() ? "" : "  ", o.why.c_str());
+            std::fflush(stdout);
+            (o.won ? won : lost)++;
+            gameTime += o.gameTime;
+            wall += o.wallSeconds;
+        }
+    std::printf("%d won, %d lost; %.1f s of game time in %.2f s of play (%.0fx)\n", won, lost,
+                gameTime, wall, wall > 0 ? gameTime / wall : 0.0);
+    return lost == 0 ? 0 : 1;
+}
+
 int run(const std::vector<std::string>& args) {
     sc::CliOptions options;
     std::string error;
@@ -100,8 +177,11 @@ int main(int argc, char** argv) {
     }
     if (args[0] == "demo") {
         if (args.size() > 1) {
-            std::fprintf(stderr, "groundworks demo: takes no arguments\n");
-            return 2;
+            if (args[1] != "--autopilot") {
+                std::fprintf(stderr, "groundworks demo: takes no arguments but --autopilot ...\n");
+                return 2;
+            }
+            return levelDataReadable() ? autopilotDemo({args.begin() + 1, args.end()}) : 2;
         }
         return levelDataReadable() ? demo() : 2;
     }

@@ -124,8 +124,8 @@ constexpr double kWaitGameLimit = 600;
 class Runner {
 public:
     Runner(const Script& script, const GameHooks& hooks, const RunOptions& options,
-           const Transcript::Printer& printer)
-        : script_(script), hooks_(hooks) {
+           const Transcript::Printer& printer, Driver* driver)
+        : script_(script), hooks_(hooks), driver_(driver) {
         transcript_.setPrinter(printer);
         // First, so that what opening the store says already belongs to this script.
         transcript_.add(0, 0, "script", script_.file);
@@ -176,6 +176,7 @@ public:
     RunResult run() {
         for (const Command& c : script_.commands) execute(c);
         if (!started_) start(0);
+        if (driver_) drive();
         RunResult r;
         r.passed = passed_;
         r.failed = failed_;
@@ -205,6 +206,29 @@ private:
     void step() {
         if (over()) return;
         engine_->frame(frameTime());
+    }
+
+    // The driver's lines run between frames, each parsed as a one-line script; a line that
+    // does not parse is counted as a failure and skipped.
+    void drive() {
+        std::vector<std::string> lines;
+        while (!over()) {
+            lines.clear();
+            if (!driver_->act(*engine_, lines)) break;
+            for (const std::string& line : lines) {
+                std::vector<ScriptError> errors;
+                Script one = parseScript(line, script_.file, errors);
+                if (!errors.empty()) {
+                    ++failed_;
+                    transcript_.addResult(stampFrame(), stampSeconds(),
+                                          "FAIL " + script_.file + ": driver: " + line + ": " +
+                                              errors.front().message);
+                    continue;
+                }
+                for (const Command& c : one.commands) execute(c);
+            }
+            step();
+        }
     }
 
     void start(int scene) {
@@ -875,6 +899,7 @@ private:
 
     const Script& script_;
     const GameHooks& hooks_;
+    Driver* driver_ = nullptr;
     Transcript transcript_;
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<GameServices> services_;
@@ -889,8 +914,8 @@ private:
 }  // namespace
 
 RunResult runScript(const Script& script, const GameHooks& hooks, const RunOptions& options,
-                    const Transcript::Printer& printer) {
-    Runner runner(script, hooks, options, printer);
+                    const Transcript::Printer& printer, Driver* driver) {
+    Runner runner(script, hooks, options, printer, driver);
     return runner.run();
 }
 

@@ -34,6 +34,18 @@ struct RunOptions {
     std::uint64_t seed = 1;
 };
 
+// A live player: once the script's own commands have run, it is asked before every frame for
+// the commands to give now, written in the script language, and they run exactly as a script's
+// would. A recording of those lines, with the frames between them, is a script that plays the
+// same run again.
+class Driver {
+public:
+    virtual ~Driver() = default;
+    // Appends the lines to run before the next frame; false when the run is over (no more
+    // frames).
+    virtual bool act(Engine& engine, std::vector<std::string>& lines) = 0;
+};
+
 struct RunResult {
     int passed = 0;
     int failed = 0;
@@ -48,9 +60,9 @@ Script loadScriptText(std::string_view text, const std::string& file, const Game
                       std::vector<ScriptError>& errors);
 
 // Runs a script (already validated) in a fresh headless game. `printer` sees every line as it
-// is made.
+// is made. With a driver, the driver plays on after the script until it is done.
 RunResult runScript(const Script& script, const GameHooks& hooks, const RunOptions& options,
-                    const Transcript::Printer& printer = {});
+                    const Transcript::Printer& printer = {}, Driver* driver = nullptr);
 
 // "N passed, N failed"
 std::string summaryLine(int passed, int failed);

@@ -306,6 +306,35 @@ TEST_F(ScenarioRunnerTest, TranscriptOfAFixedScriptIsIdenticalAcrossRuns) {
     EXPECT_TRUE(has(a, "62 1.033 store doors=2")) << dump(a);
 }
 
+// Clicks the play button once the door count shows 0, waits three frames, then gives a line
+// that does not parse, and stops on the fifth frame.
+class ScriptedDriver : public Driver {
+public:
+    int asked = 0;
+    bool act(gw::Engine&, std::vector<std::string>& lines) override {
+        ++asked;
+        if (asked == 1) lines.push_back("click name:Play");
+        if (asked == 4) lines.push_back("frobnicate now");
+        return asked < 6;
+    }
+};
+
+TEST_F(ScenarioRunnerTest, ADriverPlaysOnAfterTheScriptFrameByFrame) {
+    std::vector<ScriptError> errors;
+    Script s =
+        loadScriptText("frames 2\nexpect store doors absent\n", "t.scn", fixtureHooks(), errors);
+    ASSERT_TRUE(errors.empty());
+    ScriptedDriver driver;
+    RunResult r = runScript(s, fixtureHooks(), {}, {}, &driver);
+    EXPECT_EQ(driver.asked, 6);
+    // The driver's click runs between frames 2 and 3, as a script's would.
+    EXPECT_TRUE(has(r, "2 0.033 store doors=1")) << dump(r);
+    // A line that does not parse is one failure, and the run goes on to the driver's end.
+    EXPECT_EQ(r.failed, 1) << dump(r);
+    EXPECT_TRUE(hasPart(r, "5 0.083 expect FAIL t.scn: driver: frobnicate now: ")) << dump(r);
+    EXPECT_EQ(r.passed, 1);
+}
+
 TEST_F(ScenarioRunnerTest, WorldCommandsTellBothSides) {
     RunResult r = run(R"(frames 1
 enter player name:Zone

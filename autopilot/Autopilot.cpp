@@ -1,0 +1,211 @@
+// One operator run inside the scenario runner: the prelude starts the level as the menus would
+// leave it, the operator plays, and a recorder writes down every line it gave with the frames
+// between them.
+#include "autopilot/Autopilot.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+
+#include "autopilot/Operator.h"
+#include "content/GameScenes.h"
+#include "core/GameEvent.h"
+
+namespace autopilot {
+
+namespace sc = gw::scenario;
+
+double budgetFor(int level) {
+    switch (jobOf(level)) {
+        case Job::Dig:
+            return 45;
+        case Job::Haul:
+            return 110;
+        case Job::Stone:
+            return 90;
+        case Job::Drive:
+            break;
+    }
+    // The tracked excavator is slower than the trucks.
+    bool tracked = level == 2 || level == 5 || level == 9;
+    return tracked ? 120 : 100;
+}
+
+const char* modeName(Mode mode) {
+    return mode == Mode::Rain ? "rain" : "career";
+}
+
+bool parseMode(const std::string& word, Mode& out) {
+    if (word == "career") {
+        out = Mode::Career;
+        return true;
+    }
+    if (word == "rain") {
+        out = Mode::Rain;
+        return true;
+    }
+    return false;
+}
+
+sc::GameHooks gameHooks() {
+    sc::GameHooks h;
+    h.registerScenes = registerGameScenes;
+    h.registerClasses = registerGameClasses;
+    h.observeBus = [](sc::BusListener l) { BusObserver::onRaise = std::move(l); };
+    return h;
+}
+
+std::string prelude(const Run& run) {
+    const std::string n = std::to_string(run.level);
+    return "# The operator plays level " + n + " in the " + modeName(run.mode) +
+           " mode.\n"
+           "store-string unlockvideo \"false\"\n"
+           "store-int unlocklevelno " +
+           n + "\nstore-int levelno " + n + "\nstore-string Mode_selection \"" +
+           (run.mode == Mode::Rain ? "RainyMode" : "CareerMode") +
+           "\"\n"
+           "platform android\n"
+           "scene 4\n";
+}
+
+namespace {
+
+// Writes down what the driver it wraps gives, with `frames N` for the frames between.
+class Recorder : public sc::Driver {
+public:
+    Recorder(sc::Driver& inner, std::string& text) : inner_(inner), text_(text) {}
+
+    bool act(gw::Engine& e, std::vector<std::string>& lines) override {
+        std::size_t before = lines.size();
+        if (!inner_.act(e, lines)) {
+            flush();
+            return false;
+        }
+        if (lines.size() > before) {
+            flush();
+            for (std::size_t i = before; i < lines.size(); ++i) text_ += lines[i] + "\n";
+        }
+        ++pending_;
+        return true;
+    }
+
+private:
+    void flush() {
+        if (pending_ > 0) text_ += "frames " + std::to_string(pending_) + "\n";
+        pending_ = 0;
+    }
+
+    sc::Driver& inner_;
+    std::string& text_;
+    long long pending_ = 0;
+};
+
+}  // namespace
+
+Played play(const Run& run, std::uint64_t seed) {
+    Played out;
+    sc::GameHooks hooks = gameHooks();
+    std::vector<sc::ScriptError> errors;
+    const std::string name =
+        "autopilot:level" + std::to_string(run.level) + ":" + modeName(run.mode);
+    std::string start = prelude(run);
+    sc::Script script = sc::loadScriptText(start, name, hooks, errors);
+    if (!errors.empty()) {
+        out.outcome.why = errors.front().text();
+        return out;
+    }
+    Operator op(run.level, budgetFor(run.level));
+    out.recording = start;
+    Recorder recorder(op, out.recording);
+    sc::RunOptions options;
+    options.seed = seed;
+    auto began = std::chrono::steady_clock::now();
+    sc::RunResult r = sc::runScript(script, hooks, options, {}, &recorder);
+    out.outcome.wallSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    out.outcome.won = op.won() && r.failed == 0;
+    out.outcome.gameTime = op.gameTime();
+    out.outcome.attempts = op.attempts();
+    out.outcome.why = op.why();
+    if (r.failed > 0 && out.outcome.why.empty())
+        out.outcome.why = "a touch of the operator's could not be made";
+    out.transcript = std::move(r.lines);
+    // The replay checks that it ends as the run did.
+    out.recording += std::string("expect active name:GameCompleteDialoge ") +
+                     (out.outcome.won ? "yes" : "no") + "\n";
+    return out;
+}
+
+namespace {
+
+// What a child process reports back through its pipe.
+struct Report {
+    int won = 0;
+    int attempts = 0;
+    double gameTime = 0;
+    double wallSeconds = 0;
+    char why[240] = {};
+};
+
+bool readAll(int fd, void* data, std::size_t size) {
+    std::size_t got = 0;
+    while (got < size) {
+        ssize_t n = read(fd, static_cast<char*>(data) + got, size - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        got += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+Outcome playIsolated(const Run& run, const std::string& recordPath, std::uint64_t seed) {
+    int fds[2];
+    if (pipe(fds) != 0) return {false, 0, 0, 0, "no pipe for the child process"};
+    pid_t pid = fork();
+    if (pid < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        return {false, 0, 0, 0, "no child process"};
+    }
+    if (pid == 0) {
+        close(fds[0]);
+        Played p = play(run, seed);
+        Report rep;
+        rep.won = p.outcome.won ? 1 : 0;
+        rep.attempts = p.outcome.attempts;
+        rep.gameTime = p.outcome.gameTime;
+        rep.wallSeconds = p.outcome.wallSeconds;
+        std::string why = p.outcome.why;
+        if (!recordPath.empty()) {
+            std::ofstream file(recordPath, std::ios::binary | std::ios::trunc);
+            file << p.recording;
+            if (!file) why = "cannot write the recording to " + recordPath;
+        }
+        std::strncpy(rep.why, why.c_str(), sizeof rep.why - 1);
+        ssize_t n = write(fds[1], &rep, sizeof rep);
+        close(fds[1]);
+        _exit(n == static_cast<ssize_t>(sizeof rep) ? 0 : 3);
+    }
+    close(fds[1]);
+    Report rep;
+    bool got = readAll(fds[0], &rep, sizeof rep);
+    close(fds[0]);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!got || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::string why = WIFSIGNALED(status)
+                              ? "the run crashed (signal " + std::to_string(WTERMSIG(status)) + ")"
+                              : "the run ended without reporting its result";
+        return {false, 0, 0, 0, why};
+    }
+    return {rep.won != 0, rep.gameTime, rep.attempts, rep.wallSeconds, rep.why};
+}
+
+}  // namespace autopilot

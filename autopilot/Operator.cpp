@@ -1,0 +1,364 @@
+// The operator's eyes and hands. Eyes: positions of what is on screen, found by the names the
+// scene gives them. Hands: `press`, `release` and `click` of the HUD's widgets by name (the
+// control's identity, so a new layout does not matter) and the tool sticks' named axes, with a
+// finger on the screen while a stick is held.
+#include "autopilot/Operator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/engine.h"
+#include "platform/physics.h"
+
+namespace autopilot {
+
+Job jobOf(int level) {
+    switch (level) {
+        case 3:
+        case 7:
+            return Job::Dig;
+        case 4:
+        case 8:
+            return Job::Haul;
+        case 12:
+            return Job::Stone;
+        default:
+            return Job::Drive;
+    }
+}
+
+namespace {
+
+// Shown on screen: active in the hierarchy.
+gw::GameObject* shown(gw::Engine& e, const std::string& name) {
+    return e.find(name);
+}
+
+bool visible(gw::GameObject* o) {
+    return o && o->activeInHierarchy();
+}
+
+float flat(gw::Vec3 v) {
+    return std::sqrt(v.x * v.x + v.z * v.z);
+}
+
+std::string number(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.3f", static_cast<double>(v));
+    return buf;
+}
+
+// Whether a point lies inside an object's box collider, as drawn on screen.
+bool insideBox(gw::GameObject& box, gw::Vec3 p, float margin = 0) {
+    auto* c = box.getComponent<gw::BoxCollider>();
+    if (!c) return false;
+    gw::Vec3 local = box.transform().rotation().inverse() *
+                     (p - box.transform().position() - box.transform().rotation() * c->center());
+    gw::Vec3 half = c->size() * 0.5f;
+    return std::fabs(local.x) <= half.x - margin && std::fabs(local.y) <= half.y - margin &&
+           std::fabs(local.z) <= half.z - margin;
+}
+
+float boxBottom(gw::GameObject& box) {
+    auto* c = box.getComponent<gw::BoxCollider>();
+    float half = c ? c->size().y * 0.5f : 0;
+    return box.transform().position().y - half;
+}
+
+}  // namespace
+
+Operator::Operator(int level, double budget, int maxAttempts)
+    : level_(level), job_(jobOf(level)), budget_(budget), maxAttempts_(maxAttempts) {}
+
+bool Operator::act(gw::Engine& e, std::vector<std::string>& lines) {
+    const double now = e.time().time;
+    if (!begun_) {
+        begun_ = true;
+        startTime_ = now;
+        startUnscaled_ = e.time().unscaledTime;
+    }
+    gameTime_ = now - startTime_;
+    if (visible(shown(e, "GameCompleteDialoge"))) {
+        won_ = true;
+        return false;
+    }
+    if (gameTime_ > budget_) {
+        why_ = "not done within " + number(static_cast<float>(budget_)) + " s of game time";
+        return false;
+    }
+    // Game time that stands still (a dialog nobody answers) ends the run too.
+    if (e.time().unscaledTime - startUnscaled_ > budget_ + 120) {
+        why_ = "game time stood still";
+        return false;
+    }
+    if (dialogs(e, lines)) return true;
+    play(e, lines);
+    return true;
+}
+
+bool Operator::dialogs(gw::Engine& e, std::vector<std::string>& lines) {
+    if (visible(shown(e, "GameFailDialoge")) || visible(shown(e, "TimeUpDialoge"))) {
+        liftEverything(e, lines);
+        if (attempts_ >= maxAttempts_) {
+            why_ = "failed " + std::to_string(attempts_) + " times";
+            // Nothing more to do: the next act ends the run.
+            budget_ = -1;
+            return true;
+        }
+        lines.push_back("click name:Retry");
+        ++attempts_;
+        newAttempt();
+        return true;
+    }
+    // The dialogs that stand between the player and the level, and the answer a player gives.
+    static const char* const kAnswers[][2] = {
+        {"ObjectiveDialoge", "ObjectiveOk"}, {"HowToPlayDialoge", "ButtonsSteer"},
+        {"helpScreen", "HelpClose"},         {"adbreak", "AdBreakClose"},
+        {"PauseDialoge", "Resume"},          {"RateUsDialoge", "RateLater"},
+    };
+    for (const auto& a : kAnswers)
+        if (visible(shown(e, a[0])) && shown(e, a[1])) {
+            lines.push_back(std::string("click name:") + a[1]);
+            return true;
+        }
+    return false;
+}
+
+gw::GameObject* Operator::vehicle(gw::Engine& e) const {
+    if (gw::GameObject* v = e.findWithTag("NewPlayer")) return v;
+    for (const char* name : {"NewDumper", "Mixer"})
+        if (gw::GameObject* v = shown(e, name)) return v;
+    return nullptr;
+}
+
+gw::GameObject* Operator::site(gw::Engine& e) const {
+    gw::GameObject* levels = shown(e, "Levels");
+    if (!levels || level_ < 1 || static_cast<std::size_t>(level_) > levels->childCount())
+        return nullptr;
+    return levels->child(static_cast<std::size_t>(level_ - 1));
+}
+
+gw::GameObject* Operator::nextTarget(gw::Engine& e) const {
+    gw::GameObject* s = site(e);
+    if (!s) return nullptr;
+    if (gw::GameObject* route = s->findChild("CheckPoints"))
+        for (std::size_t i = 0; i < route->childCount(); ++i)
+            if (route->child(i)->activeSelf()) return route->child(i);
+    gw::GameObject* zone = s->findChild("ParkingZone");
+    return visible(zone) ? zone : nullptr;
+}
+
+void Operator::play(gw::Engine& e, std::vector<std::string>& lines) {
+    switch (job_) {
+        case Job::Dig:
+            dig(e, lines);
+            break;
+        case Job::Stone:
+            stone(e, lines);
+            break;
+        case Job::Haul:
+            // Parked on the drop point: the bed's stick replaces the pedals.
+            if (visible(shown(e, "DumperBedControl"))) {
+                phase_ = Phase::Tip;
+                stick(lines, "Vertical1", 1);
+                break;
+            }
+            [[fallthrough]];
+        case Job::Drive:
+            if (gw::GameObject* v = vehicle(e)) drive(e, lines, *v);
+            break;
+    }
+    // A finger stays on the screen while a stick is held, as on a phone.
+    bool anyStick = std::any_of(axes_.begin(), axes_.end(), [](auto& a) { return a.second != 0; });
+    int want = anyStick ? 1 : 0;
+    if (want != touches_) {
+        lines.push_back("touches " + std::to_string(want));
+        touches_ = want;
+    }
+}
+
+void Operator::drive(gw::Engine& e, std::vector<std::string>& lines, gw::GameObject& vehicle) {
+    gw::GameObject* target = nextTarget(e);
+    if (!target) {
+        hold(e, lines, "RaceButton", false);
+        return;
+    }
+    phase_ = Phase::Travel;
+    const bool tracked = vehicle.name() == "Excavator";
+    gw::Vec3 to = target->transform().position() - vehicle.transform().position();
+    gw::Vec3 f = vehicle.transform().forward();
+    float side = f.z * to.x - f.x * to.z;  // > 0: the target lies to the right
+    float ahead = f.x * to.x + f.z * to.z;
+    float len = flat(to);
+    int turn = 0;
+    if (len > 0.01f && (std::fabs(side) / len > 0.12f || ahead < 0)) turn = side > 0 ? 1 : -1;
+    // A careful driver's pace, slower while turning (the tracks have one pace).
+    bool race = true;
+    if (!tracked)
+        if (auto* body = vehicle.getComponent<gw::Rigidbody>())
+            race = body->speed() < (turn != 0 ? 4.0f : 8.0f);
+    hold(e, lines, "RaceButton", race);
+    if (turn != turn_) {
+        hold(e, lines, "LeftButton", false);
+        hold(e, lines, "RightButton", false);
+        if (turn < 0) hold(e, lines, "LeftButton", true);
+        if (turn > 0) hold(e, lines, "RightButton", true);
+        turn_ = turn;
+    }
+}
+
+bool Operator::swingTowards(gw::Engine& e, std::vector<std::string>& lines, gw::Vec3 target,
+                            float tolerance) {
+    gw::GameObject* upper = shown(e, "UpperBody");
+    gw::GameObject* probe = shown(e, "DiggingProbe");
+    if (!upper || !probe) return false;
+    gw::Vec3 centre = upper->transform().position();
+    gw::Vec3 b = probe->transform().position() - centre;
+    gw::Vec3 t = target - centre;
+    // The swing stick to the right turns the arm clockwise, seen from above.
+    float cross = b.z * t.x - b.x * t.z;
+    float dot = b.x * t.x + b.z * t.z;
+    float err = std::atan2(cross, dot);
+    if (std::fabs(err) <= tolerance) {
+        stick(lines, "Horizontal1", 0);
+        return true;
+    }
+    // Half a deflection moves at half speed: slow down near the target.
+    float amount = std::min(1.0f, 0.5f + std::fabs(err) * 2.5f);
+    stick(lines, "Horizontal1", err > 0 ? amount : -amount);
+    return false;
+}
+
+void Operator::dig(gw::Engine& e, std::vector<std::string>& lines) {
+    gw::GameObject* probe = shown(e, "DiggingProbe");
+    gw::GameObject* zone = shown(e, "UperCollider");
+    gw::GameObject* excavator = shown(e, "Excavator");
+    if (!probe || !zone || !excavator) return;
+    const double now = e.time().time;
+    auto enter = [&](Phase p) {
+        phase_ = p;
+        phaseSince_ = now;
+    };
+    const double inPhase = now - phaseSince_;
+    gw::GameObject* bucketLoad = probe->findChild("BucketSand");
+    const bool loaded = bucketLoad && bucketLoad->activeSelf();
+    gw::GameObject* dumperLoad = shown(e, "DumperSand");
+    gw::Vec3 p = probe->transform().position();
+    gw::Vec3 zoneCentre = zone->transform().position();
+
+    switch (phase_) {
+        case Phase::Start:
+        case Phase::Travel:
+            enter(Phase::Lower);
+            [[fallthrough]];
+        case Phase::Lower: {
+            // In front of the machine: point the arm ahead, then down into the ground.
+            gw::Vec3 ahead =
+                excavator->transform().position() + excavator->transform().forward() * 7;
+            if (!swingTowards(e, lines, ahead, 0.05f)) return;
+            stick(lines, "Vertical1", 1);
+            if (loaded || inPhase > 5) {
+                stick(lines, "Vertical1", 0);
+                enter(Phase::Raise);
+            }
+            return;
+        }
+        case Phase::Raise:
+            stick(lines, "Vertical1", -1);
+            if (p.y >= boxBottom(*zone) + 0.3f || inPhase > 3) {
+                stick(lines, "Vertical1", 0);
+                enter(Phase::Swing);
+            }
+            return;
+        case Phase::Swing: {
+            if (!swingTowards(e, lines, zoneCentre, 0.03f)) return;
+            if (insideBox(*zone, p, 0.2f)) {
+                stick(lines, "Vertical", 0);
+                stick(lines, "Vertical1", 0);
+                enter(Phase::Pour);
+                return;
+            }
+            // Not over the bed yet: reach out or draw in with the stick, lift with the big arm.
+            float reach = flat(p - excavator->transform().position());
+            float want = flat(zoneCentre - excavator->transform().position());
+            if (p.y < boxBottom(*zone) + 0.3f)
+                stick(lines, "Vertical1", -0.6f);
+            else
+                stick(lines, "Vertical1", 0);
+            stick(lines, "Vertical", reach > want + 0.3f ? 0.6f : reach < want - 0.3f ? -0.6f : 0);
+            if (inPhase > 10) enter(Phase::Pour);
+            return;
+        }
+        case Phase::Pour:
+            // Open the bucket over the bed until the load has gone in.
+            stick(lines, "Horizontal", 1);
+            if (visible(dumperLoad)) {
+                enter(Phase::Done);
+                return;
+            }
+            if (!loaded && inPhase > 1) {
+                // Poured beside the bed: close the bucket and dig again.
+                stick(lines, "Horizontal", -1);
+                enter(Phase::Grab);
+            }
+            return;
+        case Phase::Grab:
+            stick(lines, "Horizontal", -1);
+            if (inPhase > 5.5) {
+                stick(lines, "Horizontal", 0);
+                enter(Phase::Lower);
+            }
+            return;
+        default:
+            stick(lines, "Horizontal", 0);
+            return;
+    }
+}
+
+void Operator::stone(gw::Engine& e, std::vector<std::string>& lines) {
+    // Lifting a stone is not worked out yet: the run ends lost on its budget.
+    (void)e;
+    (void)lines;
+}
+
+void Operator::hold(gw::Engine& e, std::vector<std::string>& lines, const std::string& button,
+                    bool down) {
+    bool& held = held_[button];
+    if (held == down) return;
+    // A control that is not on screen cannot be touched; a finger on a vanished one is off it.
+    if (!shown(e, button)) {
+        held = false;
+        return;
+    }
+    lines.push_back((down ? "press name:" : "release name:") + button);
+    held = down;
+}
+
+void Operator::stick(std::vector<std::string>& lines, const std::string& axis, float value) {
+    auto it = axes_.find(axis);
+    float was = it == axes_.end() ? 0 : it->second;
+    if (was == value) return;
+    lines.push_back("axis " + axis + " " + number(value));
+    axes_[axis] = value;
+}
+
+void Operator::liftEverything(gw::Engine& e, std::vector<std::string>& lines) {
+    for (auto& [name, down] : held_)
+        if (down) hold(e, lines, name, false);
+    for (auto& [name, value] : axes_)
+        if (value != 0) lines.push_back("axis " + name + " 0");
+    axes_.clear();
+    if (touches_ != 0) lines.push_back("touches 0");
+    touches_ = 0;
+}
+
+void Operator::newAttempt() {
+    phase_ = Phase::Start;
+    phaseSince_ = 0;
+    held_.clear();
+    axes_.clear();
+    turn_ = 0;
+}
+
+}  // namespace autopilot

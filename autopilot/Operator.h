@@ -1,0 +1,103 @@
+// The operator: plays one level of the gameplay scene as a player does. It looks only at what
+// the screen shows (the machines, the visible checkpoint, the parking zone, the drop site, the
+// loads, the bucket, the bed, the dialogs) and answers with what a player touches (the HUD's
+// buttons, the tool sticks' axes, the dialogs' buttons), written as scenario lines.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/scenario_runner.h"
+
+namespace gw {
+class Engine;
+class GameObject;
+}  // namespace gw
+
+namespace autopilot {
+
+// What a level asks of the player.
+enum class Job {
+    Drive,  // through the checkpoints to the parking zone
+    Dig,    // dig and pour the bucket into the parked dumper
+    Haul,   // drive the loaded dumper to its drop point and tip the load there
+    Stone,  // lift a stone with the bucket and lower it into the placed dumper
+};
+
+Job jobOf(int level);
+
+class Operator : public gw::scenario::Driver {
+public:
+    // `budget`: the game time, in seconds, after which the operator gives up; `maxAttempts`: how
+    // often it retries a failed level through the fail dialog's retry button.
+    Operator(int level, double budget, int maxAttempts = 3);
+
+    bool act(gw::Engine& e, std::vector<std::string>& lines) override;
+
+    bool won() const { return won_; }
+    int attempts() const { return attempts_; }
+    // Game time from the first frame to the result dialog, over every attempt.
+    double gameTime() const { return gameTime_; }
+    // Why the run was lost; empty when it was won.
+    const std::string& why() const { return why_; }
+
+private:
+    // The phase of the job within one attempt.
+    enum class Phase {
+        Start,
+        Travel,
+        Lower,
+        Raise,
+        Swing,
+        Pour,
+        Tip,
+        Grab,
+        Lift,
+        Carry,
+        Drop,
+        Done
+    };
+
+    bool dialogs(gw::Engine& e, std::vector<std::string>& lines);
+    void play(gw::Engine& e, std::vector<std::string>& lines);
+    void drive(gw::Engine& e, std::vector<std::string>& lines, gw::GameObject& vehicle);
+    void dig(gw::Engine& e, std::vector<std::string>& lines);
+    void stone(gw::Engine& e, std::vector<std::string>& lines);
+    // Steers the arm's swing towards `target`; true once the bucket points at it.
+    bool swingTowards(gw::Engine& e, std::vector<std::string>& lines, gw::Vec3 target,
+                      float tolerance);
+
+    gw::GameObject* vehicle(gw::Engine& e) const;
+    gw::GameObject* site(gw::Engine& e) const;
+    gw::GameObject* nextTarget(gw::Engine& e) const;
+
+    // Touches, only where they change something: a button held or let go, a stick's axis.
+    void hold(gw::Engine& e, std::vector<std::string>& lines, const std::string& button, bool down);
+    void stick(std::vector<std::string>& lines, const std::string& axis, float value);
+    void liftEverything(gw::Engine& e, std::vector<std::string>& lines);
+    void newAttempt();
+
+    int level_;
+    Job job_;
+    double budget_;
+    int maxAttempts_;
+
+    bool begun_ = false;
+    double startTime_ = 0;
+    double startUnscaled_ = 0;
+    bool won_ = false;
+    int attempts_ = 1;
+    double gameTime_ = 0;
+    std::string why_;
+
+    Phase phase_ = Phase::Start;
+    double phaseSince_ = 0;
+    std::map<std::string, bool> held_;
+    std::map<std::string, float> axes_;
+    int touches_ = 0;
+    int turn_ = 0;
+};
+
+}  // namespace autopilot
