@@ -2,8 +2,9 @@
 PRESET ?= default
 JOBS ?= $(shell nproc)
 WERROR ?= OFF
+PREFIX ?= /usr/local
 
-.PHONY: setup configure build run test asan-test format clean
+.PHONY: setup configure build run test asan-test package install format clean
 
 setup:
 	@scripts/setup.sh
@@ -22,6 +23,14 @@ test: build
 
 asan-test:
 	@$(MAKE) --no-print-directory test PRESET=asan
+
+# The Debian package, build/$(PRESET)/groundworks_VERSION_ARCH.deb.
+package: build
+	@cmake --build --preset $(PRESET) --target package
+
+# Installs under PREFIX (DESTDIR is honoured for staging).
+install: build
+	@cmake --install build/$(PRESET) --prefix $(PREFIX)
 
 format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i

@@ -1,8 +1,5 @@
 // The groundworks command: `run` plays scenario scripts headless, `demo` is the main job.
 #include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -10,6 +7,7 @@
 #include "content/GameScenes.h"
 #include "content/SiteData.h"
 #include "core/GameEvent.h"
+#include "platform/data_paths.h"
 #include "platform/scenario_cli.h"
 
 namespace {
@@ -33,22 +31,15 @@ const char* const kHelp =
     "                           the options and the language, docs/scenarios.md is the\n"
     "                           full reference)\n"
     "  --help                   show this text\n"
-    "  --version                show the version\n";
-
-// Without the whole-road script (a packaged build), the demo walks the scene table.
-const char* const kDemoScript =
-    "# A short walk through the front end.\n"
-    "frames 30\n"
-    "expect scene Splash\n"
-    "scene MainMenu\n"
-    "wait 0.5\n"
-    "store-int levelno 1\n"
-    "scene ModeSelection\n"
-    "scene LevelSelection\n"
-    "scene Gameplay\n"
-    "frames 10\n"
-    "expect scene Gameplay\n"
-    "expect store levelno 1\n";
+    "  --version                show the version\n"
+    "\n"
+    "environment:\n"
+    "  GROUNDWORKS_DATA_DIR     the folder holding the game's data (levels.json); by\n"
+    "                           default it is found beside the program or under its\n"
+    "                           install prefix (share/groundworks)\n"
+    "\n"
+    "The player's progress, settings and analytics record are kept under the XDG data,\n"
+    "config and state folders (see groundworks(6)).\n";
 
 sc::GameHooks gameHooks() {
     sc::GameHooks h;
@@ -58,14 +49,11 @@ sc::GameHooks gameHooks() {
     return h;
 }
 
-int demo() {
+// The whole-road script ships in the data folder beside the level data.
+int demo(const std::string& dataDir) {
     sc::CliOptions options;
-    std::string wholeRoad = std::string(GW_SOURCE_DIR) + "/tests/scenarios/whole_road.scn";
-    if (std::ifstream(wholeRoad)) {
-        options.scripts.push_back(wholeRoad);
-        return sc::runScripts(options, gameHooks(), stdout, stderr, false);
-    }
-    return sc::runScriptText(kDemoScript, "demo", options, gameHooks(), stdout, stderr);
+    options.scripts.push_back(dataDir + "/whole_road.scn");
+    return sc::runScripts(options, gameHooks(), stdout, stderr, false);
 }
 
 // `demo --autopilot ...`: 0 when every run was won, 1 when one was lost, 2 for bad arguments.
@@ -156,13 +144,19 @@ int run(const std::vector<std::string>& args) {
 
 }  // namespace
 
-// The level data is read before anything runs: a damaged file stops the game with one line
-// naming the file, the entry and what is wrong, instead of a level without its sites.
-bool levelDataReadable() {
+// The data folder is found and the level data read before anything runs: a missing folder or
+// a damaged file stops the game with one line naming where it looked or what is wrong, instead
+// of a level without its sites. Returns the data folder, empty on failure.
+std::string readableDataDir() {
+    const gw::DataDirSearch search = gw::locateDataDir();
+    if (!search.found()) {
+        std::fprintf(stderr, "groundworks: %s\n", search.error().c_str());
+        return {};
+    }
     SiteDataResult data = loadSiteData(defaultSiteDataPath());
-    if (data.ok()) return true;
+    if (data.ok()) return search.dir;
     std::fprintf(stderr, "groundworks: %s\n", data.error.c_str());
-    return false;
+    return {};
 }
 
 int main(int argc, char** argv) {
@@ -183,10 +177,11 @@ int main(int argc, char** argv) {
             }
             return levelDataReadable() ? autopilotDemo({args.begin() + 1, args.end()}) : 2;
         }
-        return levelDataReadable() ? demo() : 2;
+        const std::string dataDir = readableDataDir();
+        return dataDir.empty() ? 2 : demo(dataDir);
     }
     if (args[0] == "run") {
-        if (!levelDataReadable()) {
+        if (readableDataDir().empty()) {
             std::printf("%s\n", sc::summaryLine(0, 0).c_str());
             return sc::kScriptError;
         }

@@ -6,6 +6,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/data_paths.h"
+
 namespace {
 
 using nlohmann::json;
@@ -168,5 +170,5 @@ SiteDataResult loadSiteData(const std::string& path) {
 }
 
 std::string defaultSiteDataPath() {
-    return std::string(GW_SOURCE_DIR) + "/assets/levels.json";
+    return gw::dataFilePath(gw::kDataMarkerFile);
 }

@@ -58,5 +58,5 @@ struct SiteDataResult {
 SiteDataResult loadSiteData(const std::string& path);
 SiteDataResult parseSiteData(const std::string& text, const std::string& fileName);
 
-// The data file shipped with the game.
+// The level data shipped with the game, in the data folder found at run time.
 std::string defaultSiteDataPath();

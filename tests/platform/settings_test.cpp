@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/data_paths.h"
 #include "platform/debug_log.h"
 
 namespace gw {
@@ -38,10 +39,10 @@ TEST(Settings, DefaultsHaveTheFormsTheGameExpects) {
     }
 }
 
+// The copy in the data folder, as the game ships it.
 TEST(Settings, SampleFileIsExactlyTheBuiltInDefaults) {
     CapturedLog captured;
-    const Settings loaded =
-        Settings::load(std::string(GW_SOURCE_DIR) + "/assets/settings.default.json", captured.log);
+    const Settings loaded = Settings::load(dataFilePath("settings.default.json"), captured.log);
     EXPECT_EQ(loaded, Settings::defaults());
     EXPECT_TRUE(captured.lines.empty()) << captured.lines.front();
 }

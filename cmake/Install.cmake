@@ -1,0 +1,107 @@
+# Installing the game like a Linux game: the program, its data, a desktop entry, the icon, the
+# man page and the docs; the data copied beside the program in the build tree; the Debian package.
+include(GNUInstallDirs)
+
+# The game's read-only data, found at run time (platform/data_paths.cpp): `data` beside the
+# program in a build tree, share/groundworks relative to the program once installed.
+set(GW_DATA_FILES
+    ${PROJECT_SOURCE_DIR}/assets/levels.json
+    ${PROJECT_SOURCE_DIR}/assets/settings.default.json
+    ${PROJECT_SOURCE_DIR}/tests/scenarios/whole_road.scn)
+set(GW_DATA_INSTALL_DIR ${CMAKE_INSTALL_DATADIR}/groundworks)
+file(RELATIVE_PATH GW_DATA_FROM_BINDIR ${CMAKE_INSTALL_FULL_BINDIR}
+     ${CMAKE_INSTALL_FULL_DATADIR}/groundworks)
+target_compile_definitions(gw_platform PRIVATE GW_DATA_FROM_BINDIR="${GW_DATA_FROM_BINDIR}")
+
+set(GW_BUILD_DATA_DIR ${PROJECT_BINARY_DIR}/data)
+set(GW_BUILD_DATA_OUTPUTS)
+foreach(file ${GW_DATA_FILES})
+  get_filename_component(name ${file} NAME)
+  add_custom_command(OUTPUT ${GW_BUILD_DATA_DIR}/${name}
+                     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${file} ${GW_BUILD_DATA_DIR}/${name}
+                     DEPENDS ${file} VERBATIM)
+  list(APPEND GW_BUILD_DATA_OUTPUTS ${GW_BUILD_DATA_DIR}/${name})
+endforeach()
+add_custom_target(gw_data ALL DEPENDS ${GW_BUILD_DATA_OUTPUTS})
+# Every program of the build tree reads the data beside it (the tests and benchmarks too).
+get_property(GW_TARGETS DIRECTORY ${PROJECT_SOURCE_DIR} PROPERTY BUILDSYSTEM_TARGETS)
+foreach(target ${GW_TARGETS})
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "EXECUTABLE")
+    add_dependencies(${target} gw_data)
+  endif()
+endforeach()
+
+# The icon and the compressed man page, made at build time.
+set(GW_DIST_DIR ${PROJECT_BINARY_DIR}/dist)
+set(GW_ICON_SIZES 16 32 48 64 128 256)
+add_executable(gw_make_icon ${PROJECT_SOURCE_DIR}/dist/make_icon.cpp)
+target_link_libraries(gw_make_icon PRIVATE gw_options)
+set(GW_ICON_OUTPUTS ${GW_DIST_DIR}/groundworks.svg)
+foreach(size ${GW_ICON_SIZES})
+  list(APPEND GW_ICON_OUTPUTS ${GW_DIST_DIR}/groundworks-${size}.png)
+endforeach()
+add_custom_command(OUTPUT ${GW_ICON_OUTPUTS}
+                   COMMAND ${CMAKE_COMMAND} -E make_directory ${GW_DIST_DIR}
+                   COMMAND gw_make_icon ${GW_DIST_DIR}
+                   DEPENDS gw_make_icon VERBATIM)
+
+configure_file(${PROJECT_SOURCE_DIR}/dist/groundworks.6.in ${GW_DIST_DIR}/man/groundworks.6 @ONLY)
+find_program(GZIP_PROGRAM gzip REQUIRED)
+add_custom_command(OUTPUT ${GW_DIST_DIR}/groundworks.6.gz
+                   COMMAND ${CMAKE_COMMAND} -E copy ${GW_DIST_DIR}/man/groundworks.6 ${GW_DIST_DIR}/groundworks.6
+                   COMMAND ${GZIP_PROGRAM} -9nf ${GW_DIST_DIR}/groundworks.6
+                   DEPENDS ${GW_DIST_DIR}/man/groundworks.6 VERBATIM)
+add_custom_target(gw_dist ALL DEPENDS ${GW_ICON_OUTPUTS} ${GW_DIST_DIR}/groundworks.6.gz)
+
+# What `cmake --install` puts under the prefix.
+install(TARGETS groundworks RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${GW_DATA_FILES} DESTINATION ${GW_DATA_INSTALL_DIR})
+install(FILES ${PROJECT_SOURCE_DIR}/dist/groundworks.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${GW_DIST_DIR}/groundworks.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+foreach(size ${GW_ICON_SIZES})
+  install(FILES ${GW_DIST_DIR}/groundworks-${size}.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+          RENAME groundworks.png)
+endforeach()
+install(FILES ${GW_DIST_DIR}/groundworks.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/scenarios.md
+              ${PROJECT_SOURCE_DIR}/docs/settings.md ${PROJECT_SOURCE_DIR}/dist/copyright
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# `make package`: a Debian package for /usr whose dependencies dpkg-shlibdeps reads off the
+# libraries the program links.
+set(GW_PACKAGE_MAINTAINER "Groundworks developers <groundworks@example.org>"
+    CACHE STRING "Maintainer named in the Debian package")
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME groundworks)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT ${GW_PACKAGE_MAINTAINER})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "construction-site driving game with a dumper and an excavator")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Drive a dumper truck and a tracked excavator along checkpoint routes to\n"
+    "parking spots, dig and repaint the terrain with the excavator's arm, pour\n"
+    "the bucket into the dumper, haul sand, stones and concrete pipes and tip\n"
+    "them out. Fifteen levels in a career and a rain mode. The game also plays\n"
+    "headless under scenario scripts and prints what it did.")
+string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+include(CPack)
+
+# The installed program, moved elsewhere and started from another folder, plays the whole road;
+# the package holds what a Debian game package holds and declares what it links.
+add_test(NAME install.relocated_demo
+         COMMAND bash ${PROJECT_SOURCE_DIR}/tests/install/installed_demo.sh ${PROJECT_BINARY_DIR})
+set_tests_properties(install.relocated_demo PROPERTIES TIMEOUT 300 RESOURCE_LOCK gw_install)
+if(NOT GW_SANITIZE)
+  add_test(NAME install.debian_package
+           COMMAND bash ${PROJECT_SOURCE_DIR}/tests/install/debian_package.sh ${PROJECT_BINARY_DIR})
+  set_tests_properties(install.debian_package PROPERTIES TIMEOUT 600 RESOURCE_LOCK gw_install)
+endif()
