@@ -23,14 +23,19 @@ foreach(file ${GW_DATA_FILES})
   list(APPEND GW_BUILD_DATA_OUTPUTS ${GW_BUILD_DATA_DIR}/${name})
 endforeach()
 add_custom_target(gw_data ALL DEPENDS ${GW_BUILD_DATA_OUTPUTS})
-# Every program of the build tree reads the data beside it (the tests and benchmarks too).
+# Every program of the build tree reads the data beside it: the game, the tests and benchmarks.
 get_property(GW_TARGETS DIRECTORY ${PROJECT_SOURCE_DIR} PROPERTY BUILDSYSTEM_TARGETS)
-foreach(target ${GW_TARGETS})
+foreach(target groundworks ${GW_TARGETS})
   get_target_property(type ${target} TYPE)
   if(type STREQUAL "EXECUTABLE")
     add_dependencies(${target} gw_data)
   endif()
 endforeach()
+
+# A browser build packs its data its own way and installs nothing.
+if(EMSCRIPTEN)
+  return()
+endif()
 
 # The icon and the compressed man page, made at build time.
 set(GW_DIST_DIR ${PROJECT_BINARY_DIR}/dist)
