@@ -175,7 +175,7 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "groundworks demo: takes no arguments but --autopilot ...\n");
                 return 2;
             }
-            return levelDataReadable() ? autopilotDemo({args.begin() + 1, args.end()}) : 2;
+            return readableDataDir().empty() ? 2 : autopilotDemo({args.begin() + 1, args.end()});
         }
         const std::string dataDir = readableDataDir();
         return dataDir.empty() ? 2 : demo(dataDir);

@@ -52,6 +52,10 @@ commands=$("$scratch/prefix/bin/groundworks" --help | sed -n '/^commands:/,/^$/s
 for c in $commands; do
     grep -q -- "^       $c\b" <<< "$page" || fail "man page does not describe $c"
 done
+options=$("$scratch/prefix/bin/groundworks" --help | sed -n '/^commands:/,/^$/p' | grep -o -- '--[a-z][a-z-]*' | sort -u)
+for o in $options; do
+    grep -qF -- "$o" <<< "$page" || fail "man page does not mention $o"
+done
 version=$("$scratch/prefix/bin/groundworks" --version)
 [[ $version =~ ^groundworks\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "--version printed \"$version\""
 grep -qF "\"$version\"" <<< "$(sed -n '/^\.TH/p' "$scratch/groundworks.6")" ||
