@@ -28,13 +28,23 @@ void ExcavatorDiging::Update() {
     if (hitObject && hitObject->compareTag("terrain")) {
         engine().log("hit obj : " + hitObject->tag());
         hitPoint = hit.point;
-        isdigg = true;
+        SetDigging(true);
         if (ExcavatorToolsWorking::isShovelUp)
             if (auto* s = sand.get()) s->setActive(true);
     } else {
-        isdigg = false;
+        SetDigging(false);
     }
     PourIfOpened();
+}
+
+void ExcavatorDiging::SetDigging(bool digging) {
+    isdigg = digging;
+    digging_ = digging;
+}
+
+void ExcavatorDiging::OnDisable() {
+    // Another probe that still digs writes the flag again in its next frame.
+    if (digging_) SetDigging(false);
 }
 
 void ExcavatorDiging::PourIfOpened() {
@@ -63,10 +73,10 @@ void ExcavatorDiging::OnTriggerEnter(gw::Collider& other) {
         if (auto* box = child->getComponent<gw::BoxCollider>()) box->setIsTrigger(true);
         engine().log(gameObject().name());
         if (gameObject().name() == kProbeName && ExcavatorToolsWorking::isShovelUp) {
-            isdigg = true;
+            SetDigging(true);
             if (auto* s = sand.get()) s->setActive(true);
         } else {
-            isdigg = false;
+            SetDigging(false);
         }
         PourIfOpened();
     }

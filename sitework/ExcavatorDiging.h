@@ -26,6 +26,9 @@ public:
 
     void Start() override;
     void Update() override;
+    // A probe that is switched off or unloaded stops the digging it was doing, so no later
+    // level digs without a probe under its ground.
+    void OnDisable() override;
     void OnTriggerEnter(gw::Collider& other) override;
     void OnTriggerStay(gw::Collider& other) override;
     void OnTriggerExit(gw::Collider& other) override;
@@ -39,4 +42,8 @@ private:
     void SetToolCollidersTrigger(bool trigger);
     void PourIfOpened();
     static bool Shown(const gw::Ref<gw::GameObject>& o) { return o && o->activeSelf(); }
+    void SetDigging(bool digging);
+
+    // This probe was the last to report digging.
+    bool digging_ = false;
 };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -426,6 +427,54 @@ TEST_F(ProbeTest, StartTakesTheChildrenByIndex) {
     EXPECT_EQ(s.diging->particles.get(), s.particles);
     EXPECT_EQ(s.diging->toolColliders.get(), s.tools);
     EXPECT_EQ(s.diging->sand.get(), s.sand);
+}
+
+// Leaving a level while the bucket is in the ground (pause to the menu, restart), or switching
+// the probe off, ends the digging: the next level's terrain is never stamped without a probe.
+TEST_F(ProbeTest, DiggingEndsWithTheProbe) {
+    struct Case {
+        const char* name;
+        std::function<void(ProbeScene&)> leave;
+        bool toNextLevel;
+    };
+    const Case cases[] = {
+        {"the scene unloads", [](ProbeScene& s) { s.engine.loadSceneNow(1); }, true},
+        {"the probe object is hidden", [](ProbeScene& s) { s.probe->setActive(false); }, false},
+        {"the probe is disabled", [](ProbeScene& s) { s.diging->setEnabled(false); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset();
+        ProbeScene s;
+        s.build({8, kSurface - 1, 8});
+        // The next level: the same terrain data and its own stamp, but no excavator.
+        s.engine.scenes().add("Next", [&s](gw::Engine& e) {
+            auto& t = e.createObject("Terrain");
+            t.setTag("terrain");
+            t.addComponent<gw::Terrain>(s.data);
+            auto& d = e.createObject("Digger").addComponent<Digg>();
+            d.DepthofDigg = 0.01f;
+            d.DiggTexture = Digg::Texture::FromAlpha(2, 2, {1, 1, 1, 1});
+            s.digg = &d;
+        });
+        if (!c.toNextLevel) {
+            auto& d = s.engine.createObject("Digger").addComponent<Digg>();
+            d.DepthofDigg = 0.01f;
+            d.DiggTexture = Digg::Texture::FromAlpha(2, 2, {1, 1, 1, 1});
+        }
+        ExcavatorToolsWorking::isShovelUp = true;
+        s.engine.runFrames(1, kFrame);
+        ASSERT_TRUE(ExcavatorDiging::isdigg);
+        c.leave(s);
+        EXPECT_FALSE(ExcavatorDiging::isdigg);
+        s.engine.runFrames(1, kFrame);
+        const float before = s.data->height(8, 8);
+        s.logLines.clear();
+        s.engine.runFrames(30, kFrame);
+        EXPECT_FALSE(ExcavatorDiging::isdigg);
+        EXPECT_EQ(s.data->height(8, 8), before);
+        EXPECT_FALSE(s.logged("isdig : True"));
+    }
 }
 
 }  // namespace
