@@ -18,8 +18,7 @@ void GameControl::Start() {
 }
 
 gw::Sequence GameControl::PauseWait() {
-    // The dialog comes up while the game still runs; the world stops a moment later. A resume
-    // inside that moment does not cancel the stop.
+    // The dialog comes up while the game still runs; the world stops a moment later.
     co_await gw::WaitSeconds(kPauseDelay);
     engine().setTimeScale(0);
 }
@@ -35,6 +34,8 @@ void GameControl::PauseButtonClicked(gw::GameObject*) {
 }
 
 void GameControl::ResumeButtonClicked(gw::GameObject*) {
+    // A resume inside the pause wait cancels the stop still to come, so the game runs on.
+    StopAllSequences();
     engine().setTimeScale(1);
     show(generalcontrols, true);
     show(PauseDialoge, false);

@@ -1,5 +1,5 @@
 // The older in-level panel: objective then controls dialog, the 0.3 s pause wait and a resume
-// inside it, the scene changes, and the rate-us buttons.
+// inside it that cancels the stop, the scene changes, and the rate-us buttons.
 #include <string>
 #include <vector>
 
@@ -46,7 +46,7 @@ TEST(GameControlPause, GameRunsForAFurtherThreeTenthsOfGameTimeThenStops) {
     }
 }
 
-TEST(GameControlPause, ResumeInsideTheWaitIsUndoneWhenTheWaitEnds) {
+TEST(GameControlPause, ResumeInsideTheWaitCancelsTheStop) {
     UiWorld w({.panel = true});
     w.boot(2);
     w.find("pauseHidden")->setActive(true);
@@ -58,9 +58,19 @@ TEST(GameControlPause, ResumeInsideTheWaitIsUndoneWhenTheWaitEnds) {
     EXPECT_FALSE(w.shown("pauseHidden"));
     // Shown by the pause, hidden by nobody: the two fields name separate objects here.
     EXPECT_TRUE(w.shown("pauseShown"));
-    w.runSeconds(0.3);
-    EXPECT_EQ(w.engine.timeScale(), 0);
+    w.runSeconds(0.5);
+    EXPECT_EQ(w.engine.timeScale(), 1);
     EXPECT_TRUE(w.shown("generalcontrols"));
+    // Later pauses still stop the game, and their resumes still start it again.
+    for (int cycle = 0; cycle < 2; ++cycle) {
+        SCOPED_TRACE(cycle);
+        w.press(*w.panel, "PauseButtonClicked", gw::Ref<gw::GameObject>());
+        w.runSeconds(0.5);
+        EXPECT_EQ(w.engine.timeScale(), 0);
+        w.press(*w.panel, "ResumeButtonClicked", gw::Ref<gw::GameObject>());
+        w.runSeconds(0.5);
+        EXPECT_EQ(w.engine.timeScale(), 1);
+    }
 }
 
 TEST(GameControlPause, ResumeAfterTheWaitKeepsTheGameRunning) {
