@@ -120,6 +120,8 @@ void GUIController::InitButtons() {
     gw::GameObject* parent = canvas.get();
     for (std::size_t j = 0; j < c->axles.size(); ++j) {
         gw::GameObject& button = engine().instantiate(*prefab, parent);
+        // The scene keeps its template hidden; the copies are the buttons the player uses.
+        button.setActive(true);
         transaxleButtons[j] = &button;
         gw::Vec2 place{100, screenHeight - 200 - 50 * static_cast<float>(j)};
         button.transform().setPosition({place.x, place.y, 0});

@@ -220,6 +220,22 @@ TEST_F(DashboardFixture, AxleButtonsPlacedAndLabelled) {
     }
 }
 
+TEST_F(DashboardFixture, ButtonsFromAHiddenTemplateAreShownAndClickable) {
+    // The scenes keep the template hidden, as a template usually is.
+    gw::GameObject* prefab = engine.findIncludingInactive("Axle Button");
+    ASSERT_NE(prefab, nullptr);
+    prefab->setActive(false);
+    engine.runFrames(1);
+    ASSERT_EQ(buttons().size(), 3u);
+    for (gw::GameObject* b : buttons()) {
+        EXPECT_TRUE(b->activeInHierarchy());
+        EXPECT_TRUE(b->getComponent<gw::Button>()->isActiveAndEnabled());
+    }
+    buttons()[0]->getComponent<gw::Button>()->click();
+    EXPECT_FALSE(truck->axles[0].powered);
+    EXPECT_FALSE(prefab->activeSelf());
+}
+
 TEST_F(DashboardFixture, AxleTogglingKeepsOneDrivenAxle) {
     engine.runFrames(1);
     // Clicks go through the buttons, as the player makes them.
