@@ -10,6 +10,8 @@ void Cursors::Update() {
     gw::GameObject& copy = engine().instantiate(*marker);
     copy.transform().setPosition(transform().position());
     copy.transform().setRotation(gw::Quat::identity());
+    // The scene keeps its template hidden; a dropped marker is there to be seen.
+    copy.setActive(true);
 }
 
 void Cursors::Describe(gw::ClassBuilder<Cursors>& c) {

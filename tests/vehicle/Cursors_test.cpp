@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/input.h"
 
 namespace {
@@ -30,6 +32,12 @@ struct CursorsFixture : ::testing::Test {
             if (r != marker && r->name().rfind("marker", 0) == 0) ++n;
         return n;
     }
+    std::vector<gw::GameObject*> copies() const {
+        std::vector<gw::GameObject*> out;
+        for (auto* r : engine.roots())
+            if (r != marker && r->name().rfind("marker", 0) == 0) out.push_back(r);
+        return out;
+    }
 };
 
 TEST_F(CursorsFixture, HoldingMakesOneMarkerAndEachNewPressAnother) {
@@ -48,6 +56,16 @@ TEST_F(CursorsFixture, HoldingMakesOneMarkerAndEachNewPressAnother) {
         EXPECT_EQ(r->transform().position(), (gw::Vec3{3, 4, 5}));
         EXPECT_EQ(r->transform().rotation(), gw::Quat::identity());
     }
+}
+
+TEST_F(CursorsFixture, MarkersAreShownThoughTheTemplateIsHidden) {
+    build(true);
+    ASSERT_FALSE(marker->activeSelf());
+    engine.input().pressPointer({10, 10});
+    engine.runFrames(1);
+    ASSERT_EQ(copies().size(), 1u);
+    EXPECT_TRUE(copies()[0]->activeInHierarchy());
+    EXPECT_FALSE(marker->activeSelf()) << "the template itself stays hidden";
 }
 
 TEST_F(CursorsFixture, NoTemplateMakesNothing) {
