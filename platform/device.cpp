@@ -8,6 +8,7 @@
 
 #include "platform/debug_log.h"
 #include "platform/trace.h"
+#include "platform/web_address.h"
 
 extern char** environ;
 
@@ -57,16 +58,7 @@ void Device::setScreenSize(int w, int h) {
 }
 
 bool Device::isWebAddress(std::string_view url) {
-    auto startsWith = [&](std::string_view p) {
-        if (url.size() <= p.size()) return false;
-        for (std::size_t i = 0; i < p.size(); ++i)
-            if (std::tolower(static_cast<unsigned char>(url[i])) != p[i]) return false;
-        return true;
-    };
-    if (!startsWith("http://") && !startsWith("https://")) return false;
-    for (char c : url)
-        if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) return false;
-    return true;
+    return gw::isWebAddress(url);
 }
 
 bool Device::openUrl(std::string_view url) {

@@ -50,8 +50,9 @@ public:
 
     Random& random() { return random_; }
 
-    // Only http and https addresses are opened, through the desktop's opener started without
-    // a shell; anything else is refused with a log line. Headless devices only record.
+    // Only web addresses that pass the settings' own rule (web_address.h) are opened, through
+    // the desktop's opener started without a shell; anything else is refused with one log
+    // line. Headless devices only record.
     bool openUrl(std::string_view url);
     static bool isWebAddress(std::string_view url);
     void setHeadless(bool headless) { headless_ = headless; }

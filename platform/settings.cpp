@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "platform/debug_log.h"
+#include "platform/web_address.h"
 
 namespace gw {
 
@@ -55,27 +56,6 @@ std::optional<std::string> readAdUnitId(const json& value, std::string& out) {
     }
     out = value.get<std::string>();
     return std::nullopt;
-}
-
-// An address handed to the browser: http or https, a host, and nothing that a shell or a
-// command line could split or reinterpret.
-bool isWebAddress(std::string_view text) {
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    std::size_t rest = 0;
-    if (lower.starts_with("https://")) {
-        rest = 8;
-    } else if (lower.starts_with("http://")) {
-        rest = 7;
-    } else {
-        return false;
-    }
-    if (rest >= text.size() || text[rest] == '/' || text.size() > 2048) return false;
-    return std::none_of(text.begin(), text.end(), [](unsigned char c) {
-        return c <= 0x20 || c >= 0x7f || c == '"' || c == '\'' || c == '\\' || c == '`' ||
-               c == '<' || c == '>';
-    });
 }
 
 std::optional<std::string> readAddress(const json& value, std::string& out) {

@@ -44,7 +44,19 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(UrlCase{"https://example.com/app", true}, UrlCase{"HTTP://example.com", true},
                       UrlCase{"file:///etc/passwd", false}, UrlCase{"javascript:alert(1)", false},
                       UrlCase{"https://", false}, UrlCase{"https://a.com/x; rm -rf ~", false},
-                      UrlCase{"--help", false}, UrlCase{"", false}));
+                      UrlCase{"--help", false}, UrlCase{"", false},
+                      // The settings' rule: a real host, and none of the characters it refuses.
+                      UrlCase{"https:///etc/passwd", false}, UrlCase{"http://:80/x", false},
+                      UrlCase{"https://user@/x", false}, UrlCase{"https://a.com:8o/x", false},
+                      UrlCase{"https://a.com/\"x\"", false}, UrlCase{"https://a.com/'x'", false},
+                      UrlCase{"https://a.com/`id`", false}, UrlCase{"https://a.com/<b>", false},
+                      UrlCase{"https://a.com/x\\y", false}, UrlCase{"https://a.com/\x01", false},
+                      UrlCase{"https://a\xc3\xa9.com/", false},
+                      UrlCase{"https://a.com/%22x%3C%3E?q=%20#top", true},
+                      UrlCase{"https://a.com:8443/app?id=1&x=y", true},
+                      UrlCase{"https://me@shop.example/", true},
+                      UrlCase{"http://[::1]:8080/", true},
+                      UrlCase{"https://shop.example?x", true}));
 
 TEST(Random, SameSeedSameSequenceAndRangesHoldTheirEnds) {
     gw::Random a(7), b(7);
