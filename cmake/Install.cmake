@@ -51,13 +51,22 @@ add_custom_command(OUTPUT ${GW_ICON_OUTPUTS}
                    COMMAND gw_make_icon ${GW_DIST_DIR}
                    DEPENDS gw_make_icon VERBATIM)
 
-configure_file(${PROJECT_SOURCE_DIR}/dist/groundworks.6.in ${GW_DIST_DIR}/man/groundworks.6 @ONLY)
+# The man page and the changelog (Debian's format; the package is its own upstream), compressed
+# as Debian wants them, without a time stamp so that the same sources give the same bytes.
+set(GW_PACKAGE_MAINTAINER "Groundworks developers <groundworks@example.org>"
+    CACHE STRING "Maintainer named in the Debian package and its changelog")
+set(GW_RELEASE_DATE "Wed, 23 Dec 2026 12:00:00 +0000")
 find_program(GZIP_PROGRAM gzip REQUIRED)
-add_custom_command(OUTPUT ${GW_DIST_DIR}/groundworks.6.gz
-                   COMMAND ${CMAKE_COMMAND} -E copy ${GW_DIST_DIR}/man/groundworks.6 ${GW_DIST_DIR}/groundworks.6
-                   COMMAND ${GZIP_PROGRAM} -9nf ${GW_DIST_DIR}/groundworks.6
-                   DEPENDS ${GW_DIST_DIR}/man/groundworks.6 VERBATIM)
-add_custom_target(gw_dist ALL DEPENDS ${GW_ICON_OUTPUTS} ${GW_DIST_DIR}/groundworks.6.gz)
+set(GW_GZIPPED)
+foreach(doc groundworks.6 changelog)
+  configure_file(${PROJECT_SOURCE_DIR}/dist/${doc}.in ${GW_DIST_DIR}/plain/${doc} @ONLY)
+  add_custom_command(OUTPUT ${GW_DIST_DIR}/${doc}.gz
+                     COMMAND ${CMAKE_COMMAND} -E copy ${GW_DIST_DIR}/plain/${doc} ${GW_DIST_DIR}/${doc}
+                     COMMAND ${GZIP_PROGRAM} -9nf ${GW_DIST_DIR}/${doc}
+                     DEPENDS ${GW_DIST_DIR}/plain/${doc} VERBATIM)
+  list(APPEND GW_GZIPPED ${GW_DIST_DIR}/${doc}.gz)
+endforeach()
+add_custom_target(gw_dist ALL DEPENDS ${GW_ICON_OUTPUTS} ${GW_GZIPPED})
 
 # What `cmake --install` puts under the prefix.
 install(TARGETS groundworks RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -74,12 +83,11 @@ endforeach()
 install(FILES ${GW_DIST_DIR}/groundworks.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/scenarios.md
               ${PROJECT_SOURCE_DIR}/docs/settings.md ${PROJECT_SOURCE_DIR}/dist/copyright
+              ${GW_DIST_DIR}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # `make package`: a Debian package for /usr whose dependencies dpkg-shlibdeps reads off the
 # libraries the program links.
-set(GW_PACKAGE_MAINTAINER "Groundworks developers <groundworks@example.org>"
-    CACHE STRING "Maintainer named in the Debian package")
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME groundworks)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

@@ -44,13 +44,20 @@ awk '{print $6}' "$scratch/contents.txt" | grep -v '^\./usr\(/\|$\)' | grep -v '
 awk '{print $2}' "$scratch/contents.txt" | grep -v '^root/root$' && fail "files not owned by root"
 for f in ./usr/bin/groundworks ./usr/share/groundworks/levels.json ./usr/share/groundworks/whole_road.scn \
          ./usr/share/applications/groundworks.desktop ./usr/share/man/man6/groundworks.6.gz \
-         ./usr/share/doc/groundworks/copyright ./usr/share/icons/hicolor/48x48/apps/groundworks.png; do
+         ./usr/share/doc/groundworks/copyright ./usr/share/doc/groundworks/changelog.gz \
+         ./usr/share/icons/hicolor/48x48/apps/groundworks.png; do
     grep -q " $f$" "$scratch/contents.txt" || fail "$f is not in the package"
 done
 
 dpkg-deb -x "$deb" "$scratch/root"
 file -b "$scratch/root/usr/bin/groundworks" | grep -q ', stripped' ||
     fail "usr/bin/groundworks is not stripped: $(file -b "$scratch/root/usr/bin/groundworks")"
+changelog=$scratch/changelog
+zcat "$scratch/root/usr/share/doc/groundworks/changelog.gz" > "$changelog"
+[ "$(dpkg-parsechangelog -l "$changelog" -S Version)" = "$(field Version)" ] ||
+    fail "the changelog's version is not the package's"
+[ "$(dpkg-parsechangelog -l "$changelog" -S Maintainer)" = "$(field Maintainer)" ] ||
+    fail "the changelog's maintainer is not the package's"
 cd "$scratch/elsewhere"
 "$scratch/root/usr/bin/groundworks" demo > "$scratch/demo.txt" ||
     fail "the unpacked demo failed: $(tail -n 3 "$scratch/demo.txt")"
