@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/scenario_bus.h"
 #include "autopilot/Autopilot.h"
 #include "content/GameScenes.h"
 #include "content/SiteData.h"
@@ -46,6 +47,8 @@ sc::GameHooks gameHooks() {
     h.registerScenes = registerGameScenes;
     h.registerClasses = registerGameClasses;
     h.observeBus = [](sc::BusListener l) { BusObserver::onRaise = std::move(l); };
+    h.busEvents = scenarioBusEvents;
+    h.raiseEvent = raiseScenarioEvent;
     return h;
 }
 

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 namespace gw::scenario {
 
@@ -21,6 +23,8 @@ const char* const kRunHelp =
     "options:\n"
     "  --store PATH   use the store file PATH instead of a fresh in-memory store\n"
     "  --seed N       seed of the game's random numbers (default 1)\n"
+    "  --settings FILE\n"
+    "                 run with the settings file FILE instead of the built-in settings\n"
     "  --quiet        print only expectation results and the summary\n"
     "  --help         show this text\n"
     "\n"
@@ -33,20 +37,31 @@ const char* const kRunHelp =
     "  store     store-int KEY VALUE | store-string KEY VALUE\n"
     "  scenes    scene N|NAME\n"
     "  device    platform android|ios|desktop | online yes|no | screen W H\n"
-    "  services  ads FORMAT fill|empty|fail CODE | ad-close | remote KEY VALUE |\n"
-    "            remote-ready yes|no\n"
+    "  services  ads FORMAT fill|empty|fail CODE | ad-close | ad-click FORMAT |\n"
+    "            remote KEY VALUE | remote-ready yes|no\n"
     "  input     axis NAME VALUE | key NAME down|up|tap | touches N | tilt X |\n"
     "            pointer down|up [X Y]\n"
     "  widgets   click SEL | press SEL [POS] | release SEL [POS] | drag SEL POS |\n"
     "            call Class.Operation [ARG...]\n"
-    "  world     teleport SEL TO_SEL | enter|stay|exit SEL ZONE_SEL | touch SEL OTHER_SEL\n"
+    "  world     teleport SEL TO_SEL | enter|stay|exit SEL ZONE_SEL | touch SEL OTHER_SEL |\n"
+    "            show SEL | hide SEL | enable SEL Class | disable SEL Class |\n"
+    "            raise NAME [PAYLOAD...]\n"
     "  checks    mark | expect CHECK | until CHECK [within S] | set-field Class.field VALUE\n"
     "  CHECK     store KEY VALUE|absent | active SEL yes|no | event NAME [PAYLOAD...] |\n"
     "            no-event NAME | log \"TEXT\" | analytics STATUS NAME [NAME2 [NAME3]] |\n"
     "            timescale V | scene N|NAME | text SEL \"TEXT\" | fill SEL V |\n"
     "            slider SEL MAX VALUE | position SEL X Y Z [TOLERANCE] | sound CLIP |\n"
     "            playing SEL yes|no | toast \"TEXT\" | url ADDRESS |\n"
-    "            record KIND WORD... | no-record KIND WORD... | field Class.field VALUE\n"
+    "            record KIND WORD... | no-record KIND WORD... | field Class.field VALUE |\n"
+    "            count KIND [WORD...] N | event-order NAME NAME... |\n"
+    "            terrain-height X Z V [TOL] | terrain-layer X Z LAYER V [TOL] |\n"
+    "            rect SEL X Y W H [TOL] | rotation SEL X Y Z [TOL] |\n"
+    "            local-rotation SEL X Y Z [TOL] | scale SEL X Y Z [TOL] |\n"
+    "            label \"TEXT\" [X Y W H [SIZE]] | toast-on-screen \"TEXT\" [SECONDS POSITION] |\n"
+    "            light SEL INTENSITY [R G B [A]] | texture-offset SEL X Y [TOL] |\n"
+    "            animator SEL PARAMETER VALUE | animator-state SEL STATE [LAYER] |\n"
+    "            particles SEL yes|no | trigger SEL yes|no |\n"
+    "            center-of-mass SEL X Y Z [TOL] | frozen SEL none|AXIS...\n"
     "  FORMAT    interstitial | rewarded | appopen | banner | mrec\n"
     "  CODE      NoFill | NetworkError | NoNetwork | AdLoadFailed | ... (see the reference)\n"
     "  SEL       path:A/B/C | name:N | tag:T | comp:Class | player | ref:Class.field[#K],\n"
@@ -91,6 +106,14 @@ bool parseRunArguments(const std::vector<std::string>& args, CliOptions& out, st
                 return false;
             }
             out.run.seed = static_cast<std::uint64_t>(*n);
+        } else if (a == "--settings") {
+            const std::string* v = value("--settings");
+            if (!v) return false;
+            if (v->empty()) {
+                error = "--settings needs a file path";
+                return false;
+            }
+            out.run.settingsPath = *v;
         } else if (a.size() > 1 && a[0] == '-') {
             error = "unknown option \"" + a + "\" (see groundworks run --help)";
             return false;
@@ -172,6 +195,16 @@ Totals runIsolated(const Script& script, const GameHooks& hooks, const CliOption
     return {counts[0], counts[1] + 1};
 }
 
+// A settings file the run names must be there: the game would quietly use its defaults.
+std::vector<ScriptError> settingsFileErrors(const CliOptions& options) {
+    const std::string& path = options.run.settingsPath;
+    if (path.empty()) return {};
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec) || !std::ifstream(path))
+        return {{path, 0, "cannot read the settings file"}};
+    return {};
+}
+
 int finish(Totals t, std::FILE* out) {
     std::fprintf(out, "%s\n", summaryLine(t.passed, t.failed).c_str());
     std::fflush(out);
@@ -190,7 +223,7 @@ int reportErrors(const std::vector<ScriptError>& errors, std::FILE* out, std::FI
 
 int runScripts(const CliOptions& options, const GameHooks& hooks, std::FILE* out, std::FILE* err,
                bool isolate) {
-    std::vector<ScriptError> errors;
+    std::vector<ScriptError> errors = settingsFileErrors(options);
     std::vector<Script> scripts = loadScripts(options.scripts, hooks, errors);
     if (!errors.empty()) return reportErrors(errors, out, err);
     Totals total;
@@ -210,7 +243,7 @@ int runScripts(const CliOptions& options, const GameHooks& hooks, std::FILE* out
 
 int runScriptText(const std::string& text, const std::string& name, const CliOptions& options,
                   const GameHooks& hooks, std::FILE* out, std::FILE* err) {
-    std::vector<ScriptError> errors;
+    std::vector<ScriptError> errors = settingsFileErrors(options);
     Script s = loadScriptText(text, name, hooks, errors);
     if (!errors.empty()) return reportErrors(errors, out, err);
     RunResult r = runScript(s, hooks, options.run, printerFor(out, options.quiet));

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 #include <limits>
 
 #include "platform/ad_types.h"
@@ -338,9 +339,19 @@ struct LineParser {
 
     bool check(std::size_t from, Check& c, const char* lead);
     bool command(Command& cmd);
+    // The checks and commands that reach what a player sees; nullopt for a word they do not
+    // know.
+    std::optional<bool> sceneCheck(std::size_t from, Check& c, const char* lead);
+    std::optional<bool> sceneCommand(Command& cmd);
+    bool floats(std::size_t from, std::size_t n, std::vector<float>& out,
+                std::initializer_list<const char*> names);
+    bool tolerance(std::size_t i, Check& c);
 };
 
 const char* const kAdFormats[] = {"interstitial", "rewarded", "appopen", "banner", "mrec"};
+const char* const kToastPositions[] = {"TopLeft",    "TopCenter",    "TopRight",
+                                       "MiddleLeft", "MiddleCenter", "MiddleRight",
+                                       "BottomLeft", "BottomCenter", "BottomRight"};
 
 // `from` indexes the check's own name ("store", "active", ...).
 bool LineParser::check(std::size_t from, Check& c, const char* lead) {
@@ -458,6 +469,7 @@ bool LineParser::check(std::size_t from, Check& c, const char* lead) {
         c.words.assign(w.begin() + static_cast<long>(a) + 1, w.end());
         return true;
     }
+    if (auto known = sceneCheck(from, c, lead)) return *known;
     return failWith("unknown check \"" + k + "\"");
 }
 
@@ -648,7 +660,205 @@ bool LineParser::command(Command& cmd) {
         cmd.args.assign(w.begin() + 2, w.end());
         return true;
     }
+    if (auto known = sceneCommand(cmd)) return *known;
     return failWith("unknown command \"" + k + "\"");
+}
+
+// ---- checks and commands that reach what a player sees
+
+bool LineParser::floats(std::size_t from, std::size_t n, std::vector<float>& out,
+                        std::initializer_list<const char*> names) {
+    auto name = names.begin();
+    for (std::size_t i = 0; i < n; ++i, ++name) {
+        float v = 0;
+        if (!numberF(from + i, v, name != names.end() ? *name : "a number")) return false;
+        out.push_back(v);
+    }
+    return true;
+}
+
+bool LineParser::tolerance(std::size_t i, Check& c) {
+    float t = 0;
+    if (!numberF(i, t, "TOLERANCE")) return false;
+    if (t < 0) return failWith("TOLERANCE must not be negative");
+    c.tolerance = t;
+    return true;
+}
+
+const char* const kFrozenWords[] = {"position-x", "position-y", "position-z",
+                                    "rotation-x", "rotation-y", "rotation-z"};
+
+std::optional<bool> LineParser::sceneCheck(std::size_t from, Check& c, const char* lead) {
+    const std::string& k = w[from].text;
+    std::size_t n = w.size() - from - 1;
+    std::size_t a = from + 1;
+    auto need = [&](std::size_t min, std::size_t max, const std::string& usage) {
+        if (n < min || n > max)
+            return failWith("expected \"" + std::string(lead) + " " + usage + "\", got " +
+                            std::to_string(n) + (n == 1 ? " argument" : " arguments") +
+                            " after \"" + k + "\"");
+        return true;
+    };
+    // SEL then `count` numbers, then an optional tolerance.
+    auto selNumbers = [&](CheckKind kind, std::size_t count, const std::string& usage,
+                          std::initializer_list<const char*> names) {
+        c.kind = kind;
+        if (!need(1 + count, 2 + count, usage) || !selector(a, c.selector) ||
+            !floats(a + 1, count, c.numbers, names))
+            return false;
+        return n == 1 + count || tolerance(a + 1 + count, c);
+    };
+    if (k == "terrain-height") {
+        c.kind = CheckKind::TerrainHeight;
+        if (!need(3, 4, "terrain-height X Z V [TOLERANCE]") ||
+            !floats(a, 3, c.numbers, {"X", "Z", "V"}))
+            return false;
+        return n == 3 || tolerance(a + 3, c);
+    }
+    if (k == "terrain-layer") {
+        c.kind = CheckKind::TerrainLayer;
+        if (!need(4, 5, "terrain-layer X Z LAYER V [TOLERANCE]") ||
+            !floats(a, 2, c.numbers, {"X", "Z"}) || !integer(a + 2, 0, 255, c.whole, "LAYER") ||
+            !floats(a + 3, 1, c.numbers, {"V"}))
+            return false;
+        return n == 4 || tolerance(a + 4, c);
+    }
+    if (k == "event-order") {
+        c.kind = CheckKind::EventOrder;
+        if (!need(2, 64, "event-order NAME NAME...")) return false;
+        c.words.assign(w.begin() + static_cast<long>(a), w.end());
+        for (const Word& word : c.words)
+            if (word.text.empty()) return failWith("an empty event in the order");
+        return true;
+    }
+    if (k == "count") {
+        c.kind = CheckKind::Count;
+        if (!need(2, 64, "count KIND [WORD...] N")) return false;
+        c.name = w[a].text;
+        if (!integer(w.size() - 1, 0, 100000000, c.whole, "N")) return false;
+        c.words.assign(w.begin() + static_cast<long>(a) + 1, w.end() - 1);
+        return true;
+    }
+    if (k == "rect")
+        return selNumbers(CheckKind::Rect, 4, "rect SEL X Y W H [TOLERANCE]", {"X", "Y", "W", "H"});
+    if (k == "rotation" || k == "local-rotation")
+        return selNumbers(k == "rotation" ? CheckKind::Rotation : CheckKind::LocalRotation, 3,
+                          k + " SEL X Y Z [TOLERANCE]", {"X", "Y", "Z"});
+    if (k == "scale")
+        return selNumbers(CheckKind::Scale, 3, "scale SEL X Y Z [TOLERANCE]", {"X", "Y", "Z"});
+    if (k == "center-of-mass")
+        return selNumbers(CheckKind::CenterOfMass, 3, "center-of-mass SEL X Y Z [TOLERANCE]",
+                          {"X", "Y", "Z"});
+    if (k == "texture-offset")
+        return selNumbers(CheckKind::TextureOffset, 2, "texture-offset SEL X Y [TOLERANCE]",
+                          {"X", "Y"});
+    if (k == "label") {
+        c.kind = CheckKind::Label;
+        if (n != 1 && n != 5 && n != 6) return need(1, 1, "label \"TEXT\" [X Y W H [SIZE]]");
+        c.text = w[a].text;
+        if (!floats(a + 1, n - 1, c.numbers, {"X", "Y", "W", "H", "SIZE"})) return false;
+        return true;
+    }
+    if (k == "toast-on-screen") {
+        c.kind = CheckKind::ToastOnScreen;
+        if (n != 1 && n != 3) return need(1, 1, "toast-on-screen \"TEXT\" [SECONDS POSITION]");
+        c.text = w[a].text;
+        if (n == 3) {
+            if (!floats(a + 1, 1, c.numbers, {"SECONDS"})) return false;
+            c.name = w[a + 2].text;
+            bool known = false;
+            for (const char* p : kToastPositions) known = known || c.name == p;
+            if (!known)
+                return failWith(
+                    "POSITION must be TopLeft, TopCenter, TopRight, MiddleLeft, "
+                    "MiddleCenter, MiddleRight, BottomLeft, BottomCenter or "
+                    "BottomRight, not \"" +
+                    c.name + "\"");
+        }
+        return true;
+    }
+    if (k == "light") {
+        c.kind = CheckKind::Light;
+        if (n != 2 && n != 5 && n != 6) return need(2, 2, "light SEL INTENSITY [R G B [A]]");
+        return selector(a, c.selector) &&
+               floats(a + 1, n - 1, c.numbers, {"INTENSITY", "R", "G", "B", "A"});
+    }
+    if (k == "animator") {
+        c.kind = CheckKind::AnimatorParameter;
+        if (!need(3, 3, "animator SEL PARAMETER VALUE") || !selector(a, c.selector)) return false;
+        c.name = w[a + 1].text;
+        const std::string& v = w[a + 2].text;
+        if (v != "true" && v != "false" && !parseFloat(v))
+            return failWith("VALUE must be true, false or a number, not \"" + v + "\"");
+        c.words.assign(w.begin() + static_cast<long>(a) + 2, w.end());
+        return true;
+    }
+    if (k == "animator-state") {
+        c.kind = CheckKind::AnimatorState;
+        if (!need(2, 3, "animator-state SEL STATE [LAYER]") || !selector(a, c.selector))
+            return false;
+        c.text = w[a + 1].text;
+        return n == 2 || integer(a + 2, 0, 255, c.whole, "LAYER");
+    }
+    if (k == "particles" || k == "trigger") {
+        c.kind = k == "particles" ? CheckKind::Particles : CheckKind::Trigger;
+        return need(2, 2, k + " SEL yes|no") && selector(a, c.selector) && yesNo(a + 1, c.yes);
+    }
+    if (k == "frozen") {
+        c.kind = CheckKind::Frozen;
+        if (!need(2, 7, "frozen SEL none|AXIS...") || !selector(a, c.selector)) return false;
+        c.words.assign(w.begin() + static_cast<long>(a) + 1, w.end());
+        if (c.words.size() == 1 && c.words[0].text == "none") {
+            c.words.clear();
+            return true;
+        }
+        for (const Word& word : c.words) {
+            bool known = false;
+            for (const char* f : kFrozenWords) known = known || word.text == f;
+            if (!known)
+                return failWith(
+                    "AXIS must be none or position-x, position-y, position-z, "
+                    "rotation-x, rotation-y, rotation-z, not \"" +
+                    word.text + "\"");
+        }
+        return true;
+    }
+    return std::nullopt;
+}
+
+std::optional<bool> LineParser::sceneCommand(Command& cmd) {
+    const std::string& k = w[0].text;
+    using K = CommandKind;
+    if (k == "raise") {
+        cmd.kind = K::Raise;
+        if (!arity(1, 16, "raise NAME [PAYLOAD...]")) return false;
+        cmd.name = w[1].text;
+        cmd.args.assign(w.begin() + 2, w.end());
+        return true;
+    }
+    if (k == "show" || k == "hide") {
+        cmd.kind = k == "show" ? K::Show : K::Hide;
+        return arity(1, 1, (k + " SEL").c_str()) && selector(1, cmd.selector);
+    }
+    if (k == "enable" || k == "disable") {
+        cmd.kind = k == "enable" ? K::Enable : K::Disable;
+        if (!arity(2, 2, (k + " SEL Class").c_str()) || !selector(1, cmd.selector)) return false;
+        cmd.name = w[2].text;
+        return true;
+    }
+    if (k == "ad-click") {
+        cmd.kind = K::AdClick;
+        if (!arity(1, 1, "ad-click FORMAT")) return false;
+        cmd.name = w[1].text;
+        bool known = false;
+        for (const char* f : kAdFormats) known = known || cmd.name == f;
+        if (!known)
+            return failWith(
+                "ad format must be interstitial, rewarded, appopen, banner or mrec, not \"" +
+                cmd.name + "\"");
+        return true;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -689,6 +899,7 @@ struct Validator {
     const Script& script;
     const Registry& registry;
     const SceneTable& scenes;
+    const std::vector<BusEventSpec>* bus = nullptr;
     std::vector<ScriptError> errors;
 
     void add(const Command& c, std::string msg) {
@@ -828,9 +1039,66 @@ struct Validator {
         }
     }
 
+    void raise(const Command& c) {
+        if (!bus) return add(c, "this game offers no events to raise");
+        for (const BusEventSpec& e : *bus) {
+            if (e.name != c.name) continue;
+            std::string why = checkPayload(e, c.args);
+            if (!why.empty()) return add(c, why);
+            for (std::size_t i = 0; i < e.payload.size(); ++i) {
+                if (e.payload[i].kind != PayloadKind::Object || c.args[i].text == "null") continue;
+                std::string err;
+                if (auto sel = parseSelector(c.args[i].text, err))
+                    selector(c, *sel);
+                else
+                    add(c, err);
+            }
+            return;
+        }
+        add(c, "no event named \"" + c.name + "\" on the bus");
+    }
+
+    void component(const Command& c) {
+        selector(c, c.selector);
+        if (!registry.findClass(c.name)) add(c, "no class " + c.name);
+    }
+
+    // The selectors of the checks that look at one object.
+    void sceneCheck(const Command& c) {
+        switch (c.check.kind) {
+            case CheckKind::Rect:
+            case CheckKind::Rotation:
+            case CheckKind::LocalRotation:
+            case CheckKind::Scale:
+            case CheckKind::Light:
+            case CheckKind::TextureOffset:
+            case CheckKind::AnimatorParameter:
+            case CheckKind::AnimatorState:
+            case CheckKind::Particles:
+            case CheckKind::Trigger:
+            case CheckKind::CenterOfMass:
+            case CheckKind::Frozen:
+                selector(c, c.check.selector);
+                break;
+            default:
+                break;
+        }
+    }
+
     void run() {
         for (const Command& c : script.commands) {
             switch (c.kind) {
+                case CommandKind::Raise:
+                    raise(c);
+                    break;
+                case CommandKind::Show:
+                case CommandKind::Hide:
+                    selector(c, c.selector);
+                    break;
+                case CommandKind::Enable:
+                case CommandKind::Disable:
+                    component(c);
+                    break;
                 case CommandKind::Scene:
                     scene(c, c.sceneIndex, c.name);
                     break;
@@ -872,6 +1140,7 @@ struct Validator {
                             valueField(c, c.check.name, c.check.words);
                             break;
                         default:
+                            sceneCheck(c);
                             break;
                     }
                     break;
@@ -886,9 +1155,61 @@ struct Validator {
 
 std::vector<ScriptError> validateScript(const Script& script, const Registry& registry,
                                         const SceneTable& scenes) {
-    Validator v{script, registry, scenes, {}};
+    Validator v{script, registry, scenes, nullptr, {}};
     v.run();
     return std::move(v.errors);
+}
+
+std::vector<ScriptError> validateScript(const Script& script, const Registry& registry,
+                                        const SceneTable& scenes,
+                                        const std::vector<BusEventSpec>& bus) {
+    Validator v{script, registry, scenes, &bus, {}};
+    v.run();
+    return std::move(v.errors);
+}
+
+std::string checkPayload(const BusEventSpec& event, const std::vector<Word>& words) {
+    auto count = [](std::size_t n) { return std::to_string(n) + (n == 1 ? " value" : " values"); };
+    if (words.size() != event.payload.size())
+        return event.name + " takes " + count(event.payload.size()) + ", got " +
+               std::to_string(words.size());
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const PayloadSlot& slot = event.payload[i];
+        const std::string& t = words[i].text;
+        const std::string at = event.name + " value " + std::to_string(i + 1);
+        switch (slot.kind) {
+            case PayloadKind::Bool:
+                if (t != "true" && t != "false")
+                    return at + " must be true or false, not \"" + t + "\"";
+                break;
+            case PayloadKind::Int: {
+                auto v = parseInteger(t);
+                if (!v || *v < std::numeric_limits<int>::min() ||
+                    *v > std::numeric_limits<int>::max())
+                    return at + " must be a whole number, not \"" + t + "\"";
+                break;
+            }
+            case PayloadKind::Float:
+                if (!parseFloat(t)) return at + " must be a number, not \"" + t + "\"";
+                break;
+            case PayloadKind::String:
+                break;
+            case PayloadKind::Object:
+                if (words[i].quoted) return at + " must be a selector or null, not a quoted word";
+                break;
+            case PayloadKind::Enum: {
+                bool known = false;
+                std::string names;
+                for (const auto& m : slot.members) {
+                    known = known || m.first == t;
+                    names += (names.empty() ? "" : ", ") + m.first;
+                }
+                if (!known) return at + " must be one of " + names + ", not \"" + t + "\"";
+                break;
+            }
+        }
+    }
+    return {};
 }
 
 }  // namespace gw::scenario

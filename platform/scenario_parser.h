@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace gw {
@@ -96,6 +97,13 @@ enum class CommandKind {
     Expect,
     Until,
     SetField,
+    // world and services, reaching what only the engine or an SDK does
+    Raise,
+    Show,
+    Hide,
+    Enable,
+    Disable,
+    AdClick,
 };
 
 enum class CheckKind {
@@ -119,6 +127,25 @@ enum class CheckKind {
     Record,
     NoRecord,
     Field,
+    // what a player sees: the terrain, records in order and counted, widgets, scene objects
+    TerrainHeight,
+    TerrainLayer,
+    EventOrder,
+    Count,
+    Rect,
+    Rotation,
+    LocalRotation,
+    Scale,
+    Label,
+    ToastOnScreen,
+    Light,
+    TextureOffset,
+    AnimatorParameter,
+    AnimatorState,
+    Particles,
+    Trigger,
+    CenterOfMass,
+    Frozen,
 };
 
 struct Check {
@@ -131,6 +158,8 @@ struct Check {
     std::optional<float> tolerance;
     bool yes = true;
     std::optional<int> sceneIndex;  // expect scene N; else `name` holds the scene name
+    std::vector<float> numbers;     // rect X Y W H, light I R G B A, label X Y W H SIZE, ...
+    long long whole = 0;            // count N, terrain-layer LAYER, animator-state LAYER
 };
 
 struct Command {
@@ -167,6 +196,17 @@ struct ScriptError {
     std::string text() const;
 };
 
+// What a game's event bus offers to `raise`: each event by name with the kinds of its payload.
+enum class PayloadKind { Bool, Int, Float, String, Object, Enum };
+struct PayloadSlot {
+    PayloadKind kind = PayloadKind::Int;
+    std::vector<std::pair<std::string, int>> members;  // Enum: member names and values
+};
+struct BusEventSpec {
+    std::string name;
+    std::vector<PayloadSlot> payload;
+};
+
 // Every error of the text, one per bad line; the script is only usable when there are none.
 Script parseScript(std::string_view text, std::string file, std::vector<ScriptError>& errors);
 
@@ -175,6 +215,12 @@ Script parseScript(std::string_view text, std::string file, std::vector<ScriptEr
 // against their kinds.
 std::vector<ScriptError> validateScript(const Script& script, const Registry& registry,
                                         const SceneTable& scenes);
+// The same, and the events and payloads of `raise` against what the bus offers.
+std::vector<ScriptError> validateScript(const Script& script, const Registry& registry,
+                                        const SceneTable& scenes,
+                                        const std::vector<BusEventSpec>& bus);
+// The payload words of `raise NAME ...` against the event's slots; empty when they fit.
+std::string checkPayload(const BusEventSpec& event, const std::vector<Word>& words);
 
 // Values as scripts write them.
 std::optional<long long> parseInteger(std::string_view word);

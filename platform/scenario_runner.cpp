@@ -1,6 +1,7 @@
 // Runs a scenario script against a fresh headless game and keeps its transcript.
 #include "platform/scenario_runner.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -15,8 +16,10 @@
 #include "platform/input.h"
 #include "platform/physics.h"
 #include "platform/store.h"
+#include "platform/terrain.h"
 #include "platform/ui.h"
 #include "platform/vehicle_kit.h"
+#include "platform/visuals.h"
 
 namespace gw::scenario {
 
@@ -51,7 +54,9 @@ Script loadScriptText(std::string_view text, const std::string& file, const Game
     if (hooks.registerScenes) hooks.registerScenes(engine);
     registerEngineClasses(engine.registry());
     if (hooks.registerClasses) hooks.registerClasses(engine.registry());
-    auto more = validateScript(script, engine.registry(), engine.scenes());
+    auto more = hooks.busEvents
+                    ? validateScript(script, engine.registry(), engine.scenes(), hooks.busEvents())
+                    : validateScript(script, engine.registry(), engine.scenes());
     errors.insert(errors.end(), more.begin(), more.end());
     return script;
 }
@@ -121,6 +126,30 @@ bool sameWords(const std::vector<Word>& want, std::string_view details) {
 }
 constexpr double kWaitGameLimit = 600;
 
+const char* toastPositionName(ToastPosition p) {
+    switch (p) {
+        case ToastPosition::TopLeft:
+            return "TopLeft";
+        case ToastPosition::TopCenter:
+            return "TopCenter";
+        case ToastPosition::TopRight:
+            return "TopRight";
+        case ToastPosition::MiddleLeft:
+            return "MiddleLeft";
+        case ToastPosition::MiddleCenter:
+            return "MiddleCenter";
+        case ToastPosition::MiddleRight:
+            return "MiddleRight";
+        case ToastPosition::BottomLeft:
+            return "BottomLeft";
+        case ToastPosition::BottomCenter:
+            return "BottomCenter";
+        case ToastPosition::BottomRight:
+            return "BottomRight";
+    }
+    return "?";
+}
+
 class Runner {
 public:
     Runner(const Script& script, const GameHooks& hooks, const RunOptions& options,
@@ -151,9 +180,11 @@ public:
         e.setStore(makeTracedStore(std::move(store), e.trace()));
         e.device().setHeadless(true);
         e.device().random().setSeed(options.seed);
-        // Scripted runs use the built-in settings, never the player's file: the same script
-        // gives the same run on every machine.
-        services_ = std::make_unique<GameServices>(e, Settings::defaults());
+        // Scripted runs use the built-in settings, never the player's file, unless the run
+        // names one: the same script gives the same run on every machine.
+        services_ = std::make_unique<GameServices>(
+            e, options.settingsPath.empty() ? Settings::defaults()
+                                            : Settings::load(options.settingsPath, e.log()));
         physics_ = std::make_unique<PhysicsWorld>(e);
         toasts_ = std::make_unique<ToastDisplay>(e);
         if (hooks_.registerScenes) hooks_.registerScenes(e);
@@ -394,6 +425,14 @@ private:
                     fail(c, *found);
                 else
                     ok(c);
+                break;
+            case CommandKind::Raise:
+            case CommandKind::Show:
+            case CommandKind::Hide:
+            case CommandKind::Enable:
+            case CommandKind::Disable:
+            case CommandKind::AdClick:
+                sceneCommand(c);
                 break;
             case CommandKind::Until: {
                 double began = e.time().unscaledTime;
@@ -893,8 +932,321 @@ private:
                 if (match) return std::nullopt;
                 return "found " + showValue(have);
             }
+            default:
+                return sceneCheck(k);
         }
         return "unknown check";
+    }
+
+    // --- commands and checks that reach what a player sees ---
+
+    void sceneCommand(const Command& c) {
+        Engine& e = *engine_;
+        if (c.kind == CommandKind::AdClick) {
+            auto format = parseAdFormat(c.name);
+            if (!format || !services_->ads().click(*format))
+                fail(c, "no " + c.name + " ad is on screen");
+            return;
+        }
+        if (c.kind == CommandKind::Raise) return raise(c);
+        Resolved r = resolve(c.selector);
+        if (!r.object) return fail(c, r.why);
+        GameObject& o = *r.object;
+        switch (c.kind) {
+            case CommandKind::Show:
+            case CommandKind::Hide:
+                o.setActive(c.kind == CommandKind::Show);
+                break;
+            default: {
+                Component* found = nullptr;
+                for (Component* comp : e.allComponents())
+                    if (&comp->gameObject() == &o && c.name == comp->className()) {
+                        found = comp;
+                        break;
+                    }
+                if (!found) return fail(c, o.path() + " has no " + c.name);
+                found->setEnabled(c.kind == CommandKind::Enable);
+                break;
+            }
+        }
+    }
+
+    void raise(const Command& c) {
+        if (!hooks_.busEvents || !hooks_.raiseEvent) return fail(c, "no event bus to raise on");
+        for (const BusEventSpec& spec : hooks_.busEvents()) {
+            if (spec.name != c.name) continue;
+            std::vector<PayloadValue> values;
+            for (std::size_t i = 0; i < spec.payload.size() && i < c.args.size(); ++i) {
+                const std::string& t = c.args[i].text;
+                switch (spec.payload[i].kind) {
+                    case PayloadKind::Bool:
+                        values.emplace_back(t == "true");
+                        break;
+                    case PayloadKind::Int:
+                        values.emplace_back(static_cast<int>(parseInteger(t).value_or(0)));
+                        break;
+                    case PayloadKind::Float:
+                        values.emplace_back(parseFloat(t).value_or(0));
+                        break;
+                    case PayloadKind::String:
+                        values.emplace_back(t);
+                        break;
+                    case PayloadKind::Enum: {
+                        int v = 0;
+                        for (const auto& m : spec.payload[i].members)
+                            if (m.first == t) v = m.second;
+                        values.emplace_back(v);
+                        break;
+                    }
+                    case PayloadKind::Object: {
+                        if (t == "null") {
+                            values.emplace_back(static_cast<GameObject*>(nullptr));
+                            break;
+                        }
+                        std::string err;
+                        auto sel = parseSelector(t, err);
+                        Resolved r = sel ? resolve(*sel) : Resolved{nullptr, err};
+                        if (!r.object) return fail(c, r.why);
+                        values.emplace_back(r.object);
+                        break;
+                    }
+                }
+            }
+            hooks_.raiseEvent(c.name, values);
+            return;
+        }
+        fail(c, "no event named " + c.name);
+    }
+
+    // The angle between two rotations, in degrees; from the difference's vector part, so equal
+    // rotations read 0 and not the few hundredths a float arc cosine gives.
+    static bool nearAngles(Quat have, Vec3 wantDegrees, double tolerance) {
+        Quat want = Quat::fromEuler(wantDegrees);
+        const double ax = have.x, ay = have.y, az = have.z, aw = have.w;
+        const double bx = want.x, by = want.y, bz = want.z, bw = want.w;
+        // conj(have) * want
+        const double w = aw * bw + ax * bx + ay * by + az * bz;
+        const double x = aw * bx - ax * bw - ay * bz + az * by;
+        const double y = aw * by + ax * bz - ay * bw - az * bx;
+        const double z = aw * bz - ax * by + ay * bx - az * bw;
+        const double angle = 2 * std::atan2(std::sqrt(x * x + y * y + z * z), std::fabs(w));
+        return angle * 180 / 3.14159265358979323846 <= tolerance;
+    }
+
+    static std::string vec(Vec3 v) { return num(v.x) + " " + num(v.y) + " " + num(v.z); }
+
+    template <class C>
+    static std::optional<std::string> componentOf(GameObject& o, C*& out, const char* name) {
+        out = o.getComponent<C>();
+        if (!out) return "found " + o.path() + " has no " + name;
+        return std::nullopt;
+    }
+
+    // The collider that answers for an object in a trigger check: its own, else a child's.
+    static Collider* anyColliderOf(GameObject& o) {
+        if (auto* c = o.getComponent<Collider>()) return c;
+        auto children = o.getComponentsInChildren<Collider>(true);
+        return children.empty() ? nullptr : children.front();
+    }
+
+    std::optional<std::string> eventOrder(const Check& k) const {
+        std::size_t next = 0;
+        std::vector<std::string> seen;
+        transcript_.forEachSinceMark([&](const Record& r) {
+            if (r.kind != "event" || next >= k.words.size()) return;
+            if (startsWithWords(r.details, k.words[next].text)) {
+                seen.push_back(r.details);
+                ++next;
+            }
+        });
+        if (next == k.words.size()) return std::nullopt;
+        std::string out = "found ";
+        if (seen.empty()) {
+            out += "no " + k.words[0].text;
+        } else {
+            out += "in order: ";
+            for (std::size_t i = 0; i < seen.size(); ++i) out += (i ? "; " : "") + seen[i];
+            out += "; then no " + k.words[next].text;
+        }
+        return out + " (" + recent("event").substr(6) + ")";
+    }
+
+    std::optional<std::string> sceneCheck(const Check& k) const {
+        Engine& e = *engine_;
+        const double tol = k.tolerance.value_or(static_cast<float>(kTolerance));
+        const std::vector<float>& v = k.numbers;
+        if (k.kind == CheckKind::TerrainHeight || k.kind == CheckKind::TerrainLayer) {
+            Terrain* t = Terrain::active(e);
+            if (!t) return std::string("found no active terrain");
+            if (k.kind == CheckKind::TerrainHeight) {
+                float h = t->sampleHeight({v[0], 0, v[1]});
+                if (near(h, v[2], tol)) return std::nullopt;
+                return "found " + num(h);
+            }
+            const TerrainData& d = t->terrainData();
+            if (k.whole >= d.alphamapLayers())
+                return "found " + std::to_string(d.alphamapLayers()) + " paint layers";
+            Vec3 local = Vec3{v[0], 0, v[1]} - t->position();
+            auto cell = [](float at, float size, int cells) {
+                if (size <= 0 || cells <= 0) return 0;
+                float f = std::clamp(at / size, 0.0f, 1.0f) * static_cast<float>(cells);
+                return std::clamp(static_cast<int>(f), 0, cells - 1);
+            };
+            int col = cell(local.x, d.size().x, d.alphamapWidth());
+            int row = cell(local.z, d.size().z, d.alphamapHeight());
+            float w = d.getAlphamaps(col, row, 1, 1).at(0, 0, static_cast<int>(k.whole));
+            if (near(w, v[2], tol)) return std::nullopt;
+            return "found " + num(w) + " in cell column " + std::to_string(col) + " row " +
+                   std::to_string(row);
+        }
+        if (k.kind == CheckKind::EventOrder) return eventOrder(k);
+        if (k.kind == CheckKind::Count) {
+            std::string prefix = joinWords(k.words);
+            long long n = 0;
+            transcript_.forEachSinceMark([&](const Record& r) {
+                if (r.kind == k.name && startsWithWords(r.details, prefix)) ++n;
+            });
+            if (n == k.whole) return std::nullopt;
+            return "found " + std::to_string(n);
+        }
+        if (k.kind == CheckKind::Label) {
+            std::string found;
+            int n = 0;
+            for (const GuiLabel& l : e.gui().labels()) {
+                bool match = l.text == k.text;
+                if (match && v.size() >= 4)
+                    match = near(l.rect.x, v[0], kTolerance) && near(l.rect.y, v[1], kTolerance) &&
+                            near(l.rect.width, v[2], kTolerance) &&
+                            near(l.rect.height, v[3], kTolerance);
+                if (match && v.size() == 5) match = near(l.style.fontSize, v[4], kTolerance);
+                if (match) return std::nullopt;
+                if (n++ < 3)
+                    found += (found.empty() ? "" : "; ") + quote(l.text) + " at " + num(l.rect.x) +
+                             " " + num(l.rect.y) + " " + num(l.rect.width) + " " +
+                             num(l.rect.height) + " size " + std::to_string(l.style.fontSize);
+            }
+            if (n == 0) return std::string("found no label drawn in the last frame");
+            return "found " + std::to_string(n) + ": " + found + (n > 3 ? "; ..." : "");
+        }
+        if (k.kind == CheckKind::ToastOnScreen) {
+            const ToastMessage* m = toasts_->current();
+            if (!m) return std::string("found no toast on screen");
+            std::string where = toastPositionName(m->position);
+            bool match = m->text == k.text;
+            if (match && !v.empty()) match = near(m->seconds, v[0], kTolerance) && where == k.name;
+            if (match) return std::nullopt;
+            return "found " + quote(m->text) + " for " + num(m->seconds) + " s at " + where;
+        }
+        GameObject* o = nullptr;
+        if (auto why = objectFor(k.selector, o)) return why;
+        switch (k.kind) {
+            case CheckKind::Rect: {
+                RectTransform* rt = nullptr;
+                if (auto why = componentOf(*o, rt, "RectTransform")) return why;
+                Rect r = rt->screenRect();
+                if (near(r.x, v[0], tol) && near(r.y, v[1], tol) && near(r.width, v[2], tol) &&
+                    near(r.height, v[3], tol))
+                    return std::nullopt;
+                return "found " + num(r.x) + " " + num(r.y) + " " + num(r.width) + " " +
+                       num(r.height);
+            }
+            case CheckKind::Rotation:
+            case CheckKind::LocalRotation: {
+                bool world = k.kind == CheckKind::Rotation;
+                Quat q = world ? o->transform().rotation() : o->transform().localRotation();
+                if (nearAngles(q, {v[0], v[1], v[2]}, tol)) return std::nullopt;
+                return "found " + vec(q.toEuler());
+            }
+            case CheckKind::Scale: {
+                Vec3 s = o->transform().localScale();
+                if (near(s.x, v[0], tol) && near(s.y, v[1], tol) && near(s.z, v[2], tol))
+                    return std::nullopt;
+                return "found " + vec(s);
+            }
+            case CheckKind::Light: {
+                Light* l = nullptr;
+                if (auto why = componentOf(*o, l, "Light")) return why;
+                bool match = near(l->intensity, v[0], kTolerance);
+                if (v.size() >= 4)
+                    match = match && near(l->color.r, v[1], kTolerance) &&
+                            near(l->color.g, v[2], kTolerance) &&
+                            near(l->color.b, v[3], kTolerance);
+                if (v.size() == 5) match = match && near(l->color.a, v[4], kTolerance);
+                if (match) return std::nullopt;
+                return "found " + num(l->intensity) + " " + num(l->color.r) + " " +
+                       num(l->color.g) + " " + num(l->color.b) + " " + num(l->color.a);
+            }
+            case CheckKind::TextureOffset: {
+                MeshRenderer* m = nullptr;
+                if (auto why = componentOf(*o, m, "MeshRenderer")) return why;
+                if (!m->sharedMaterial) return "found " + o->path() + " has no material";
+                Vec2 off = m->sharedMaterial->mainTextureOffset;
+                if (near(off.x, v[0], tol) && near(off.y, v[1], tol)) return std::nullopt;
+                return "found " + num(off.x) + " " + num(off.y);
+            }
+            case CheckKind::AnimatorParameter: {
+                Animator* a = nullptr;
+                if (auto why = componentOf(*o, a, "Animator")) return why;
+                const std::string& want = k.words.at(0).text;
+                if (want == "true" || want == "false") {
+                    bool have = a->getBool(k.name);
+                    if (have == (want == "true")) return std::nullopt;
+                    return std::string("found ") + (have ? "true" : "false");
+                }
+                float have = a->getFloat(k.name);
+                if (near(have, parseFloat(want).value_or(0), kTolerance)) return std::nullopt;
+                return "found " + num(have);
+            }
+            case CheckKind::AnimatorState: {
+                Animator* a = nullptr;
+                if (auto why = componentOf(*o, a, "Animator")) return why;
+                std::string have = a->currentState(static_cast<int>(k.whole));
+                if (have == k.text) return std::nullopt;
+                return have.empty() ? std::string("found no state playing") : "found " + have;
+            }
+            case CheckKind::Particles: {
+                ParticleEffect* p = nullptr;
+                if (auto why = componentOf(*o, p, "ParticleEffect")) return why;
+                if (p->isPlaying() == k.yes) return std::nullopt;
+                return std::string("found ") + (p->isPlaying() ? "playing" : "not playing");
+            }
+            case CheckKind::Trigger: {
+                Collider* col = anyColliderOf(*o);
+                if (!col) return "found " + o->path() + " has no collider";
+                if (col->isTrigger() == k.yes) return std::nullopt;
+                return std::string("found ") + (col->isTrigger() ? "a trigger" : "solid");
+            }
+            case CheckKind::CenterOfMass: {
+                Rigidbody* b = nullptr;
+                if (auto why = componentOf(*o, b, "Rigidbody")) return why;
+                Vec3 c = b->centerOfMass();
+                if (near(c.x, v[0], tol) && near(c.y, v[1], tol) && near(c.z, v[2], tol))
+                    return std::nullopt;
+                return "found " + vec(c);
+            }
+            case CheckKind::Frozen: {
+                Rigidbody* b = nullptr;
+                if (auto why = componentOf(*o, b, "Rigidbody")) return why;
+                static const RigidbodyConstraints kFlags[] = {
+                    RigidbodyConstraints::FreezePositionX, RigidbodyConstraints::FreezePositionY,
+                    RigidbodyConstraints::FreezePositionZ, RigidbodyConstraints::FreezeRotationX,
+                    RigidbodyConstraints::FreezeRotationY, RigidbodyConstraints::FreezeRotationZ};
+                static const char* const kNames[] = {"position-x", "position-y", "position-z",
+                                                     "rotation-x", "rotation-y", "rotation-z"};
+                std::string have, want;
+                for (std::size_t i = 0; i < 6; ++i) {
+                    if (hasFlag(b->constraints(), kFlags[i]))
+                        have += (have.empty() ? "" : " ") + std::string(kNames[i]);
+                    bool asked = std::any_of(k.words.begin(), k.words.end(),
+                                             [&](const Word& w) { return w.text == kNames[i]; });
+                    if (asked) want += (want.empty() ? "" : " ") + std::string(kNames[i]);
+                }
+                if (have == want) return std::nullopt;
+                return "found " + (have.empty() ? std::string("none") : have);
+            }
+            default:
+                return std::string("unknown check");
+        }
     }
 
     const Script& script_;

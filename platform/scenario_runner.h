@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "platform/scenario_parser.h"
@@ -14,11 +15,13 @@
 namespace gw {
 
 class Engine;
+class GameObject;
 class Registry;
 
 namespace scenario {
 
 using BusListener = std::function<void(std::string_view name, std::string_view payload)>;
+using PayloadValue = std::variant<bool, int, float, std::string, GameObject*>;
 
 struct GameHooks {
     // Fills the scene table (scene 0 is where a run starts).
@@ -27,11 +30,18 @@ struct GameHooks {
     std::function<void(Registry&)> registerClasses;
     // Routes every raise on the game's event bus to the listener; an empty one stops it.
     std::function<void(BusListener)> observeBus;
+    // The events a script may `raise`, with the kinds of their payloads (none: no raising).
+    std::function<std::vector<BusEventSpec>()> busEvents;
+    // Raises the named event with values of its slots' kinds (an enum as its member's value,
+    // an object as a pointer, null for none), as the game itself would.
+    std::function<void(const std::string& name, const std::vector<PayloadValue>& payload)>
+        raiseEvent;
 };
 
 struct RunOptions {
     std::string storePath;  // empty: a fresh in-memory store
     std::uint64_t seed = 1;
+    std::string settingsPath;  // empty: the built-in settings
 };
 
 // A live player: once the script's own commands have run, it is asked before every frame for
