@@ -741,6 +741,9 @@ std::optional<bool> LineParser::sceneCheck(std::size_t from, Check& c, const cha
     }
     if (k == "rect")
         return selNumbers(CheckKind::Rect, 4, "rect SEL X Y W H [TOLERANCE]", {"X", "Y", "W", "H"});
+    if (k == "widget-rotation")
+        return selNumbers(CheckKind::WidgetRotation, 1, "widget-rotation SEL DEGREES [TOLERANCE]",
+                          {"DEGREES"});
     if (k == "rotation" || k == "local-rotation")
         return selNumbers(k == "rotation" ? CheckKind::Rotation : CheckKind::LocalRotation, 3,
                           k + " SEL X Y Z [TOLERANCE]", {"X", "Y", "Z"});
@@ -1067,6 +1070,7 @@ struct Validator {
     void sceneCheck(const Command& c) {
         switch (c.check.kind) {
             case CheckKind::Rect:
+            case CheckKind::WidgetRotation:
             case CheckKind::Rotation:
             case CheckKind::LocalRotation:
             case CheckKind::Scale:

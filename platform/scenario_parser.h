@@ -133,6 +133,7 @@ enum class CheckKind {
     EventOrder,
     Count,
     Rect,
+    WidgetRotation,
     Rotation,
     LocalRotation,
     Scale,

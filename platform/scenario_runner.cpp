@@ -1150,6 +1150,14 @@ private:
                 return "found " + num(r.x) + " " + num(r.y) + " " + num(r.width) + " " +
                        num(r.height);
             }
+            case CheckKind::WidgetRotation: {
+                RectTransform* rt = nullptr;
+                if (auto why = componentOf(*o, rt, "RectTransform")) return why;
+                // Turns compare on the circle: -90 and 270 are the same.
+                double d = std::fmod(std::fabs(double(rt->localRotationZ) - v[0]), 360.0);
+                if (std::min(d, 360.0 - d) <= tol) return std::nullopt;
+                return "found " + num(rt->localRotationZ + 0.0f);
+            }
             case CheckKind::Rotation:
             case CheckKind::LocalRotation: {
                 bool world = k.kind == CheckKind::Rotation;

@@ -94,6 +94,7 @@ void buildYard(gw::Engine& e) {
     rt.anchoredPosition = {100, 50};
     rt.sizeDelta = {20, 80};
     needle.transform().setEulerAngles({0, 0, 90});
+    rt.localRotationZ = -45;
     auto& play = e.createObject("Play", &canvas);
     play.addComponent<gw::RectTransform>();
     play.addComponent<gw::Button>();
@@ -210,6 +211,8 @@ expect terrain-layer 8 3 1 0.75
 expect terrain-layer 8 3 0 0.25
 expect terrain-layer 1 1 0 1
 expect rect name:Needle 1050 550 20 80
+expect widget-rotation name:Needle -45
+expect widget-rotation name:Needle 315
 expect rotation name:Needle 0 0 90
 expect rotation name:Needle 0 0 -270
 expect local-rotation path:Road/Arm 0 0 30
@@ -235,7 +238,7 @@ expect frozen name:Truck rotation-z rotation-x
 expect frozen name:Ground none
 )");
     // The last check fails: the ground has no body; it says so.
-    EXPECT_EQ(r.passed, 27) << dump(r);
+    EXPECT_EQ(r.passed, 29) << dump(r);
     EXPECT_EQ(r.failed, 1) << dump(r);
     EXPECT_TRUE(hasPart(r, "expect frozen name:Ground none: found Ground has no Rigidbody"))
         << dump(r);
@@ -252,6 +255,8 @@ TEST(ScenarioSceneChecks, FailuresSayWhatWasFound) {
         {"expect rect name:Needle 0 0 20 80", "found 1050 550 20 80"},
         {"expect rect name:Lamp 0 0 1 1", "found Lamp has no RectTransform"},
         {"expect rotation name:Needle 0 0 0", "found 0 0 90"},
+        {"expect widget-rotation name:Needle 45 1", "found -45"},
+        {"expect widget-rotation name:Lamp 0", "found Lamp has no RectTransform"},
         {"expect local-rotation path:Road/Arm 0 0 0", "found 0 0 30"},
         {"expect scale name:Play 1 1 1", "found 1.2 1.2 1"},
         {"expect label \"Score 8\"", "found 1: \"Score 7\" at 10 20 300 40 size 32"},
@@ -348,6 +353,7 @@ TEST(ScenarioSceneChecks, BadArgumentsAreScriptErrorsWithTheirLine) {
         {"expect rect A 1 2 3 4", "bad selector \"A\""},
         {"expect rotation name:A 0 0 x", "Z must be a number"},
         {"expect scale name:A 1 1", "scale SEL X Y Z"},
+        {"expect widget-rotation name:A", "widget-rotation SEL DEGREES [TOLERANCE]"},
         {"expect label", "label \"TEXT\" [X Y W H [SIZE]]"},
         {"expect label \"a\" 1 2", "label \"TEXT\" [X Y W H [SIZE]]"},
         {"expect toast-on-screen \"a\" 2 Left", "POSITION must be TopLeft"},
