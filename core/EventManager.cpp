@@ -1,7 +1,7 @@
 // Definitions of the bus's class-wide events and the payload text of the transcript.
 #include "core/EventManager.h"
 
-#include <charconv>
+#include "platform/numbers.h"
 
 std::function<void(std::string_view, std::string_view)> BusObserver::onRaise;
 
@@ -103,9 +103,7 @@ std::string format(int v) {
     return std::to_string(v);
 }
 std::string format(float v) {
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
+    return gw::formatShortest(v);
 }
 std::string format(const std::string& v) {
     std::string out = "\"";

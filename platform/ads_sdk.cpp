@@ -2,10 +2,10 @@
 // background (an ad arriving, an ad closing) happen in update(), so the game sees them in the
 // same order and at the same moments in every run.
 #include "platform/ads_sdk.h"
+#include "platform/numbers.h"
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 
 #include "platform/debug_log.h"
 #include "platform/settings.h"
@@ -22,9 +22,7 @@ constexpr double kTimeSlack = 1e-9;
 constexpr PerAdFormat<double> kRevenue{0.0042, 0.0105, 0.0031, 0.0002, 0.0006};
 
 std::string shortest(double value) {
-    std::array<char, 32> buffer{};
-    auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    return ec == std::errc() ? std::string(buffer.data(), end) : std::string("0");
+    return formatShortest(value);
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 // The stand-in analytics service. Records are written the moment they are made (a crash loses
 // none), and remote values turn ready only inside update(), so scripted runs are repeatable.
 #include "platform/analytics_sdk.h"
+#include "platform/numbers.h"
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <chrono>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -32,9 +32,7 @@ bool isProgressionName(std::string_view name) {
 }
 
 std::string shortest(double value) {
-    std::array<char, 32> buffer{};
-    auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    return ec == std::errc() ? std::string(buffer.data(), end) : std::string("0");
+    return formatShortest(value);
 }
 
 }  // namespace

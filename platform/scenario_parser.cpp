@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "platform/ad_types.h"
+#include "platform/numbers.h"
 #include "platform/reflect.h"
 #include "platform/scenes.h"
 
@@ -332,9 +333,7 @@ struct LineParser {
     static std::string fmt(double v) {
         if (v == std::floor(v) && std::fabs(v) < 1e15)
             return std::to_string(static_cast<long long>(v));
-        char buf[32];
-        auto r = std::to_chars(buf, buf + sizeof buf, v);
-        return std::string(buf, r.ptr);
+        return gw::formatShortest(v);
     }
 
     bool check(std::size_t from, Check& c, const char* lead);

@@ -108,7 +108,7 @@ void readGroup(const json& root, std::string_view group, std::string_view path,
     for (const auto& [key, value] : found->items()) {
         const std::string entry = std::string(path) + "." + key;
         auto rule = std::find_if(rules.begin(), rules.end(),
-                                 [&key](const Rule& r) { return r.name == key; });
+                                 [&name = key](const Rule& r) { return r.name == name; });
         if (rule == rules.end()) {
             report.entry(entry, "is not a known setting; ignored");
             continue;

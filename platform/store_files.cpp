@@ -25,8 +25,10 @@ bool exists(const std::string& path) {
 // rename() would silently replace an existing file, so the kernel's no-replace form is used;
 // where the file system lacks it, a check just before the rename is the best available.
 int renameNoReplace(const std::string& from, const std::string& to) {
+#ifdef RENAME_NOREPLACE
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
     if (errno != EINVAL && errno != ENOSYS) return -1;
+#endif
     if (exists(to)) {
         errno = EEXIST;
         return -1;

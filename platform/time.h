@@ -1,10 +1,10 @@
 // Clocks, the global time scale, and timed sequences (C++20 coroutines owned by a component).
 #pragma once
 
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <utility>
+#include "platform/coroutine.h"
 
 namespace gw {
 
@@ -40,8 +40,8 @@ struct SequencePromise {
     const Time* clock = nullptr;
 
     Sequence get_return_object();
-    std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept { return {}; }
+    coro::suspend_always initial_suspend() noexcept { return {}; }
+    coro::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception() { std::terminate(); }
 };
@@ -51,7 +51,7 @@ struct SequencePromise {
 class Sequence {
 public:
     using promise_type = detail::SequencePromise;
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Sequence() = default;
     explicit Sequence(Handle h) : handle_(h) {}

@@ -1,16 +1,15 @@
 #include "ui/UIManager.h"
 
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <optional>
 #include <string_view>
-#include <system_error>
 
 #include "ads/AdShowInterstitial.h"
 #include "core/EventManager.h"
 #include "core/LevelManager.h"
 #include "platform/device.h"
+#include "platform/numbers.h"
 #include "platform/store.h"
 
 bool UIManager::Adbreakcheck = false;
@@ -36,10 +35,8 @@ std::optional<float> parseNumber(std::string_view text) {
     while (!text.empty() && blank(text.front())) text.remove_prefix(1);
     while (!text.empty() && blank(text.back())) text.remove_suffix(1);
     if (text.size() > 1 && text.front() == '+' && text[1] != '-') text.remove_prefix(1);
-    float out = 0;
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, out, std::chars_format::general);
-    if (text.empty() || ec != std::errc() || ptr != end || !std::isfinite(out)) return std::nullopt;
+    std::optional<float> out = gw::parseFloat(text);
+    if (!out || !std::isfinite(*out)) return std::nullopt;
     return out;
 }
 
