@@ -7,6 +7,7 @@
 #include <cctype>
 
 #include "platform/debug_log.h"
+#include "platform/escape.h"
 #include "platform/trace.h"
 #include "platform/web_address.h"
 
@@ -65,19 +66,8 @@ bool Device::openUrl(std::string_view url) {
     if (!isWebAddress(url)) {
         // The refused text may hold anything: control bytes are shown escaped, so it stays one
         // line and cannot pose as another log line.
-        std::string shown;
-        for (char c : url) {
-            const auto b = static_cast<unsigned char>(c);
-            if (b < 0x20 || b == 0x7f) {
-                static constexpr char kHex[] = "0123456789abcdef";
-                shown += "\\x";
-                shown += kHex[b >> 4];
-                shown += kHex[b & 0xf];
-            } else {
-                shown += c;
-            }
-        }
-        log_.log("Refused to open \"" + shown + "\": not an http or https address");
+        log_.log("Refused to open \"" + escapeControlBytes(url) +
+                 "\": not an http or https address");
         return false;
     }
     std::string address(url);

@@ -28,10 +28,14 @@ public:
         return value ? *value : std::string();
     }
 
-    void setInt(std::string_view key, std::int32_t value) override { put(key, value); }
+    bool setInt(std::string_view key, std::int32_t value) override {
+        put(key, value);
+        return true;
+    }
 
-    void setString(std::string_view key, std::string_view value) override {
+    bool setString(std::string_view key, std::string_view value) override {
         put(key, std::string(value));
+        return true;
     }
 
 private:

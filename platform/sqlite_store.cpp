@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include <system_error>
 
 #include "platform/debug_log.h"
+#include "platform/escape.h"
 #include "platform/store.h"
 #include "platform/store_files.h"
 
@@ -82,12 +84,10 @@ std::string quotedKey(std::string_view key) {
     return "\"" + std::string(key) + "\"";
 }
 
-// SQLite's integrity messages (and odd paths) may span lines; the log takes exactly one.
-std::string oneLine(std::string text) {
-    for (char& c : text) {
-        if (c == '\n' || c == '\r') c = ' ';
-    }
-    return text;
+// Keys, paths and SQLite's integrity messages may hold line breaks or other control bytes; the
+// log takes exactly one line, shown as it is.
+std::string oneLine(const std::string& text) {
+    return escapeControlBytes(text);
 }
 
 class SqliteStore final : public Store {
@@ -150,24 +150,28 @@ public:
         return std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(size));
     }
 
-    void setInt(std::string_view key, std::int32_t value) override {
+    bool setInt(std::string_view key, std::int32_t value) override {
         ResetOnExit reset{upsert_.handle};
         if (bindText(upsert_.handle, 1, key) != SQLITE_OK ||
             bindText(upsert_.handle, 2, "int") != SQLITE_OK ||
             sqlite3_bind_int64(upsert_.handle, 3, value) != SQLITE_OK ||
             sqlite3_step(upsert_.handle) != SQLITE_DONE) {
             writeFailed(key);
+            return false;
         }
+        return true;
     }
 
-    void setString(std::string_view key, std::string_view value) override {
+    bool setString(std::string_view key, std::string_view value) override {
         ResetOnExit reset{upsert_.handle};
         if (bindText(upsert_.handle, 1, key) != SQLITE_OK ||
             bindText(upsert_.handle, 2, "string") != SQLITE_OK ||
             bindText(upsert_.handle, 3, value) != SQLITE_OK ||
             sqlite3_step(upsert_.handle) != SQLITE_DONE) {
             writeFailed(key);
+            return false;
         }
+        return true;
     }
 
 private:
@@ -203,10 +207,11 @@ private:
     mutable Statement upsert_;
 };
 
-// What opening a path came to. MoveAside: the path holds something that is not a usable store.
-// KeepInMemory: the file may well be fine (busy, disk error) or nothing can be created, so it is
-// left alone and this run plays without saving.
-enum class Verdict { Ready, MoveAside, KeepInMemory };
+// What opening a path came to. MoveAside: the path holds something that is not a store.
+// Unwritable: the file may well be a good store (read-only, a full disk, a lock, a disk error)
+// but cannot be written now; it is left alone, read if it can be, and this run plays without
+// saving. KeepInMemory: nothing is there to read, and nothing can be created.
+enum class Verdict { Ready, MoveAside, Unwritable, KeepInMemory };
 
 struct Attempt {
     Verdict verdict = Verdict::KeepInMemory;
@@ -220,7 +225,8 @@ Attempt failure(Verdict verdict, std::string reason, sqlite3* db) {
 }
 
 // Only answers that prove the bytes are not a store send a file aside; anything that could pass
-// (a lock held by another run, a disk error) must never cost the player their saved progress.
+// (a lock held by another run, a read-only file, a full disk) must never cost the player their
+// saved progress.
 Attempt sqliteFailure(sqlite3* db, int rc, bool existed) {
     std::string reason = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     switch (rc & 0xff) {
@@ -228,11 +234,8 @@ Attempt sqliteFailure(sqlite3* db, int rc, bool existed) {
             return failure(Verdict::MoveAside, "it is not an SQLite database", db);
         case SQLITE_CORRUPT:
             return failure(Verdict::MoveAside, "it is damaged: " + reason, db);
-        case SQLITE_CANTOPEN:
-            return failure(existed ? Verdict::MoveAside : Verdict::KeepInMemory,
-                           "it cannot be opened: " + reason, db);
         default:
-            return failure(Verdict::KeepInMemory, reason, db);
+            return failure(existed ? Verdict::Unwritable : Verdict::KeepInMemory, reason, db);
     }
 }
 
@@ -319,18 +322,56 @@ std::optional<std::string> notSqliteReason(const std::string& path, off_t size) 
     return std::nullopt;
 }
 
-Attempt tryOpen(const std::string& path) {
+// Checks that an open database is one of our stores, in our format and undamaged. Nothing when
+// it is (or when it is empty: pages == 0); otherwise what is wrong.
+std::optional<Attempt> checkContents(sqlite3* db, bool existed, std::int64_t& pages) {
+    int rc = queryOne(db, "PRAGMA page_count", pages);
+    if (rc != SQLITE_OK) return sqliteFailure(db, rc, existed);
+    if (pages == 0) return std::nullopt;
+    std::int64_t applicationId = 0;
+    std::int64_t version = 0;
+    if ((rc = queryOne(db, "PRAGMA application_id", applicationId)) != SQLITE_OK ||
+        (rc = queryOne(db, "PRAGMA user_version", version)) != SQLITE_OK) {
+        return sqliteFailure(db, rc, existed);
+    }
+    if (applicationId != kApplicationId) {
+        return failure(Verdict::MoveAside, "it is an SQLite database of another program", db);
+    }
+    if (version != kFormatVersion) {
+        return failure(Verdict::MoveAside,
+                       "it has store format " + std::to_string(version) + ", expected " +
+                           std::to_string(kFormatVersion),
+                       db);
+    }
+    if (!hasExpectedColumns(db)) {
+        return failure(Verdict::MoveAside, "its table of values is missing or malformed", db);
+    }
+    std::string damage;
+    if ((rc = findDamage(db, damage)) != SQLITE_OK) return sqliteFailure(db, rc, existed);
+    if (!damage.empty()) return failure(Verdict::MoveAside, "it is damaged: " + damage, db);
+    return std::nullopt;
+}
+
+// Looks at the path before SQLite touches it. Nothing when SQLite may open it.
+std::optional<Attempt> checkEntry(const std::string& path, bool& existed) {
     struct stat st;
-    const bool existed = ::stat(path.c_str(), &st) == 0;
-    if (existed && S_ISDIR(st.st_mode)) return {Verdict::MoveAside, "it is a directory", nullptr};
-    if (existed && !S_ISREG(st.st_mode)) {
-        return {Verdict::MoveAside, "it is not a regular file", nullptr};
+    existed = ::stat(path.c_str(), &st) == 0;
+    if (!existed) return std::nullopt;
+    if (S_ISDIR(st.st_mode)) return Attempt{Verdict::MoveAside, "it is a directory", nullptr};
+    if (!S_ISREG(st.st_mode))
+        return Attempt{Verdict::MoveAside, "it is not a regular file", nullptr};
+    if (auto reason = notSqliteReason(path, st.st_size)) {
+        // A file that cannot even be read may be a good store all the same.
+        const bool unreadable = reason->starts_with("it cannot be opened");
+        return Attempt{unreadable ? Verdict::Unwritable : Verdict::MoveAside, std::move(*reason),
+                       nullptr};
     }
-    if (existed) {
-        if (auto reason = notSqliteReason(path, st.st_size)) {
-            return {Verdict::MoveAside, std::move(*reason), nullptr};
-        }
-    }
+    return std::nullopt;
+}
+
+Attempt tryOpen(const std::string& path) {
+    bool existed = false;
+    if (auto refused = checkEntry(path, existed)) return std::move(*refused);
 
     sqlite3* db = nullptr;
     int rc =
@@ -339,38 +380,14 @@ Attempt tryOpen(const std::string& path) {
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     if (sqlite3_db_readonly(db, "main") == 1) {
-        return failure(Verdict::MoveAside, "it cannot be opened for writing", db);
+        return failure(Verdict::Unwritable, "it cannot be opened for writing", db);
     }
 
     std::int64_t pages = 0;
-    if ((rc = queryOne(db, "PRAGMA page_count", pages)) != SQLITE_OK) {
-        return sqliteFailure(db, rc, existed);
-    }
+    if (auto wrong = checkContents(db, existed, pages)) return std::move(*wrong);
     if (pages == 0) {
         // A new or empty file: nothing in it to keep.
-        if ((rc = createSchema(db)) != SQLITE_OK) return sqliteFailure(db, rc, false);
-    } else {
-        std::int64_t applicationId = 0;
-        std::int64_t version = 0;
-        if ((rc = queryOne(db, "PRAGMA application_id", applicationId)) != SQLITE_OK ||
-            (rc = queryOne(db, "PRAGMA user_version", version)) != SQLITE_OK) {
-            return sqliteFailure(db, rc, existed);
-        }
-        if (applicationId != kApplicationId) {
-            return failure(Verdict::MoveAside, "it is an SQLite database of another program", db);
-        }
-        if (version != kFormatVersion) {
-            return failure(Verdict::MoveAside,
-                           "it has store format " + std::to_string(version) + ", expected " +
-                               std::to_string(kFormatVersion),
-                           db);
-        }
-        if (!hasExpectedColumns(db)) {
-            return failure(Verdict::MoveAside, "its table of values is missing or malformed", db);
-        }
-        std::string damage;
-        if ((rc = findDamage(db, damage)) != SQLITE_OK) return sqliteFailure(db, rc, existed);
-        if (!damage.empty()) return failure(Verdict::MoveAside, "it is damaged: " + damage, db);
+        if ((rc = createSchema(db)) != SQLITE_OK) return sqliteFailure(db, rc, existed);
     }
 
     // WAL with a full sync on every commit: a returned write survives a kill or a power cut,
@@ -379,9 +396,92 @@ Attempt tryOpen(const std::string& path) {
     std::string mode;
     queryOne(db, "PRAGMA journal_mode = WAL", unused, &mode);
     if ((rc = execute(db, "PRAGMA synchronous = FULL")) != SQLITE_OK) {
-        return sqliteFailure(db, rc, false);
+        return sqliteFailure(db, rc, existed);
     }
     return {Verdict::Ready, {}, db};
+}
+
+// A file name as an SQLite URI path: everything but plain characters percent-encoded.
+std::string uriPath(const std::string& path) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out = "file:";
+    for (char c : path) {
+        const auto b = static_cast<unsigned char>(c);
+        if (std::isalnum(b) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            out += c;
+        } else {
+            out += '%';
+            out += kHex[b >> 4];
+            out += kHex[b & 0xf];
+        }
+    }
+    return out;
+}
+
+bool hasWalContent(const std::string& path) {
+    struct stat st;
+    return ::stat((path + "-wal").c_str(), &st) == 0 && st.st_size > 0;
+}
+
+// Copies every good value of the store file into `into`, reading only. A store in a folder that
+// cannot be written has no -shm file to share, so when nothing waits in a write-ahead log it is
+// read as it stands on disk.
+Attempt readValues(const std::string& path, Store& into) {
+    bool existed = false;
+    if (auto refused = checkEntry(path, existed)) return std::move(*refused);
+    if (!existed) return {Verdict::KeepInMemory, "it does not exist", nullptr};
+    Attempt result;
+    for (bool asItStands : {false, true}) {
+        if (asItStands && hasWalContent(path)) break;
+        sqlite3* db = nullptr;
+        const std::string name = asItStands ? uriPath(path) + "?immutable=1" : path;
+        int rc =
+            sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        if (rc != SQLITE_OK) {
+            result = sqliteFailure(db, rc, true);
+            continue;
+        }
+        sqlite3_extended_result_codes(db, 1);
+        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        std::int64_t pages = 0;
+        if (auto wrong = checkContents(db, true, pages)) {
+            result = std::move(*wrong);
+            // A lock is no reason to read around it; a refusal of the contents is final.
+            const bool locked = result.reason.find("locked") != std::string::npos;
+            if (result.verdict == Verdict::MoveAside || locked) return result;
+            continue;
+        }
+        if (pages > 0) {
+            Statement rows;
+            rc = sqlite3_prepare_v2(db, "SELECT key, kind, value FROM store_values", -1,
+                                    &rows.handle, nullptr);
+            while (rc == SQLITE_OK && sqlite3_step(rows.handle) == SQLITE_ROW) {
+                const auto* key = sqlite3_column_text(rows.handle, 0);
+                const auto* kind = sqlite3_column_text(rows.handle, 1);
+                if (!key || !kind) continue;
+                const std::string k(reinterpret_cast<const char*>(key),
+                                    static_cast<std::size_t>(sqlite3_column_bytes(rows.handle, 0)));
+                const std::string_view type = reinterpret_cast<const char*>(kind);
+                const int valueType = sqlite3_column_type(rows.handle, 2);
+                // Rows edited to break the table's checks are left out, as the reads would.
+                if (type == "int" && valueType == SQLITE_INTEGER) {
+                    const sqlite3_int64 v = sqlite3_column_int64(rows.handle, 2);
+                    if (v >= std::numeric_limits<std::int32_t>::min() &&
+                        v <= std::numeric_limits<std::int32_t>::max()) {
+                        into.setInt(k, static_cast<std::int32_t>(v));
+                    }
+                } else if (type == "string" && valueType == SQLITE_TEXT) {
+                    const auto* text = sqlite3_column_text(rows.handle, 2);
+                    into.setString(k, std::string_view(reinterpret_cast<const char*>(text),
+                                                       static_cast<std::size_t>(
+                                                           sqlite3_column_bytes(rows.handle, 2))));
+                }
+            }
+        }
+        sqlite3_close(db);
+        return {Verdict::Ready, {}, nullptr};
+    }
+    return result;
 }
 
 std::unique_ptr<Store> keepInMemory(const DebugLog& log, const std::string& what) {
@@ -415,6 +515,21 @@ std::unique_ptr<Store> openFileStore(const std::string& path, const DebugLog& lo
 
     Attempt first = tryOpen(path);
     if (first.verdict == Verdict::Ready) return adopt(first.db, path, log, {});
+    if (first.verdict == Verdict::Unwritable) {
+        auto kept = makeMemoryStore();
+        Attempt read = readValues(path, *kept);
+        if (read.verdict == Verdict::Ready) {
+            log.log(oneLine("Store: cannot save to the store file " + path + " (" + first.reason +
+                            "); its saved progress is read, but the progress of this run is "
+                            "kept in memory only and not saved"));
+            return kept;
+        }
+        if (read.verdict != Verdict::MoveAside) {
+            return keepInMemory(log,
+                                "cannot use the store file " + path + " (" + first.reason + ")");
+        }
+        first = std::move(read);
+    }
     if (first.verdict == Verdict::KeepInMemory) {
         return keepInMemory(log, "cannot use the store file " + path + " (" + first.reason + ")");
     }

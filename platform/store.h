@@ -18,20 +18,24 @@ public:
     virtual bool hasKey(std::string_view key) const = 0;
     virtual std::int32_t getInt(std::string_view key) const = 0;
     virtual std::string getString(std::string_view key) const = 0;
-    // Writing a key with one type replaces any value it held with the other.
-    virtual void setInt(std::string_view key, std::int32_t value) = 0;
-    virtual void setString(std::string_view key, std::string_view value) = 0;
+    // Writing a key with one type replaces any value it held with the other. Returns false when
+    // the write failed (a locked or full disk): the store then still holds what it held before.
+    virtual bool setInt(std::string_view key, std::int32_t value) = 0;
+    virtual bool setString(std::string_view key, std::string_view value) = 0;
 };
 
 // Kept in memory only: tests and scripted runs.
 std::unique_ptr<Store> makeMemoryStore();
 
-// An SQLite file; each write is committed before the call returns. A file that cannot be opened
-// or is not a store is moved aside to a new name (never deleted), one line on `log` says so and
-// where it went, and a fresh store is started at `path`. When no file can be used at all (the
-// folder cannot be made, the file is locked by another run), one line says so and the store
-// returned keeps this run's values in memory. Later read and write failures each log one line;
-// a failed read gives the absent value. `log` must outlive the store.
+// An SQLite file; each write is committed before the call returns. A file that is not a store is
+// moved aside to a new name (never deleted), one line on `log` says so and where it went, and a
+// fresh store is started at `path`. A store that can be read but not written (a read-only file
+// or folder, a full disk, a lock held by another run) is never moved: its values are read, one
+// line says that the progress of this run cannot be saved, and the store returned keeps them and
+// this run's writes in memory. When nothing can be read at all (the folder cannot be made, the
+// file is locked against readers too), one line says so and play starts from an empty store in
+// memory. Later read and write failures each log one line; a failed read gives the absent value,
+// a failed write returns false. `log` must outlive the store.
 std::unique_ptr<Store> openFileStore(const std::string& path, const DebugLog& log);
 
 // $XDG_DATA_HOME/groundworks/store.db, or ~/.local/share/groundworks/store.db when that is
@@ -39,7 +43,8 @@ std::unique_ptr<Store> openFileStore(const std::string& path, const DebugLog& lo
 std::string defaultStorePath();
 
 // Wraps a store so that every write is also reported to the trace as `store KEY=VALUE`: integers
-// bare, strings in double quotes with `"`, `\` and control characters backslash-escaped.
+// bare, strings in double quotes with `"`, `\` and control characters backslash-escaped. A write
+// the store refused is reported as `store-failed KEY=VALUE` instead.
 // `trace` must outlive the store.
 std::unique_ptr<Store> makeTracedStore(std::unique_ptr<Store> inner, const Trace& trace);
 

@@ -55,17 +55,24 @@ public:
     std::int32_t getInt(std::string_view key) const override { return inner_->getInt(key); }
     std::string getString(std::string_view key) const override { return inner_->getString(key); }
 
-    void setInt(std::string_view key, std::int32_t value) override {
-        inner_->setInt(key, value);
-        if (trace_.active()) trace_.record("store", std::string(key) + "=" + std::to_string(value));
+    bool setInt(std::string_view key, std::int32_t value) override {
+        const bool kept = inner_->setInt(key, value);
+        if (trace_.active())
+            trace_.record(kindOf(kept), std::string(key) + "=" + std::to_string(value));
+        return kept;
     }
 
-    void setString(std::string_view key, std::string_view value) override {
-        inner_->setString(key, value);
-        if (trace_.active()) trace_.record("store", std::string(key) + "=" + quoted(value));
+    bool setString(std::string_view key, std::string_view value) override {
+        const bool kept = inner_->setString(key, value);
+        if (trace_.active()) trace_.record(kindOf(kept), std::string(key) + "=" + quoted(value));
+        return kept;
     }
 
 private:
+    // A refused write has a record kind of its own, so no check of `store` records can take it
+    // for a value that was saved.
+    static std::string_view kindOf(bool kept) { return kept ? "store" : "store-failed"; }
+
     std::unique_ptr<Store> inner_;
     const Trace& trace_;
 };

@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -486,6 +487,110 @@ TEST(FileStore, AStoreLockedByAnotherRunIsLeftAloneAndPlayGoesOnInMemory) {
     EXPECT_TRUE(later.lines.empty());
 }
 
+// Runs `body` in a child process whose files may not grow beyond `maxFileBytes` (a full disk as
+// the store sees it: writes fail with EFBIG) and returns what it wrote to the pipe.
+std::string inChildWithFileLimit(rlim_t maxFileBytes, const std::function<std::string()>& body) {
+    int fds[2];
+    if (::pipe(fds) != 0) return "pipe failed";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{maxFileBytes, maxFileBytes};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const std::string out = body();
+        ssize_t ignored = ::write(fds[1], out.data(), out.size());
+        (void)ignored;
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    std::string out;
+    char buffer[4096];
+    ssize_t got;
+    while ((got = ::read(fds[0], buffer, sizeof buffer)) > 0) out.append(buffer, got);
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return out;
+}
+
+// A good store that cannot be written now (no room on the disk) is read, never set aside: the
+// saved progress is there for this run, one line says this run's progress cannot be saved, and
+// the file is exactly as it was for the next run.
+TEST(FileStore, AStoreOnAFullDiskIsReadAndLeftAlone) {
+    TempDir dir;
+    const fs::path path = dir.path() / "store.db";
+    {
+        DebugLog quiet;
+        auto store = openFileStore(path.string(), quiet);
+        store->setInt("cash", 2500);
+        store->setString("Mode_selection", "RainyMode");
+    }
+    ASSERT_FALSE(fs::exists(dir.path() / "store.db-wal"));
+    const std::string before = readBytes(path);
+
+    const std::string report = inChildWithFileLimit(0, [&] {
+        CapturedLog log;
+        auto store = openFileStore(path.string(), log.log);
+        std::string out =
+            std::to_string(store->getInt("cash")) + "|" + store->getString("Mode_selection") + "|";
+        store->setInt("cash", 99);
+        out += std::to_string(store->getInt("cash")) + "|";
+        for (const auto& line : log.lines) out += line + "\n";
+        return out;
+    });
+    EXPECT_EQ(
+        report.rfind(
+            "2500|RainyMode|99|Store: cannot save to the store file " + path.string() + " (", 0),
+        0u)
+        << report;
+    EXPECT_NE(report.find("its saved progress is read, but the progress of this run is kept in "
+                          "memory only and not saved\n"),
+              std::string::npos)
+        << report;
+    EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 1) << report;
+    EXPECT_TRUE(asideEntries(path).empty());
+    EXPECT_EQ(readBytes(path), before);
+
+    CapturedLog later;
+    auto reopened = openFileStore(path.string(), later.log);
+    EXPECT_EQ(reopened->getInt("cash"), 2500);
+    EXPECT_TRUE(later.lines.empty()) << later.lines.front();
+}
+
+// The same for a store file or folder the player may not write (skipped as root, whom the file
+// system lets write anyway).
+TEST(FileStore, AReadOnlyStoreIsReadAndLeftAlone) {
+    for (bool folder : {false, true}) {
+        SCOPED_TRACE(folder ? "read-only folder" : "read-only file");
+        TempDir dir;
+        const fs::path inner = dir.path() / "data";
+        fs::create_directories(inner);
+        const fs::path path = inner / "store.db";
+        {
+            DebugLog quiet;
+            openFileStore(path.string(), quiet)->setInt("levelno", 7);
+        }
+        fs::permissions(folder ? inner : path, folder
+                                                   ? fs::perms::owner_read | fs::perms::owner_exec
+                                                   : fs::perms::owner_read);
+        if (::access(path.c_str(), W_OK) == 0 && !folder) GTEST_SKIP() << "running as root";
+        if (folder && ::access(inner.c_str(), W_OK) == 0) GTEST_SKIP() << "running as root";
+        {
+            CapturedLog log;
+            auto store = openFileStore(path.string(), log.log);
+            EXPECT_EQ(store->getInt("levelno"), 7);
+            ASSERT_EQ(log.lines.size(), 1u);
+            EXPECT_NE(log.lines[0].find("not saved"), std::string::npos) << log.lines[0];
+        }
+        fs::permissions(inner, fs::perms::owner_all);
+        fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_TRUE(asideEntries(path).empty());
+        CapturedLog later;
+        EXPECT_EQ(openFileStore(path.string(), later.log)->getInt("levelno"), 7);
+    }
+}
+
 // A child process writes numbered keys and reports each write that returned; it is killed at a
 // random moment. Every reported write must be in the file, and the file must open cleanly.
 TEST(FileStore, EveryReturnedWriteSurvivesSigkill) {
@@ -663,6 +768,35 @@ TEST(TracedStore, RecordsEveryWriteInTranscriptFormat) {
         EXPECT_EQ(records.front().first, "store");
         EXPECT_EQ(records.front().second, c.details);
     }
+}
+
+// A write the store refused must not read as saved in the transcript: it has a record kind of
+// its own, and the reads keep giving what the file holds.
+TEST(TracedStore, AFailedWriteIsRecordedAsFailedAndReadsGiveWhatIsStored) {
+    TempDir dir;
+    const fs::path path = dir.path() / "store.db";
+    Trace trace;
+    std::vector<std::string> records;
+    trace.setListener([&](std::string_view kind, std::string_view details) {
+        records.push_back(std::string(kind) + " " + std::string(details));
+    });
+    CapturedLog log;
+    auto store = makeTracedStore(openFileStore(path.string(), log.log), trace);
+    EXPECT_TRUE(store->setInt("levelno", 1));
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_FALSE(store->setInt("levelno", 2));
+    EXPECT_FALSE(store->setString("Mode_selection", "RainyMode"));
+    EXPECT_EQ(store->getInt("levelno"), 1);
+    EXPECT_FALSE(store->hasKey("Mode_selection"));
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    EXPECT_EQ(records, (std::vector<std::string>{"store levelno=1", "store-failed levelno=2",
+                                                 "store-failed Mode_selection=\"RainyMode\""}));
+    EXPECT_EQ(log.lines.size(), 2u);
 }
 
 TEST(TracedStore, ForwardsToTheInnerStoreAndDoesNotRecordReads) {
