@@ -1,16 +1,33 @@
 // Level data: JSON in, checked structs out.
 #include "content/SiteData.h"
 
-#include <fstream>
+#include <cmath>
+#include <cstdint>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <stdexcept>
 
 #include "platform/data_paths.h"
+#include "platform/escape.h"
+#include "platform/input_file.h"
+#include "platform/json_problem.h"
 
 namespace {
 
 using nlohmann::json;
+
+// File names and keys come from outside: a message quoting them stays one line.
+std::string shown(const std::string& text) {
+    return gw::escapeControlBytes(text);
+}
+
+// The shipped file is some 12 KiB; even every list at its cap stays well below this.
+constexpr std::size_t kMaxSiteDataBytes = 4 * gw::kMiB;
+constexpr std::uint64_t kMaxSeed = 0xFFFFFFFFu;
+// Longest lists a level may hold: far beyond any real site, small enough that a damaged or
+// hostile file cannot make the scene take minutes to build.
+constexpr std::size_t kMaxCheckpoints = 1000;
+constexpr std::size_t kMaxZones = 100;
+constexpr std::size_t kMaxStones = 1000;
 
 // Thrown with the entry's path; turned into the one-line error at the top.
 struct DataError : std::runtime_error {
@@ -76,18 +93,22 @@ LevelSite level(const json& j, const std::string& where, int expectedNumber) {
     const json& cps = member(j, "checkpoints", where);
     if (!cps.is_array() || cps.empty())
         throw DataError(where + ".checkpoints", "needs at least one checkpoint");
+    if (cps.size() > kMaxCheckpoints)
+        throw DataError(where + ".checkpoints", "at most 1000 checkpoints");
     for (std::size_t i = 0; i < cps.size(); ++i)
         l.checkpoints.push_back(vec3(cps[i], where + ".checkpoints[" + std::to_string(i) + "]"));
     l.parking = optionalOf(j, "parking", where, zone);
     if (j.contains("water")) {
         const json& w = j["water"];
         if (!w.is_array()) throw DataError(where + ".water", "expected a list of zones");
+        if (w.size() > kMaxZones) throw DataError(where + ".water", "at most 100 zones");
         for (std::size_t i = 0; i < w.size(); ++i)
             l.water.push_back(zone(w[i], where + ".water[" + std::to_string(i) + "]"));
     }
     if (j.contains("stones")) {
         const json& s = j["stones"];
         if (!s.is_array()) throw DataError(where + ".stones", "expected a list of positions");
+        if (s.size() > kMaxStones) throw DataError(where + ".stones", "at most 1000 stones");
         for (std::size_t i = 0; i < s.size(); ++i)
             l.stones.push_back(vec3(s[i], where + ".stones[" + std::to_string(i) + "]"));
     }
@@ -120,9 +141,10 @@ TerrainSpec terrain(const json& j, const std::string& where) {
     if (j.contains("flatRadius")) t.flatRadius = number(j["flatRadius"], where + ".flatRadius");
     if (j.contains("seed")) {
         const json& s = j["seed"];
-        if (!s.is_number_unsigned())
-            throw DataError(where + ".seed", "expected a non-negative integer");
-        t.seed = s.get<unsigned>();
+        // The terrain generator takes 32 bits; a larger seed is refused, never cut.
+        if (!s.is_number_unsigned() || s.get<std::uint64_t>() > kMaxSeed)
+            throw DataError(where + ".seed", "expected a whole number from 0 to 4294967295");
+        t.seed = static_cast<unsigned>(s.get<std::uint64_t>());
     }
     return t;
 }
@@ -134,12 +156,17 @@ SiteDataResult parseSiteData(const std::string& text, const std::string& fileNam
     json root;
     try {
         root = json::parse(text);
-    } catch (const json::parse_error& e) {
-        // The parser reports a byte offset; turn it into a line number.
-        std::size_t line = 1;
-        for (std::size_t i = 0; i < e.byte && i < text.size(); ++i)
-            if (text[i] == '\n') ++line;
-        result.error = fileName + ":" + std::to_string(line) + ": not valid JSON";
+    } catch (const json::exception&) {
+        // Whatever the library refuses (bad syntax, a number no double holds), say where.
+        const gw::JsonProblem problem = gw::findJsonProblem(text);
+        if (problem.numberOutOfRange) {
+            result.error = shown(fileName) + ": " +
+                           (problem.entry.empty() ? "(top)" : shown(problem.entry)) +
+                           ": number out of range";
+        } else {
+            result.error =
+                shown(fileName) + ":" + std::to_string(problem.line) + ": not valid JSON";
+        }
         return result;
     }
     try {
@@ -152,21 +179,23 @@ SiteDataResult parseSiteData(const std::string& text, const std::string& fileNam
                 level(levels[i], "levels[" + std::to_string(i) + "]", static_cast<int>(i) + 1));
     } catch (const DataError& e) {
         result.data = {};
-        result.error = fileName + ": " + e.where + ": " + e.what();
+        result.error = shown(fileName) + ": " + shown(e.where) + ": " + e.what();
+    } catch (const json::exception&) {
+        // Every read above checks the value's kind first; this is the last guard.
+        result.data = {};
+        result.error = shown(fileName) + ": a value of an unexpected kind";
     }
     return result;
 }
 
 SiteDataResult loadSiteData(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    gw::InputFile file = gw::readInputFile(path, kMaxSiteDataBytes);
+    if (!file.ok()) {
         SiteDataResult r;
-        r.error = path + ": cannot be read";
+        r.error = shown(path) + ": " + file.error;
         return r;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return parseSiteData(ss.str(), path);
+    return parseSiteData(file.text, path);
 }
 
 std::string defaultSiteDataPath() {

@@ -13,6 +13,9 @@
 #include <system_error>
 
 #include "platform/debug_log.h"
+#include "platform/escape.h"
+#include "platform/input_file.h"
+#include "platform/json_problem.h"
 #include "platform/web_address.h"
 
 namespace gw {
@@ -22,19 +25,19 @@ namespace {
 using nlohmann::json;
 
 constexpr double kMaxSeconds = 3600.0;
-constexpr std::uintmax_t kMaxFileBytes = 1u << 20;
+constexpr std::size_t kMaxFileBytes = kMiB;
 
 class Reporter {
 public:
     Reporter(std::string_view source, const DebugLog& log) : source_(source), log_(log) {}
 
     void entry(std::string_view entry, std::string_view problem) const {
-        log_.log("settings: " + std::string(source_) + ": entry \"" + std::string(entry) + "\" " +
-                 std::string(problem));
+        log_.log(escapeControlBytes("settings: " + std::string(source_) + ": entry \"" +
+                                    std::string(entry) + "\" " + std::string(problem)));
     }
     void file(std::string_view where, std::string_view problem) const {
-        log_.log("settings: " + std::string(source_) + std::string(where) + ": " +
-                 std::string(problem));
+        log_.log(escapeControlBytes("settings: " + std::string(source_) + std::string(where) +
+                                    ": " + std::string(problem)));
     }
 
 private:
@@ -195,13 +198,6 @@ void readRemoteConfig(const json& root, Settings& settings, const Reporter& repo
     }
 }
 
-int lineOfByte(std::string_view text, std::size_t byte) {
-    // The parser counts bytes from 1 and points at the character it stopped on.
-    const std::size_t end = std::min(text.size(), byte == 0 ? 0 : byte - 1);
-    return 1 +
-           static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(end), '\n'));
-}
-
 }  // namespace
 
 Settings Settings::defaults() {
@@ -232,10 +228,17 @@ Settings Settings::parse(std::string_view text, std::string_view source, const D
     json root;
     try {
         root = json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& e) {
-        // The parser's own message quotes the text it stopped on, which may be the key.
-        report.file(":" + std::to_string(lineOfByte(text, e.byte)),
-                    "not valid JSON; every entry uses its built-in default");
+    } catch (const json::exception&) {
+        // The library's own message quotes the text it stopped on, which may be the key; only
+        // the line and the entry are told.
+        const JsonProblem problem = findJsonProblem(text);
+        if (problem.numberOutOfRange) {
+            report.entry(problem.entry.empty() ? "(top)" : problem.entry,
+                         "is a number out of range; every entry uses its built-in default");
+        } else {
+            report.file(":" + std::to_string(problem.line),
+                        "not valid JSON; every entry uses its built-in default");
+        }
         return settings;
     }
     if (!root.is_object()) {
@@ -258,27 +261,20 @@ Settings Settings::parse(std::string_view text, std::string_view source, const D
 }
 
 Settings Settings::load(const std::string& path, const DebugLog& log) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const auto status = fs::status(path, ec);
-    if (status.type() == fs::file_type::not_found) return defaults();
-    const Reporter report(path, log);
-    if (ec || !fs::is_regular_file(status)) {
-        report.file("", "is not a readable file; every entry uses its built-in default");
+    InputFile file = readInputFile(path, kMaxFileBytes);
+    if (file.missing) return defaults();
+    if (!file.ok()) {
+        const Reporter report(path, log);
+        if (file.error.starts_with("is larger than")) {
+            report.file("", "is larger than 1 MiB; every entry uses its built-in default");
+        } else if (file.error.starts_with("cannot be read")) {
+            report.file("", "cannot be read; every entry uses its built-in default");
+        } else {
+            report.file("", "is not a readable file; every entry uses its built-in default");
+        }
         return defaults();
     }
-    if (fs::file_size(path, ec) > kMaxFileBytes) {
-        report.file("", "is larger than 1 MiB; every entry uses its built-in default");
-        return defaults();
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    if (in.is_open()) text << in.rdbuf();
-    if (!in.is_open() || in.bad()) {
-        report.file("", "cannot be read; every entry uses its built-in default");
-        return defaults();
-    }
-    return parse(text.str(), path, log);
+    return parse(file.text, path, log);
 }
 
 std::string xdgBaseDir(const char* variable, std::string_view fallback) {

@@ -2,6 +2,10 @@
 #include "content/SiteData.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "content/SiteTerrain.h"
 #include "content/SoundBank.h"
@@ -92,6 +96,88 @@ TEST(SiteData, MalformedFilesGiveOneLineNamingTheEntry) {
         EXPECT_TRUE(r.data.levels.empty());
     }
     EXPECT_TRUE(parseSiteData(withLevels(validLevels(15)), "levels.json").ok());
+}
+
+// Values a damaged or hostile file may hold: numbers no double holds, seeds beyond 32 bits,
+// lists long enough to stall the scene. Each is one line naming the entry, never an abort.
+TEST(SiteData, OutOfRangeValuesAndOverlongListsAreRefusedByEntry) {
+    auto firstLevel = [](const std::string& checkpoints, const std::string& extra = {}) {
+        return withLevels(
+            validLevels(15, (R"({"number":1,"origin":[0,0,0],"start":{"position":[0,0,0],"yaw":0},)"
+                             R"("checkpoints":)" +
+                             checkpoints + extra + "}")
+                                .c_str()));
+    };
+    auto points = [](std::size_t n) {
+        std::string s = "[";
+        for (std::size_t i = 0; i < n; ++i) s += (i ? ",[" : "[") + std::to_string(i) + ",0,0]";
+        return s + "]";
+    };
+    auto terrainWith = [](const std::string& entry) {
+        return R"({"terrain":{"resolution":129,"size":[100,20,100],"corner":[-50,-5,-50],)" +
+               entry + R"(},"levels":)" + validLevels(15) + "}";
+    };
+    struct Case {
+        std::string text;
+        std::string error;
+    };
+    const Case cases[] = {
+        {terrainWith(R"("relief":1e999)"), "levels.json: terrain.relief: number out of range"},
+        {terrainWith(R"("relief":-1e999)"), "levels.json: terrain.relief: number out of range"},
+        {firstLevel("[[0,0,1],[0,0,1e999]]"),
+         "levels.json: levels[0].checkpoints[1][2]: number out of range"},
+        {withLevels(validLevels(
+             15,
+             R"({"number":1,"origin":[0,0,0],"start":{"position":[0,0,0],"yaw":1E400},"checkpoints":[[0,0,0]]})")),
+         "levels.json: levels[0].start.yaw: number out of range"},
+        {"1e999", "levels.json: (top): number out of range"},
+        {terrainWith(R"("seed":4294967296)"),
+         "levels.json: terrain.seed: expected a whole number from 0 to 4294967295"},
+        {terrainWith(R"("seed":-1)"),
+         "levels.json: terrain.seed: expected a whole number from 0 to 4294967295"},
+        {firstLevel(points(1001)), "levels.json: levels[0].checkpoints: at most 1000 checkpoints"},
+        {firstLevel("[[0,0,0]]", R"(,"stones":)" + points(1001)),
+         "levels.json: levels[0].stones: at most 1000 stones"},
+        {firstLevel(
+             "[[0,0,0]]", R"(,"water":[)" +
+                              [] {
+                                  std::string z;
+                                  for (int i = 0; i < 101; ++i)
+                                      z += std::string(i ? "," : "") +
+                                           R"({"position":[0,0,0],"size":[1,1,1]})";
+                                  return z;
+                              }() +
+                              "]"),
+         "levels.json: levels[0].water: at most 100 zones"},
+    };
+    for (const auto& c : cases) {
+        auto r = parseSiteData(c.text, "levels.json");
+        EXPECT_EQ(r.error, c.error) << c.text.substr(0, 200);
+        EXPECT_TRUE(r.data.levels.empty());
+    }
+    // The largest values and lists that are allowed still load.
+    auto top = parseSiteData(terrainWith(R"("seed":4294967295)"), "levels.json");
+    ASSERT_TRUE(top.ok()) << top.error;
+    EXPECT_EQ(top.data.terrain.seed, 4294967295u);
+    auto longest = parseSiteData(firstLevel(points(1000)), "levels.json");
+    ASSERT_TRUE(longest.ok()) << longest.error;
+    EXPECT_EQ(longest.data.levels[0].checkpoints.size(), 1000u);
+}
+
+// Only a regular file of a bounded size is read: a folder, a device or a pipe is named for what
+// it is instead of being read as JSON (or read without end).
+TEST(SiteData, OnlyARegularFileOfBoundedSizeIsRead) {
+    const std::string dir = testing::TempDir() + "/gw-sitedata-" + std::to_string(::getpid());
+    std::filesystem::create_directories(dir + "/levels.json");
+    EXPECT_EQ(loadSiteData(dir + "/levels.json").error, dir + "/levels.json: is a directory");
+    EXPECT_EQ(loadSiteData("/dev/zero").error, "/dev/zero: is not a regular file");
+    const std::string big = dir + "/big.json";
+    {
+        std::ofstream out(big, std::ios::binary);
+        out << std::string(4 * 1024 * 1024 + 1, ' ');
+    }
+    EXPECT_EQ(loadSiteData(big).error, big + ": is larger than 4 MiB");
+    std::filesystem::remove_all(dir);
 }
 
 TEST(SiteTerrain, SitesAreFlatAndStampsAreEvenAndSymmetric) {

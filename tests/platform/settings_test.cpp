@@ -211,6 +211,42 @@ INSTANTIATE_TEST_SUITE_P(Syntax, SettingsBadJson,
                                          BadJsonCase{"{\"a\": 1}\n\n}", 3},
                                          BadJsonCase{"{\n \"ads\": {\"sdkKey\": \"abc\n}}", 2}));
 
+// A number no double holds stops the JSON library itself; the game still starts, on the
+// defaults, and the one line names the entry it stopped at.
+TEST(Settings, NumberBeyondADoubleNamesItsEntryAndUsesEveryDefault) {
+    struct Case {
+        const char* text;
+        const char* line;
+    } cases[] = {
+        {R"({"standIn": {"adLoadSeconds": 1e999}})",
+         "settings: s.json: entry \"standIn.adLoadSeconds\" is a number out of range; every "
+         "entry uses its built-in default"},
+        {R"({"remoteConfig": {"Timer_Game": -1e400}})",
+         "settings: s.json: entry \"remoteConfig.Timer_Game\" is a number out of range; every "
+         "entry uses its built-in default"},
+        {"[1, 2, 1e999]",
+         "settings: s.json: entry \"[2]\" is a number out of range; every entry uses its "
+         "built-in default"},
+    };
+    for (const auto& c : cases) {
+        CapturedLog captured;
+        EXPECT_EQ(Settings::parse(c.text, "s.json", captured.log), Settings::defaults()) << c.text;
+        ASSERT_EQ(captured.lines.size(), 1u) << c.text;
+        EXPECT_EQ(captured.lines[0], c.line);
+    }
+}
+
+// Keys are quoted in the messages: their control bytes are shown escaped, so a key cannot add a
+// line of its own to the log or drive the terminal.
+TEST(Settings, ControlBytesOfAKeyAreShownEscaped) {
+    CapturedLog captured;
+    Settings::parse("{\"ads\": {\"x\\nsettings: forged\\u001b[2J\": 1}}", "s.json", captured.log);
+    ASSERT_EQ(captured.lines.size(), 1u);
+    EXPECT_EQ(captured.lines[0],
+              "settings: s.json: entry \"ads.x\\x0asettings: forged\\x1b[2J\" is not a known "
+              "setting; ignored");
+}
+
 TEST(Settings, TopLevelThatIsNotAnObjectIsRefused) {
     CapturedLog captured;
     EXPECT_EQ(Settings::parse("[1, 2]", "s.json", captured.log), Settings::defaults());
