@@ -9,6 +9,7 @@
 #include "content/SiteData.h"
 #include "core/GameEvent.h"
 #include "platform/data_paths.h"
+#include "platform/escape.h"
 #include "platform/scenario_cli.h"
 
 namespace {
@@ -191,6 +192,6 @@ int main(int argc, char** argv) {
         return run({args.begin() + 1, args.end()});
     }
     std::fprintf(stderr, "groundworks: unknown command \"%s\" (see groundworks --help)\n",
-                 args[0].c_str());
+                 gw::escapeControlBytes(args[0]).c_str());
     return 2;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <list>
 #include <map>
 
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
@@ -49,6 +50,8 @@ struct ColliderState {
     std::uint64_t seenVersion = ~std::uint64_t{0};
     std::uint64_t terrainLayout = ~std::uint64_t{0};
     std::shared_ptr<TerrainData> terrainData;  // kept alive while the shape reads it
+    // Where the world keeps it, so that leaving costs the same however many others there are.
+    std::list<std::unique_ptr<ColliderState>>::iterator slot;
 
     // A terrain's height edits since the world last looked, as cell rectangles; a few are kept
     // apart (separate digs stay separate), beyond that they merge.
@@ -99,6 +102,7 @@ struct BodyState {
     Vec3 com;                             // local centre of mass in use
     std::uint64_t seenVersion = ~std::uint64_t{0};
     bool empty = true;  // no solid collider: takes part in nothing
+    std::list<std::unique_ptr<BodyState>>::iterator slot;
 };
 
 struct PairKey {
@@ -146,8 +150,9 @@ struct PhysicsWorldState {
     btDiscreteDynamicsWorld world;
     Filter filter;
 
-    std::vector<std::unique_ptr<ColliderState>> colliders;
-    std::vector<std::unique_ptr<BodyState>> bodies;
+    // In the order they joined; lists, so that one leaving neither searches nor shifts the rest.
+    std::list<std::unique_ptr<ColliderState>> colliders;
+    std::list<std::unique_ptr<BodyState>> bodies;
     std::vector<bullet::StepHook*> hooks;
     std::uint64_t nextSerial = 1;
     std::map<PairKey, PairInfo> triggerPairs, contactPairs;
@@ -175,7 +180,7 @@ struct PhysicsWorldState {
         st->serial = nextSerial++;
         c.state_ = st.get();
         ColliderState* s = st.get();
-        colliders.push_back(std::move(st));
+        s->slot = colliders.insert(colliders.end(), std::move(st));
         build(*s, ownerBodyOf(c));
     }
 
@@ -197,10 +202,8 @@ struct PhysicsWorldState {
     }
 
     template <class T>
-    static void eraseOwned(std::vector<std::unique_ptr<T>>& list, T* p) {
-        auto it =
-            std::find_if(list.begin(), list.end(), [p](const auto& u) { return u.get() == p; });
-        if (it != list.end()) list.erase(it);
+    static void eraseOwned(std::list<std::unique_ptr<T>>& list, T* p) {
+        list.erase(p->slot);
     }
 
     void forgetPairs(std::uint64_t serial) {
@@ -333,7 +336,7 @@ struct PhysicsWorldState {
         b->body = &r;
         b->owner = ObjectOwner{b, nullptr};
         r.state_ = b;
-        bodies.push_back(std::move(st));
+        b->slot = bodies.insert(bodies.end(), std::move(st));
         btRigidBody::btRigidBodyConstructionInfo info(r.mass_, &b->motion, &b->compound);
         b->rb = std::make_unique<btRigidBody>(info);
         b->rb->setUserPointer(&b->owner);

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/escape.h"
+
 namespace gw::scenario {
 
 const char* const kRunHelp =
@@ -103,7 +105,8 @@ bool parseRunArguments(const std::vector<std::string>& args, CliOptions& out, st
             if (!v) return false;
             auto n = parseInteger(*v);
             if (!n || *n < 0) {
-                error = "--seed takes a whole number of at least 0, not \"" + *v + "\"";
+                error = "--seed takes a whole number of at least 0, not \"" +
+                        escapeControlBytes(*v) + "\"";
                 return false;
             }
             out.run.seed = static_cast<std::uint64_t>(*n);
@@ -116,7 +119,7 @@ bool parseRunArguments(const std::vector<std::string>& args, CliOptions& out, st
             }
             out.run.settingsPath = *v;
         } else if (a.size() > 1 && a[0] == '-') {
-            error = "unknown option \"" + a + "\" (see groundworks run --help)";
+            error = "unknown option \"" + escapeControlBytes(a) + "\" (see groundworks run --help)";
             return false;
         } else {
             out.scripts.push_back(a);
@@ -191,7 +194,7 @@ Totals runIsolated(const Script& script, const GameHooks& hooks, const CliOption
     std::string why = WIFSIGNALED(status)
                           ? "the run crashed (signal " + std::to_string(WTERMSIG(status)) + ")"
                           : "the run ended without reporting its results";
-    std::string line = "expect FAIL " + script.file + ":0: " + why;
+    std::string line = "expect FAIL " + escapeControlBytes(script.file) + ":0: " + why;
     std::fprintf(out, "%s\n", line.c_str());
     return {counts[0], counts[1] + 1};
 }

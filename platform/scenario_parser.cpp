@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "platform/ad_types.h"
+#include "platform/escape.h"
 #include "platform/numbers.h"
 #include "platform/reflect.h"
 #include "platform/scenes.h"
@@ -17,7 +18,8 @@
 namespace gw::scenario {
 
 std::string ScriptError::text() const {
-    return file + ":" + std::to_string(line) + ": " + message;
+    // Messages quote the script's words: control bytes and NULs are shown, never sent as is.
+    return escapeControlBytes(file + ":" + std::to_string(line) + ": " + message);
 }
 
 std::optional<std::vector<Word>> splitWords(std::string_view line, std::string& error) {
@@ -868,6 +870,8 @@ std::optional<bool> LineParser::sceneCommand(Command& cmd) {
 Script parseScript(std::string_view text, std::string file, std::vector<ScriptError>& errors) {
     Script script;
     script.file = file;
+    // Editors on some systems start a UTF-8 file with a byte-order mark; it is no command.
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     int lineNo = 0;
     while (!text.empty() || lineNo == 0) {
         auto nl = text.find('\n');

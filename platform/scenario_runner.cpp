@@ -14,6 +14,7 @@
 #include "platform/engine.h"
 #include "platform/game_services.h"
 #include "platform/input.h"
+#include "platform/input_file.h"
 #include "platform/physics.h"
 #include "platform/store.h"
 #include "platform/terrain.h"
@@ -28,6 +29,14 @@ std::string summaryLine(int passed, int failed) {
 }
 
 namespace {
+
+// What a script file that cannot be used is, after its name.
+std::string scriptFileProblem(const InputFile& file) {
+    if (file.error == "is a directory") return "is a directory, not a script";
+    if (file.missing || file.error.starts_with("cannot be read")) return "cannot read the script";
+    if (file.error.starts_with("is larger than")) return file.error + ", the limit for a script";
+    return file.error + ", not a script";
+}
 
 // Registers the engine's own widget and sound classes, which scripts may name with comp:.
 void registerEngineClasses(Registry& r) {
@@ -65,19 +74,12 @@ std::vector<Script> loadScripts(const std::vector<std::string>& paths, const Gam
                                 std::vector<ScriptError>& errors) {
     std::vector<Script> scripts;
     for (const auto& path : paths) {
-        std::error_code ec;
-        if (std::filesystem::is_directory(path, ec)) {
-            errors.push_back({path, 0, "is a directory, not a script"});
+        InputFile file = readInputFile(path, kMaxScriptBytes);
+        if (!file.ok()) {
+            errors.push_back({path, 0, scriptFileProblem(file)});
             continue;
         }
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
-            errors.push_back({path, 0, "cannot read the script"});
-            continue;
-        }
-        std::ostringstream text;
-        text << in.rdbuf();
-        scripts.push_back(loadScriptText(text.str(), path, hooks, errors));
+        scripts.push_back(loadScriptText(file.text, path, hooks, errors));
     }
     return scripts;
 }

@@ -2,6 +2,7 @@
 // The game is handed in as hooks, so tests run the same runner on small fixture scenes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -61,6 +62,9 @@ struct RunResult {
     int failed = 0;
     std::vector<std::string> lines;  // the whole transcript
 };
+
+// The largest script file read; larger ones (and anything that is not a regular file) are refused.
+constexpr std::size_t kMaxScriptBytes = std::size_t{16} << 20;
 
 // Reads, parses and validates scripts; `errors` gets every problem of every script.
 std::vector<Script> loadScripts(const std::vector<std::string>& paths, const GameHooks& hooks,

@@ -254,6 +254,51 @@ TEST(ScenarioParser, ErrorsNameTheirLine) {
     }
 }
 
+// Messages quote the script's own words: NULs and control bytes in them are shown as \xNN, so
+// the message is whole and stays one line whatever the script holds.
+TEST(ScenarioParser, ErrorsShowControlBytesAndNulsEscaped) {
+    struct Case {
+        std::string line;
+        std::string text;
+    } cases[] = {
+        {std::string("\0bad", 4), "s.scn:1: \\x00bad: unknown command \"\\x00bad\""},
+        {"jump\x1b[2J", "s.scn:1: jump\\x1b[2J: unknown command \"jump\\x1b[2J\""},
+        {"click Canvas\x02",
+         "s.scn:1: click: bad selector \"Canvas\\x02\": expected path:, name:, "
+         "tag:, comp:, ref: or player"},
+        {"ads banner fail Oops\x7f",
+         "s.scn:1: ads: unknown ad error code \"Oops\\x7f\" (NoFill, NetworkError, "
+         "AdLoadFailed, ...)"},
+    };
+    for (const auto& c : cases) {
+        std::vector<ScriptError> errors;
+        parseScript(c.line + "\n", "s.scn", errors);
+        ASSERT_EQ(errors.size(), 1u) << c.text;
+        const std::string text = errors[0].text();
+        EXPECT_EQ(text.find_first_of(std::string("\0\n\r\x1b\x7f", 5)), std::string::npos) << text;
+        EXPECT_EQ(text, c.text);
+    }
+}
+
+// A UTF-8 byte-order mark that some editors put at the start of a file is not a command.
+TEST(ScenarioParser, AByteOrderMarkAtTheStartIsSkipped) {
+    std::vector<ScriptError> errors;
+    Script s = parseScript(
+        "\xEF\xBB\xBF"
+        "frames 2\n",
+        "bom.scn", errors);
+    EXPECT_TRUE(errors.empty()) << errors.front().text();
+    ASSERT_EQ(s.commands.size(), 1u);
+    EXPECT_EQ(s.commands[0].count, 2);
+    // Anywhere else it is still an unknown word.
+    parseScript(
+        "frames 1\n\xEF\xBB\xBF"
+        "frames 2\n",
+        "bom.scn", errors);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].line, 2);
+}
+
 TEST(ScenarioParser, ReportsEveryBadLine) {
     std::vector<ScriptError> errors;
     parseScript("frames x\nframes 1\nwat 2\n", "s.scn", errors);

@@ -3,6 +3,7 @@
 #include "platform/scenario_runner.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <unistd.h>
 #include <algorithm>
@@ -702,6 +703,35 @@ TEST_F(ScenarioRunnerTest, ExitStatusAndSummary) {
     CliRun folder = cli({::testing::TempDir()}, false);
     EXPECT_EQ(folder.status, kScriptError);
     EXPECT_NE(folder.err.find(":0: is a directory, not a script"), std::string::npos);
+}
+
+// Only regular files of a bounded size are read as scripts: a device or a pipe would otherwise
+// be read without end.
+TEST_F(ScenarioRunnerTest, ScriptsThatAreNoRegularFileOrTooLargeAreRefused) {
+    const std::string fifo = scratch("pipe.scn");
+    std::filesystem::remove(fifo);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string big = scratch("big.scn");
+    {
+        std::ofstream out(big, std::ios::binary);
+        out << std::string(kMaxScriptBytes, '\n') << "frames 1\n";
+    }
+    struct Case {
+        std::string path;
+        std::string err;
+    } cases[] = {
+        {"/dev/zero", "/dev/zero:0: is not a regular file, not a script\n"},
+        {fifo, fifo + ":0: is not a regular file, not a script\n"},
+        {big, big + ":0: is larger than 16 MiB, the limit for a script\n"},
+    };
+    for (const auto& c : cases) {
+        CliRun r = cli({c.path}, false);
+        EXPECT_EQ(r.status, kScriptError) << c.path;
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.out, "0 passed, 0 failed\n");
+    }
+    std::filesystem::remove(fifo);
+    std::filesystem::remove(big);
 }
 
 TEST_F(ScenarioRunnerTest, IsolatedRunsKeepClassWideStateApart) {
