@@ -508,6 +508,9 @@ struct PhysicsWorldState {
                 s.object->setWorldTransform(colliderWorld(s));
                 world.updateSingleAabb(s.object.get());
             }
+            // A solid part of a body is placed in its body's compound below, which looks at
+            // this same count: taking it here would leave the part where it was built.
+            if (s.body && !s.trigger && s.shape) continue;
             s.seenVersion = v;
         }
         for (auto& bs : bodies) {

@@ -291,6 +291,36 @@ TEST_F(PhysicsFixture, FrozenBodyStaysAndFallsOnceReleased) {
     EXPECT_LT(engine.find("Crate")->transform().position().y, 4.5f);
 }
 
+// A solid part moved within its body (an arm's bucket) pushes what it meets where it is now,
+// not where it was built: a frozen machine's plate raised under a crate lifts it.
+TEST_F(PhysicsFixture, APartMovedWithinAFrozenBodyLiftsWhatRestsOnIt) {
+    load([](Engine& e) {
+        auto& g = box(e, "Ground", {0, -0.5f, 0}, false);
+        g.getComponent<BoxCollider>()->setSize({20, 1, 20});
+        auto& machine = e.createObject("Machine");
+        machine.transform().setPosition({5, 1, 0});
+        machine.addComponent<Rigidbody>().setMass(20000);
+        machine.addComponent<BoxCollider>(Vec3{}, Vec3{1, 1, 1});
+        auto& plate = e.createObject("Plate");
+        plate.setParent(&machine);
+        plate.transform().setLocalPosition({-5, -0.9f, 0});
+        plate.addComponent<BoxCollider>(Vec3{}, Vec3{2, 0.2f, 2});
+        box(e, "Crate", {0, 0.8f, 0});
+    });
+    engine.find("Machine")->getComponent<Rigidbody>()->setConstraints(
+        gw::RigidbodyConstraints::FreezeAll);
+    steps(60);
+    const float resting = engine.find("Crate")->transform().position().y;
+    for (int i = 0; i < 100; ++i) {
+        gw::Transform& t = engine.find("Plate")->transform();
+        t.setLocalPosition(t.localPosition() + Vec3{0, 0.02f, 0});
+        steps(1);
+    }
+    // The plate rose 2 m; the crate stays on it.
+    EXPECT_NEAR(engine.find("Crate")->transform().position().y, resting + 2.0f, 0.15f);
+    EXPECT_NEAR(engine.find("Crate")->transform().position().x, 0.f, 0.1f);
+}
+
 TEST_F(PhysicsFixture, CentreOfMassOffsetDoesNotShiftTheObject) {
     load([](Engine& e) { box(e, "Crate", {3, 10, 0}); });
     auto* rb = engine.find("Crate")->getComponent<Rigidbody>();
