@@ -60,6 +60,11 @@ bool insideBox(gw::GameObject& box, gw::Vec3 p, float margin = 0) {
            std::fabs(local.z) <= half.z - margin;
 }
 
+// Where the bucket digs for a stone: this far short of it towards the cab, and until its
+// mouth is this far below the stone's middle.
+constexpr float kDigShortOfStone = 1.8f;
+constexpr float kDigBelowStone = 0.9f;
+
 float boxBottom(gw::GameObject& box) {
     auto* c = box.getComponent<gw::BoxCollider>();
     float half = c ? c->size().y * 0.5f : 0;
@@ -317,9 +322,99 @@ void Operator::dig(gw::Engine& e, std::vector<std::string>& lines) {
 }
 
 void Operator::stone(gw::Engine& e, std::vector<std::string>& lines) {
-    // Lifting a stone is not worked out yet: the run ends lost on its budget.
-    (void)e;
-    (void)lines;
+    gw::GameObject* probe = shown(e, "DiggingProbe");
+    gw::GameObject* excavator = shown(e, "Excavator");
+    gw::GameObject* zone = shown(e, "StoneLoadingZone");
+    gw::GameObject* s = site(e);
+    if (!probe || !excavator || !zone || !s) return;
+    // The arm answers only on the tool controls: a player switches to them first.
+    if (!visible(shown(e, "ExcavatorArmControl"))) {
+        if (shown(e, "SwitchToTools")) lines.push_back("click name:SwitchToTools");
+        return;
+    }
+    const double now = e.time().time;
+    auto enter = [&](Phase p) {
+        phase_ = p;
+        phaseSince_ = now;
+    };
+    const double inPhase = now - phaseSince_;
+    const gw::Vec3 p = probe->transform().position();
+    const gw::Vec3 base = excavator->transform().position();
+    // The stone nearest the bucket, kept until it is gone.
+    if (!stone_ || !visible(stone_.get())) {
+        stone_ = nullptr;
+        float best = 0;
+        for (gw::GameObject* c : s->children())
+            if (visible(c) && c->compareTag("stone")) {
+                float d = flat(c->transform().position() - p);
+                if (!stone_ || d < best) {
+                    best = d;
+                    stone_ = c;
+                }
+            }
+    }
+    gw::GameObject* stone = stone_.get();
+    if (!stone) return;
+    const gw::Vec3 sp = stone->transform().position();
+
+    switch (phase_) {
+        case Phase::Start:
+        case Phase::Travel:
+            enter(Phase::Swing);
+            [[fallthrough]];
+        case Phase::Swing:
+            stick(lines, "Vertical1", 0);
+            stick(lines, "Vertical", 0);
+            if (swingTowards(e, lines, sp, 0.02f)) enter(Phase::Lower);
+            return;
+        case Phase::Lower: {
+            // Dig in just short of the stone: the pit dug under the bucket's mouth takes the
+            // ground from under the stone, and it rolls down into the bucket.
+            float reach = flat(p - base), want = flat(sp - base) - kDigShortOfStone;
+            stick(lines, "Vertical",
+                  reach > want + 0.15f   ? 0.6f
+                  : reach < want - 0.15f ? -0.6f
+                                         : 0);
+            stick(lines, "Vertical1", 1);
+            if (p.y <= sp.y - kDigBelowStone) {
+                stick(lines, "Vertical1", 0);
+                stick(lines, "Vertical", 0);
+                settled_ = sp;
+                stillSince_ = now;
+                enter(Phase::Grab);
+            }
+            return;
+        }
+        case Phase::Grab:
+            // Wait until the stone lies still in the pit.
+            if (std::fabs(sp.x - settled_.x) + std::fabs(sp.y - settled_.y) +
+                    std::fabs(sp.z - settled_.z) >
+                0.01f) {
+                settled_ = sp;
+                stillSince_ = now;
+            }
+            if (inPhase > 1.0 && now - stillSince_ > 0.5) enter(Phase::Lift);
+            return;
+        case Phase::Lift:
+            stick(lines, "Vertical1", -0.6f);
+            if (p.y > boxBottom(*zone) + 2.5f || inPhase > 8) {
+                stick(lines, "Vertical1", 0);
+                // Carried when the stone came up with the bucket; else dig for it again.
+                enter(sp.y > p.y - 1.5f ? Phase::Carry : Phase::Swing);
+            }
+            return;
+        case Phase::Carry:
+            if (swingTowards(e, lines, zone->transform().position(), 0.02f)) enter(Phase::Drop);
+            return;
+        case Phase::Drop:
+            // Lower the stone onto the bed; tip it out if the bucket gets down to the bed with
+            // the stone still in it.
+            stick(lines, "Vertical1", p.y > boxBottom(*zone) ? 0.5f : 0.0f);
+            if (p.y <= boxBottom(*zone)) stick(lines, "Horizontal", 1);
+            return;
+        default:
+            return;
+    }
 }
 
 void Operator::hold(gw::Engine& e, std::vector<std::string>& lines, const std::string& button,
@@ -359,6 +454,7 @@ void Operator::newAttempt() {
     held_.clear();
     axes_.clear();
     turn_ = 0;
+    stone_ = nullptr;
 }
 
 }  // namespace autopilot

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/math.h"
+#include "platform/ref.h"
 #include "platform/scenario_runner.h"
 
 namespace gw {
@@ -64,6 +65,7 @@ private:
     void play(gw::Engine& e, std::vector<std::string>& lines);
     void drive(gw::Engine& e, std::vector<std::string>& lines, gw::GameObject& vehicle);
     void dig(gw::Engine& e, std::vector<std::string>& lines);
+    // Lifts a stone out of a pit dug under it and lowers it onto the placed dumper's bed.
     void stone(gw::Engine& e, std::vector<std::string>& lines);
     // Steers the arm's swing towards `target`; true once the bucket points at it.
     bool swingTowards(gw::Engine& e, std::vector<std::string>& lines, gw::Vec3 target,
@@ -98,6 +100,9 @@ private:
     std::map<std::string, float> axes_;
     int touches_ = 0;
     int turn_ = 0;
+    gw::Ref<gw::GameObject> stone_;  // the stone being lifted
+    gw::Vec3 settled_;               // where it lay at the last look
+    double stillSince_ = 0;          // since when it has lain there
 };
 
 }  // namespace autopilot

@@ -185,8 +185,16 @@ gw::GameObject& buildExcavator(gw::Engine& e, gw::GameObject& parent, GameplayOb
     gw::GameObject& pour = object(e, "PourParticles", &probe, false);
     pour.addComponent<gw::ParticleEffect>().playOnAwake = true;
     gw::GameObject& toolColliders = object(e, "ToolColliders", &probe);
-    solid(e, "BucketFloor", &toolColliders, {0, 0.3f, 0}, {1.1f, 0.2f, 1.1f});
-    solid(e, "BucketBack", &toolColliders, {-0.4f, 0, 0}, {0.2f, 0.8f, 1.1f});
+    // The bucket's colliders make a cup below the probe, deep and wide enough to carry a
+    // stone: a floor, a back towards the cab, a lip and two sides. The probe sits in its mouth,
+    // and the cup is tipped so that its floor is down while the arm is lowered to dig with the
+    // bucket curled: the ground dug away under the probe lets a stone roll into the cup.
+    toolColliders.transform().setLocalEulerAngles({0, 0, -62});
+    solid(e, "BucketFloor", &toolColliders, {1.1f, 0, 0}, {0.2f, 2.6f, 2.6f});
+    solid(e, "BucketBack", &toolColliders, {0.5f, 1.3f, 0}, {1.2f, 0.2f, 2.6f});
+    solid(e, "BucketLip", &toolColliders, {0.5f, -1.3f, 0}, {1.2f, 0.2f, 2.6f});
+    solid(e, "BucketSideL", &toolColliders, {0.5f, 0, 1.3f}, {1.2f, 2.6f, 0.2f});
+    solid(e, "BucketSideR", &toolColliders, {0.5f, 0, -1.3f}, {1.2f, 2.6f, 0.2f});
     gw::GameObject& sand = mesh(e, "BucketSand", &probe, {}, false);
     auto& dig = probe.addComponent<ExcavatorDiging>();
     dig.particles = &pour;

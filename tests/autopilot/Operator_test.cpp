@@ -30,15 +30,17 @@ struct Case {
 };
 
 // Trucks: about 20 s of route; the tracked excavator crawls at about 1.4 m/s; digging is one
-// load; hauling is the route plus tipping the bed and the 4 s until the level is done.
+// load; hauling is the route plus tipping the bed and the 4 s until the level is done; the
+// stone is dug out, lifted, swung over the dumper and lowered.
 const Case kCases[] = {
     {1, Mode::Career, 45},  {2, Mode::Career, 95},  {3, Mode::Career, 25},  {4, Mode::Career, 45},
     {5, Mode::Career, 95},  {6, Mode::Career, 45},  {7, Mode::Career, 25},  {8, Mode::Career, 45},
-    {9, Mode::Career, 95},  {10, Mode::Career, 45}, {11, Mode::Career, 45}, {13, Mode::Career, 45},
-    {14, Mode::Career, 45}, {15, Mode::Career, 45}, {1, Mode::Rain, 45},    {2, Mode::Rain, 95},
-    {3, Mode::Rain, 25},    {4, Mode::Rain, 45},    {5, Mode::Rain, 95},    {6, Mode::Rain, 45},
-    {7, Mode::Rain, 25},    {8, Mode::Rain, 45},    {9, Mode::Rain, 95},    {10, Mode::Rain, 45},
-    {11, Mode::Rain, 45},   {13, Mode::Rain, 45},   {14, Mode::Rain, 45},   {15, Mode::Rain, 45},
+    {9, Mode::Career, 95},  {10, Mode::Career, 45}, {11, Mode::Career, 45}, {12, Mode::Career, 40},
+    {13, Mode::Career, 45}, {14, Mode::Career, 45}, {15, Mode::Career, 45}, {1, Mode::Rain, 45},
+    {2, Mode::Rain, 95},    {3, Mode::Rain, 25},    {4, Mode::Rain, 45},    {5, Mode::Rain, 95},
+    {6, Mode::Rain, 45},    {7, Mode::Rain, 25},    {8, Mode::Rain, 45},    {9, Mode::Rain, 95},
+    {10, Mode::Rain, 45},   {11, Mode::Rain, 45},   {13, Mode::Rain, 45},   {14, Mode::Rain, 45},
+    {15, Mode::Rain, 45},
 };
 
 void PrintTo(const Case& c, std::ostream* os) {
