@@ -4,12 +4,12 @@
 #include <climits>
 
 #include "ads/AdShowInterstitial.h"
-#include "frontend/LevelSelectionScript.h"
 #include "platform/store.h"
 #include "platform/vehicle_kit.h"
 
 gw::Ref<AdsManager> AdsManager::instance;
 bool AdsManager::rewardonce = false;
+AdsManager::RewardUnlockHook AdsManager::rewardUnlockHook;
 
 namespace {
 
@@ -236,11 +236,11 @@ void AdsManager::OnRewardedAdReceivedReward(const gw::AdCallback&) {
 
 void AdsManager::UnlockLevelSelection() {
     // Only the level selection on screen now; one from an unloaded scene reads as missing.
-    LevelSelectionScript* selection = LevelSelectionScript::instance.get();
-    if (!selection || selection->gameObject().destroyPending() ||
+    gw::Component* selection = rewardUnlockHook.screen.get();
+    if (!selection || !rewardUnlockHook.unlock || selection->gameObject().destroyPending() ||
         selection->gameObject().sceneIndex() != engine().activeSceneIndex())
         return;
-    selection->UnLockVideo_Back();
+    rewardUnlockHook.unlock();
 }
 
 void AdsManager::OnRewardedAdRevenuePaid(const gw::AdCallback&) {

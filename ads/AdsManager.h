@@ -3,6 +3,7 @@
 // selection. Lives on the launch scene's persistent object.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,15 @@ public:
     static gw::Ref<AdsManager> instance;
     // Set while a granted reward is being honoured, for 5 s.
     static bool rewardonce;
+
+    // What a granted reward unlocks: the screen that asks for the video registers itself here
+    // when it starts (the level selection), so this layer never includes the screens above it.
+    // A screen that has been destroyed, or that belongs to a scene no longer active, is skipped.
+    struct RewardUnlockHook {
+        gw::Ref<gw::Component> screen;
+        std::function<void()> unlock;
+    };
+    static RewardUnlockHook rewardUnlockHook;
 
     void Awake() override;
     void Start() override;

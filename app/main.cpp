@@ -8,9 +8,9 @@
 #include "content/GameScenes.h"
 #include "content/SiteData.h"
 #include "core/GameEvent.h"
+#include "harness/scenario_cli.h"
 #include "platform/data_paths.h"
 #include "platform/escape.h"
-#include "platform/scenario_cli.h"
 
 namespace {
 

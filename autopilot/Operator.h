@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/math.h"
+#include "harness/scenario_runner.h"
 #include "platform/ref.h"
-#include "platform/scenario_runner.h"
 
 namespace gw {
 class Engine;

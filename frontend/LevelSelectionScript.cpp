@@ -27,6 +27,7 @@ void setActive(const gw::Ref<gw::GameObject>& ref, bool active) {
 void LevelSelectionScript::Start() {
     Level_Number = 0;
     instance = this;
+    AdsManager::rewardUnlockHook = {this, [this] { UnLockVideo_Back(); }};
     SetLock();
     if (auto* ads = AdsManager::instance.get()) {
         ads->HideMrecBanner();

@@ -63,6 +63,10 @@ std::string defaultAnalyticsPath() {
 }
 
 // Ad revenue handlers hold this weakly: once the analytics service is gone they do nothing.
+struct StandInAnalyticsSdk::Record {
+    nlohmann::json value;
+};
+
 struct StandInAnalyticsSdk::Sink {
     StandInAnalyticsSdk* owner = nullptr;
 };
@@ -102,7 +106,8 @@ void StandInAnalyticsSdk::subscribeToAdRevenue(AdsSdk& ads) {
                               {"precision", callback.info.revenuePrecision}};
         self.trace_.record("analytics",
                            "impression " + format + " " + shortest(callback.info.revenue));
-        self.write(std::move(record));
+        Record entry{std::move(record)};
+        self.write(entry);
     });
 }
 
@@ -136,7 +141,8 @@ void StandInAnalyticsSdk::addProgressionEvent(ProgressionStatus status, std::str
                           {"time", now_},
                           {"status", progressionStatusName(status)},
                           {"progression", list}};
-    write(std::move(record));
+    Record entry{std::move(record)};
+    write(entry);
 }
 
 bool StandInAnalyticsSdk::isRemoteConfigsReady() const {
@@ -167,7 +173,8 @@ void StandInAnalyticsSdk::setRemoteReadyOverride(std::optional<bool> ready) {
     readyOverride_ = ready;
 }
 
-void StandInAnalyticsSdk::write(nlohmann::json record) {
+void StandInAnalyticsSdk::write(Record& entry) {
+    nlohmann::json& record = entry.value;
     if (config_.recordFile.empty() || fileFailed_) {
         memory_.push_back(record.dump());
         return;

@@ -5,7 +5,6 @@
 #include <fstream>
 #include <map>
 #include <memory>
-#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -83,8 +82,9 @@ public:
 
 private:
     struct Sink;
+    struct Record;  // one JSON object, kept out of this header
 
-    void write(nlohmann::json record);
+    void write(Record& record);
 
     const DebugLog& log_;
     const Trace& trace_;

@@ -7,7 +7,7 @@
 
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 
-#include "platform/physics_bullet.h"
+#include "platform/internal/physics_bullet.h"
 #include "platform/terrain.h"
 
 namespace gw {

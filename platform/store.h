@@ -9,7 +9,6 @@
 namespace gw {
 
 class DebugLog;
-class Trace;
 
 // A key holds one type. Reading an absent key, or a key held with the other type, gives 0 or "".
 class Store {
@@ -41,11 +40,5 @@ std::unique_ptr<Store> openFileStore(const std::string& path, const DebugLog& lo
 // $XDG_DATA_HOME/groundworks/store.db, or ~/.local/share/groundworks/store.db when that is
 // unset, empty or not an absolute path.
 std::string defaultStorePath();
-
-// Wraps a store so that every write is also reported to the trace as `store KEY=VALUE`: integers
-// bare, strings in double quotes with `"`, `\` and control characters backslash-escaped. A write
-// the store refused is reported as `store-failed KEY=VALUE` instead.
-// `trace` must outlive the store.
-std::unique_ptr<Store> makeTracedStore(std::unique_ptr<Store> inner, const Trace& trace);
 
 }  // namespace gw

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "platform/input.h"
+#include "platform/internal/physics_bullet.h"
 #include "platform/physics.h"
-#include "platform/physics_bullet.h"
 
 namespace gw {
 

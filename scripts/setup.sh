@@ -2,7 +2,8 @@
 # Installs the Debian packages the build needs, when any is missing (as root, or through sudo).
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libsqlite3-dev nlohmann-json3-dev libbullet-dev dpkg-dev file groff-base)
+          libsqlite3-dev nlohmann-json3-dev libbullet-dev dpkg-dev file groff-base
+          clang-format git)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

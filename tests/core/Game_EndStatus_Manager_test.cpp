@@ -1,6 +1,7 @@
 // Level outcome: the saved keys a completion writes, what failure and time-up leave alone, the
 // first outcome winning, replays, the rate-us counter, and the order of completion listeners.
 #include "core/Game_EndStatus_Manager.h"
+#include "harness/traced_store.h"
 
 #include <gtest/gtest.h>
 

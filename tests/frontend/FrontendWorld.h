@@ -16,6 +16,7 @@
 #include "core/EventManager.h"
 #include "frontend/LevelSelectionScript.h"
 #include "frontend/MainMenuScipt.h"
+#include "harness/traced_store.h"
 #include "platform/game_services.h"
 #include "platform/store.h"
 #include "platform/vehicle_kit.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/physics_bullet.h"
+#include "platform/internal/physics_bullet.h"
 #include "platform/terrain.h"
 
 namespace {

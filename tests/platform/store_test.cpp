@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "harness/traced_store.h"
 #include "platform/debug_log.h"
 #include "platform/store_files.h"
 #include "platform/trace.h"

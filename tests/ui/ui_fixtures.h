@@ -18,6 +18,7 @@
 #include "ads/AdsManager.h"
 #include "core/EventManager.h"
 #include "core/LevelManager.h"
+#include "harness/traced_store.h"
 #include "platform/device.h"
 #include "platform/game_services.h"
 #include "platform/store.h"

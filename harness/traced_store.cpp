@@ -3,8 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/store.h"
-#include "platform/trace.h"
+#include "harness/traced_store.h"
 
 namespace gw {
 namespace {

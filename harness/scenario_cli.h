@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/scenario_runner.h"
+#include "harness/scenario_runner.h"
 
 namespace gw::scenario {
 

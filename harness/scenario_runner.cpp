@@ -1,5 +1,5 @@
 // Runs a scenario script against a fresh headless game and keeps its transcript.
-#include "platform/scenario_runner.h"
+#include "harness/scenario_runner.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +9,7 @@
 #include <optional>
 #include <sstream>
 
+#include "harness/traced_store.h"
 #include "platform/audio.h"
 #include "platform/device.h"
 #include "platform/engine.h"

@@ -1,5 +1,5 @@
 // The run command: options, one fresh game per script, the summary and the exit status.
-#include "platform/scenario_cli.h"
+#include "harness/scenario_cli.h"
 
 #include <sys/types.h>
 #include <sys/wait.h>

@@ -10,8 +10,8 @@
 #include <variant>
 #include <vector>
 
-#include "platform/scenario_parser.h"
-#include "platform/transcript.h"
+#include "harness/scenario_parser.h"
+#include "harness/transcript.h"
 
 namespace gw {
 

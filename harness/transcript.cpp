@@ -1,5 +1,5 @@
 // Transcript records and their one-line form.
-#include "platform/transcript.h"
+#include "harness/transcript.h"
 
 #include <cstdio>
 

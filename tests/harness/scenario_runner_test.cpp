@@ -1,6 +1,6 @@
 // The runner on a small fixture game: transcripts repeat exactly, seeds behave, every kind of
 // command reaches the game, failures say what was found, and script errors run nothing.
-#include "platform/scenario_runner.h"
+#include "harness/scenario_runner.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "harness/scenario_cli.h"
 #include "platform/ads_sdk.h"
 #include "platform/analytics_sdk.h"
 #include "platform/audio.h"
 #include "platform/device.h"
 #include "platform/input.h"
 #include "platform/physics.h"
-#include "platform/scenario_cli.h"
 #include "platform/store.h"
 #include "platform/ui.h"
 #include "platform/vehicle_kit.h"

@@ -1,6 +1,6 @@
 // The scenario language: words, selectors, every command, every error with its line, and the
 // up-front check of names against a registry and a scene table.
-#include "platform/scenario_parser.h"
+#include "harness/scenario_parser.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The scenario language: words, selectors, commands, and the up-front check of every name.
-#include "platform/scenario_parser.h"
+#include "harness/scenario_parser.h"
 
 #include <cerrno>
 #include <charconv>
