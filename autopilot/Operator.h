@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/math.h"
 #include "harness/scenario_runner.h"
+#include "platform/math.h"
 #include "platform/ref.h"
 
 namespace gw {
