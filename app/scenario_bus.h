@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/scenario_runner.h"
+#include "harness/scenario_runner.h"
 
 std::vector<gw::scenario::BusEventSpec> scenarioBusEvents();
 void raiseScenarioEvent(const std::string& name,

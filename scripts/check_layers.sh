@@ -20,7 +20,7 @@ declare -A allowed=(
     [content]="platform core ads sitework audio vehicle frontend ui"
     [autopilot]="platform harness core ads sitework audio vehicle frontend ui content"
     [app]="platform backends harness core ads sitework audio vehicle frontend ui content autopilot"
-    [bench]="platform core ads sitework audio vehicle frontend ui content"
+    [bench]="platform harness core ads sitework audio vehicle frontend ui content autopilot"
 )
 # Third-party headers (by include prefix) and the folders allowed to include them.
 declare -A thirdparty=(

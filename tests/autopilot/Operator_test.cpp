@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "autopilot/Autopilot.h"
-#include "platform/scenario_parser.h"
-#include "platform/scenario_runner.h"
+#include "harness/scenario_parser.h"
+#include "harness/scenario_runner.h"
 
 namespace {
 

@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "harness/scenario_cli.h"
+#include "harness/scenario_runner.h"
 #include "platform/ads_sdk.h"
 #include "platform/device.h"
 #include "platform/physics.h"
 #include "platform/reflect.h"
-#include "platform/scenario_cli.h"
-#include "platform/scenario_runner.h"
 #include "platform/scenes.h"
 #include "platform/settings.h"
 #include "platform/terrain.h"
