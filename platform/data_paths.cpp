@@ -1,10 +1,11 @@
 // Finds the data folder at run time; nothing about the build machine is compiled in.
 #include "platform/data_paths.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+
+#include "platform/escape.h"
 
 // Where the data sits relative to the installed program; the build sets it from its install
 // directories, so any prefix (and a relocated install) works.
@@ -17,22 +18,6 @@ namespace gw {
 namespace fs = std::filesystem;
 
 namespace {
-
-// A folder name as it goes into a message: control characters (a newline in an environment
-// value, say) become \xNN, so the message stays one line.
-std::string printable(std::string_view text) {
-    std::string out;
-    for (unsigned char c : text) {
-        if (c < 0x20 || c == 0x7f) {
-            char hex[5];
-            std::snprintf(hex, sizeof hex, "\\x%02x", c);
-            out += hex;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
-}
 
 bool holdsMarker(const std::string& dir) {
     std::error_code ec;
@@ -48,7 +33,7 @@ std::string DataDirSearch::error() const {
     if (tried.empty()) line += "no folder (the program's own folder is unknown)";
     for (size_t i = 0; i < tried.size(); ++i) {
         if (i > 0) line += ", ";
-        line += printable(tried[i]);
+        line += escapeControlBytes(tried[i]);
     }
     if (viaVariable) {
         line += std::string(" (from ") + kDataDirVariable + ")";
