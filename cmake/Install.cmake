@@ -106,6 +106,11 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Files the program reads from other packages, which dpkg-shlibdeps cannot see: the window
+# draws its text in DejaVu Sans.
+if(TARGET gw_backends)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
+endif()
 include(CPack)
 
 # The installed program, moved elsewhere and started from another folder, plays the whole road;

@@ -52,6 +52,17 @@ done
 dpkg-deb -x "$deb" "$scratch/root"
 file -b "$scratch/root/usr/bin/groundworks" | grep -q ', stripped' ||
     fail "usr/bin/groundworks is not stripped: $(file -b "$scratch/root/usr/bin/groundworks")"
+# Files the program reads from other packages (a font, say) come with a package it depends on.
+program_paths=$(strings -n 8 "$scratch/root/usr/bin/groundworks" | grep -o '^/usr/share/[[:graph:]]*' |
+                sort -u || true)
+for path in $program_paths; do
+    case $path in /usr/share/groundworks | /usr/share/groundworks/*) continue ;; esac
+    owner=$(dpkg -S "$path" 2>/dev/null | head -n 1 || true)
+    owner=${owner%%:*}
+    [ -n "$owner" ] || fail "the program reads $path, which no installed package holds"
+    grep -qxF "$owner" <<< "$depend_names" || fail "Depends ($depends) lacks $owner for $path"
+done
+
 changelog=$scratch/changelog
 zcat "$scratch/root/usr/share/doc/groundworks/changelog.gz" > "$changelog"
 [ "$(dpkg-parsechangelog -l "$changelog" -S Version)" = "$(field Version)" ] ||
