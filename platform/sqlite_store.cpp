@@ -280,9 +280,12 @@ bool hasExpectedColumns(sqlite3* db) {
 
 // Structural damage sends the file aside. A row that merely breaks the table's checks (edited
 // from outside) does not: the reads reject that one value, and every other value stays in play.
+// The full check, not the quick one: only it sees keys out of order, which would make lookups
+// miss a key that is there and writes add it a second time. A store holds a few dozen values,
+// so the full check costs next to nothing.
 int findDamage(sqlite3* db, std::string& damage) {
     Statement stmt;
-    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(100)", -1, &stmt.handle, nullptr);
+    int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check(100)", -1, &stmt.handle, nullptr);
     if (rc != SQLITE_OK) return rc;
     while ((rc = sqlite3_step(stmt.handle)) == SQLITE_ROW) {
         const auto* text = sqlite3_column_text(stmt.handle, 0);

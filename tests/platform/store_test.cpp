@@ -311,6 +311,23 @@ const std::vector<BadEntryCase>& badEntryCases() {
              writeBytes(path, bytes);
              return sameBytesAs(path);
          }},
+        {"KeysOutOfOrder", "it is damaged: row not in PRIMARY KEY order",
+         [](const fs::path& path) {
+             {
+                 DebugLog quiet;
+                 auto store = openFileStore(path.string(), quiet);
+                 store->setInt("alpha", 1);
+                 store->setInt("delta", 2);
+                 store->setInt("omega", 3);
+             }
+             // One key rewritten in place so that it sorts first: every page still reads.
+             std::string bytes = readBytes(path);
+             const std::size_t at = bytes.rfind("omega");
+             if (at == std::string::npos) return std::function<bool(const fs::path&)>();
+             bytes.replace(at, 5, "aaaaa");
+             writeBytes(path, bytes);
+             return sameBytesAs(path);
+         }},
         {"Directory", "it is a directory",
          [](const fs::path& path) {
              fs::create_directories(path / "inner");
