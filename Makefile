@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 WERROR ?= OFF
 PREFIX ?= /usr/local
 
-.PHONY: setup configure build run test asan-test package install format clean
+.PHONY: setup configure build run test asan-test fuzz soak package install format clean
 
 setup:
 	@scripts/setup.sh
@@ -31,6 +31,17 @@ package: build
 # Installs under PREFIX (DESTDIR is honoured for staging).
 install: build
 	@cmake --install build/$(PRESET) --prefix $(PREFIX)
+
+# libFuzzer targets under fuzz/, FUZZ_SECONDS each (default 60).
+FUZZ_SECONDS ?= 60
+fuzz: setup
+	@FUZZ_SECONDS=$(FUZZ_SECONDS) JOBS=$(JOBS) scripts/fuzz.sh
+
+# Hundreds of level plays in one game with its memory sampled; SOAK_ROUNDS rounds of every
+# level script (default 25: 500 plays).
+SOAK_ROUNDS ?= 25
+soak: build
+	@build/$(PRESET)/soak_levels tests/scenarios $(SOAK_ROUNDS)
 
 format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i

@@ -21,6 +21,8 @@ declare -A allowed=(
     [autopilot]="platform harness core ads sitework audio vehicle frontend ui content"
     [app]="platform backends harness core ads sitework audio vehicle frontend ui content autopilot"
     [bench]="platform harness core ads sitework audio vehicle frontend ui content autopilot"
+    [fuzz]="platform harness core ads sitework audio vehicle frontend ui content"
+    [soak]="platform harness core ads sitework audio vehicle frontend ui content"
 )
 # Third-party headers (by include prefix) and the folders allowed to include them.
 declare -A thirdparty=(
