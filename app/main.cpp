@@ -1,4 +1,5 @@
 // The groundworks command: `run` plays scenario scripts headless, `demo` is the main job.
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -22,11 +23,12 @@ const char* const kHelp =
     "commands:\n"
     "  demo                     the main job: a headless run of the whole-road script,\n"
     "                           printing its transcript\n"
-    "  demo --autopilot [--level N] [--mode career|rain] [--all] [--record FILE]\n"
+    "  demo --autopilot [--level N] [--mode career|rain] [--all] [--jobs N] [--record FILE]\n"
     "                           the operator plays levels headless through the player's\n"
     "                           controls and prints, per level, won or lost, the game time\n"
     "                           and the attempts; --all plays every level in both modes;\n"
-    "                           --record writes a single run's inputs as a script for run\n"
+    "                           --jobs plays N runs at a time; --record writes a single\n"
+    "                           run's inputs as a script for run\n"
     "  run [OPTIONS] SCRIPT...  run scenario scripts headless and print their transcripts;\n"
     "                           exit status 0 when every expectation held, 1 when any\n"
     "                           failed, 2 for a script error (groundworks run --help tells\n"
@@ -65,6 +67,7 @@ int autopilotDemo(const std::vector<std::string>& args) {
     std::vector<int> levels;
     std::vector<autopilot::Mode> modes;
     bool all = false;
+    int jobs = 1;
     std::string record;
     auto bad = [](const std::string& why) {
         std::fprintf(stderr, "groundworks demo: %s\n", why.c_str());
@@ -94,6 +97,12 @@ int autopilotDemo(const std::vector<std::string>& args) {
                 return bad("--mode takes career or rain" +
                            (v.empty() ? "" : ", not \"" + v + "\""));
             modes.push_back(m);
+        } else if (a == "--jobs") {
+            if (!value(v)) return bad("--jobs needs a number of runs at a time (1 to 64)");
+            auto n = sc::parseInteger(v);
+            if (!n || *n < 1 || *n > 64)
+                return bad("--jobs takes a number from 1 to 64, not \"" + v + "\"");
+            jobs = static_cast<int>(*n);
         } else if (a == "--record") {
             if (!value(record) || record.empty()) return bad("--record needs a file path");
         } else {
@@ -113,21 +122,28 @@ int autopilotDemo(const std::vector<std::string>& args) {
     if (!record.empty() && levels.size() * modes.size() != 1)
         return bad("--record takes a single run: give one --level and one --mode");
 
-    int won = 0, lost = 0;
-    double gameTime = 0, wall = 0;
+    std::vector<autopilot::Run> runs;
     for (autopilot::Mode m : modes)
-        for (int level : levels) {
-            autopilot::Outcome o = autopilot::playIsolated({level, m}, record);
-            std::printf("level %2d %-6s %-4s game %7.2f s  attempts %d  wall %.2f s%s%s\n", level,
-                        autopilot::modeName(m), o.won ? "won" : "lost", o.gameTime, o.attempts,
-                        o.wallSeconds, o.why.empty() ? "" : "  ", o.why.c_str());
-            std::fflush(stdout);
-            (o.won ? won : lost)++;
-            gameTime += o.gameTime;
-            wall += o.wallSeconds;
-        }
-    std::printf("%d won, %d lost; %.1f s of game time in %.2f s of play (%.0fx)\n", won, lost,
-                gameTime, wall, wall > 0 ? gameTime / wall : 0.0);
+        for (int level : levels) runs.push_back({level, m});
+    int won = 0, lost = 0;
+    double gameTime = 0;
+    auto began = std::chrono::steady_clock::now();
+    auto report = [&](const autopilot::Run& r, const autopilot::Outcome& o) {
+        std::printf("level %2d %-6s %-4s game %7.2f s  attempts %d  wall %.2f s%s%s\n", r.level,
+                    autopilot::modeName(r.mode), o.won ? "won" : "lost", o.gameTime, o.attempts,
+                    o.wallSeconds, o.why.empty() ? "" : "  ", o.why.c_str());
+        std::fflush(stdout);
+        (o.won ? won : lost)++;
+        gameTime += o.gameTime;
+    };
+    if (!record.empty())
+        report(runs.front(), autopilot::playIsolated(runs.front(), record));
+    else
+        autopilot::playAll(runs, jobs, report);
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    std::printf(
+        "%d won, %d lost; %.1f s of game time in %.2f s of wall time (%.0fx), %d at a time\n", won,
+        lost, gameTime, wall, wall > 0 ? gameTime / wall : 0.0, jobs);
     return lost == 0 ? 0 : 1;
 }
 

@@ -6,9 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <deque>
 #include <fstream>
 
 #include "autopilot/Operator.h"
@@ -164,14 +166,22 @@ bool readAll(int fd, void* data, std::size_t size) {
 
 }  // namespace
 
-Outcome playIsolated(const Run& run, const std::string& recordPath, std::uint64_t seed) {
+Child startIsolated(const Run& run, const std::string& recordPath, std::uint64_t seed) {
+    Child c;
     int fds[2];
-    if (pipe(fds) != 0) return {false, 0, 0, 0, "no pipe for the child process"};
+    if (pipe(fds) != 0) {
+        c.failure = "no pipe for the child process";
+        return c;
+    }
+    // Nothing buffered here may be written twice by the child.
+    std::fflush(stdout);
+    std::fflush(stderr);
     pid_t pid = fork();
     if (pid < 0) {
         close(fds[0]);
         close(fds[1]);
-        return {false, 0, 0, 0, "no child process"};
+        c.failure = "no child process";
+        return c;
     }
     if (pid == 0) {
         close(fds[0]);
@@ -193,12 +203,20 @@ Outcome playIsolated(const Run& run, const std::string& recordPath, std::uint64_
         _exit(n == static_cast<ssize_t>(sizeof rep) ? 0 : 3);
     }
     close(fds[1]);
+    c.pid = pid;
+    c.fd = fds[0];
+    return c;
+}
+
+Outcome finishIsolated(Child& c) {
+    if (c.pid < 0) return {false, 0, 0, 0, c.failure};
     Report rep;
-    bool got = readAll(fds[0], &rep, sizeof rep);
-    close(fds[0]);
+    bool got = readAll(c.fd, &rep, sizeof rep);
+    close(c.fd);
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    while (waitpid(c.pid, &status, 0) < 0 && errno == EINTR) {
     }
+    c.pid = c.fd = -1;
     if (!got || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         std::string why = WIFSIGNALED(status)
                               ? "the run crashed (signal " + std::to_string(WTERMSIG(status)) + ")"
@@ -206,6 +224,25 @@ Outcome playIsolated(const Run& run, const std::string& recordPath, std::uint64_
         return {false, 0, 0, 0, why};
     }
     return {rep.won != 0, rep.gameTime, rep.attempts, rep.wallSeconds, rep.why};
+}
+
+Outcome playIsolated(const Run& run, const std::string& recordPath, std::uint64_t seed) {
+    Child c = startIsolated(run, recordPath, seed);
+    return finishIsolated(c);
+}
+
+void playAll(const std::vector<Run>& runs, int jobs,
+             const std::function<void(const Run&, const Outcome&)>& done) {
+    const std::size_t most = static_cast<std::size_t>(std::max(1, jobs));
+    std::deque<Child> running;
+    std::size_t next = 0;
+    for (std::size_t finished = 0; finished < runs.size(); ++finished) {
+        while (running.size() < most && next < runs.size())
+            running.push_back(startIsolated(runs[next++]));
+        Outcome o = finishIsolated(running.front());
+        running.pop_front();
+        done(runs[finished], o);
+    }
 }
 
 }  // namespace autopilot

@@ -3,6 +3,7 @@
 // as a script that `groundworks run` plays back to the same end.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,5 +53,19 @@ Played play(const Run& run, std::uint64_t seed = 1);
 // Plays one run in a child process of its own, so no class-wide value of one run reaches the
 // next; with a path, writes the run's recording there.
 Outcome playIsolated(const Run& run, const std::string& recordPath = {}, std::uint64_t seed = 1);
+
+// The same in two halves, so several runs can be under way at once.
+struct Child {
+    int pid = -1;
+    int fd = -1;
+    std::string failure;  // why no child could be started
+};
+Child startIsolated(const Run& run, const std::string& recordPath = {}, std::uint64_t seed = 1);
+Outcome finishIsolated(Child& child);
+
+// Plays the runs, up to `jobs` at a time, each in its own child process, and hands each
+// outcome to `done` in the order of `runs`.
+void playAll(const std::vector<Run>& runs, int jobs,
+             const std::function<void(const Run&, const Outcome&)>& done);
 
 }  // namespace autopilot

@@ -84,7 +84,7 @@ bool Operator::act(gw::Engine& e, std::vector<std::string>& lines) {
         startUnscaled_ = e.time().unscaledTime;
     }
     gameTime_ = now - startTime_;
-    if (visible(shown(e, "GameCompleteDialoge"))) {
+    if (shownUnique(e, "GameCompleteDialoge")) {
         won_ = true;
         return false;
     }
@@ -103,7 +103,7 @@ bool Operator::act(gw::Engine& e, std::vector<std::string>& lines) {
 }
 
 bool Operator::dialogs(gw::Engine& e, std::vector<std::string>& lines) {
-    if (visible(shown(e, "GameFailDialoge")) || visible(shown(e, "TimeUpDialoge"))) {
+    if (shownUnique(e, "GameFailDialoge") || shownUnique(e, "TimeUpDialoge")) {
         liftEverything(e, lines);
         if (attempts_ >= maxAttempts_) {
             why_ = "failed " + std::to_string(attempts_) + " times";
@@ -123,11 +123,22 @@ bool Operator::dialogs(gw::Engine& e, std::vector<std::string>& lines) {
         {"PauseDialoge", "Resume"},          {"RateUsDialoge", "RateLater"},
     };
     for (const auto& a : kAnswers)
-        if (visible(shown(e, a[0])) && shown(e, a[1])) {
+        if (shownUnique(e, a[0]) && shownUnique(e, a[1])) {
             lines.push_back(std::string("click name:") + a[1]);
             return true;
         }
     return false;
+}
+
+gw::GameObject* Operator::unique(gw::Engine& e, const std::string& name) {
+    gw::Ref<gw::GameObject>& known = seen_[name];
+    if (!known) known = gw::Ref<gw::GameObject>(e.findIncludingInactive(name));
+    return known.get();
+}
+
+gw::GameObject* Operator::shownUnique(gw::Engine& e, const std::string& name) {
+    gw::GameObject* o = unique(e, name);
+    return visible(o) ? o : nullptr;
 }
 
 gw::GameObject* Operator::vehicle(gw::Engine& e) const {
@@ -137,14 +148,14 @@ gw::GameObject* Operator::vehicle(gw::Engine& e) const {
     return nullptr;
 }
 
-gw::GameObject* Operator::site(gw::Engine& e) const {
-    gw::GameObject* levels = shown(e, "Levels");
+gw::GameObject* Operator::site(gw::Engine& e) {
+    gw::GameObject* levels = shownUnique(e, "Levels");
     if (!levels || level_ < 1 || static_cast<std::size_t>(level_) > levels->childCount())
         return nullptr;
     return levels->child(static_cast<std::size_t>(level_ - 1));
 }
 
-gw::GameObject* Operator::nextTarget(gw::Engine& e) const {
+gw::GameObject* Operator::nextTarget(gw::Engine& e) {
     gw::GameObject* s = site(e);
     if (!s) return nullptr;
     if (gw::GameObject* route = s->findChild("CheckPoints"))
@@ -164,7 +175,7 @@ void Operator::play(gw::Engine& e, std::vector<std::string>& lines) {
             break;
         case Job::Haul:
             // Parked on the drop point: the bed's stick replaces the pedals.
-            if (visible(shown(e, "DumperBedControl"))) {
+            if (shownUnique(e, "DumperBedControl")) {
                 phase_ = Phase::Tip;
                 stick(lines, "Vertical1", 1);
                 break;
@@ -215,8 +226,8 @@ void Operator::drive(gw::Engine& e, std::vector<std::string>& lines, gw::GameObj
 
 bool Operator::swingTowards(gw::Engine& e, std::vector<std::string>& lines, gw::Vec3 target,
                             float tolerance) {
-    gw::GameObject* upper = shown(e, "UpperBody");
-    gw::GameObject* probe = shown(e, "DiggingProbe");
+    gw::GameObject* upper = shownUnique(e, "UpperBody");
+    gw::GameObject* probe = shownUnique(e, "DiggingProbe");
     if (!upper || !probe) return false;
     gw::Vec3 centre = upper->transform().position();
     gw::Vec3 b = probe->transform().position() - centre;
@@ -236,9 +247,9 @@ bool Operator::swingTowards(gw::Engine& e, std::vector<std::string>& lines, gw::
 }
 
 void Operator::dig(gw::Engine& e, std::vector<std::string>& lines) {
-    gw::GameObject* probe = shown(e, "DiggingProbe");
-    gw::GameObject* zone = shown(e, "UperCollider");
-    gw::GameObject* excavator = shown(e, "Excavator");
+    gw::GameObject* probe = shownUnique(e, "DiggingProbe");
+    gw::GameObject* zone = shownUnique(e, "UperCollider");
+    gw::GameObject* excavator = shownUnique(e, "Excavator");
     if (!probe || !zone || !excavator) return;
     const double now = e.time().time;
     auto enter = [&](Phase p) {
@@ -322,14 +333,14 @@ void Operator::dig(gw::Engine& e, std::vector<std::string>& lines) {
 }
 
 void Operator::stone(gw::Engine& e, std::vector<std::string>& lines) {
-    gw::GameObject* probe = shown(e, "DiggingProbe");
-    gw::GameObject* excavator = shown(e, "Excavator");
-    gw::GameObject* zone = shown(e, "StoneLoadingZone");
+    gw::GameObject* probe = shownUnique(e, "DiggingProbe");
+    gw::GameObject* excavator = shownUnique(e, "Excavator");
+    gw::GameObject* zone = shownUnique(e, "StoneLoadingZone");
     gw::GameObject* s = site(e);
     if (!probe || !excavator || !zone || !s) return;
     // The arm answers only on the tool controls: a player switches to them first.
-    if (!visible(shown(e, "ExcavatorArmControl"))) {
-        if (shown(e, "SwitchToTools")) lines.push_back("click name:SwitchToTools");
+    if (!shownUnique(e, "ExcavatorArmControl")) {
+        if (shownUnique(e, "SwitchToTools")) lines.push_back("click name:SwitchToTools");
         return;
     }
     const double now = e.time().time;

@@ -71,9 +71,15 @@ private:
     bool swingTowards(gw::Engine& e, std::vector<std::string>& lines, gw::Vec3 target,
                       float tolerance);
 
+    // An object of a name the scene gives once (a dialog, the bucket's probe), shown or not,
+    // remembered until it is destroyed with its scene.
+    gw::GameObject* unique(gw::Engine& e, const std::string& name);
+    // The same when it is shown on screen, else null.
+    gw::GameObject* shownUnique(gw::Engine& e, const std::string& name);
+
     gw::GameObject* vehicle(gw::Engine& e) const;
-    gw::GameObject* site(gw::Engine& e) const;
-    gw::GameObject* nextTarget(gw::Engine& e) const;
+    gw::GameObject* site(gw::Engine& e);
+    gw::GameObject* nextTarget(gw::Engine& e);
 
     // Touches, only where they change something: a button held or let go, a stick's axis.
     void hold(gw::Engine& e, std::vector<std::string>& lines, const std::string& button, bool down);
@@ -98,6 +104,7 @@ private:
     double phaseSince_ = 0;
     std::map<std::string, bool> held_;
     std::map<std::string, float> axes_;
+    std::map<std::string, gw::Ref<gw::GameObject>> seen_;
     int touches_ = 0;
     int turn_ = 0;
     gw::Ref<gw::GameObject> stone_;  // the stone being lifted
