@@ -182,4 +182,18 @@ TEST(OperatorReplay, ARecordedDrivingRunInTheRainPlaysBackToTheSameTranscript) {
     EXPECT_EQ(live, replayed);
 }
 
+TEST(OperatorReplay, ARecordedStoneLiftPlaysBackToTheSameTranscript) {
+    std::vector<std::string> live, replayed;
+    int failed = -1;
+    std::string recording;
+    recordAndReplay({12, Mode::Career}, live, replayed, failed, recording);
+    // The stone is carried by the bucket's physics into the loading zone.
+    EXPECT_TRUE(std::any_of(live.begin(), live.end(), [](const std::string& l) {
+        return l.find("event SliderFill 3 3") != std::string::npos;
+    }));
+    EXPECT_EQ(failed, 0);
+    ASSERT_FALSE(live.empty());
+    EXPECT_EQ(live, replayed);
+}
+
 }  // namespace
