@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 WERROR ?= OFF
 PREFIX ?= /usr/local
 
-.PHONY: setup configure build run test asan-test fuzz soak package install format clean
+.PHONY: setup configure build run test asan-test fuzz soak package install format clean web serve-web web-test
 
 setup:
 	@scripts/setup.sh
@@ -42,6 +42,26 @@ fuzz: setup
 SOAK_ROUNDS ?= 25
 soak: build
 	@build/$(PRESET)/soak_levels tests/scenarios $(SOAK_ROUNDS)
+
+# The browser build: build/web/ (index.html, groundworks.js, .wasm, .data), its libraries built
+# first from Debian's source packages (cached under build/web-deps/).
+web:
+	@scripts/setup.sh web
+	@JOBS=$(JOBS) scripts/web-deps.sh
+	@NODE_PATH=/usr/share/nodejs cmake --preset web > /dev/null
+	@NODE_PATH=/usr/share/nodejs cmake --build --preset web -j $(JOBS)
+
+# Serves build/web/ on WEB_BIND (127.0.0.1; 0.0.0.0 to reach it from a phone on the same network).
+WEB_BIND ?= 127.0.0.1
+WEB_PORT ?= 8080
+serve-web: web
+	@echo "serve-web: open http://$(WEB_BIND):$(WEB_PORT)/ (Ctrl+C stops)"
+	@cd build/web && python3 -m http.server --bind $(WEB_BIND) $(WEB_PORT)
+
+# The browser test: headless Chromium on a loopback server, driven by playwright-core.
+web-test: web
+	@cd tests/web && npm ci --no-audit --no-fund --loglevel=error
+	@cd tests/web && node web_test.mjs
 
 format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i

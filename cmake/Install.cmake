@@ -25,7 +25,7 @@ endforeach()
 add_custom_target(gw_data ALL DEPENDS ${GW_BUILD_DATA_OUTPUTS})
 # Every program of the build tree reads the data beside it: the game, the tests and benchmarks.
 get_property(GW_TARGETS DIRECTORY ${PROJECT_SOURCE_DIR} PROPERTY BUILDSYSTEM_TARGETS)
-foreach(target groundworks ${GW_TARGETS})
+foreach(target ${GW_TARGETS})
   get_target_property(type ${target} TYPE)
   if(type STREQUAL "EXECUTABLE")
     add_dependencies(${target} gw_data)

@@ -1,10 +1,15 @@
-// Device services; the web opener execs xdg-open directly so an address is never a command.
+// Device services; the web opener execs xdg-open directly so an address is never a command (in
+// the browser build the page opens it).
 #include "platform/device.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <cctype>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "platform/debug_log.h"
 #include "platform/escape.h"
@@ -74,6 +79,11 @@ bool Device::openUrl(std::string_view url) {
     opened_.push_back(address);
     trace_.record("url", address);
     if (headless_) return true;
+#ifdef __EMSCRIPTEN__
+    // In the browser the page opens it in a new tab; the address is passed as data, never as code.
+    EM_ASM({ window.open(UTF8ToString($0), '_blank', 'noopener'); }, address.c_str());
+    return true;
+#else
     char prog[] = "xdg-open";
     char* argv[] = {prog, address.data(), nullptr};
     pid_t pid = 0;
@@ -82,6 +92,7 @@ bool Device::openUrl(std::string_view url) {
         return false;
     }
     return true;
+#endif
 }
 
 void Device::quit() {

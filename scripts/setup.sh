@@ -5,6 +5,14 @@ packages=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev
           libsqlite3-dev nlohmann-json3-dev libbullet-dev dpkg-dev file groff-base
           clang-format git
           clang-14 libclang-rt-14-dev)  # clang and libFuzzer for the fuzz targets
+# `setup.sh web` adds what the browser build and its test need: Debian's emscripten, the host
+# tools that build the libraries from their source packages, Node.js and npm for the test's
+# driver, and Chromium.
+if [ "${1:-}" = "web" ]; then
+  packages+=(emscripten node-acorn chromium python3 tcl xz-utils)
+  # A Node.js that brings its own npm (as some machines' do) is kept as it is.
+  command -v npm > /dev/null || packages+=(nodejs npm)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
