@@ -61,6 +61,26 @@ test('the page loads and the game starts with no error in the console', async ({
   }
 });
 
+test('progress written survives a reload of the page', async ({ browser, url }) => {
+  const lines = [];
+  const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+  const page = await context.newPage();
+  page.on('console', (msg) => lines.push({ type: msg.type(), text: msg.text() }));
+  await page.goto(url);
+  await page.waitForFunction(() => window.gwStarted === true, null, { timeout: 30000 });
+  const before = await page.evaluate(() => Module.ccall('gw_test_store_int', 'number', ['string'], ['webtest']));
+  const written = before + 7;
+  await page.evaluate((v) => Module.ccall('gw_test_set_store_int', null, ['string', 'number'], ['webtest', v]), written);
+  // The save to the browser's storage finishes in the background.
+  await page.waitForFunction(() => !(Module.gwPersist && (Module.gwPersist.busy || Module.gwPersist.again)),
+                             null, { timeout: 10000 });
+  await page.reload();
+  await page.waitForFunction(() => window.gwStarted === true, null, { timeout: 30000 });
+  const after = await page.evaluate(() => Module.ccall('gw_test_store_int', 'number', ['string'], ['webtest']));
+  await context.close();
+  if (after !== written) throw new Error(`wrote ${written}, read ${after} after the reload`);
+});
+
 async function main() {
   if (!existsSync(path.join(webDir, 'groundworks.wasm'))) {
     console.error(`web test: no web build in ${webDir} (run make web first)`);

@@ -1,0 +1,77 @@
+// Persisting the page's home folder (store, settings, analytics file) to IndexedDB.
+#include "app/web/web_store.h"
+
+#include <emscripten.h>
+
+#include <string>
+
+namespace gw::web {
+namespace {
+
+class PersistedStore : public Store {
+public:
+    explicit PersistedStore(std::unique_ptr<Store> inner) : inner_(std::move(inner)) {}
+    bool hasKey(std::string_view key) const override { return inner_->hasKey(key); }
+    std::int32_t getInt(std::string_view key) const override { return inner_->getInt(key); }
+    std::string getString(std::string_view key) const override { return inner_->getString(key); }
+    bool setInt(std::string_view key, std::int32_t value) override {
+        if (!inner_->setInt(key, value)) return false;
+        persist();
+        return true;
+    }
+    bool setString(std::string_view key, std::string_view value) override {
+        if (!inner_->setString(key, value)) return false;
+        persist();
+        return true;
+    }
+
+private:
+    static void persist() {
+        EM_ASM({
+            const state = Module.gwPersist || (Module.gwPersist = {busy : false, again : false});
+            const save = function() {
+                state.busy = true;
+                FS.syncfs(
+                    false, function(err) {
+                        if (err)
+                            console.warn('groundworks: the progress could not be saved: ' + err);
+                        state.busy = false;
+                        if (state.again) {
+                            state.again = false;
+                            save();
+                        }
+                    });
+            };
+            if (state.busy) {
+                state.again = true;
+            } else {
+                save();
+            }
+        });
+    }
+    std::unique_ptr<Store> inner_;
+};
+
+}  // namespace
+
+std::unique_ptr<Store> makePersistedStore(std::unique_ptr<Store> inner) {
+    return std::make_unique<PersistedStore>(std::move(inner));
+}
+
+void mountPersistentHome(const char* readyFunction) {
+    EM_ASM(
+        {
+            const home = ENV.HOME || '/home/web_user';
+            const ready = UTF8ToString($0);
+            FS.mkdirTree(home);
+            FS.mount(IDBFS, {}, home);
+            FS.syncfs(
+                true, function(err) {
+                    if (err) console.warn('groundworks: saved progress could not be read: ' + err);
+                    Module.ccall(ready, null, [], []);
+                });
+        },
+        readyFunction);
+}
+
+}  // namespace gw::web
