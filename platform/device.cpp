@@ -1,15 +1,10 @@
-// Device services; the web opener execs xdg-open directly so an address is never a command (in
-// the browser build the page opens it).
+// Device services; the web opener execs xdg-open directly so an address is never a command.
 #include "platform/device.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <cctype>
-
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-#endif
 
 #include "platform/debug_log.h"
 #include "platform/escape.h"
@@ -79,10 +74,11 @@ bool Device::openUrl(std::string_view url) {
     opened_.push_back(address);
     trace_.record("url", address);
     if (headless_) return true;
+    if (opener_) return opener_(address);
 #ifdef __EMSCRIPTEN__
-    // In the browser the page opens it in a new tab; the address is passed as data, never as code.
-    EM_ASM({ window.open(UTF8ToString($0), '_blank', 'noopener'); }, address.c_str());
-    return true;
+    // The browser build has no processes; its backend sets the opener.
+    log_.log("Could not open " + address + ": no opener on this platform");
+    return false;
 #else
     char prog[] = "xdg-open";
     char* argv[] = {prog, address.data(), nullptr};

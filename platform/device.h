@@ -55,6 +55,9 @@ public:
     // line. Headless devices only record.
     bool openUrl(std::string_view url);
     static bool isWebAddress(std::string_view url);
+    // Where a checked address goes instead of the desktop's opener (the browser build opens a
+    // tab); returns whether it was opened.
+    void setOpener(std::function<bool(const std::string&)> opener) { opener_ = std::move(opener); }
     void setHeadless(bool headless) { headless_ = headless; }
     const std::vector<std::string>& openedUrls() const { return opened_; }
 
@@ -72,6 +75,7 @@ private:
     Random random_;
     std::vector<std::string> opened_;
     std::function<void()> quitHandler_;
+    std::function<bool(const std::string&)> opener_;
 };
 
 }  // namespace gw

@@ -1,14 +1,12 @@
 // The browser build's program: the game from its launch scene in the page's canvas, one engine
 // frame per browser animation frame, progress kept in the browser's storage.
-#include <emscripten.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <string>
 
-#include "app/web/web_store.h"
+#include "backends/web/browser.h"
 #include "content/GameScenes.h"
 #include "platform/analytics_sdk.h"
 #include "platform/device.h"
@@ -33,7 +31,7 @@ struct WebGame {
 std::unique_ptr<WebGame> game;
 
 void frame() {
-    const double now = emscripten_get_now() / 1000.0;
+    const double now = gw::web::nowSeconds();
     // A tab in the background gets no frames; coming back must not replay the time it was away.
     double dt = game->lastSeconds > 0 ? now - game->lastSeconds : 1.0 / 60;
     if (dt <= 0) dt = 1.0 / 60;
@@ -45,12 +43,13 @@ void frame() {
 }  // namespace
 
 // Called by the page once the saved files are loaded.
-extern "C" EMSCRIPTEN_KEEPALIVE void gw_web_ready() {
+extern "C" void gw_web_ready() {
     game = std::make_unique<WebGame>();
     gw::Engine& engine = game->engine;
     engine.setStore(
         gw::web::makePersistedStore(gw::openFileStore(gw::defaultStorePath(), engine.log())));
     engine.device().setHeadless(false);
+    engine.device().setOpener(gw::web::openInNewTab);
     engine.device().random().setSeed(static_cast<std::uint64_t>(std::time(nullptr)));
     gw::GameServicesOptions options;
     options.headless = false;
@@ -63,19 +62,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE void gw_web_ready() {
     registerGameClasses(engine.registry());
     engine.loadSceneNow(0);
     std::puts("groundworks: started");
-    EM_ASM(if (Module.onGameStarted) Module.onGameStarted(););
-    emscripten_set_main_loop(frame, 0, 0);
+    gw::web::announceStarted();
+    gw::web::runEveryAnimationFrame(frame);
 }
 
 // Test hooks the page exposes (Module.ccall): what the player's progress holds.
 extern "C" {
-EMSCRIPTEN_KEEPALIVE int gw_test_store_int(const char* key) {
+int gw_test_store_int(const char* key) {
     return game ? game->engine.store().getInt(key) : 0;
 }
-EMSCRIPTEN_KEEPALIVE void gw_test_set_store_int(const char* key, int value) {
+void gw_test_set_store_int(const char* key, int value) {
     if (game) game->engine.store().setInt(key, value);
 }
-EMSCRIPTEN_KEEPALIVE const char* gw_test_scene() {
+const char* gw_test_scene() {
     static std::string name;
     name = game ? game->engine.activeSceneName() : "";
     return name.c_str();

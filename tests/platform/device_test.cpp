@@ -58,6 +58,26 @@ INSTANTIATE_TEST_SUITE_P(
                       UrlCase{"http://[::1]:8080/", true},
                       UrlCase{"https://shop.example?x", true}));
 
+// A platform's own opener (the browser's new tab) gets only addresses that passed the check, and
+// its answer is the device's.
+TEST(OpenUrl, APlatformOpenerGetsOnlyCheckedAddressesAndGivesTheAnswer) {
+    gw::DebugLog log;
+    gw::Trace trace;
+    gw::Device device(log, trace);
+    device.setHeadless(false);
+    std::vector<std::string> handed;
+    bool answer = true;
+    device.setOpener([&](const std::string& address) {
+        handed.push_back(address);
+        return answer;
+    });
+    EXPECT_TRUE(device.openUrl("https://example.org/a"));
+    EXPECT_FALSE(device.openUrl("javascript:alert(1)"));
+    answer = false;
+    EXPECT_FALSE(device.openUrl("https://example.org/b"));
+    EXPECT_EQ(handed, (std::vector<std::string>{"https://example.org/a", "https://example.org/b"}));
+}
+
 TEST(Random, SameSeedSameSequenceAndRangesHoldTheirEnds) {
     gw::Random a(7), b(7);
     for (int i = 0; i < 100; ++i) EXPECT_EQ(a.next(), b.next());

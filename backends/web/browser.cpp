@@ -1,5 +1,5 @@
-// Persisting the page's home folder (store, settings, analytics file) to IndexedDB.
-#include "app/web/web_store.h"
+// The browser's side of the web build, through Emscripten's page interface.
+#include "backends/web/browser.h"
 
 #include <emscripten.h>
 
@@ -56,6 +56,23 @@ private:
 
 std::unique_ptr<Store> makePersistedStore(std::unique_ptr<Store> inner) {
     return std::make_unique<PersistedStore>(std::move(inner));
+}
+
+double nowSeconds() {
+    return emscripten_get_now() / 1000.0;
+}
+
+void runEveryAnimationFrame(void (*frame)()) {
+    emscripten_set_main_loop(frame, 0, 0);
+}
+
+bool openInNewTab(const std::string& address) {
+    EM_ASM({ window.open(UTF8ToString($0), '_blank', 'noopener'); }, address.c_str());
+    return true;
+}
+
+void announceStarted() {
+    EM_ASM(if (Module.onGameStarted) Module.onGameStarted(););
 }
 
 void mountPersistentHome(const char* readyFunction) {

@@ -1,0 +1,32 @@
+// The browser's side of the web build: its clock and animation frames, the page's storage
+// behind the player's files, new tabs for web addresses, and word to the page that the game runs.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/store.h"
+
+namespace gw::web {
+
+// Seconds since the page opened, from the browser's high-resolution clock.
+double nowSeconds();
+
+// Calls `frame` once per animation frame of the page, from now on.
+void runEveryAnimationFrame(void (*frame)());
+
+// Mounts the browser's storage over the player's home folder and loads what it holds, then calls
+// the exported C function named `readyFunction` (from a later browser task).
+void mountPersistentHome(const char* readyFunction);
+
+// Wraps `inner` so that each write also asks the page to persist its files (a save already under
+// way is followed by one more, so the last write is never left out).
+std::unique_ptr<Store> makePersistedStore(std::unique_ptr<Store> inner);
+
+// Opens a checked web address in a new tab; the address is passed as data, never as code.
+bool openInNewTab(const std::string& address);
+
+// Tells the page that the game has started (it hides its loading screen).
+void announceStarted();
+
+}  // namespace gw::web
