@@ -1,6 +1,10 @@
 // The browser's side of the web build, through Emscripten's page interface.
 #include "backends/web/browser.h"
 
+// Only the browser build compiles this; elsewhere it is an empty unit, so a list of every source
+// under backends/ may take it along.
+#ifdef __EMSCRIPTEN__
+
 #include <emscripten.h>
 
 #include <string>
@@ -92,3 +96,5 @@ void mountPersistentHome(const char* readyFunction) {
 }
 
 }  // namespace gw::web
+
+#endif  // __EMSCRIPTEN__
