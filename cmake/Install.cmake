@@ -31,6 +31,9 @@ foreach(target ${GW_TARGETS})
     add_dependencies(${target} gw_data)
   endif()
 endforeach()
+if(TARGET groundworks)  # defined in app/, so not among the top folder's targets
+  add_dependencies(groundworks gw_data)
+endif()
 
 # A browser build packs its data its own way and installs nothing.
 if(EMSCRIPTEN)
