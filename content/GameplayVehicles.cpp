@@ -279,7 +279,7 @@ void buildVehicles(gw::Engine& e, GameplayObjects& g) {
     engine.playOnAwake = true;
     g.vehicleSounds = &sounds;
     // The machines' sounds follow the player's sound setting too.
-    if (gw::GameObject* manager = e.find("SoundManager"))
-        if (auto* prefs = manager->getComponent<AudioPreferences>())
+    if (gw::GameObject* soundManager = e.find("SoundManager"))
+        if (auto* prefs = soundManager->getComponent<AudioPreferences>())
             prefs->sounds.emplace_back(&engine);
 }

@@ -1,11 +1,13 @@
 // The scenario language: words, selectors, commands, and the up-front check of every name.
 #include "harness/scenario_parser.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <initializer_list>
 #include <limits>
 
@@ -867,9 +869,14 @@ std::optional<bool> LineParser::sceneCommand(Command& cmd) {
 
 }  // namespace
 
-Script parseScript(std::string_view text, std::string file, std::vector<ScriptError>& errors) {
-    Script script;
-    script.file = file;
+namespace {
+
+constexpr int kMaxIncludeDepth = 8;
+
+// Parses one file's lines into `script`; commands from an included file name that file.
+void parseLines(std::string_view text, const std::string& file, bool included, Script& script,
+                std::vector<ScriptError>& errors, const IncludeReader* read,
+                std::vector<std::string>& chain) {
     // Editors on some systems start a UTF-8 file with a byte-order mark; it is no command.
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     int lineNo = 0;
@@ -882,9 +889,37 @@ Script parseScript(std::string_view text, std::string file, std::vector<ScriptEr
         auto words = splitWords(line, err);
         if (!words) {
             errors.push_back({file, lineNo, err});
+        } else if (!words->empty() && (*words)[0].text == "include" && !(*words)[0].quoted) {
+            auto fail = [&](const std::string& why) {
+                errors.push_back({file, lineNo, "include: " + why});
+            };
+            if (words->size() != 2) {
+                fail("takes one file name");
+            } else if (!read) {
+                fail("not available here");
+            } else {
+                const std::filesystem::path name((*words)[1].text);
+                const std::string path =
+                    (std::filesystem::path(file).parent_path() / name).lexically_normal().string();
+                std::optional<std::string> body;
+                if (name.empty() || name.is_absolute())
+                    fail("the file name must be relative to this script's folder");
+                else if (std::find(chain.begin(), chain.end(), path) != chain.end())
+                    fail(path + " is already being included");
+                else if (static_cast<int>(chain.size()) > kMaxIncludeDepth)
+                    fail("includes nest deeper than " + std::to_string(kMaxIncludeDepth));
+                else if (!(body = (*read)(path)))
+                    fail("cannot read " + path);
+                else {
+                    chain.push_back(path);
+                    parseLines(*body, path, true, script, errors, read, chain);
+                    chain.pop_back();
+                }
+            }
         } else if (!words->empty()) {
             Command cmd;
             cmd.line = lineNo;
+            if (included) cmd.file = file;
             cmd.source = joinWords(*words);
             LineParser p{*words, {}};
             if (p.command(cmd))
@@ -894,7 +929,30 @@ Script parseScript(std::string_view text, std::string file, std::vector<ScriptEr
         }
         if (nl == std::string_view::npos) break;
     }
+}
+
+Script parseWith(std::string_view text, std::string file, std::vector<ScriptError>& errors,
+                 const IncludeReader* read) {
+    Script script;
+    script.file = file;
+    std::vector<std::string> chain{std::filesystem::path(file).lexically_normal().string()};
+    parseLines(text, file, false, script, errors, read, chain);
     return script;
+}
+
+}  // namespace
+
+Script parseScript(std::string_view text, std::string file, std::vector<ScriptError>& errors) {
+    return parseWith(text, std::move(file), errors, nullptr);
+}
+
+Script parseScript(std::string_view text, std::string file, std::vector<ScriptError>& errors,
+                   const IncludeReader& read) {
+    return parseWith(text, std::move(file), errors, &read);
+}
+
+std::string commandPlace(const Command& c) {
+    return c.file.empty() ? std::to_string(c.line) : c.file + ":" + std::to_string(c.line);
 }
 
 // ---- validation against the registry and the scene table
@@ -909,7 +967,7 @@ struct Validator {
     std::vector<ScriptError> errors;
 
     void add(const Command& c, std::string msg) {
-        errors.push_back({script.file, c.line, std::move(msg)});
+        errors.push_back({c.file.empty() ? script.file : c.file, c.line, std::move(msg)});
     }
 
     void selector(const Command& c, const Selector& s) {

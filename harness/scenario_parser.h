@@ -3,6 +3,7 @@
 // against the game's registry and scene table by validateScript, before anything runs.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -165,6 +166,7 @@ struct Check {
 
 struct Command {
     int line = 0;
+    std::string file;  // the included file the line comes from; empty: the script itself
     CommandKind kind = CommandKind::Frames;
     std::string source;  // the line's words joined, for messages
 
@@ -209,7 +211,19 @@ struct BusEventSpec {
 };
 
 // Every error of the text, one per bad line; the script is only usable when there are none.
+// Without a reader, `include` lines are errors (one-line scripts, scripts held in memory).
 Script parseScript(std::string_view text, std::string file, std::vector<ScriptError>& errors);
+
+// Reads a file that a script includes: its text, or nullopt when it cannot be read.
+using IncludeReader = std::function<std::optional<std::string>(const std::string& path)>;
+// The same, with `include PATH` lines (PATH relative to the including file's folder) replaced
+// by the commands of that file. Included files may include others, up to eight deep, never
+// one that is already being included.
+Script parseScript(std::string_view text, std::string file, std::vector<ScriptError>& errors,
+                   const IncludeReader& read);
+
+// "FILE:LINE" for a command from an included file, "LINE" for one of the script itself.
+std::string commandPlace(const Command& c);
 
 // Checks every class, field, operation and scene a script names against what the game
 // registered, and the arguments of `call` and the values of `set-field` / `expect field`

@@ -19,6 +19,7 @@
 #include "platform/physics.h"
 #include "platform/store.h"
 #include "platform/terrain.h"
+#include "platform/testing.h"
 #include "platform/ui.h"
 #include "platform/vehicle_kit.h"
 #include "platform/visuals.h"
@@ -54,10 +55,12 @@ void registerEngineClasses(Registry& r) {
 
 }  // namespace
 
-Script loadScriptText(std::string_view text, const std::string& file, const GameHooks& hooks,
-                      std::vector<ScriptError>& errors) {
+namespace {
+
+Script loadWith(std::string_view text, const std::string& file, const GameHooks& hooks,
+                std::vector<ScriptError>& errors, const IncludeReader* read) {
     std::size_t before = errors.size();
-    Script script = parseScript(text, file, errors);
+    Script script = read ? parseScript(text, file, errors, *read) : parseScript(text, file, errors);
     if (errors.size() != before) return script;
     // A scratch game to check names against: what the scenes and classes register.
     Engine engine;
@@ -71,6 +74,20 @@ Script loadScriptText(std::string_view text, const std::string& file, const Game
     return script;
 }
 
+// An included script is read under the same rules as one named on the command line.
+std::optional<std::string> readScriptFile(const std::string& path) {
+    InputFile file = readInputFile(path, kMaxScriptBytes);
+    if (!file.ok()) return std::nullopt;
+    return std::move(file.text);
+}
+
+}  // namespace
+
+Script loadScriptText(std::string_view text, const std::string& file, const GameHooks& hooks,
+                      std::vector<ScriptError>& errors) {
+    return loadWith(text, file, hooks, errors, nullptr);
+}
+
 std::vector<Script> loadScripts(const std::vector<std::string>& paths, const GameHooks& hooks,
                                 std::vector<ScriptError>& errors) {
     std::vector<Script> scripts;
@@ -80,7 +97,8 @@ std::vector<Script> loadScripts(const std::vector<std::string>& paths, const Gam
             errors.push_back({path, 0, scriptFileProblem(file)});
             continue;
         }
-        scripts.push_back(loadScriptText(file.text, path, hooks, errors));
+        const IncludeReader read = readScriptFile;
+        scripts.push_back(loadWith(file.text, path, hooks, errors, &read));
     }
     return scripts;
 }
@@ -224,13 +242,13 @@ private:
 
     void ok(const Command& c) {
         ++passed_;
-        transcript_.addResult(stampFrame(), stampSeconds(), "ok " + std::to_string(c.line));
+        transcript_.addResult(stampFrame(), stampSeconds(), "ok " + commandPlace(c));
     }
     void fail(const Command& c, const std::string& what) {
         ++failed_;
-        transcript_.addResult(
-            stampFrame(), stampSeconds(),
-            "FAIL " + script_.file + ":" + std::to_string(c.line) + ": " + c.source + ": " + what);
+        transcript_.addResult(stampFrame(), stampSeconds(),
+                              "FAIL " + (c.file.empty() ? script_.file : c.file) + ":" +
+                                  std::to_string(c.line) + ": " + c.source + ": " + what);
     }
 
     // --- time ---
@@ -736,17 +754,17 @@ private:
         if (!cb) return fail(c, b.object->path() + " has no enabled collider");
         switch (c.kind) {
             case CommandKind::Enter:
-                physics_->deliverTrigger(TriggerPhase::Enter, *ca, *cb);
+                testhooks::deliverTrigger(*physics_, TriggerPhase::Enter, *ca, *cb);
                 break;
             case CommandKind::Stay:
-                physics_->deliverTrigger(TriggerPhase::Stay, *ca, *cb);
+                testhooks::deliverTrigger(*physics_, TriggerPhase::Stay, *ca, *cb);
                 break;
             case CommandKind::Exit:
-                physics_->deliverTrigger(TriggerPhase::Exit, *ca, *cb);
+                testhooks::deliverTrigger(*physics_, TriggerPhase::Exit, *ca, *cb);
                 break;
             default: {
                 Vec3 pa = ca->transform().position(), pb = cb->transform().position();
-                physics_->deliverContact(*ca, *cb, (pa + pb) * 0.5f);
+                testhooks::deliverContact(*physics_, *ca, *cb, (pa + pb) * 0.5f);
                 break;
             }
         }

@@ -137,6 +137,7 @@ private:
     friend class Transform;
     void addComponentPtr(std::unique_ptr<Component> c);
     void updateHierarchyActive(bool parentActive);
+    void markPersistent(bool persistent);  // this object and its whole subtree
 
     Engine* engine_;
     std::string name_;
@@ -335,7 +336,10 @@ public:
     template <class S>
     void setService(S* s);
 
-    // --- for the components ---
+private:
+    friend class GameObject;
+    friend class Component;
+    // The waits and lifecycle state of components: reached through Component's own calls.
     void scheduleCall(Component& owner, std::string operation, std::function<void()> call,
                       double delay, double rate);
     void cancelCalls(Component& owner, std::string_view operation, bool all);
@@ -343,9 +347,6 @@ public:
     void startSequence(Component& owner, Sequence sequence);
     void stopSequences(Component& owner);
     void refresh(Component& c);  // brings the lifecycle state in line with enabled/active
-
-private:
-    friend class GameObject;
     struct DelayedCall;
     struct RunningSequence;
 
@@ -438,7 +439,7 @@ std::vector<T*> GameObject::getComponentsInChildren(bool includeInactive) const 
     std::vector<T*> out;
     if (!includeInactive && !activeInHierarchy_) return out;
     for (auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending_) out.push_back(t);
     for (auto* ch : children_) {
         auto sub = ch->getComponentsInChildren<T>(includeInactive);
         out.insert(out.end(), sub.begin(), sub.end());

@@ -222,11 +222,6 @@ public:
     bool raycast(Vec3 origin, Vec3 direction, float maxDistance = kInfinity,
                  RaycastHit* hit = nullptr, QueryTriggers triggers = QueryTriggers::Ignore) const;
 
-    // For the scenario runner: calls the callbacks of both sides exactly as a step would,
-    // without moving anything and without touching the pair bookkeeping.
-    void deliverTrigger(TriggerPhase phase, Collider& a, Collider& b);
-    void deliverContact(Collider& a, Collider& b, Vec3 point);
-
     // Brings the world in line with the scene (moved transforms, changed shapes) without
     // stepping; ray casts made between steps see moved objects after this.
     void sync();

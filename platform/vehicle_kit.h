@@ -14,6 +14,10 @@
 namespace gw {
 
 class WheeledVehicleController;
+namespace testhooks {
+void setDriveState(WheeledVehicleController& vehicle, int gear, float engineRpm,
+                   float forwardSpeed);
+}
 class Rigidbody;
 struct VehicleState;
 
@@ -139,14 +143,6 @@ public:
     float speed() const;     // m/s, magnitude
     float speedKmh() const;  // km/h, magnitude
 
-    // Sets what the drive reports (gear, engine rpm, signed forward speed) until the next
-    // physics step recomputes it: for tests and scripted scenes without a running world.
-    void setDriveStateForTests(int gear, float engineRpm, float forwardSpeed) {
-        gear_ = gear;
-        rpm_ = engineRpm;
-        forwardSpeed_ = forwardSpeed;
-    }
-
     InputRecord& inputs() { return *inputs_; }
     const InputRecord& inputs() const { return *inputs_; }
     void setInputs(std::unique_ptr<InputRecord> record);
@@ -180,6 +176,7 @@ public:
     static void Describe(ClassBuilder<WheeledVehicleController>& c);
 
 private:
+    friend void testhooks::setDriveState(WheeledVehicleController&, int, float, float);
     void ensureVehicle();
     void dropVehicle();
     void applyDemands(float dt);

@@ -69,6 +69,9 @@ while IFS= read -r file; do
             if [[ $path == platform/internal/* && $layer != platform ]]; then
                 report "$file" "$lineno" "$path is private to the engine layer"
             fi
+            if [[ $path == platform/testing.h ]] && ! contains "$layer" platform harness bench; then
+                report "$file" "$lineno" "$path is for the harness and the tests only"
+            fi
         elif [[ -v thirdparty[$stem] ]]; then
             if ! contains "$layer" ${thirdparty[$stem]}; then
                 report "$file" "$lineno" "$layer/ may not include the third-party header $path"

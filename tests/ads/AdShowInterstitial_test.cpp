@@ -113,8 +113,8 @@ TEST_P(AdShowInterstitialBreakTest, ThePanelStaysUpForPointEightSecondsOfRealTim
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, AdShowInterstitialBreakTest, testing::ValuesIn(kBreaks),
-                         [](const testing::TestParamInfo<BreakCase>& info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<BreakCase>& tested) {
+                             return std::string(tested.param.name);
                          });
 
 TEST_F(AdShowInterstitialTest, AnInterstitialThatStopsBeingReadyDuringThePanelIsNotShown) {

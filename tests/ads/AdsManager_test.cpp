@@ -156,9 +156,9 @@ TEST_P(AdsManagerGateTest, RemoveAdsSuppressesInterstitialsBannersAndMrecsOnly) 
 
 INSTANTIATE_TEST_SUITE_P(Gates, AdsManagerGateTest,
                          testing::Combine(testing::ValuesIn(kGates), testing::Values(0, 1)),
-                         [](const testing::TestParamInfo<std::tuple<GateCase, int>>& info) {
-                             return std::string(std::get<0>(info.param).name) + "_remove_ads_" +
-                                    std::to_string(std::get<1>(info.param));
+                         [](const testing::TestParamInfo<std::tuple<GateCase, int>>& tested) {
+                             return std::string(std::get<0>(tested.param).name) + "_remove_ads_" +
+                                    std::to_string(std::get<1>(tested.param));
                          });
 
 TEST_F(AdsManagerTest, BothBannerCallsCreateTheBannerAtTheBottomCentreEveryTime) {
@@ -239,8 +239,8 @@ TEST_P(AdsManagerBackoffTest, FailedLoadsRetryAfterDoublingDelaysUpTo64sAndASucc
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, AdsManagerBackoffTest, testing::ValuesIn(kBackoffs),
-                         [](const testing::TestParamInfo<BackoffCase>& info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<BackoffCase>& tested) {
+                             return std::string(tested.param.name);
                          });
 
 TEST(AdsManagerRetryDelayTest, DoublesFromTwoAndStopsAt64) {
@@ -406,8 +406,8 @@ TEST_P(AdsManagerLogTest, CallbacksWriteTheirExactLines) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Callbacks, AdsManagerLogTest, testing::ValuesIn(kLogs),
-                         [](const testing::TestParamInfo<LogCase>& info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<LogCase>& tested) {
+                             return std::string(tested.param.name);
                          });
 
 void PrintTo(const LogCase& c, std::ostream* out) {

@@ -59,9 +59,9 @@ TEST_P(OperatorWins, TheLevelThroughThePlayersControls) {
     RecordProperty("game_seconds", std::to_string(o.gameTime));
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, OperatorWins, ::testing::ValuesIn(kCases), [](const auto& info) {
-    return std::string(autopilot::modeName(info.param.mode)) + "Level" +
-           std::to_string(info.param.level);
+INSTANTIATE_TEST_SUITE_P(Levels, OperatorWins, ::testing::ValuesIn(kCases), [](const auto& tested) {
+    return std::string(autopilot::modeName(tested.param.mode)) + "Level" +
+           std::to_string(tested.param.level);
 });
 
 // --- replays

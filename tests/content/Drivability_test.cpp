@@ -133,6 +133,6 @@ INSTANTIATE_TEST_SUITE_P(
         Case{9, "Excavator", "Excavator", true}, Case{10, "DumperTruck", "HUDCanvas", false},
         Case{11, "NewDumper", "NewDumper", false}, Case{13, "Mixer", "Mixer", false},
         Case{14, "NewDumper", "NewDumper", false}, Case{15, "Mixer", "Mixer", false}),
-    [](const auto& info) { return "Level" + std::to_string(info.param.level); });
+    [](const auto& tested) { return "Level" + std::to_string(tested.param.level); });
 
 }  // namespace

@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Values at the top of the range stay there instead of wrapping negative.
         CompletionCase{"saturates", INT_MAX, INT_MAX, "false", INT_MAX - 100, INT_MAX, INT_MAX,
                        INT_MAX, INT_MAX, INT_MAX}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& tested) { return tested.param.name; });
 
 TEST_F(Outcome, ACompletionWritesInTheOrderOfPlay) {
     fromLevelSelection(5);

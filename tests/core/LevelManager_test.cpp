@@ -217,8 +217,8 @@ TEST_P(LevelSetup, RaisesShowsPlacesAndCountsAsTheTableSays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLevel, LevelSetup, ::testing::ValuesIn(kLevels),
-                         [](const auto& info) {
-                             long long n = info.param.levelno;
+                         [](const auto& tested) {
+                             long long n = tested.param.levelno;
                              return n < 0 ? "levelMinus" + std::to_string(-n)
                                           : "level" + std::to_string(n);
                          });

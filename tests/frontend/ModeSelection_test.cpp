@@ -85,13 +85,13 @@ TEST_F(ModeSelectionTest, ModeTapSavesTheExactStringAndLeavesAfter4s) {
         ASSERT_GE(save, 0);
         EXPECT_GT(w.indexOf("event ClickSoundEvent"), save);
         EXPECT_EQ(w.clicks(), 1);
-        EXPECT_TRUE(w.engine.hasCall(m, "Adshow"));
-        EXPECT_TRUE(w.engine.hasCall(m, "SceneChange"));
+        EXPECT_TRUE(m.IsInvoking("Adshow"));
+        EXPECT_TRUE(m.IsInvoking("SceneChange"));
 
-        ASSERT_TRUE(w.runUntil([&] { return !w.engine.hasCall(m, "Adshow"); }, 5));
+        ASSERT_TRUE(w.runUntil([&] { return !m.IsInvoking("Adshow"); }, 5));
         EXPECT_GE(w.engine.time().time - t0, 3.0 - 1e-6);
         EXPECT_LT(w.engine.time().time - t0, 3.0 + 2 * fe::kFrame);
-        EXPECT_TRUE(w.engine.hasCall(m, "SceneChange"));
+        EXPECT_TRUE(m.IsInvoking("SceneChange"));
         EXPECT_EQ(w.count("ad show interstitial"), 0) << "Adshow shows nothing";
         EXPECT_FALSE(w.adPanel->activeSelf());
 

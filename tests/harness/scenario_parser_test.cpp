@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/engine.h"
@@ -334,6 +337,84 @@ public:
     }
 };
 int Gate::totalGates = 0;
+
+// ---- include
+
+// Files by path, as the include reader sees them.
+IncludeReader filesOf(std::map<std::string, std::string> files) {
+    return [files = std::move(files)](const std::string& path) -> std::optional<std::string> {
+        auto it = files.find(path);
+        if (it == files.end()) return std::nullopt;
+        return it->second;
+    };
+}
+
+TEST(ScenarioInclude, IncludedLinesTakeTheirPlaceAndNameTheirFile) {
+    const IncludeReader read = filesOf({
+        {"scn/common/start.scn", "frames 2\ninclude more.scn\nwait 1"},
+        {"scn/common/more.scn", "\n# a comment\nscene Gameplay"},
+    });
+    std::vector<ScriptError> errors;
+    Script s = parseScript("store-int levelno 3\ninclude common/start.scn\nframes 5", "scn/a.scn",
+                           errors, read);
+    ASSERT_TRUE(errors.empty()) << errors[0].text();
+    ASSERT_EQ(s.commands.size(), 5u);
+    const std::pair<const char*, const char*> expected[] = {
+        {"", "1"},
+        {"scn/common/start.scn", "scn/common/start.scn:1"},
+        {"scn/common/more.scn", "scn/common/more.scn:3"},
+        {"scn/common/start.scn", "scn/common/start.scn:3"},
+        {"", "3"}};
+    for (std::size_t i = 0; i < s.commands.size(); ++i) {
+        EXPECT_EQ(s.commands[i].file, expected[i].first) << i;
+        EXPECT_EQ(commandPlace(s.commands[i]), expected[i].second) << i;
+    }
+    EXPECT_EQ(s.commands[2].kind, CommandKind::Scene);
+}
+
+TEST(ScenarioInclude, BadIncludesAreErrorsOfTheirLine) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string error;  // the first error's text
+    } cases[] = {
+        {"missing file", "frames 1\ninclude nowhere.scn",
+         "d/a.scn:2: include: cannot read d/nowhere.scn"},
+        {"absolute path", "include /etc/passwd",
+         "d/a.scn:1: include: the file name must be relative to this script's folder"},
+        {"no name", "include", "d/a.scn:1: include: takes one file name"},
+        {"two names", "include x.scn y.scn", "d/a.scn:1: include: takes one file name"},
+        {"itself", "include a.scn", "d/a.scn:1: include: d/a.scn is already being included"},
+        {"a cycle", "include loop1.scn",
+         "d/loop2.scn:1: include: d/loop1.scn is already being included"},
+        {"an error inside", "include bad.scn",
+         "d/bad.scn:2: frames: expected \"frames N\", got 0 arguments"},
+    };
+    const IncludeReader read = filesOf({{"d/a.scn", "include a.scn"},
+                                        {"d/loop1.scn", "include loop2.scn"},
+                                        {"d/loop2.scn", "include loop1.scn"},
+                                        {"d/bad.scn", "wait 1\nframes"}});
+    for (const Case& c : cases) {
+        std::vector<ScriptError> errors;
+        parseScript(c.text, "d/a.scn", errors, read);
+        ASSERT_FALSE(errors.empty()) << c.what;
+        EXPECT_EQ(errors[0].text(), c.error) << c.what;
+    }
+    std::vector<ScriptError> errors;
+    parseScript("include x.scn", "t.scn", errors);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].text(), "t.scn:1: include: not available here");
+}
+
+TEST(ScenarioInclude, NestingStopsAtEightDeep) {
+    std::map<std::string, std::string> files;
+    for (int i = 0; i < 12; ++i)
+        files["n/" + std::to_string(i) + ".scn"] = "include " + std::to_string(i + 1) + ".scn";
+    std::vector<ScriptError> errors;
+    parseScript("include 0.scn", "n/top.scn", errors, filesOf(files));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].text(), "n/7.scn:1: include: includes nest deeper than 8");
+}
 
 TEST(ScenarioValidation, NamesAreCheckedBeforeAnythingRuns) {
     gw::Engine engine;

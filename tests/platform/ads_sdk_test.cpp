@@ -122,7 +122,9 @@ class FullscreenAds : public AdsFixture, public testing::WithParamInterface<AdFo
 INSTANTIATE_TEST_SUITE_P(Formats, FullscreenAds,
                          testing::Values(AdFormat::Interstitial, AdFormat::Rewarded,
                                          AdFormat::AppOpen),
-                         [](const auto& info) { return std::string(adFormatName(info.param)); });
+                         [](const auto& tested) {
+                             return std::string(adFormatName(tested.param));
+                         });
 
 TEST_F(AdsFixture, InitialisesAfterItsDelayAndOnlyInUpdate) {
     int initialised = 0;

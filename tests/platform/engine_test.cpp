@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,90 @@ TEST_F(EngineFixture, DestroyedObjectHandlesReadEmptyAfterTheFrame) {
     EXPECT_FALSE(ref);
     EXPECT_FALSE(pref);
     EXPECT_EQ(journal.back(), "x:OnDestroy");
+}
+
+// Notes Start and each FixedUpdate, so the order of the two can be checked.
+class StepProbe : public gw::Component {
+    GW_COMPONENT(StepProbe)
+public:
+    std::vector<std::string> seen;
+    void Start() override { seen.push_back("Start"); }
+    void FixedUpdate() override { seen.push_back("FixedUpdate"); }
+    static void Describe(gw::ClassBuilder<StepProbe>&) {}
+};
+
+TEST_F(EngineFixture, StartRunsBeforeTheFirstFixedUpdate) {
+    struct Case {
+        const char* what;
+        bool madeBetweenFrames;
+    };
+    for (const Case c : {Case{"made by the scene", false}, Case{"made between frames", true}}) {
+        Engine e;
+        e.scenes().add("A", [&](Engine& en) {
+            if (!c.madeBetweenFrames) en.createObject("s").addComponent<StepProbe>();
+        });
+        e.loadSceneNow(0);
+        if (c.madeBetweenFrames) {
+            e.frame(0.02);  // one step, none left over
+            e.createObject("s").addComponent<StepProbe>();
+        }
+        e.frame(0.045);  // two physics steps in this frame
+        auto* s = e.find("s")->getComponent<StepProbe>();
+        EXPECT_EQ(s->seen, (std::vector<std::string>{"Start", "FixedUpdate", "FixedUpdate"}))
+            << c.what;
+        e.frame(0.02);
+        EXPECT_EQ(s->seen.size(), 4u) << c.what << ": Start runs once";
+    }
+}
+
+TEST_F(EngineFixture, ComponentLookupsSkipComponentsWaitingForDestruction) {
+    engine.scenes().add("A", [this](Engine& e) {
+        auto& root = e.createObject("root");
+        probe(root, "first");
+        probe(root, "second");
+        probe(e.createObject("kid", &root), "kid");
+    });
+    engine.loadSceneNow(0);
+    GameObject& root = *engine.find("root");
+    Probe* first = root.getComponent<Probe>();
+    ASSERT_EQ(first->tagName, "first");
+    engine.destroy(*first);
+    Probe* kid = engine.find("kid")->getComponent<Probe>();
+    engine.destroy(*kid);
+
+    EXPECT_EQ(root.getComponent<Probe>()->tagName, "second");
+    EXPECT_EQ(root.getComponentInChildren<Probe>()->tagName, "second");
+    EXPECT_EQ(engine.find("kid")->getComponentInParent<Probe>()->tagName, "second");
+    EXPECT_EQ(root.findComponent("Probe"), root.getComponent<Probe>());
+    const std::vector<Probe*> all = root.getComponentsInChildren<Probe>();
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0]->tagName, "second");
+}
+
+TEST_F(EngineFixture, AnObjectKeptAcrossLoadsKeepsItsWholeSubtree) {
+    // Children added after the mark, and a subtree moved under the kept object, stay too.
+    engine.scenes().add("A", [this](Engine& e) {
+        auto& keeper = e.createObject("keeper");
+        e.dontDestroyOnLoad(keeper);
+        probe(e.createObject("late", &keeper), "late");
+        auto& moved = e.createObject("moved");
+        probe(e.createObject("movedKid", &moved), "movedKid");
+        moved.setParent(&keeper);
+        probe(e.createObject("sceneOnly"), "sceneOnly");
+    });
+    engine.scenes().add("B", [](Engine& e) { e.createObject("b"); });
+    engine.loadSceneNow(0);
+    engine.loadSceneNow(1);
+    GameObject* keeper = engine.find("keeper");
+    ASSERT_NE(keeper, nullptr);
+    EXPECT_NE(keeper->findChild("late"), nullptr);
+    EXPECT_NE(keeper->findChild("moved/movedKid"), nullptr);
+    EXPECT_TRUE(keeper->findChild("moved/movedKid")->persistent());
+    EXPECT_EQ(engine.find("sceneOnly"), nullptr);
+    for (const char* gone : {"late", "movedKid"})
+        EXPECT_EQ(std::count(journal.begin(), journal.end(), std::string(gone) + ":OnDestroy"), 0)
+            << gone;
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), std::string("sceneOnly:OnDestroy")), 1);
 }
 
 TEST_F(EngineFixture, QuitCallsApplicationQuitThenDisablesAndDestroys) {

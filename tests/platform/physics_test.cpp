@@ -11,6 +11,7 @@
 
 #include "platform/internal/physics_bullet.h"
 #include "platform/terrain.h"
+#include "platform/testing.h"
 
 namespace {
 
@@ -379,9 +380,9 @@ TEST_F(PhysicsFixture, ScenarioDeliveryCallsBothSidesWithoutMovingAnything) {
     });
     auto& z = *engine.find("Zone")->getComponent<BoxCollider>();
     auto& b = *engine.find("Box")->getComponent<BoxCollider>();
-    physics.deliverTrigger(gw::TriggerPhase::Enter, b, z);
-    physics.deliverTrigger(gw::TriggerPhase::Exit, b, z);
-    physics.deliverContact(b, z, {1, 2, 3});
+    gw::testhooks::deliverTrigger(physics, gw::TriggerPhase::Enter, b, z);
+    gw::testhooks::deliverTrigger(physics, gw::TriggerPhase::Exit, b, z);
+    gw::testhooks::deliverContact(physics, b, z, {1, 2, 3});
     EXPECT_EQ(probeOf("Box").count("Box:enter:Zone"), 1);
     EXPECT_EQ(probeOf("Zone").count("Zone:enter:Box"), 1);
     EXPECT_EQ(probeOf("Zone").count("Zone:exit:Box"), 1);

@@ -203,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(Stores, StoreContract,
                          ::testing::Values(StoreKind{"Memory", false, false},
                                            StoreKind{"File", true, false},
                                            StoreKind{"FileReopened", true, true}),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& tested) { return tested.param.name; });
 
 // ---------------------------------------------------------------------------------------------
 // The file store.
@@ -378,7 +378,7 @@ TEST_P(FileStoreBadEntry, IsMovedAsideWithOneClearLineAndPlayStartsFresh) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FileStoreBadEntry, ::testing::ValuesIn(badEntryCases()),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& tested) { return tested.param.name; });
 
 TEST(FileStore, AStaleJournalGoesAsideWithItsBrokenFile) {
     TempDir dir;

@@ -10,6 +10,7 @@
 #include "SiteFixture.h"
 #include "platform/input.h"
 #include "platform/physics.h"
+#include "platform/testing.h"
 #include "sitework/DumperToolWorking.h"
 
 namespace {
@@ -81,11 +82,12 @@ struct DumperTasksTest : SiteTest {
         return z;
     }
     void enter(gw::GameObject& zone) {
-        physics.deliverTrigger(gw::TriggerPhase::Enter, *truckBox,
-                               *zone.getComponent<gw::BoxCollider>());
+        gw::testhooks::deliverTrigger(physics, gw::TriggerPhase::Enter, *truckBox,
+                                      *zone.getComponent<gw::BoxCollider>());
     }
     void touch(gw::GameObject& other) {
-        physics.deliverContact(*truckBox, *other.getComponent<gw::BoxCollider>(), {});
+        gw::testhooks::deliverContact(physics, *truckBox, *other.getComponent<gw::BoxCollider>(),
+                                      {});
     }
     float heapScale() const { return heap->transform().localScale().x; }
     // Frames in which the heap grew, running until it stops growing for a while.

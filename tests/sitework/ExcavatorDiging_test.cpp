@@ -12,6 +12,7 @@
 #include "SiteFixture.h"
 #include "platform/physics.h"
 #include "platform/terrain.h"
+#include "platform/testing.h"
 #include "sitework/Digg.h"
 #include "sitework/ExcavatorToolsWorking.h"
 
@@ -93,13 +94,13 @@ struct ProbeScene {
     gw::Collider& terrainCollider() const { return *terrain->getComponent<gw::TerrainCollider>(); }
     gw::Collider& zoneCollider() const { return *zone->getComponent<gw::BoxCollider>(); }
     void enter(gw::Collider& other) {
-        physics.deliverTrigger(gw::TriggerPhase::Enter, *probeVolume, other);
+        gw::testhooks::deliverTrigger(physics, gw::TriggerPhase::Enter, *probeVolume, other);
     }
     void stay(gw::Collider& other) {
-        physics.deliverTrigger(gw::TriggerPhase::Stay, *probeVolume, other);
+        gw::testhooks::deliverTrigger(physics, gw::TriggerPhase::Stay, *probeVolume, other);
     }
     void exit(gw::Collider& other) {
-        physics.deliverTrigger(gw::TriggerPhase::Exit, *probeVolume, other);
+        gw::testhooks::deliverTrigger(physics, gw::TriggerPhase::Exit, *probeVolume, other);
     }
     bool bucketIsTrigger() const {
         for (auto* b : bucket)

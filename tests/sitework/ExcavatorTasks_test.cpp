@@ -10,6 +10,7 @@
 
 #include "SiteFixture.h"
 #include "platform/physics.h"
+#include "platform/testing.h"
 #include "sitework/Parking.h"
 
 namespace {
@@ -57,8 +58,8 @@ struct TriggerTest : SiteTest {
         bus->heard.clear();
     }
     void enter(gw::Collider& self, gw::GameObject& zone) {
-        physics.deliverTrigger(gw::TriggerPhase::Enter, self,
-                               *zone.getComponent<gw::BoxCollider>());
+        gw::testhooks::deliverTrigger(physics, gw::TriggerPhase::Enter, self,
+                                      *zone.getComponent<gw::BoxCollider>());
     }
     std::vector<std::string> heard() const {
         std::vector<std::string> out;

@@ -8,6 +8,7 @@
 
 #include "SiteFixture.h"
 #include "platform/physics.h"
+#include "platform/testing.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ struct LoadingStoneTest : SiteTest {
         });
     }
     void enter(gw::Collider& other) {
-        physics.deliverTrigger(gw::TriggerPhase::Enter, *volume, other);
+        gw::testhooks::deliverTrigger(physics, gw::TriggerPhase::Enter, *volume, other);
     }
 };
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/device.h"
+#include "platform/testing.h"
 
 namespace {
 
@@ -155,7 +156,7 @@ TEST(DashboardMaths, NeedleAngles) {
 }
 
 TEST_F(DashboardFixture, LabelsAndNeedleFollowTheTargetVehicleOneFrameLate) {
-    truck->setDriveStateForTests(6, 5000, 20);
+    gw::testhooks::setDriveState(*truck, 6, 5000, 20);
     engine.runFrames(1, 0.25);  // 6 x 0.25 clamps to 1: the needle reaches the target at once
     EXPECT_EQ(unit->text, "km/h");
     EXPECT_EQ(speedLabel->text, "0") << "the speed computed in the previous frame";
@@ -166,7 +167,7 @@ TEST_F(DashboardFixture, LabelsAndNeedleFollowTheTargetVehicleOneFrameLate) {
     EXPECT_EQ(gearLabel->text, "5");
 
     dash->isMetric = false;
-    truck->setDriveStateForTests(0, 10000, -20);  // reversing: the speed is a magnitude
+    gw::testhooks::setDriveState(*truck, 0, 10000, -20);  // reversing: the speed is a magnitude
     engine.runFrames(2, 0.25);
     EXPECT_EQ(unit->text, "mph");
     EXPECT_EQ(speedLabel->text, "37");
@@ -176,7 +177,7 @@ TEST_F(DashboardFixture, LabelsAndNeedleFollowTheTargetVehicleOneFrameLate) {
 
 TEST_F(DashboardFixture, NeedleIsSmoothedOnGameTime) {
     engine.runFrames(1, 0.25);
-    truck->setDriveStateForTests(2, 10000, 0);
+    gw::testhooks::setDriveState(*truck, 2, 10000, 0);
     engine.runFrames(1, 0.05);  // 6 x 0.05: 30 % of the way, to 3000 rpm
     EXPECT_NEAR(needle->transform().eulerAngles().z, dash->NeedleAngle(3000), 1e-2f);
     engine.setTimeScale(0);
@@ -186,7 +187,7 @@ TEST_F(DashboardFixture, NeedleIsSmoothedOnGameTime) {
 
 TEST_F(DashboardFixture, OrbitTargetOnAChildOfTheVehicleShowsThatVehicle) {
     orbit->target = truckAim;  // where the camera button aims it
-    truck->setDriveStateForTests(3, 0, 10);
+    gw::testhooks::setDriveState(*truck, 3, 0, 10);
     engine.runFrames(2, 0.25);
     EXPECT_EQ(speedLabel->text, "30");
     EXPECT_EQ(labels(), (std::vector<std::string>{"Axle 1 [powered]", "Axle 2 [powered]",
@@ -201,7 +202,7 @@ TEST_F(DashboardFixture, ControllerOnAPartOfTheVehicleIsFound) {
     c.axles.resize(1);
     auto& campos = engine.createObject("campos", &root);
     orbit->target = &engine.createObject("look", &campos);
-    c.setDriveStateForTests(2, 0, 5);
+    gw::testhooks::setDriveState(c, 2, 0, 5);
     engine.runFrames(3, 0.25);
     EXPECT_EQ(speedLabel->text, "15");
     EXPECT_EQ(labels(), (std::vector<std::string>{"Axle 1 [powered]"}));
@@ -280,7 +281,7 @@ TEST_F(DashboardFixture, ButtonsRebuiltOneFrameAfterTheTargetChanges) {
 }
 
 TEST_F(DashboardFixture, FramesWithoutCameraTargetOrControllerAreSkipped) {
-    truck->setDriveStateForTests(4, 0, 10);
+    gw::testhooks::setDriveState(*truck, 4, 0, 10);
     engine.runFrames(2, 0.25);
     ASSERT_EQ(speedLabel->text, "30");
     struct Case {
@@ -294,11 +295,11 @@ TEST_F(DashboardFixture, FramesWithoutCameraTargetOrControllerAreSkipped) {
     };
     for (const auto& c : cases) {
         engine.loadSceneNow(0);
-        truck->setDriveStateForTests(4, 0, 10);
+        gw::testhooks::setDriveState(*truck, 4, 0, 10);
         engine.runFrames(2, 0.25);
         c.arrange(*this);
         engine.runFrames(1, 0.25);  // a destroyed camera is gone at the end of this frame
-        truck->setDriveStateForTests(5, 0, 20);
+        gw::testhooks::setDriveState(*truck, 5, 0, 20);
         speedLabel->text = "untouched";
         engine.runFrames(3, 0.25);
         EXPECT_EQ(speedLabel->text, "untouched") << c.name;

@@ -5,6 +5,7 @@
 
 #include <iterator>
 
+#include "platform/testing.h"
 #include "platform/time.h"
 #include "vehicle/Inputs.h"
 
@@ -38,7 +39,7 @@ TEST_F(LightingFixture, IntensityByGearAndBrake) {
     } cases[] = {{0, false, 8}, {-1, false, 8}, {1, false, 4}, {2, false, 4},
                  {7, false, 4}, {0, true, 8},   {1, true, 8},  {5, true, 8}};
     for (const auto& c : cases) {
-        car->setDriveStateForTests(c.gear, 0, 0);
+        gw::testhooks::setDriveState(*car, c.gear, 0, 0);
         car->brake = c.brake;
         left->intensity = right->intensity = 1;
         lighting.Main(*car);
@@ -48,7 +49,7 @@ TEST_F(LightingFixture, IntensityByGearAndBrake) {
 }
 
 TEST_F(LightingFixture, AMissingLampDisablesTheStage) {
-    car->setDriveStateForTests(0, 0, 0);
+    gw::testhooks::setDriveState(*car, 0, 0, 0);
     lighting.rearRight = nullptr;
     left->intensity = 1;
     lighting.Main(*car);
@@ -76,7 +77,7 @@ TEST(LightingStep, LampsFollowTheBrakeOneStepLate) {
     ASSERT_NE(lighting, nullptr) << "Install() gives new controllers the game's lamps stage";
     lighting->rearLeft = lamps[0];
     lighting->rearRight = lamps[1];
-    car->setDriveStateForTests(3, 0, 0);
+    gw::testhooks::setDriveState(*car, 3, 0, 0);
 
     struct Step {
         bool held;
