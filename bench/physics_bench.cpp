@@ -1,5 +1,6 @@
 // The physics world's cost: one step of a gameplay-sized site, height-block edits as the
-// collider sees them, and upward ray casts against the terrain.
+// collider sees them, upward ray casts against the terrain, and a route of many checkpoints
+// joining and leaving the world.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -245,5 +246,29 @@ void BM_UpwardRayAgainstTerrain(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_UpwardRayAgainstTerrain);
+
+// A level's route of N trigger checkpoints, spread over the site: built, stepped once, torn
+// down with the world. Each collider joins and leaves in constant time, so the cost per
+// checkpoint stays flat as N grows (what remains above linear is the broadphase's tree).
+void BM_CheckpointRouteBuildAndTeardown(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        Engine engine;
+        auto& route = engine.createObject("CheckPoints");
+        for (int i = 0; i < count; ++i) {
+            auto& cp = engine.createObject("CheckPoint", &route);
+            cp.transform().setPosition(
+                {static_cast<float>(i % 100) * 10.f, 0, static_cast<float>(i / 100) * 10.f});
+            cp.addComponent<gw::BoxCollider>(Vec3{}, Vec3{5, 3, 2}, true);
+        }
+        engine.frame(0.02);
+    }
+    state.SetComplexityN(count);
+}
+BENCHMARK(BM_CheckpointRouteBuildAndTeardown)
+    ->RangeMultiplier(4)
+    ->Range(256, 16384)
+    ->Complexity()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
