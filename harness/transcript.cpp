@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "platform/escape.h"
+
 namespace gw::scenario {
 
 std::string formatRecord(const Record& r) {
@@ -12,14 +14,15 @@ std::string formatRecord(const Record& r) {
     std::string out = stamp + r.kind;
     if (r.details.empty()) return out;
     out += ' ';
-    // One record is one line, whatever a log line or a name holds.
+    // One record is one line, whatever a log line or a name holds, and no record can drive the
+    // terminal it is printed on: other control bytes are shown as \xNN.
     for (char c : r.details) {
         if (c == '\n')
             out += "\\n";
         else if (c == '\r')
             out += "\\r";
         else
-            out += c;
+            out += escapeControlBytes(std::string_view(&c, 1));
     }
     return out;
 }

@@ -550,6 +550,20 @@ TEST_F(ScenarioRunnerTest, FailuresSayWhatWasFound) {
     }
 }
 
+// A failure repeats the script's words; control bytes in them are shown, not sent to the
+// terminal, and the record stays one line.
+TEST_F(ScenarioRunnerTest, FailuresShowControlBytesOfTheScriptEscaped) {
+    RunResult r = run("click name:Play\nexpect text path:Canvas/Title \"Bye\x1b[2J\x07\"\n");
+    EXPECT_EQ(r.failed, 1) << dump(r);
+    EXPECT_TRUE(hasPart(r,
+                        "expect FAIL t.scn:2: expect text path:Canvas/Title "
+                        "\"Bye\\x1b[2J\\x07\": found \"Welcome\""))
+        << dump(r);
+    for (const std::string& line : r.lines) {
+        EXPECT_EQ(line.find_first_of("\x1b\x07"), std::string::npos) << line;
+    }
+}
+
 TEST_F(ScenarioRunnerTest, WaitGameGivesUpWhileTheClockStands) {
     RunResult r = run("call Door.Pause\nwait-game 1\nexpect timescale 0\n");
     EXPECT_EQ(r.failed, 1) << dump(r);
