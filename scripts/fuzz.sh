@@ -22,6 +22,9 @@ targets=(scenario_parser level_data settings store_open)
 rm -rf "$seeds"
 for t in "${targets[@]}"; do mkdir -p "$corpus/$t" "$seeds/$t" "$crashes/$t"; done
 cp tests/scenarios/*.scn "$seeds/scenario_parser/"
+for f in tests/scenarios/common/*.scn; do
+  [ -e "$f" ] && cp "$f" "$seeds/scenario_parser/common_$(basename "$f")"
+done
 cp assets/levels.json "$seeds/level_data/"
 cp assets/settings.default.json "$seeds/settings/"
 # A store file as play leaves it, written by the game itself.

@@ -16,7 +16,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -60,13 +59,6 @@ std::vector<fs::path> levelScripts(const fs::path& dir) {
     return found;
 }
 
-std::string readText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -81,15 +73,17 @@ int main(int argc, char** argv) {
         return 2;
     }
     int rainScripts = 0;
-    std::vector<sc::Script> parsed;
+    std::vector<std::string> paths;
     for (const auto& path : scripts) {
-        std::vector<sc::ScriptError> errors;
-        parsed.push_back(sc::loadScriptText(readText(path), path.string(), gameHooks(), errors));
-        if (!errors.empty()) {
-            std::fprintf(stderr, "%s\n", errors.front().text().c_str());
-            return 2;
-        }
+        paths.push_back(path.string());
         rainScripts += path.filename().string().find("_rain") != std::string::npos ? 1 : 0;
+    }
+    // Read as `groundworks run` reads them, included files and all.
+    std::vector<sc::ScriptError> errors;
+    const std::vector<sc::Script> parsed = sc::loadScripts(paths, gameHooks(), errors);
+    if (!errors.empty()) {
+        std::fprintf(stderr, "%s\n", errors.front().text().c_str());
+        return 2;
     }
 
     std::vector<long> samples;  // KiB after each play
