@@ -1,9 +1,11 @@
-// The groundworks command: `run` plays scenario scripts headless, `demo` is the main job.
+// The groundworks command: `play` opens the game in a window, `run` plays scenario scripts
+// headless (or shown in a window), `demo` is the main job.
 #include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "app/play.h"
 #include "app/scenario_bus.h"
 #include "autopilot/Autopilot.h"
 #include "content/GameScenes.h"
@@ -21,6 +23,8 @@ const char* const kHelp =
     "usage: groundworks COMMAND [ARGS]\n"
     "\n"
     "commands:\n"
+    "  play [OPTIONS]           open the game in a window (groundworks play --help tells\n"
+    "                           the options)\n"
     "  demo                     the main job: a headless run of the whole-road script,\n"
     "                           printing its transcript\n"
     "  demo --autopilot [--level N] [--mode career|rain] [--all] [--jobs N] [--record FILE]\n"
@@ -159,6 +163,7 @@ int run(const std::vector<std::string>& args) {
         std::fputs(sc::kRunHelp, stdout);
         return 0;
     }
+    if (options.window) options.run.view = windowView();
     return sc::runScripts(options, gameHooks(), stdout, stderr, true);
 }
 
@@ -199,6 +204,10 @@ int main(int argc, char** argv) {
         }
         const std::string dataDir = readableDataDir();
         return dataDir.empty() ? 2 : demo(dataDir);
+    }
+    if (args[0] == "play") {
+        if (readableDataDir().empty()) return 2;
+        return play({args.begin() + 1, args.end()});
     }
     if (args[0] == "run") {
         if (readableDataDir().empty()) {

@@ -28,6 +28,8 @@ const char* const kRunHelp =
     "  --settings FILE\n"
     "                 run with the settings file FILE instead of the built-in settings\n"
     "  --quiet        print only expectation results and the summary\n"
+    "  --window       show the run in a window with the real renderer (the transcript stays\n"
+    "                 the same); pictures have the device's screen size\n"
     "  --help         show this text\n"
     "\n"
     "The last line is the summary \"N passed, N failed\", counting expectations.\n"
@@ -48,6 +50,7 @@ const char* const kRunHelp =
     "  world     teleport SEL TO_SEL | enter|stay|exit SEL ZONE_SEL | touch SEL OTHER_SEL |\n"
     "            show SEL | hide SEL | enable SEL Class | disable SEL Class |\n"
     "            raise NAME [PAYLOAD...]\n"
+    "  window    screenshot FILE (a PNG of the frame; skipped without --window)\n"
     "  checks    mark | expect CHECK | until CHECK [within S] | set-field Class.field VALUE\n"
     "  CHECK     store KEY VALUE|absent | active SEL yes|no | event NAME [PAYLOAD...] |\n"
     "            no-event NAME | log \"TEXT\" | analytics STATUS NAME [NAME2 [NAME3]] |\n"
@@ -92,6 +95,8 @@ bool parseRunArguments(const std::vector<std::string>& args, CliOptions& out, st
             out.help = true;
         } else if (a == "--quiet") {
             out.quiet = true;
+        } else if (a == "--window") {
+            out.window = true;
         } else if (a == "--store") {
             const std::string* v = value("--store");
             if (!v) return false;

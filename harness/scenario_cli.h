@@ -16,6 +16,7 @@ struct CliOptions {
     RunOptions run;
     bool quiet = false;
     bool help = false;
+    bool window = false;  // show the run in a window (the caller supplies run.view)
     std::vector<std::string> scripts;
 };
 

@@ -635,6 +635,12 @@ bool LineParser::command(Command& cmd) {
                                                  : " SEL ZONE_SEL");
         return arity(2, 2, usage.c_str()) && selector(1, cmd.selector) && selector(2, cmd.target);
     }
+    if (k == "screenshot") {
+        cmd.kind = K::Screenshot;
+        if (!arity(1, 1, "screenshot FILE")) return false;
+        cmd.text = w[1].text;
+        return true;
+    }
     if (k == "mark") {
         cmd.kind = K::Mark;
         return arity(0, 0, "mark");

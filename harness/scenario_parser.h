@@ -105,6 +105,8 @@ enum class CommandKind {
     Enable,
     Disable,
     AdClick,
+    // the window
+    Screenshot,
 };
 
 enum class CheckKind {

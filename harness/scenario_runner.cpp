@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -211,9 +212,11 @@ public:
         if (hooks_.registerScenes) hooks_.registerScenes(e);
         registerEngineClasses(e.registry());
         if (hooks_.registerClasses) hooks_.registerClasses(e.registry());
+        if (options.view) view_ = options.view(e);
     }
 
     ~Runner() {
+        view_.reset();
         if (hooks_.observeBus) hooks_.observeBus({});
         engine_->trace().setListener({});
         engine_->log().setObserver({});
@@ -251,6 +254,20 @@ private:
                                   std::to_string(c.line) + ": " + c.source + ": " + what);
     }
 
+    // Screenshots stay off the transcript, so it reads the same with or without a window.
+    void screenshot(const Command& c) {
+        if (!view_) {
+            if (!screenshotNoted_)
+                std::fprintf(stderr, "%s:%d: screenshot skipped: no window (run --window)\n",
+                             script_.file.c_str(), c.line);
+            screenshotNoted_ = true;
+            return;
+        }
+        // A picture that could not be written fails the run: a test waits for that file.
+        std::string error;
+        if (!view_->screenshot(*engine_, c.text, error)) fail(c, error);
+    }
+
     // --- time ---
 
     double frameTime() const { return 1.0 / static_cast<double>(fps_); }
@@ -258,6 +275,7 @@ private:
     void step() {
         if (over()) return;
         engine_->frame(frameTime());
+        if (view_) view_->frameDone(*engine_);
     }
 
     // The driver's lines run between frames, each parsed as a one-line script; a line that
@@ -437,6 +455,9 @@ private:
                 break;
             case CommandKind::Mark:
                 transcript_.mark();
+                break;
+            case CommandKind::Screenshot:
+                screenshot(c);
                 break;
             case CommandKind::SetField:
                 setField(c);
@@ -1286,6 +1307,8 @@ private:
     std::unique_ptr<GameServices> services_;
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<ToastDisplay> toasts_;
+    std::unique_ptr<RunView> view_;
+    bool screenshotNoted_ = false;
     int fps_ = 60;
     bool started_ = false;
     int passed_ = 0;

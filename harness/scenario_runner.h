@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -39,10 +40,24 @@ struct GameHooks {
         raiseEvent;
 };
 
+// Shows the world while a script plays it (the window). It only reads the world, so the
+// transcript is the same with or without one.
+class RunView {
+public:
+    virtual ~RunView() = default;
+    // After every frame of the run.
+    virtual void frameDone(Engine& engine) = 0;
+    // Writes the current picture as a PNG file; false with `error` set when it cannot.
+    virtual bool screenshot(Engine& engine, const std::string& path, std::string& error) = 0;
+};
+using RunViewFactory = std::function<std::unique_ptr<RunView>(Engine&)>;
+
 struct RunOptions {
     std::string storePath;  // empty: a fresh in-memory store
     std::uint64_t seed = 1;
     std::string settingsPath;  // empty: the built-in settings
+    // Makes the view once the game is set up; empty runs headless (screenshots are skipped).
+    RunViewFactory view;
 };
 
 // A live player: once the script's own commands have run, it is asked before every frame for

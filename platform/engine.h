@@ -280,6 +280,9 @@ public:
     const Time& time() const { return time_; }
     float timeScale() const { return time_.timeScale; }
     void setTimeScale(float scale);
+    // Game time gathered towards the next physics step, in seconds (0 <= t < 0.02 between
+    // frames): how far the world has moved on from its last physics state.
+    double fixedStepRemainder() const { return fixedAccumulator_; }
 
     // --- objects ---
     GameObject& createObject(std::string name, GameObject* parent = nullptr);

@@ -39,6 +39,7 @@ void TerrainData::setHeightmapResolution(int resolution) {
     heights_.assign(static_cast<std::size_t>(resolution_) * resolution_, 0.f);
     dirtyHeights_ = {};
     dirtyHeights_.add(0, 0, resolution_, resolution_);
+    journal(true, {0, 0, resolution_, resolution_});
     ++layoutVersion_;
 }
 
@@ -75,6 +76,7 @@ void TerrainData::setHeights(int xBase, int yBase, const HeightBlock& block) {
     }
     const DirtyRect written{xBase + c0, yBase + r0, c1 - c0, r1 - r0};
     dirtyHeights_.add(written.x, written.y, written.width, written.height);
+    journal(true, written);
     for (HeightEditListener* l : listeners_.list) l->heightsEdited(written);
 }
 
@@ -125,6 +127,7 @@ void TerrainData::setAlphamapLayout(int width, int height, int layers) {
         alphas_[i] = 1.f;
     dirtyAlphas_ = {};
     dirtyAlphas_.add(0, 0, alphaWidth_, alphaHeight_);
+    journal(false, {0, 0, alphaWidth_, alphaHeight_});
 }
 
 AlphaBlock TerrainData::getAlphamaps(int x, int y, int width, int height) const {
@@ -173,6 +176,22 @@ void TerrainData::setAlphamaps(int x, int y, const AlphaBlock& block) {
             std::copy(src, src + n, dst);
     }
     dirtyAlphas_.add(x + c0, y + r0, c1 - c0, r1 - r0);
+    journal(false, {x + c0, y + r0, c1 - c0, r1 - r0});
+}
+
+void TerrainData::journal(bool heights, const DirtyRect& cells) {
+    journal_.push_back({++editSerial_, heights, cells});
+    if (journal_.size() > kEditJournal) journal_.pop_front();
+}
+
+bool TerrainData::editsSince(std::uint64_t serial, std::vector<TerrainEdit>& out) const {
+    if (serial >= editSerial_) return true;
+    // The journal holds serials editSerial_ - size + 1 .. editSerial_.
+    const std::uint64_t oldestKept = editSerial_ - journal_.size() + 1;
+    if (serial + 1 < oldestKept) return false;
+    for (const TerrainEdit& e : journal_)
+        if (e.serial > serial) out.push_back(e);
+    return true;
 }
 
 DirtyRect TerrainData::takeDirtyHeights() {

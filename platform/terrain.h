@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -61,6 +62,13 @@ struct DirtyRect {
     int x = 0, y = 0, width = 0, height = 0;
     bool empty() const { return width <= 0 || height <= 0; }
     void add(int x0, int y0, int w, int h);
+};
+
+// One block write (or a whole-map reset) as the renderer reads it, in the order of edits.
+struct TerrainEdit {
+    std::uint64_t serial = 0;  // 1 for the data's first edit, then one more for each
+    bool heights = true;       // heights, else texture weights (in alphamap cells)
+    DirtyRect cells;
 };
 
 // Hears of every height block write as it is made, with the cells it wrote (never empty).
@@ -113,6 +121,14 @@ public:
     const float* heightSamples() const { return heights_.data(); }
     // Grows when the resolution or size changes (the collider then rebuilds its shape).
     std::uint64_t layoutVersion() const { return layoutVersion_; }
+    // The serial of the latest edit; 0 before any.
+    std::uint64_t editSerial() const { return editSerial_; }
+    // Appends to `out`, oldest first, every edit made after `serial`. False when some of them
+    // are no longer kept (only the latest kEditJournal are): the reader then rereads the whole
+    // map. Reading changes nothing, so any number of readers may follow the same data.
+    bool editsSince(std::uint64_t serial, std::vector<TerrainEdit>& out) const;
+    static constexpr std::size_t kEditJournal = 256;
+
     // A listener stays registered with this data until removed; a copy of the data has none.
     void addHeightListener(HeightEditListener* listener);
     void removeHeightListener(HeightEditListener* listener);
@@ -133,7 +149,11 @@ private:
     std::vector<float> alphas_;
     DirtyRect dirtyHeights_, dirtyAlphas_;
     std::uint64_t layoutVersion_ = 0;
+    std::uint64_t editSerial_ = 0;
+    std::deque<TerrainEdit> journal_;
     Listeners listeners_;
+
+    void journal(bool heights, const DirtyRect& cells);
 };
 
 // The scene's single active terrain: while enabled it is the engine's Terrain service.

@@ -37,10 +37,18 @@ private:
     std::vector<std::string> triggers_;
 };
 
+// How a particle effect looks on screen; the game only plays and stops it.
+enum class ParticleStyle { Dust, Pour, Sparkle, Rain };
+
 class ParticleEffect : public Component {
     GW_COMPONENT(ParticleEffect)
 public:
     bool playOnAwake = false;
+    ParticleStyle style = ParticleStyle::Dust;
+    Color color{0.75f, 0.62f, 0.42f, 1};
+    float size = 0.25f;    // metres across one particle
+    float radius = 0.5f;   // metres around the object where particles start
+    int count = 40;        // particles alive at once
     void Play() {
         playing_ = true;
         ++plays_;
@@ -57,17 +65,42 @@ private:
     int plays_ = 0;
 };
 
+enum class LightType { Directional, Point };
+
+// A directional light shines along its object's forward axis; a point light lights `range`
+// metres around its object.
 class Light : public Component {
     GW_COMPONENT(Light)
 public:
+    LightType type = LightType::Directional;
     float intensity = 1;
     Color color;
+    float range = 6;
 };
+
+// A view of the world. The window shows the live camera of the highest depth that renders to
+// the screen; a camera with a target texture renders into that texture (the minimap).
+class Camera : public Component {
+    GW_COMPONENT(Camera)
+public:
+    float fieldOfView = 60;  // vertical, degrees
+    float nearClip = 0.3f;
+    float farClip = 1000;
+    float depth = 0;
+    bool orthographic = false;
+    float orthographicSize = 50;  // half the view's height in metres
+    std::string targetTexture;    // empty: the screen
+};
+
+// Generated textures a material may show: none is plain colour.
+enum class MaterialTexture { None, Treads, Water, Stripes, Checker, Rough };
 
 struct Material {
     std::string name;
     Color color;
     Vec2 mainTextureOffset;
+    MaterialTexture mainTexture = MaterialTexture::None;
+    Vec2 mainTextureScale{1, 1};
 };
 
 enum class MeshShape { Box, Cylinder, Plane, Sphere };
@@ -78,6 +111,12 @@ class MeshRenderer : public Component {
     GW_COMPONENT(MeshRenderer)
 public:
     MeshShape shape = MeshShape::Box;
+    // The mesh's own extent and centre in its object's space (a box of size 1 by default; a
+    // cylinder stands along Y, a plane lies in XZ). The object's scale applies on top.
+    Vec3 size{1, 1, 1};
+    Vec3 center;
+    Vec3 rotation;  // degrees, the mesh's own turn inside its object (a wheel's axle along X)
+    bool castShadows = true;
     std::shared_ptr<Material> sharedMaterial = std::make_shared<Material>();
     Material& material();
     bool hasOwnMaterial() const { return ownsMaterial_; }

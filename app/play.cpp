@@ -1,0 +1,225 @@
+// The window commands: the game played in a window with the player's own store and settings,
+// and scripted runs shown in a window so that their screenshots can be taken.
+#include "app/play.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+#include <memory>
+
+#include "backends/frame_loop.h"
+#include "backends/window_presenter.h"
+#include "content/GameScenes.h"
+#include "platform/analytics_sdk.h"
+#include "platform/device.h"
+#include "platform/engine.h"
+#include "platform/game_services.h"
+#include "platform/physics.h"
+#include "platform/scenario_parser.h"
+#include "platform/settings.h"
+#include "platform/store.h"
+#include "platform/vehicle_kit.h"
+
+namespace sc = gw::scenario;
+
+const char* const kPlayHelp =
+    "usage: groundworks play [OPTIONS]\n"
+    "\n"
+    "Opens a window and plays the game from the launch screen, with your saved progress and\n"
+    "settings. F11 toggles fullscreen; closing the window quits.\n"
+    "\n"
+    "options:\n"
+    "  --size WxH          window size in pixels (default 1280x720)\n"
+    "  --fullscreen        start fullscreen\n"
+    "  --level N           start straight in level N (1 to 15), as level selection would\n"
+    "  --mode career|rain  the mode for --level (default career)\n"
+    "  --seed N            seed of the game's random numbers (default: from the clock)\n"
+    "  --no-vsync          draw as fast as possible (for measuring)\n"
+    "  --frames N          quit after N frames (for tests)\n"
+    "  --help              show this text\n";
+
+namespace {
+
+struct PlayOptions {
+    gw::WindowOptions window;
+    int level = 0;
+    bool rain = false;
+    bool modeGiven = false;
+    std::optional<std::uint64_t> seed;
+    long long frames = 0;
+    bool help = false;
+};
+
+bool parseSize(const std::string& text, int& w, int& h) {
+    const auto x = text.find('x');
+    if (x == std::string::npos) return false;
+    auto a = sc::parseInteger(text.substr(0, x));
+    auto b = sc::parseInteger(text.substr(x + 1));
+    if (!a || !b || *a < 64 || *b < 64 || *a > 16384 || *b > 16384) return false;
+    w = static_cast<int>(*a);
+    h = static_cast<int>(*b);
+    return true;
+}
+
+bool parsePlay(const std::vector<std::string>& args, PlayOptions& o, std::string& error) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&]() -> const std::string* {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return nullptr;
+            }
+            return &args[++i];
+        };
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--fullscreen") {
+            o.window.fullscreen = true;
+        } else if (a == "--no-vsync") {
+            o.window.vsync = false;
+        } else if (a == "--size") {
+            const std::string* v = value();
+            if (!v) return false;
+            if (!parseSize(*v, o.window.width, o.window.height)) {
+                error = "--size takes WIDTHxHEIGHT from 64x64 to 16384x16384, not \"" + *v + "\"";
+                return false;
+            }
+        } else if (a == "--level") {
+            const std::string* v = value();
+            if (!v) return false;
+            auto n = sc::parseInteger(*v);
+            if (!n || *n < 1 || *n > 15) {
+                error = "--level takes a level number from 1 to 15, not \"" + *v + "\"";
+                return false;
+            }
+            o.level = static_cast<int>(*n);
+        } else if (a == "--mode") {
+            const std::string* v = value();
+            if (!v) return false;
+            if (*v != "career" && *v != "rain") {
+                error = "--mode takes career or rain, not \"" + *v + "\"";
+                return false;
+            }
+            o.rain = *v == "rain";
+            o.modeGiven = true;
+        } else if (a == "--seed") {
+            const std::string* v = value();
+            if (!v) return false;
+            auto n = sc::parseInteger(*v);
+            if (!n || *n < 0) {
+                error = "--seed takes a whole number of at least 0, not \"" + *v + "\"";
+                return false;
+            }
+            o.seed = static_cast<std::uint64_t>(*n);
+        } else if (a == "--frames") {
+            const std::string* v = value();
+            if (!v) return false;
+            auto n = sc::parseInteger(*v);
+            if (!n || *n < 1) {
+                error = "--frames takes a whole number of at least 1, not \"" + *v + "\"";
+                return false;
+            }
+            o.frames = *n;
+        } else {
+            error = "unknown option \"" + a + "\" (see groundworks play --help)";
+            return false;
+        }
+    }
+    if (o.modeGiven && o.level == 0) {
+        error = "--mode needs --level";
+        return false;
+    }
+    return true;
+}
+
+// What `groundworks run --window` shows: the run's frames, in a window the size of the
+// device's screen, drawn at most 30 times a second of real time (screenshots always draw).
+class WindowRunView : public sc::RunView {
+public:
+    explicit WindowRunView(std::unique_ptr<gw::WindowPresenter> p) : presenter_(std::move(p)) {}
+    void frameDone(gw::Engine& engine) override {
+        presenter_->window().pumpEvents();
+        presenter_->frameDone(engine);
+    }
+    bool screenshot(gw::Engine& engine, const std::string& path, std::string& error) override {
+        return presenter_->screenshot(engine, path, error);
+    }
+
+private:
+    std::unique_ptr<gw::WindowPresenter> presenter_;
+};
+
+}  // namespace
+
+sc::RunViewFactory windowView() {
+    return [](gw::Engine& engine) -> std::unique_ptr<sc::RunView> {
+        gw::PresenterOptions o;
+        o.offscreen = true;
+        o.minSecondsBetweenDraws = 1.0 / 30;
+        o.window.title = "Groundworks (scripted run)";
+        // The window shows the picture scaled to fit; the picture has the device's size.
+        const int w = engine.device().screenWidth(), h = engine.device().screenHeight();
+        const float s = std::min(1.f, std::min(1280.f / static_cast<float>(std::max(1, w)),
+                                               720.f / static_cast<float>(std::max(1, h))));
+        o.window.width = std::max(64, static_cast<int>(static_cast<float>(w) * s));
+        o.window.height = std::max(64, static_cast<int>(static_cast<float>(h) * s));
+        o.window.vsync = false;
+        std::string error;
+        auto presenter = gw::WindowPresenter::open(engine, o, error);
+        if (!presenter) {
+            std::fprintf(stderr, "groundworks run --window: %s\n", error.c_str());
+            std::exit(2);
+        }
+        return std::make_unique<WindowRunView>(std::move(presenter));
+    };
+}
+
+int play(const std::vector<std::string>& args) {
+    PlayOptions o;
+    std::string error;
+    if (!parsePlay(args, o, error)) {
+        std::fprintf(stderr, "groundworks play: %s\n", error.c_str());
+        return 2;
+    }
+    if (o.help) {
+        std::fputs(kPlayHelp, stdout);
+        return 0;
+    }
+    gw::Engine engine;
+    engine.setStore(gw::openFileStore(gw::defaultStorePath(), engine.log()));
+    engine.device().setHeadless(false);
+    engine.device().random().setSeed(o.seed ? *o.seed : static_cast<std::uint64_t>(std::time(nullptr)));
+    gw::GameServicesOptions so;
+    so.headless = false;
+    so.analyticsFile = gw::defaultAnalyticsPath();
+    gw::GameServices services(engine, gw::Settings::load(gw::defaultSettingsPath(), engine.log()),
+                              so);
+    gw::PhysicsWorld physics(engine);
+    gw::ToastDisplay toasts(engine);
+    registerGameScenes(engine);
+    registerGameClasses(engine.registry());
+
+    gw::PresenterOptions po;
+    po.window = o.window;
+    auto presenter = gw::WindowPresenter::open(engine, po, error);
+    if (!presenter) {
+        std::fprintf(stderr, "groundworks play: %s\n", error.c_str());
+        return 2;
+    }
+    engine.device().setScreenSize(presenter->window().pixelWidth(),
+                                  presenter->window().pixelHeight());
+    std::fprintf(stderr, "groundworks play: %dx%d on %s\n", presenter->window().pixelWidth(),
+                 presenter->window().pixelHeight(), presenter->window().rendererName().c_str());
+    if (o.level > 0) {
+        // As level selection leaves it: the level and the mode, then the gameplay scene.
+        engine.store().setInt("levelno", o.level);
+        engine.store().setString("Mode_selection", o.rain ? "RainyMode" : "CareerMode");
+        engine.loadSceneNow(4);
+    } else {
+        engine.loadSceneNow(0);
+    }
+    gw::FrameLoop loop;
+    loop.run(engine, *presenter, o.frames);
+    return 0;
+}

@@ -1,0 +1,43 @@
+// The window's frame loop.
+#include "backends/frame_loop.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstdio>
+
+#include "backends/window_presenter.h"
+#include "platform/device.h"
+#include "platform/engine.h"
+
+namespace gw {
+
+void FrameLoop::run(Engine& engine, WindowPresenter& presenter, long long maxFrames) {
+    SdlWindow& window = presenter.window();
+    const Uint64 frequency = SDL_GetPerformanceFrequency();
+    Uint64 last = SDL_GetPerformanceCounter();
+    while (!engine.quitRequested()) {
+        window.pumpEvents();
+        if (window.closeRequested()) break;
+        // A resize is seen by the game at this frame.
+        const int w = window.pixelWidth(), h = window.pixelHeight();
+        if (w > 0 && h > 0 && (w != engine.device().screenWidth() || h != engine.device().screenHeight()))
+            engine.device().setScreenSize(w, h);
+        const Uint64 now = SDL_GetPerformanceCounter();
+        const double measured = static_cast<double>(now - last) / static_cast<double>(frequency);
+        last = now;
+        const double dt =
+            clock_.engineDelta(measured, engine.fixedStepRemainder(), engine.timeScale());
+        if (std::string notice = clock_.takeNotice(); !notice.empty())
+            std::fprintf(stderr, "%s\n", notice.c_str());
+        for (auto& h : before_) h(engine, dt);
+        engine.frame(dt);
+        for (auto& h : after_) h(engine, dt);
+        ++frames_;
+        if (engine.quitRequested()) break;
+        presenter.frameDone(engine);
+        if (maxFrames > 0 && frames_ >= maxFrames) break;
+    }
+    engine.quit();
+}
+
+}  // namespace gw

@@ -1,0 +1,65 @@
+// The 3D renderer: draws an engine's world as it stands (terrain, mesh shapes, lights, shadows,
+// particle effects, sky and fog, the minimap camera's picture) and then the widget pass. It only
+// reads the world. OpenGL ES 3.0 features only, so the browser build draws with it too.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "backends/ui_painter.h"
+
+namespace gw {
+
+class Engine;
+class PoseHistory;
+
+struct RenderOptions {
+    bool world = true;    // false: clear only (the benchmark's floor)
+    bool shadows = true;  // the sun's shadow map
+    bool widgets = true;
+};
+
+struct RenderStats {
+    int meshes = 0;         // mesh shapes drawn in the main view
+    int tilesDrawn = 0;     // terrain tiles inside the view
+    int tilesRebuilt = 0;   // tiles re-uploaded this frame after height edits
+    int weightUploads = 0;  // paint-weight rectangles uploaded this frame
+    int particles = 0;
+    bool camera = false;    // a camera of the scene showed the world
+};
+
+class Renderer {
+public:
+    // Null with `error` set when a shader does not build on this driver. Needs a current context.
+    static std::unique_ptr<Renderer> create(std::string& error);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Draws into framebuffer `target` (0: the window) of width x height pixels. `poses` (may be
+    // null) gives the interpolated body poses.
+    void render(Engine& engine, const PoseHistory* poses, unsigned target, int width, int height);
+
+    void setOptions(const RenderOptions& o) { options_ = o; }
+    const RenderOptions& options() const { return options_; }
+    // The painter of the 2D pass; null draws no widgets. Not owned.
+    void setUiPainter(UiPainter* painter) { painter_ = painter; }
+    const RenderStats& stats() const { return stats_; }
+    // The texture a camera with that target name renders into, 0 when none has yet.
+    unsigned cameraTexture(const std::string& name) const;
+
+    // Brings the terrain's GPU copy up to date with its edits now (render does this itself).
+    void syncTerrain(Engine& engine);
+
+    struct Impl;
+
+private:
+    Renderer();
+    std::unique_ptr<Impl> impl_;
+    RenderOptions options_;
+    UiPainter* painter_ = nullptr;
+    RenderStats stats_;
+    unsigned currentTarget_ = 0;  // the framebuffer a pass returns to after the shadow map
+};
+
+}  // namespace gw

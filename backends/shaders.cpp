@@ -1,0 +1,224 @@
+// Shader sources (see shaders.h for the dialect).
+#include "backends/shaders.h"
+
+namespace gw::shaders {
+
+const char* const kPrelude = R"(
+precision highp float;
+precision highp int;
+precision highp sampler2DShadow;
+)";
+
+// Lighting shared by meshes and terrain: a sun with one shadow map, a second light without
+// shadows (the storm's flash), ambient from the sky, and distance fog.
+#define GW_LIGHTING                                                                        \
+    "uniform vec3 uSunDir;\n"                                                              \
+    "uniform vec3 uSunColor;\n"                                                            \
+    "uniform vec3 uFillDir;\n"                                                             \
+    "uniform vec3 uFillColor;\n"                                                           \
+    "uniform vec3 uAmbient;\n"                                                             \
+    "uniform vec3 uFogColor;\n"                                                            \
+    "uniform float uFogDensity;\n"                                                         \
+    "uniform vec3 uEye;\n"                                                                 \
+    "uniform sampler2DShadow uShadowMap;\n"                                                \
+    "uniform float uShadowOn;\n"                                                           \
+    "float shadowAt(vec4 s, float slope) {\n"                                              \
+    "    if (uShadowOn < 0.5) return 1.0;\n"                                               \
+    "    vec3 p = s.xyz / s.w * 0.5 + 0.5;\n"                                              \
+    "    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;\n" \
+    "    float bias = 0.0015 + 0.004 * slope;\n"                                           \
+    "    return texture(uShadowMap, vec3(p.xy, p.z - bias));\n"                            \
+    "}\n"                                                                                  \
+    "vec3 lit(vec3 albedo, vec3 n, vec4 shadowPos) {\n"                                    \
+    "    float sunDot = max(dot(n, -uSunDir), 0.0);\n"                                     \
+    "    float sh = sunDot > 0.0 ? shadowAt(shadowPos, 1.0 - sunDot) : 1.0;\n"             \
+    "    float fillDot = max(dot(n, -uFillDir), 0.0);\n"                                   \
+    "    float sky = 0.6 + 0.4 * n.y;\n"                                                   \
+    "    return albedo * (uAmbient * sky + uSunColor * sunDot * sh + uFillColor * fillDot);\n" \
+    "}\n"                                                                                  \
+    "vec3 fogged(vec3 c, vec3 world) {\n"                                                  \
+    "    float d = length(world - uEye) * uFogDensity;\n"                                  \
+    "    return mix(c, uFogColor, 1.0 - exp(-d * d));\n"                                   \
+    "}\n"
+
+const char* const kMeshVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProj;
+uniform mat4 uShadowMatrix;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vShadow;
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    vNormal = uNormalMatrix * aNormal;
+    vUv = aUv;
+    vShadow = uShadowMatrix * w;
+    gl_Position = uViewProj * w;
+}
+)";
+
+const char* const kMeshFragment = GW_LIGHTING R"(
+uniform vec4 uColor;
+uniform int uPattern;
+uniform vec2 uTexOffset;
+uniform vec2 uTexScale;
+uniform vec3 uEmission;
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vShadow;
+layout(location = 0) out vec4 fragColor;
+float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+float pattern(vec2 uv) {
+    if (uPattern == 1) return 0.45 + 0.55 * step(0.45, fract(uv.y * 10.0));
+    if (uPattern == 2) return 0.85 + 0.15 * sin(uv.x * 25.0 + 3.0 * sin(uv.y * 17.0));
+    if (uPattern == 3) return 0.25 + 0.75 * step(0.5, fract((uv.x + uv.y) * 3.0));
+    if (uPattern == 4) return 0.7 + 0.3 * mod(floor(uv.x * 4.0) + floor(uv.y * 4.0), 2.0);
+    if (uPattern == 5) return 0.8 + 0.3 * hash(floor(uv * 24.0));
+    return 1.0;
+}
+void main() {
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    vec3 albedo = uColor.rgb * pattern(vUv * uTexScale + uTexOffset);
+    vec3 c = lit(albedo, n, vShadow) + uEmission;
+    fragColor = vec4(fogged(c, vWorld), uColor.a);
+}
+)";
+
+const char* const kTerrainVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+uniform vec3 uCorner;
+uniform mat4 uViewProj;
+uniform mat4 uShadowMatrix;
+out vec3 vWorld;
+out vec3 vLocal;
+out vec3 vNormal;
+out vec4 vShadow;
+void main() {
+    vec3 w = aPos + uCorner;
+    vWorld = w;
+    vLocal = aPos;
+    vNormal = aNormal;
+    vShadow = uShadowMatrix * vec4(w, 1.0);
+    gl_Position = uViewProj * vec4(w, 1.0);
+}
+)";
+
+// Four paint layers: grass, dug earth, gravel, sand; each with its own grain from the detail
+// texture's channels.
+const char* const kTerrainFragment = GW_LIGHTING R"(
+uniform sampler2D uSplat;
+uniform sampler2D uDetail;
+uniform vec3 uSize;
+uniform vec3 uLayer0;
+uniform vec3 uLayer1;
+uniform vec3 uLayer2;
+uniform vec3 uLayer3;
+in vec3 vWorld;
+in vec3 vLocal;
+in vec3 vNormal;
+in vec4 vShadow;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    vec4 w = texture(uSplat, vLocal.xz / uSize.xz);
+    float total = w.r + w.g + w.b + w.a;
+    w = total > 0.001 ? w / total : vec4(1.0, 0.0, 0.0, 0.0);
+    vec4 d = texture(uDetail, vLocal.xz * 0.21);
+    vec4 d2 = texture(uDetail, vLocal.xz * 0.037);
+    vec3 albedo = uLayer0 * (0.75 + 0.5 * d.r) * (0.85 + 0.3 * d2.g) * w.r
+                + uLayer1 * (0.7 + 0.6 * d.g) * w.g
+                + uLayer2 * (0.55 + 0.9 * d.b) * w.b
+                + uLayer3 * (0.85 + 0.3 * d.a) * w.a;
+    vec3 c = lit(albedo, normalize(vNormal), vShadow);
+    fragColor = vec4(fogged(c, vWorld), 1.0);
+}
+)";
+
+const char* const kShadowVertex = R"(
+layout(location = 0) in vec3 aPos;
+uniform mat4 uModel;
+uniform mat4 uLightViewProj;
+void main() { gl_Position = uLightViewProj * uModel * vec4(aPos, 1.0); }
+)";
+
+const char* const kShadowFragment = R"(
+layout(location = 0) out vec4 fragColor;
+void main() { fragColor = vec4(1.0); }
+)";
+
+// One triangle over the whole screen; each pixel looks up its ray's height above the horizon.
+const char* const kSkyVertex = R"(
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vNdc = p;
+    gl_Position = vec4(p, 0.999, 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(
+uniform mat4 uInvViewProj;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+uniform vec3 uSunDir;
+uniform vec3 uSunGlow;
+in vec2 vNdc;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
+    vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+    vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+    float up = dir.y;
+    vec3 c = up >= 0.0 ? mix(uHorizon, uZenith, pow(up, 0.6)) : mix(uHorizon, uGround, min(-up * 4.0, 1.0));
+    float sun = max(dot(dir, -uSunDir), 0.0);
+    c += uSunGlow * (pow(sun, 400.0) * 2.0 + pow(sun, 12.0) * 0.25);
+    fragColor = vec4(c, 1.0);
+}
+)";
+
+// Billboards, rain streaks and the widgets: coloured quads, round and soft, plain, or showing
+// a texture (the minimap).
+const char* const kSpriteVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* const kSpriteFragment = R"(
+uniform int uMode;
+uniform sampler2D uTexture;
+in vec2 vUv;
+in vec4 vColor;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    if (uMode == 1) {
+        vec2 p = vUv * 2.0 - 1.0;
+        float a = 1.0 - dot(p, p);
+        if (a <= 0.0) discard;
+        fragColor = vec4(vColor.rgb, vColor.a * min(a * 2.0, 1.0));
+    } else if (uMode == 2) {
+        fragColor = vec4(texture(uTexture, vUv).rgb, 1.0) * vColor;
+    } else {
+        fragColor = vColor;
+    }
+}
+)";
+
+}  // namespace gw::shaders

@@ -1,0 +1,19 @@
+// The renderer's shader sources, written in the part of GLSL that compiles both as GLSL 3.30
+// core and as GLSL ES 3.00; the version line is put in front at load time.
+#pragma once
+
+namespace gw::shaders {
+
+extern const char* const kPrelude;  // precision lines, then shared lighting and fog
+extern const char* const kMeshVertex;
+extern const char* const kMeshFragment;
+extern const char* const kTerrainVertex;
+extern const char* const kTerrainFragment;
+extern const char* const kShadowVertex;
+extern const char* const kShadowFragment;
+extern const char* const kSkyVertex;
+extern const char* const kSkyFragment;
+extern const char* const kSpriteVertex;
+extern const char* const kSpriteFragment;
+
+}  // namespace gw::shaders

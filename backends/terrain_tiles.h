@@ -1,0 +1,57 @@
+// The terrain as the renderer draws it: the height map cut into square tiles of vertices with
+// normals, each tile with a skirt hanging from its edges so that neighbours drawn at different
+// levels of detail leave no cracks. Building knows nothing of OpenGL, so it is tested alone.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/terrain.h"
+
+namespace gw {
+
+struct TerrainVertex {
+    float px, py, pz;  // terrain-local metres (the corner at the origin)
+    float nx, ny, nz;
+};
+
+class TerrainTiling {
+public:
+    static constexpr int kTileCells = 32;
+    static constexpr int kGrid = kTileCells + 1;  // vertices along a tile's side
+    static constexpr int kVerticesPerTile = kGrid * kGrid + 4 * kGrid;
+    static constexpr float kSkirtDepth = 1.5f;
+    // Level-of-detail strides: every vertex, every 2nd, 4th, 8th.
+    static constexpr int kLevels = 4;
+
+    explicit TerrainTiling(const TerrainData& data);
+
+    int tilesX() const { return tilesX_; }
+    int tilesZ() const { return tilesZ_; }
+    int tileCount() const { return tilesX_ * tilesZ_; }
+    int tileIndex(int tx, int tz) const { return tz * tilesX_ + tx; }
+
+    // The tile's grid vertices (row-major, kGrid x kGrid, past the map's edge they repeat the
+    // edge), then its skirt: the four edges' vertices lowered by kSkirtDepth. `minY` and `maxY`
+    // get the tile's height range, skirt included.
+    void buildTile(const TerrainData& data, int tx, int tz, std::vector<TerrainVertex>& out,
+                   float& minY, float& maxY) const;
+
+    // Tiles whose vertices change with an edit of these height cells (column x, row y): a
+    // normal reads the heights one cell around it.
+    std::vector<int> tilesTouched(const DirtyRect& cells) const;
+
+    // Triangle indices into a tile's vertices at a level of detail (0 every vertex), skirt
+    // included. The same for every tile.
+    static std::vector<std::uint32_t> indices(int level);
+
+    // The tile's extent on the ground plane, terrain-local metres.
+    void tileArea(int tx, int tz, float& x0, float& z0, float& x1, float& z1) const;
+
+private:
+    int resolution_;
+    float cellX_, cellZ_;
+    int tilesX_, tilesZ_;
+};
+
+}  // namespace gw

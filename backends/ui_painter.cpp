@@ -1,0 +1,55 @@
+// The simple widget pass.
+#include "backends/ui_painter.h"
+
+#include "platform/device.h"
+#include "platform/engine.h"
+
+namespace gw {
+
+namespace {
+
+struct Painter {
+    UiCanvas& canvas;
+    float sx, sy;  // screen pixels to framebuffer pixels
+
+    Rect toCanvas(const Rect& r) const { return {r.x * sx, r.y * sy, r.width * sx, r.height * sy}; }
+
+    void visit(const GameObject& o) {
+        if (!o.activeInHierarchy()) return;
+        if (auto* rt = o.getComponent<RectTransform>(); rt && rt->isActiveAndEnabled()) {
+            const Rect r = toCanvas(rt->screenRect());
+            if (o.name() == "MiniMapCanvas") {
+                canvas.textureRect(r, "minimap", {1, 1, 1, 1});
+            } else if (auto* img = o.getComponent<Image>(); img && img->isActiveAndEnabled()) {
+                Color c = img->color;
+                c.a *= 0.85f;
+                Rect filled = r;
+                filled.width *= img->fillAmount();
+                canvas.fillRect(filled, c);
+            } else if (auto* b = o.getComponent<Button>(); b && b->isActiveAndEnabled()) {
+                canvas.fillRect(r, {0.12f, 0.14f, 0.18f, 0.55f});
+                const float e = 3;
+                canvas.fillRect({r.x, r.y, r.width, e}, {0.95f, 0.75f, 0.2f, 0.9f});
+            } else if (auto* s = o.getComponent<Slider>(); s && s->isActiveAndEnabled()) {
+                canvas.fillRect(r, {0.1f, 0.1f, 0.1f, 0.5f});
+                const float span = s->maxValue - s->minValue;
+                const float f = span > 0 ? (s->value() - s->minValue) / span : 0;
+                canvas.fillRect({r.x, r.y, r.width * clampf(f, 0, 1), r.height},
+                                {0.3f, 0.8f, 0.35f, 0.85f});
+            }
+        }
+        for (const GameObject* child : o.children()) visit(*child);
+    }
+};
+
+}  // namespace
+
+void SimpleUiPainter::paint(Engine& engine, UiCanvas& canvas) {
+    const Device& d = engine.device();
+    if (d.screenWidth() <= 0 || d.screenHeight() <= 0) return;
+    Painter p{canvas, static_cast<float>(canvas.width()) / static_cast<float>(d.screenWidth()),
+              static_cast<float>(canvas.height()) / static_cast<float>(d.screenHeight())};
+    for (const GameObject* root : engine.roots()) p.visit(*root);
+}
+
+}  // namespace gw
