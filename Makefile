@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 WERROR ?= OFF
 PREFIX ?= /usr/local
 
-.PHONY: setup configure build run test asan-test fuzz soak package install format clean web serve-web web-test
+.PHONY: setup configure build run play screenshots test asan-test fuzz soak package install format clean web serve-web web-test
 
 setup:
 	@scripts/setup.sh
@@ -15,8 +15,18 @@ configure: setup
 build: configure
 	@cmake --build --preset $(PRESET) -j $(JOBS)
 
+# With a display the game opens in a window; without one the headless demo runs.
 run: build
-	@build/$(PRESET)/groundworks demo
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then build/$(PRESET)/groundworks play; \
+	else echo "run: no display (DISPLAY and WAYLAND_DISPLAY unset): the headless demo instead"; \
+	build/$(PRESET)/groundworks demo; fi
+
+play: build
+	@build/$(PRESET)/groundworks play
+
+# A picture of every scene and of the start of every level in both modes.
+screenshots: build
+	@scripts/screenshots.sh build/$(PRESET)/groundworks build/screenshots
 
 test: build
 	@ctest --preset $(PRESET) -j $(JOBS)

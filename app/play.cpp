@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <optional>
 #include <memory>
+#include <optional>
 
 #include "backends/frame_loop.h"
 #include "backends/window_presenter.h"
@@ -134,7 +134,7 @@ bool parsePlay(const std::vector<std::string>& args, PlayOptions& o, std::string
 }
 
 // What `groundworks run --window` shows: the run's frames, in a window the size of the
-// device's screen, drawn at most 30 times a second of real time (screenshots always draw).
+// device's screen, drawn at most 15 times a second of real time (screenshots always draw).
 class WindowRunView : public sc::RunView {
 public:
     explicit WindowRunView(std::unique_ptr<gw::WindowPresenter> p) : presenter_(std::move(p)) {}
@@ -142,8 +142,9 @@ public:
         presenter_->window().pumpEvents();
         presenter_->frameDone(engine);
     }
-    bool screenshot(gw::Engine& engine, const std::string& path, std::string& error) override {
-        return presenter_->screenshot(engine, path, error);
+    bool screenshot(gw::Engine& engine, const std::string& path, bool widgets,
+                    std::string& error) override {
+        return presenter_->screenshot(engine, path, widgets, error);
     }
 
 private:
@@ -156,7 +157,7 @@ sc::RunViewFactory windowView() {
     return [](gw::Engine& engine) -> std::unique_ptr<sc::RunView> {
         gw::PresenterOptions o;
         o.offscreen = true;
-        o.minSecondsBetweenDraws = 1.0 / 30;
+        o.minSecondsBetweenDraws = 1.0 / 15;
         o.window.title = "Groundworks (scripted run)";
         // The window shows the picture scaled to fit; the picture has the device's size.
         const int w = engine.device().screenWidth(), h = engine.device().screenHeight();
@@ -189,7 +190,8 @@ int play(const std::vector<std::string>& args) {
     gw::Engine engine;
     engine.setStore(gw::openFileStore(gw::defaultStorePath(), engine.log()));
     engine.device().setHeadless(false);
-    engine.device().random().setSeed(o.seed ? *o.seed : static_cast<std::uint64_t>(std::time(nullptr)));
+    engine.device().random().setSeed(o.seed ? *o.seed
+                                            : static_cast<std::uint64_t>(std::time(nullptr)));
     gw::GameServicesOptions so;
     so.headless = false;
     so.analyticsFile = gw::defaultAnalyticsPath();

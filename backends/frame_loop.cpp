@@ -20,7 +20,8 @@ void FrameLoop::run(Engine& engine, WindowPresenter& presenter, long long maxFra
         if (window.closeRequested()) break;
         // A resize is seen by the game at this frame.
         const int w = window.pixelWidth(), h = window.pixelHeight();
-        if (w > 0 && h > 0 && (w != engine.device().screenWidth() || h != engine.device().screenHeight()))
+        if (w > 0 && h > 0 &&
+            (w != engine.device().screenWidth() || h != engine.device().screenHeight()))
             engine.device().setScreenSize(w, h);
         const Uint64 now = SDL_GetPerformanceCounter();
         const double measured = static_cast<double>(now - last) / static_cast<double>(frequency);

@@ -39,7 +39,8 @@ bool writePng(const std::string& path, const Picture& picture, std::string& erro
     errno = 0;
     if (!stbi_write_png(path.c_str(), picture.width, picture.height, 4, picture.rgba.data(),
                         picture.width * 4)) {
-        error = std::string("cannot write ") + path + (errno ? ": " + std::string(std::strerror(errno)) : "");
+        error = std::string("cannot write ") + path +
+                (errno ? ": " + std::string(std::strerror(errno)) : "");
         return false;
     }
     return true;

@@ -108,8 +108,8 @@ struct Frustum {
             for (int s = 0; s < 2; ++s) {
                 auto& p = f.planes[static_cast<std::size_t>(i * 2 + s)];
                 const float sign = s == 0 ? 1.f : -1.f;
-                for (int c = 0; c < 4; ++c) p[static_cast<std::size_t>(c)] =
-                    vp.at(3, c) + sign * vp.at(i, c);
+                for (int c = 0; c < 4; ++c)
+                    p[static_cast<std::size_t>(c)] = vp.at(3, c) + sign * vp.at(i, c);
                 const float len = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
                 if (len > 0)
                     for (float& v : p) v /= len;
@@ -124,8 +124,7 @@ struct Frustum {
     bool boxVisible(Vec3 lo, Vec3 hi) const {
         for (const auto& p : planes) {
             // The box corner furthest along the plane's normal.
-            const Vec3 v{p[0] >= 0 ? hi.x : lo.x, p[1] >= 0 ? hi.y : lo.y,
-                         p[2] >= 0 ? hi.z : lo.z};
+            const Vec3 v{p[0] >= 0 ? hi.x : lo.x, p[1] >= 0 ? hi.y : lo.y, p[2] >= 0 ? hi.z : lo.z};
             if (p[0] * v.x + p[1] * v.y + p[2] * v.z + p[3] < 0) return false;
         }
         return true;

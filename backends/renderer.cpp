@@ -102,8 +102,9 @@ std::vector<std::uint8_t> detailPixels(int size) {
                 const int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
                 const float u = fx - ix, v = fy - iy;
                 const float su = u * u * (3 - 2 * u), sv = v * v * (3 - 2 * v);
-                const float n = (lattice(ix, iy) * (1 - su) + lattice(ix + 1, iy) * su) * (1 - sv) +
-                                (lattice(ix, iy + 1) * (1 - su) + lattice(ix + 1, iy + 1) * su) * sv;
+                const float n =
+                    (lattice(ix, iy) * (1 - su) + lattice(ix + 1, iy) * su) * (1 - sv) +
+                    (lattice(ix, iy + 1) * (1 - su) + lattice(ix + 1, iy + 1) * su) * sv;
                 // A second, finer octave.
                 const float fine = hash01(static_cast<std::uint32_t>((x * 7 + y * 131) ^ ch * 977));
                 const float value = ch == 2 ? 0.6f * n + 0.4f * fine : 0.8f * n + 0.2f * fine;
@@ -121,6 +122,7 @@ struct DrawItem {
     Vec3 centre;
     float radius;
     bool shadows;
+    unsigned layerBit = 1;
     float viewDepth = 0;
 };
 
@@ -160,9 +162,8 @@ struct SpriteVertex {
 class TerrainGpu {
 public:
     void sync(const TerrainData& data, RenderStats& stats) {
-        const bool fresh =
-            &data != data_ || data.layoutVersion() != layout_ || !tiling_ ||
-            data.alphamapWidth() != alphaW_ || data.alphamapHeight() != alphaH_;
+        const bool fresh = &data != data_ || data.layoutVersion() != layout_ || !tiling_ ||
+                           data.alphamapWidth() != alphaW_ || data.alphamapHeight() != alphaH_;
         if (fresh) {
             rebuildAll(data, stats);
             return;
@@ -288,8 +289,9 @@ private:
             for (int col = 0; col < r.width; ++col)
                 for (int l = 0; l < layers; ++l)
                     px[(static_cast<std::size_t>(row) * r.width + col) * 4 +
-                       static_cast<std::size_t>(l)] = static_cast<std::uint8_t>(
-                        std::clamp(block.at(row, col, l), 0.f, 1.f) * 255.f + 0.5f);
+                       static_cast<std::size_t>(l)] =
+                        static_cast<std::uint8_t>(
+                            std::clamp(block.at(row, col, l), 0.f, 1.f) * 255.f + 0.5f);
         return px;
     }
 
@@ -358,8 +360,13 @@ public:
             if (auto* mr = dynamic_cast<const MeshRenderer*>(c.get())) {
                 const Mat4 meshLocal =
                     Mat4::trs(mr->center, Quat::fromEuler(mr->rotation), mr->size);
-                DrawItem d{world * meshLocal, mr->shape, mr->sharedMaterial.get(), {}, 0,
-                           mr->castShadows};
+                DrawItem d{world * meshLocal,
+                           mr->shape,
+                           mr->sharedMaterial.get(),
+                           {},
+                           0,
+                           mr->castShadows,
+                           mr->layer >= 0 && mr->layer < 32 ? 1u << mr->layer : 0u};
                 d.centre = d.model.transformPoint({});
                 d.radius = 0.87f * d.model.maxScale();
                 out_.items.push_back(d);
@@ -373,8 +380,7 @@ public:
             } else if (auto* cam = dynamic_cast<const Camera*>(c.get())) {
                 out_.cameras.push_back({cam, world.transformPoint({}), worldRotation(o)});
             } else if (auto* light = dynamic_cast<const Light*>(c.get())) {
-                out_.lights.push_back(
-                    {light, world.transformVector(Vec3::forward()).normalized()});
+                out_.lights.push_back({light, world.transformVector(Vec3::forward()).normalized()});
             }
         }
         for (const GameObject* child : o.children()) visit(*child, world);
@@ -386,7 +392,8 @@ private:
             for (const GameObject* p = &o; p; p = p->parent())
                 if (poses_->tracks(*p)) {
                     // The interpolated body's turn, then the rest of the chain as it is.
-                    const Quat rest = p->transform().rotation().inverse() * o.transform().rotation();
+                    const Quat rest =
+                        p->transform().rotation().inverse() * o.transform().rotation();
                     return poses_->displayPose(*p, alpha_).rotation * rest;
                 }
         return o.transform().rotation();
@@ -580,12 +587,10 @@ private:
         if (runs.empty() || runs.back().texture != texture)
             runs.push_back({texture, batch_.size(), 0});
         const float x0 = r.x, y0 = r.y, x1 = r.x + r.width, y1 = r.y + r.height;
-        const SpriteVertex v[6] = {{x0, y0, 0, 0, 0, c.r, c.g, c.b, c.a},
-                                   {x1, y0, 0, 1, 0, c.r, c.g, c.b, c.a},
-                                   {x1, y1, 0, 1, 1, c.r, c.g, c.b, c.a},
-                                   {x0, y0, 0, 0, 0, c.r, c.g, c.b, c.a},
-                                   {x1, y1, 0, 1, 1, c.r, c.g, c.b, c.a},
-                                   {x0, y1, 0, 0, 1, c.r, c.g, c.b, c.a}};
+        const SpriteVertex v[6] = {
+            {x0, y0, 0, 0, 0, c.r, c.g, c.b, c.a}, {x1, y0, 0, 1, 0, c.r, c.g, c.b, c.a},
+            {x1, y1, 0, 1, 1, c.r, c.g, c.b, c.a}, {x0, y0, 0, 0, 0, c.r, c.g, c.b, c.a},
+            {x1, y1, 0, 1, 1, c.r, c.g, c.b, c.a}, {x0, y1, 0, 0, 1, c.r, c.g, c.b, c.a}};
         batch_.insert(batch_.end(), std::begin(v), std::end(v));
         runs.back().count += 6;
     }
@@ -629,7 +634,7 @@ void Renderer::render(Engine& engine, const PoseHistory* poses, unsigned target,
     stats_.camera = main != nullptr;
 
     auto drawWorld = [&](const View& v, int w, int h, bool withShadows, bool withEffects,
-                         RenderStats* st) {
+                         unsigned mask, RenderStats* st) {
         const Frustum frustum = Frustum::fromMatrix(v.viewProj);
         Mat4 shadowMatrix;
         bool shadowOn = false;
@@ -671,7 +676,9 @@ void Renderer::render(Engine& engine, const PoseHistory* poses, unsigned target,
             setMat4(m.shadow, "uLightViewProj", lightVP);
             const Frustum lightFrustum = Frustum::fromMatrix(lightVP);
             for (const DrawItem& d : scene.items) {
-                if (!d.shadows || (d.material && d.material->color.a < 0.99f)) continue;
+                if (!d.shadows || !(d.layerBit & mask) ||
+                    (d.material && d.material->color.a < 0.99f))
+                    continue;
                 if (!lightFrustum.sphereVisible(d.centre, d.radius)) continue;
                 setMat4(m.shadow, "uModel", d.model);
                 m.shapes[d.shape].draw();
@@ -740,7 +747,7 @@ void Renderer::render(Engine& engine, const PoseHistory* poses, unsigned target,
         // Meshes: opaque front to back, then the see-through ones back to front.
         std::vector<DrawItem*> opaque, clear;
         for (DrawItem& d : scene.items) {
-            if (!frustum.sphereVisible(d.centre, d.radius)) continue;
+            if (!(d.layerBit & mask) || !frustum.sphereVisible(d.centre, d.radius)) continue;
             d.viewDepth = dot(d.centre - v.eye, v.rotation * Vec3::forward());
             const Material* mat = d.material ? d.material : &m.defaultMaterial;
             (mat->color.a < 0.99f ? clear : opaque).push_back(&d);
@@ -792,8 +799,8 @@ void Renderer::render(Engine& engine, const PoseHistory* poses, unsigned target,
                 const Vec3 q[4] = {a, a + rr, a + rr + uu, a + uu};
                 const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
                 for (int k : {0, 1, 2, 0, 2, 3})
-                    m.sprites.push_back({q[k].x, q[k].y, q[k].z, uv[k][0], uv[k][1], c.r, c.g,
-                                         c.b, c.a});
+                    m.sprites.push_back(
+                        {q[k].x, q[k].y, q[k].z, uv[k][0], uv[k][1], c.r, c.g, c.b, c.a});
             };
             // Forget effects not playing now (their objects may be gone).
             std::unordered_map<const ParticleEffect*, std::pair<int, double>> seen;
@@ -823,7 +830,8 @@ void Renderer::render(Engine& engine, const PoseHistory* poses, unsigned target,
                         p.y -= 4.9f * t * t;
                     } else if (e.style == ParticleStyle::Sparkle) {
                         const float sp = 2 + 3 * hash01(seed + 2);
-                        p += Vec3{std::cos(ang) * sp * t, (4 + 2 * hash01(seed + 3)) * t - 4.9f * t * t,
+                        p += Vec3{std::cos(ang) * sp * t,
+                                  (4 + 2 * hash01(seed + 3)) * t - 4.9f * t * t,
                                   std::sin(ang) * sp * t};
                         c.a *= 1 - phase;
                     } else {
@@ -852,7 +860,8 @@ void Renderer::render(Engine& engine, const PoseHistory* poses, unsigned target,
                     const Color c{0.78f, 0.82f, 0.9f, 0.38f};
                     const Vec3 q[4] = {base - w, base + w, tip + w, tip - w};
                     for (int k : {0, 1, 2, 0, 2, 3})
-                        m.sprites.push_back({q[k].x, q[k].y, q[k].z, 0.5f, 0.5f, c.r, c.g, c.b, c.a});
+                        m.sprites.push_back(
+                            {q[k].x, q[k].y, q[k].z, 0.5f, 0.5f, c.r, c.g, c.b, c.a});
                 }
             }
             if (!m.sprites.empty()) {
@@ -887,7 +896,7 @@ void Renderer::render(Engine& engine, const PoseHistory* poses, unsigned target,
         rt->bind();
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         drawWorld(makeView(c.eye, c.rotation, c.camera, 1.0f), kMinimapSize, kMinimapSize, false,
-                  false, nullptr);
+                  false, c.camera->cullingMask, nullptr);
     }
 
     currentTarget_ = target;
@@ -915,17 +924,17 @@ void Renderer::render(Engine& engine, const PoseHistory* poses, unsigned target,
                 break;
             }
         drawWorld(makeView(eye, main->rotation, main->camera, aspect), width, height, true, true,
-                  &stats_);
+                  main->camera->cullingMask, &stats_);
     } else if (terrain) {
         // No camera: look over the terrain from above its middle.
         const Vec3 size = terrain->terrainData().size();
         const Vec3 eye = terrain->position() + Vec3{size.x * 0.5f, size.y + 60, -20};
         drawWorld(makeView(eye, Quat::fromEuler({30, 0, 0}), nullptr, aspect), width, height, true,
-                  true, &stats_);
+                  true, 1u, &stats_);
     } else {
         // The front end: a sky behind the widgets.
-        drawWorld(makeView({0, 2, 0}, Quat::fromEuler({-12, 0, 0}), nullptr, aspect), width,
-                  height, false, false, nullptr);
+        drawWorld(makeView({0, 2, 0}, Quat::fromEuler({-12, 0, 0}), nullptr, aspect), width, height,
+                  false, false, 1u, nullptr);
     }
 
     // --- the widget pass
@@ -942,7 +951,8 @@ void Renderer::render(Engine& engine, const PoseHistory* poses, unsigned target,
                          Mat4::scaling({2.f / static_cast<float>(width),
                                         2.f / static_cast<float>(height), 1});
             setMat4(m.sprite, "uViewProj", ortho);
-            m.spriteBatch.replaceVertices(m.sprites.data(), m.sprites.size() * sizeof(SpriteVertex));
+            m.spriteBatch.replaceVertices(m.sprites.data(),
+                                          m.sprites.size() * sizeof(SpriteVertex));
             m.spriteBatch.bind();
             glActiveTexture(GL_TEXTURE0);
             glUniform1i(m.sprite.uniform("uTexture"), 0);

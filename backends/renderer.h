@@ -25,7 +25,7 @@ struct RenderStats {
     int tilesRebuilt = 0;   // tiles re-uploaded this frame after height edits
     int weightUploads = 0;  // paint-weight rectangles uploaded this frame
     int particles = 0;
-    bool camera = false;    // a camera of the scene showed the world
+    bool camera = false;  // a camera of the scene showed the world
 };
 
 class Renderer {

@@ -11,34 +11,34 @@ precision highp sampler2DShadow;
 
 // Lighting shared by meshes and terrain: a sun with one shadow map, a second light without
 // shadows (the storm's flash), ambient from the sky, and distance fog.
-#define GW_LIGHTING                                                                        \
-    "uniform vec3 uSunDir;\n"                                                              \
-    "uniform vec3 uSunColor;\n"                                                            \
-    "uniform vec3 uFillDir;\n"                                                             \
-    "uniform vec3 uFillColor;\n"                                                           \
-    "uniform vec3 uAmbient;\n"                                                             \
-    "uniform vec3 uFogColor;\n"                                                            \
-    "uniform float uFogDensity;\n"                                                         \
-    "uniform vec3 uEye;\n"                                                                 \
-    "uniform sampler2DShadow uShadowMap;\n"                                                \
-    "uniform float uShadowOn;\n"                                                           \
-    "float shadowAt(vec4 s, float slope) {\n"                                              \
-    "    if (uShadowOn < 0.5) return 1.0;\n"                                               \
-    "    vec3 p = s.xyz / s.w * 0.5 + 0.5;\n"                                              \
+#define GW_LIGHTING                                                                             \
+    "uniform vec3 uSunDir;\n"                                                                   \
+    "uniform vec3 uSunColor;\n"                                                                 \
+    "uniform vec3 uFillDir;\n"                                                                  \
+    "uniform vec3 uFillColor;\n"                                                                \
+    "uniform vec3 uAmbient;\n"                                                                  \
+    "uniform vec3 uFogColor;\n"                                                                 \
+    "uniform float uFogDensity;\n"                                                              \
+    "uniform vec3 uEye;\n"                                                                      \
+    "uniform sampler2DShadow uShadowMap;\n"                                                     \
+    "uniform float uShadowOn;\n"                                                                \
+    "float shadowAt(vec4 s, float slope) {\n"                                                   \
+    "    if (uShadowOn < 0.5) return 1.0;\n"                                                    \
+    "    vec3 p = s.xyz / s.w * 0.5 + 0.5;\n"                                                   \
     "    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;\n" \
-    "    float bias = 0.0015 + 0.004 * slope;\n"                                           \
-    "    return texture(uShadowMap, vec3(p.xy, p.z - bias));\n"                            \
-    "}\n"                                                                                  \
-    "vec3 lit(vec3 albedo, vec3 n, vec4 shadowPos) {\n"                                    \
-    "    float sunDot = max(dot(n, -uSunDir), 0.0);\n"                                     \
-    "    float sh = sunDot > 0.0 ? shadowAt(shadowPos, 1.0 - sunDot) : 1.0;\n"             \
-    "    float fillDot = max(dot(n, -uFillDir), 0.0);\n"                                   \
-    "    float sky = 0.6 + 0.4 * n.y;\n"                                                   \
-    "    return albedo * (uAmbient * sky + uSunColor * sunDot * sh + uFillColor * fillDot);\n" \
-    "}\n"                                                                                  \
-    "vec3 fogged(vec3 c, vec3 world) {\n"                                                  \
-    "    float d = length(world - uEye) * uFogDensity;\n"                                  \
-    "    return mix(c, uFogColor, 1.0 - exp(-d * d));\n"                                   \
+    "    float bias = 0.0015 + 0.004 * slope;\n"                                                \
+    "    return texture(uShadowMap, vec3(p.xy, p.z - bias));\n"                                 \
+    "}\n"                                                                                       \
+    "vec3 lit(vec3 albedo, vec3 n, vec4 shadowPos) {\n"                                         \
+    "    float sunDot = max(dot(n, -uSunDir), 0.0);\n"                                          \
+    "    float sh = sunDot > 0.0 ? shadowAt(shadowPos, 1.0 - sunDot) : 1.0;\n"                  \
+    "    float fillDot = max(dot(n, -uFillDir), 0.0);\n"                                        \
+    "    float sky = 0.6 + 0.4 * n.y;\n"                                                        \
+    "    return albedo * (uAmbient * sky + uSunColor * sunDot * sh + uFillColor * fillDot);\n"  \
+    "}\n"                                                                                       \
+    "vec3 fogged(vec3 c, vec3 world) {\n"                                                       \
+    "    float d = length(world - uEye) * uFogDensity;\n"                                       \
+    "    return mix(c, uFogColor, 1.0 - exp(-d * d));\n"                                        \
     "}\n"
 
 const char* const kMeshVertex = R"(

@@ -28,16 +28,19 @@ void TerrainTiling::buildTile(const TerrainData& data, int tx, int tz,
             const int col = std::min(tx * kTileCells + c, last);
             const float y = h(row, col);
             // Central differences, one-sided at the map's edge (the height read clamps).
-            const float dx = (h(row, col + 1) - h(row, col - 1)) /
-                             (cellX_ * static_cast<float>(std::min(col + 1, last) -
-                                                          std::max(col - 1, 0)));
-            const float dz = (h(row + 1, col) - h(row - 1, col)) /
-                             (cellZ_ * static_cast<float>(std::min(row + 1, last) -
-                                                          std::max(row - 1, 0)));
+            const float dx =
+                (h(row, col + 1) - h(row, col - 1)) /
+                (cellX_ * static_cast<float>(std::min(col + 1, last) - std::max(col - 1, 0)));
+            const float dz =
+                (h(row + 1, col) - h(row - 1, col)) /
+                (cellZ_ * static_cast<float>(std::min(row + 1, last) - std::max(row - 1, 0)));
             const Vec3 n = Vec3{-dx, 1, -dz}.normalized();
-            out[static_cast<std::size_t>(r * kGrid + c)] = {
-                static_cast<float>(col) * cellX_, y, static_cast<float>(row) * cellZ_, n.x, n.y,
-                n.z};
+            out[static_cast<std::size_t>(r * kGrid + c)] = {static_cast<float>(col) * cellX_,
+                                                            y,
+                                                            static_cast<float>(row) * cellZ_,
+                                                            n.x,
+                                                            n.y,
+                                                            n.z};
             minY = std::min(minY, y);
             maxY = std::max(maxY, y);
         }

@@ -12,6 +12,14 @@ struct Painter {
     UiCanvas& canvas;
     float sx, sy;  // screen pixels to framebuffer pixels
 
+    void outline(const Rect& r, Color c) {
+        const float e = 2;
+        canvas.fillRect({r.x, r.y, r.width, e}, c);
+        canvas.fillRect({r.x, r.y + r.height - e, r.width, e}, c);
+        canvas.fillRect({r.x, r.y + e, e, r.height - 2 * e}, c);
+        canvas.fillRect({r.x + r.width - e, r.y + e, e, r.height - 2 * e}, c);
+    }
+
     Rect toCanvas(const Rect& r) const { return {r.x * sx, r.y * sy, r.width * sx, r.height * sy}; }
 
     void visit(const GameObject& o) {
@@ -21,15 +29,17 @@ struct Painter {
             if (o.name() == "MiniMapCanvas") {
                 canvas.textureRect(r, "minimap", {1, 1, 1, 1});
             } else if (auto* img = o.getComponent<Image>(); img && img->isActiveAndEnabled()) {
+                // The image's outline in its colour, its fill as a faint panel: the world stays
+                // in view behind full-screen panels.
                 Color c = img->color;
-                c.a *= 0.85f;
+                c.a *= 0.8f;
+                outline(r, c);
                 Rect filled = r;
                 filled.width *= img->fillAmount();
-                canvas.fillRect(filled, c);
+                canvas.fillRect(filled, {c.r * 0.3f, c.g * 0.3f, c.b * 0.35f, 0.18f * c.a});
             } else if (auto* b = o.getComponent<Button>(); b && b->isActiveAndEnabled()) {
-                canvas.fillRect(r, {0.12f, 0.14f, 0.18f, 0.55f});
-                const float e = 3;
-                canvas.fillRect({r.x, r.y, r.width, e}, {0.95f, 0.75f, 0.2f, 0.9f});
+                canvas.fillRect(r, {0.12f, 0.14f, 0.18f, 0.35f});
+                outline(r, {0.95f, 0.75f, 0.2f, 0.9f});
             } else if (auto* s = o.getComponent<Slider>(); s && s->isActiveAndEnabled()) {
                 canvas.fillRect(r, {0.1f, 0.1f, 0.1f, 0.5f});
                 const float span = s->maxValue - s->minValue;

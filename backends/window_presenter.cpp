@@ -3,10 +3,19 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+
 #include "platform/device.h"
 #include "platform/engine.h"
 
 namespace gw {
+
+namespace {
+double seconds() {
+    return static_cast<double>(SDL_GetPerformanceCounter()) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+}
+}  // namespace
 
 std::unique_ptr<WindowPresenter> WindowPresenter::open(Engine& engine,
                                                        const PresenterOptions& options,
@@ -32,9 +41,14 @@ void WindowPresenter::setUiPainter(UiPainter* painter) {
 void WindowPresenter::frameDone(Engine& engine) {
     poses_->frameDone();
     if (options_.offscreen && options_.minSecondsBetweenDraws > 0) {
-        const double now = static_cast<double>(SDL_GetTicks64()) / 1000.0;
-        if (lastDraw_ >= 0 && now - lastDraw_ < options_.minSecondsBetweenDraws) return;
+        // Drawing takes at most about a quarter of the run's time, however slow the driver.
+        const double now = seconds();
+        const double wait = std::max(options_.minSecondsBetweenDraws, 3 * lastDrawCost_);
+        if (lastDraw_ >= 0 && now - lastDraw_ < wait) return;
         lastDraw_ = now;
+        draw(engine);
+        lastDrawCost_ = seconds() - now;
+        return;
     }
     draw(engine);
 }
@@ -87,8 +101,14 @@ Picture WindowPresenter::picture() {
     return readFramebuffer(window_->pixelWidth(), window_->pixelHeight());
 }
 
-bool WindowPresenter::screenshot(Engine& engine, const std::string& path, std::string& error) {
+bool WindowPresenter::screenshot(Engine& engine, const std::string& path, bool widgets,
+                                 std::string& error) {
+    RenderOptions o = renderer_->options();
+    const RenderOptions saved = o;
+    o.widgets = widgets && saved.widgets;
+    renderer_->setOptions(o);
     drawPicture(engine);
+    renderer_->setOptions(saved);
     Picture p = picture();
     if (!options_.offscreen) window_->swap();
     return writePng(path, p, error);

@@ -40,8 +40,8 @@ public:
     void frameDone(Engine& engine);
     // Draws the current frame and shows it.
     void draw(Engine& engine);
-    // Draws the current frame and writes it as PNG.
-    bool screenshot(Engine& engine, const std::string& path, std::string& error);
+    // Draws the current frame (without the widget pass unless `widgets`) and writes it as PNG.
+    bool screenshot(Engine& engine, const std::string& path, bool widgets, std::string& error);
     // The last drawn picture, read back.
     Picture picture();
 
@@ -63,6 +63,7 @@ private:
     gl::RenderTarget picture_;
     int pictureW_ = 0, pictureH_ = 0;
     double lastDraw_ = -1;
+    double lastDrawCost_ = 0;
 };
 
 }  // namespace gw

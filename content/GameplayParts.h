@@ -77,3 +77,5 @@ void buildLevelManager(GameplayObjects& g);
 void wireScene(GameplayObjects& g);
 void buildCutScene(gw::Engine& e, GameplayObjects& g);
 void buildHud(gw::Engine& e, GameplayObjects& g);
+// Last: how everything looks (renderer sizes and colours, visual parts, lights, cameras).
+void buildLooks(gw::Engine& e, GameplayObjects& g);

@@ -35,4 +35,5 @@ void buildGameplayScene(gw::Engine& e) {
     scenekit::object(e, "GameManager").addComponent<Game_EndStatus_Manager>();
     buildHud(e, g);
     wireScene(g);
+    buildLooks(e, g);
 }

@@ -637,8 +637,12 @@ bool LineParser::command(Command& cmd) {
     }
     if (k == "screenshot") {
         cmd.kind = K::Screenshot;
-        if (!arity(1, 1, "screenshot FILE")) return false;
+        if (!arity(1, 2, "screenshot FILE [world]")) return false;
         cmd.text = w[1].text;
+        if (w.size() == 3 && (w[2].quoted || w[2].text != "world"))
+            return failWith("screenshot FILE [world]: the second word can only be world, not \"" +
+                            w[2].text + "\"");
+        cmd.yes = w.size() == 2;  // with the widgets
         return true;
     }
     if (k == "mark") {

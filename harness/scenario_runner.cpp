@@ -265,7 +265,7 @@ private:
         }
         // A picture that could not be written fails the run: a test waits for that file.
         std::string error;
-        if (!view_->screenshot(*engine_, c.text, error)) fail(c, error);
+        if (!view_->screenshot(*engine_, c.text, c.yes, error)) fail(c, error);
     }
 
     // --- time ---

@@ -47,8 +47,10 @@ public:
     virtual ~RunView() = default;
     // After every frame of the run.
     virtual void frameDone(Engine& engine) = 0;
-    // Writes the current picture as a PNG file; false with `error` set when it cannot.
-    virtual bool screenshot(Engine& engine, const std::string& path, std::string& error) = 0;
+    // Writes the current picture as a PNG file (`widgets` false: the world alone); false with
+    // `error` set when it cannot.
+    virtual bool screenshot(Engine& engine, const std::string& path, bool widgets,
+                            std::string& error) = 0;
 };
 using RunViewFactory = std::function<std::unique_ptr<RunView>(Engine&)>;
 

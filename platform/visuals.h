@@ -46,9 +46,9 @@ public:
     bool playOnAwake = false;
     ParticleStyle style = ParticleStyle::Dust;
     Color color{0.75f, 0.62f, 0.42f, 1};
-    float size = 0.25f;    // metres across one particle
-    float radius = 0.5f;   // metres around the object where particles start
-    int count = 40;        // particles alive at once
+    float size = 0.25f;   // metres across one particle
+    float radius = 0.5f;  // metres around the object where particles start
+    int count = 40;       // particles alive at once
     void Play() {
         playing_ = true;
         ++plays_;
@@ -90,6 +90,7 @@ public:
     bool orthographic = false;
     float orthographicSize = 50;  // half the view's height in metres
     std::string targetTexture;    // empty: the screen
+    unsigned cullingMask = ~0u;   // bit N set: draws renderers of layer N
 };
 
 // Generated textures a material may show: none is plain colour.
@@ -117,6 +118,9 @@ public:
     Vec3 center;
     Vec3 rotation;  // degrees, the mesh's own turn inside its object (a wheel's axle along X)
     bool castShadows = true;
+    // Cameras draw the renderers whose layer bit is in their culling mask (layer 1: markers
+    // only the map shows).
+    int layer = 0;
     std::shared_ptr<Material> sharedMaterial = std::make_shared<Material>();
     Material& material();
     bool hasOwnMaterial() const { return ownsMaterial_; }

@@ -92,3 +92,49 @@ TEST(TerrainWeightBlocks, ABlockWithFewerLayersWritesOnlyThose) {
 }
 
 }  // namespace
+
+namespace {
+
+// The edit journal the renderer follows: every block write in order, read without consuming,
+// and a plain "reread everything" once a reader has fallen too far behind.
+TEST(TerrainEditJournal, ReadersSeeEveryEditInOrderWithoutTakingIt) {
+    gw::TerrainData data(17, gw::Vec3{16, 4, 16}, 8, 2);
+    const std::uint64_t start = data.editSerial();
+    data.setHeights(2, 3, gw::HeightBlock(4, 2, 0.5f));
+    data.setAlphamaps(1, 1, gw::AlphaBlock(2, 2, 2, 0.5f));
+    data.setHeights(-2, 14, gw::HeightBlock(4, 4, 0.1f));  // cut at the map's edge
+    std::vector<gw::TerrainEdit> edits;
+    ASSERT_TRUE(data.editsSince(start, edits));
+    ASSERT_EQ(edits.size(), 3u);
+    EXPECT_TRUE(edits[0].heights);
+    EXPECT_EQ(edits[0].cells.x, 2);
+    EXPECT_EQ(edits[0].cells.y, 3);
+    EXPECT_EQ(edits[0].cells.width, 4);
+    EXPECT_FALSE(edits[1].heights);
+    EXPECT_EQ(edits[2].cells.x, 0);
+    EXPECT_EQ(edits[2].cells.width, 2);
+    EXPECT_EQ(edits[2].cells.height, 3);
+    // A second reader sees the same; the dirty rectangles are untouched.
+    std::vector<gw::TerrainEdit> again;
+    ASSERT_TRUE(data.editsSince(edits[0].serial, again));
+    EXPECT_EQ(again.size(), 2u);
+    EXPECT_FALSE(data.dirtyHeights().empty());
+    std::vector<gw::TerrainEdit> none;
+    EXPECT_TRUE(data.editsSince(data.editSerial(), none));
+    EXPECT_TRUE(none.empty());
+}
+
+TEST(TerrainEditJournal, AReaderTooFarBehindIsToldToRereadTheMap) {
+    gw::TerrainData data(17, gw::Vec3{16, 4, 16}, 8, 2);
+    const std::uint64_t start = data.editSerial();
+    for (std::size_t i = 0; i < gw::TerrainData::kEditJournal + 1; ++i)
+        data.setHeights(0, 0, gw::HeightBlock(1, 1, 0.2f));
+    std::vector<gw::TerrainEdit> edits;
+    EXPECT_FALSE(data.editsSince(start, edits));
+    // One behind the oldest kept edit is still whole.
+    edits.clear();
+    EXPECT_TRUE(data.editsSince(start + 1, edits));
+    EXPECT_EQ(edits.size(), gw::TerrainData::kEditJournal);
+}
+
+}  // namespace

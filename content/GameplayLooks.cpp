@@ -1,0 +1,418 @@
+// How the gameplay scene looks: colours, sizes and shapes of its mesh renderers, the visual
+// parts that make the machines read as machines, the lights' directions, the particle effects'
+// styles and the cameras. Only renderers, lights, cameras and effect looks are touched here;
+// nothing that the game or the physics reads changes.
+#include <initializer_list>
+#include <memory>
+#include <string>
+
+#include "content/GameplayParts.h"
+#include "content/SceneKit.h"
+#include "platform/physics.h"
+#include "platform/visuals.h"
+
+using scenekit::object;
+
+namespace {
+
+constexpr int kMapMarkerLayer = 1;
+
+std::shared_ptr<gw::Material> paint(const std::string& name, gw::Color c,
+                                    gw::MaterialTexture t = gw::MaterialTexture::None,
+                                    gw::Vec2 scale = {1, 1}) {
+    auto m = std::make_shared<gw::Material>();
+    m->name = name;
+    m->color = c;
+    m->mainTexture = t;
+    m->mainTextureScale = scale;
+    return m;
+}
+
+struct Palette {
+    std::shared_ptr<gw::Material> yellow = paint("machine yellow", {0.93f, 0.68f, 0.1f, 1});
+    std::shared_ptr<gw::Material> orange = paint("mixer orange", {0.9f, 0.42f, 0.12f, 1});
+    std::shared_ptr<gw::Material> steel = paint("steel", {0.32f, 0.33f, 0.35f, 1});
+    std::shared_ptr<gw::Material> dark = paint("chassis", {0.14f, 0.14f, 0.15f, 1});
+    std::shared_ptr<gw::Material> tyre =
+        paint("tyre", {0.08f, 0.08f, 0.08f, 1}, gw::MaterialTexture::Stripes, {6, 1});
+    std::shared_ptr<gw::Material> hub = paint("hub", {0.7f, 0.7f, 0.68f, 1});
+    std::shared_ptr<gw::Material> glass = paint("glass", {0.18f, 0.28f, 0.36f, 1});
+    std::shared_ptr<gw::Material> lamp = paint("lamp", {1.0f, 0.95f, 0.75f, 1});
+    std::shared_ptr<gw::Material> redLamp = paint("rear lamp", {0.85f, 0.08f, 0.06f, 1});
+    std::shared_ptr<gw::Material> sand =
+        paint("sand", {0.78f, 0.63f, 0.4f, 1}, gw::MaterialTexture::Rough);
+    std::shared_ptr<gw::Material> earth =
+        paint("earth", {0.45f, 0.32f, 0.2f, 1}, gw::MaterialTexture::Rough);
+    std::shared_ptr<gw::Material> stone =
+        paint("stone", {0.52f, 0.51f, 0.49f, 1}, gw::MaterialTexture::Rough);
+    std::shared_ptr<gw::Material> concrete =
+        paint("concrete", {0.68f, 0.68f, 0.66f, 1}, gw::MaterialTexture::Rough);
+    std::shared_ptr<gw::Material> drum =
+        paint("drum", {0.85f, 0.85f, 0.82f, 1}, gw::MaterialTexture::Stripes, {3, 1});
+    std::shared_ptr<gw::Material> gate = paint("checkpoint", {0.15f, 0.95f, 0.35f, 0.28f});
+    std::shared_ptr<gw::Material> post =
+        paint("checkpoint post", {0.95f, 0.45f, 0.05f, 1}, gw::MaterialTexture::Stripes, {1, 2});
+    std::shared_ptr<gw::Material> parking =
+        paint("parking", {1.0f, 0.85f, 0.1f, 0.55f}, gw::MaterialTexture::Stripes, {2, 2});
+    std::shared_ptr<gw::Material> dropSite =
+        paint("drop site", {0.95f, 0.5f, 0.1f, 0.45f}, gw::MaterialTexture::Stripes, {2, 2});
+    std::shared_ptr<gw::Material> marker = paint("map marker", {0.95f, 0.15f, 0.1f, 1});
+    std::shared_ptr<gw::Material> arrow = paint("arrow", {0.95f, 0.2f, 0.1f, 1});
+};
+
+gw::MeshRenderer* renderer(gw::GameObject* o) {
+    return o ? o->getComponent<gw::MeshRenderer>() : nullptr;
+}
+
+void look(gw::GameObject* o, gw::MeshShape shape, gw::Vec3 size,
+          const std::shared_ptr<gw::Material>& m, gw::Vec3 center = {}, gw::Vec3 rotation = {}) {
+    gw::MeshRenderer* r = renderer(o);
+    if (!r) r = o ? &o->addComponent<gw::MeshRenderer>() : nullptr;
+    if (!r) return;
+    r->shape = shape;
+    r->size = size;
+    r->center = center;
+    r->rotation = rotation;
+    r->sharedMaterial = m;
+}
+
+void hide(gw::GameObject* o) {
+    if (gw::MeshRenderer* r = renderer(o)) r->setEnabled(false);
+}
+
+// A child that only shows: a shape, nothing the game reads.
+gw::GameObject& part(gw::Engine& e, gw::GameObject& parent, const std::string& name,
+                     gw::MeshShape shape, gw::Vec3 at, gw::Vec3 size,
+                     const std::shared_ptr<gw::Material>& m, gw::Vec3 rotation = {}) {
+    gw::GameObject& o = object(e, name, &parent);
+    o.transform().setLocalPosition(at);
+    look(&o, shape, size, m, {}, rotation);
+    return o;
+}
+
+gw::GameObject* child(gw::GameObject* o, const char* path) {
+    return o ? o->findChild(path) : nullptr;
+}
+
+void wheels(gw::GameObject& truck, const Palette& p, float diameter) {
+    for (const char* name : {"WheelFL", "WheelFR", "WheelRL", "WheelRR"})
+        if (gw::GameObject* mesh = child(&truck, (std::string(name) + "/Mesh").c_str())) {
+            look(mesh, gw::MeshShape::Cylinder, {diameter, 0.5f, diameter}, p.tyre, {}, {0, 0, 90});
+            gw::Engine& e = truck.engine();
+            part(e, *mesh, "Hub", gw::MeshShape::Cylinder, {},
+                 {diameter * 0.55f, 0.52f, diameter * 0.55f}, p.hub, {0, 0, 90});
+        }
+}
+
+// Cab, frame and lamps of a truck whose body spans 6 m along Z with its wheels 0.6 m up.
+void truckBody(gw::Engine& e, gw::GameObject& truck, const Palette& p,
+               const std::shared_ptr<gw::Material>& colour) {
+    part(e, truck, "Frame", gw::MeshShape::Box, {0, 0.95f, 0}, {1.6f, 0.35f, 6.0f}, p.dark);
+    part(e, truck, "Cab", gw::MeshShape::Box, {0, 1.95f, 2.25f}, {2.3f, 1.6f, 1.5f}, colour);
+    part(e, truck, "CabWindow", gw::MeshShape::Box, {0, 2.3f, 2.35f}, {2.34f, 0.65f, 1.2f},
+         p.glass);
+    part(e, truck, "Windscreen", gw::MeshShape::Box, {0, 2.3f, 3.0f}, {2.0f, 0.7f, 0.06f}, p.glass);
+    part(e, truck, "Bonnet", gw::MeshShape::Box, {0, 1.35f, 3.05f}, {2.2f, 0.6f, 0.5f}, colour);
+    part(e, truck, "LampL", gw::MeshShape::Box, {-0.8f, 1.4f, 3.31f}, {0.35f, 0.2f, 0.05f}, p.lamp);
+    part(e, truck, "LampR", gw::MeshShape::Box, {0.8f, 1.4f, 3.31f}, {0.35f, 0.2f, 0.05f}, p.lamp);
+    part(e, truck, "Bumper", gw::MeshShape::Box, {0, 0.9f, 3.25f}, {2.4f, 0.25f, 0.2f}, p.dark);
+    for (const char* name : {"RearLightL", "RearLightR"})
+        if (gw::GameObject* l = child(&truck, name))
+            look(l, gw::MeshShape::Box, {0.3f, 0.2f, 0.06f}, p.redLamp);
+}
+
+// The tipping bed (turning about its rear edge) with its loads.
+void bedLooks(gw::Engine& e, gw::GameObject& truck, const Palette& p,
+              const std::shared_ptr<gw::Material>& colour) {
+    gw::GameObject* bed = child(&truck, "dumperBack");
+    if (!bed) return;
+    // The floor sits 0.1 m above the pivot; walls 1 m high around a 2.4 x 4.4 m bed.
+    look(child(bed, "BedBox"), gw::MeshShape::Box, {2.4f, 0.15f, 4.4f}, colour, {0, -0.45f, 0});
+    part(e, *bed, "WallL", gw::MeshShape::Box, {-1.15f, 0.6f, 2.2f}, {0.1f, 1.0f, 4.4f}, colour);
+    part(e, *bed, "WallR", gw::MeshShape::Box, {1.15f, 0.6f, 2.2f}, {0.1f, 1.0f, 4.4f}, colour);
+    part(e, *bed, "WallFront", gw::MeshShape::Box, {0, 0.75f, 4.35f}, {2.4f, 1.3f, 0.1f}, colour);
+    part(e, *bed, "Tailgate", gw::MeshShape::Box, {0, 0.55f, 0.05f}, {2.3f, 0.9f, 0.1f}, colour);
+    look(child(bed, "DumperSand"), gw::MeshShape::Box, {2.2f, 1.0f, 4.2f}, p.sand);
+    if (gw::GameObject* stones = child(bed, "DumperStones")) {
+        hide(stones);
+        const gw::Vec3 at[] = {{-0.6f, 0, -1.2f}, {0.5f, 0, -0.6f}, {-0.3f, 0.1f, 0.5f},
+                               {0.6f, 0, 1.3f},   {0, 0.3f, 0},     {-0.6f, 0, 1.5f}};
+        int i = 0;
+        for (gw::Vec3 a : at)
+            part(e, *stones, "StoneLook" + std::to_string(++i), gw::MeshShape::Sphere, a,
+                 {0.7f, 0.55f, 0.7f}, p.stone);
+    }
+    if (gw::GameObject* pipes = child(bed, "DumperPipes")) {
+        hide(pipes);
+        for (int i = 0; i < 3; ++i)
+            part(e, *pipes, "PipeLook" + std::to_string(i + 1), gw::MeshShape::Cylinder,
+                 {-0.7f + 0.7f * static_cast<float>(i), 0.05f, 0}, {0.65f, 4.0f, 0.65f}, p.concrete,
+                 {90, 0, 0});
+    }
+    if (gw::GameObject* pour = child(bed, "DumperParticles"))
+        if (auto* fx = pour->getComponent<gw::ParticleEffect>()) {
+            fx->style = gw::ParticleStyle::Pour;
+            fx->color = p.sand->color;
+            fx->radius = 0.9f;
+            fx->size = 0.35f;
+            fx->count = 120;
+        }
+    look(child(&truck, "dumperBackBar"), gw::MeshShape::Cylinder, {0.22f, 1.4f, 0.22f}, p.steel);
+    if (gw::GameObject* heap = child(&truck, "OutsideSand"))
+        look(heap, gw::MeshShape::Sphere, {3.2f, 1.2f, 3.2f}, p.sand);
+}
+
+void dumperLooks(gw::Engine& e, gw::GameObject& truck, const Palette& p,
+                 const std::shared_ptr<gw::Material>& colour) {
+    wheels(truck, p, 1.1f);
+    truckBody(e, truck, p, colour);
+    bedLooks(e, truck, p, colour);
+    hide(child(&truck, "dumperBack/UperCollider"));
+    hide(child(&truck, "ParkingCollider"));
+}
+
+void excavatorLooks(gw::Engine& e, gw::GameObject& x, const Palette& p) {
+    auto treads = paint("track chain", {0.2f, 0.2f, 0.21f, 1}, gw::MaterialTexture::Treads, {1, 4});
+    for (const char* name : {"TreadsL", "TreadsR"}) {
+        gw::GameObject* t = child(&x, name);
+        if (gw::MeshRenderer* r = renderer(t)) {
+            // Keep the shared chain material (the track scroll writes it); give it its look.
+            r->sharedMaterial->color = treads->color;
+            r->sharedMaterial->mainTexture = treads->mainTexture;
+            r->sharedMaterial->mainTextureScale = treads->mainTextureScale;
+            look(t, gw::MeshShape::Box, {0.75f, 0.9f, 4.5f}, r->sharedMaterial);
+        }
+    }
+    for (const char* name :
+         {"WheelFrontLeft", "WheelFrontRight", "WheelBackLeft", "WheelBackRight"})
+        look(child(&x, name), gw::MeshShape::Cylinder, {0.8f, 0.8f, 0.8f}, p.steel, {}, {0, 0, 90});
+    part(e, x, "Undercarriage", gw::MeshShape::Box, {0, 0.7f, 0}, {2.0f, 0.5f, 3.4f}, p.dark);
+
+    // The upper body turns about its Z axis, which points up; its -Y points forward.
+    gw::GameObject* swing = child(&x, "UpperBody");
+    if (!swing) return;
+    part(e, *swing, "Turntable", gw::MeshShape::Cylinder, {0, 0, -0.35f}, {2.4f, 0.3f, 2.4f},
+         p.dark, {90, 0, 0});
+    part(e, *swing, "House", gw::MeshShape::Box, {0.35f, 0.5f, 0.2f}, {1.9f, 2.6f, 0.9f}, p.yellow);
+    part(e, *swing, "Counterweight", gw::MeshShape::Box, {0, 1.75f, 0.25f}, {2.6f, 0.6f, 1.0f},
+         p.dark);
+    if (gw::GameObject* cab = child(swing, "Cab")) {
+        look(cab, gw::MeshShape::Box, {1.0f, 1.3f, 1.7f}, p.yellow, {0, 0, 0.55f});
+        part(e, *cab, "CabGlass", gw::MeshShape::Box, {0, -0.1f, 0.8f}, {1.04f, 1.1f, 0.8f},
+             p.glass);
+    }
+    // Boom, stick and bucket hang from the mount; each part spans to its next joint.
+    gw::GameObject* bigArm = child(swing, "ArmMount/BigArm");
+    look(bigArm, gw::MeshShape::Box, {0.45f, 4.1f, 0.5f}, p.yellow, {-1.415f, -1.415f, 0},
+         {0, 0, -45});
+    gw::GameObject* smallArm = child(bigArm, "SmallArm");
+    look(smallArm, gw::MeshShape::Box, {0.35f, 3.1f, 0.4f}, p.yellow, {0, -1.5f, 0});
+    if (bigArm)
+        part(e, *bigArm, "BoomPiston", gw::MeshShape::Cylinder, {-0.8f, -0.4f, 0},
+             {0.18f, 2.0f, 0.18f}, p.steel, {0, 0, -60});
+    gw::GameObject* bucket = child(smallArm, "Bucket");
+    hide(bucket);
+    gw::GameObject* probe = bucket && bucket->childCount() > 0 ? bucket->child(0) : nullptr;
+    hide(probe);
+    if (probe) {
+        look(child(probe, "ToolColliders/BucketFloor"), gw::MeshShape::Box, {1.1f, 0.2f, 1.1f},
+             p.steel);
+        look(child(probe, "ToolColliders/BucketBack"), gw::MeshShape::Box, {0.2f, 0.8f, 1.1f},
+             p.steel);
+        look(child(probe, "BucketSand"), gw::MeshShape::Sphere, {0.9f, 0.5f, 0.9f}, p.sand,
+             {0, 0.55f, 0});
+        if (gw::GameObject* pour = child(probe, "PourParticles"))
+            if (auto* fx = pour->getComponent<gw::ParticleEffect>()) {
+                fx->style = gw::ParticleStyle::Pour;
+                fx->color = p.sand->color;
+                fx->radius = 0.45f;
+                fx->size = 0.3f;
+                fx->count = 80;
+            }
+    }
+}
+
+void mapMarker(gw::GameObject& vehicle, const Palette& p) {
+    if (gw::GameObject* m = child(&vehicle, "VMapPoint/Marker")) {
+        look(m, gw::MeshShape::Box, {4, 0.3f, 6}, p.marker);
+        if (auto* r = renderer(m)) {
+            r->layer = kMapMarkerLayer;
+            r->castShadows = false;
+        }
+    }
+}
+
+void siteLooks(gw::Engine& e, const Palette& p, GameplayObjects& g) {
+    if (!g.levelRoot) return;
+    for (gw::GameObject* site : g.levelRoot->children()) {
+        for (gw::GameObject* o : site->children()) {
+            const std::string& n = o->name();
+            auto* box = o->getComponent<gw::BoxCollider>();
+            const gw::Vec3 size = box ? box->size() : gw::Vec3{1, 1, 1};
+            if (n == "CheckPoints") {
+                for (gw::GameObject* cp : o->children()) {
+                    look(cp, gw::MeshShape::Box, size, p.gate);
+                    if (auto* b = cp->getComponent<gw::BoxCollider>()) {
+                        const gw::Vec3 s = b->size();
+                        if (auto* r = renderer(cp)) r->size = s;
+                        part(e, *cp, "PostL", gw::MeshShape::Cylinder, {-s.x / 2, 0, 0},
+                             {0.3f, s.y + 1.0f, 0.3f}, p.post);
+                        part(e, *cp, "PostR", gw::MeshShape::Cylinder, {s.x / 2, 0, 0},
+                             {0.3f, s.y + 1.0f, 0.3f}, p.post);
+                        part(e, *cp, "Banner", gw::MeshShape::Box, {0, s.y / 2 + 0.4f, 0},
+                             {s.x, 0.4f, 0.12f}, p.post);
+                    }
+                }
+            } else if (n == "ParkingZone") {
+                look(o, gw::MeshShape::Box, {size.x, 0.06f, size.z}, p.parking,
+                     {0, -size.y / 2 + 0.06f, 0});
+                if (auto* r = renderer(o)) r->castShadows = false;
+            } else if (n.rfind("Water", 0) == 0) {
+                if (auto* r = renderer(o)) {
+                    r->sharedMaterial->color = {0.18f, 0.42f, 0.62f, 0.72f};
+                    r->sharedMaterial->mainTexture = gw::MaterialTexture::Water;
+                    r->sharedMaterial->mainTextureScale = {0.3f, 0.3f};
+                    r->size = size;
+                    r->castShadows = false;
+                }
+            } else if (n.rfind("Stone", 0) == 0 && n != "StoneLoadingZone") {
+                look(o, gw::MeshShape::Sphere, {0.75f, 0.65f, 0.75f}, p.stone);
+            } else if (n == "StoneLoadingZone") {
+                look(o, gw::MeshShape::Box, {size.x, 0.06f, size.z}, p.dropSite,
+                     {0, -size.y / 2 + 0.06f, 0});
+                if (auto* r = renderer(o)) r->castShadows = false;
+            }
+        }
+    }
+    for (gw::GameObject* s : g.newLevels)
+        if (gw::GameObject* yard = child(s, "MaterialYard"))
+            look(yard, gw::MeshShape::Box, {6, 2, 6}, p.sand);
+    if (g.arrowEnd12) {
+        look(g.arrowEnd12, gw::MeshShape::Box, {0.5f, 2.2f, 0.5f}, p.arrow);
+        part(e, *g.arrowEnd12, "ArrowHead", gw::MeshShape::Box, {0, -1.3f, 0}, {1.1f, 0.8f, 1.1f},
+             p.arrow, {0, 45, 0});
+    }
+    if (g.dummyDumper)
+        look(g.dummyDumper, gw::MeshShape::Box, {2.4f, 2.2f, 6}, p.yellow, {0, 1.1f, 0});
+    if (g.terrainPatch) look(g.terrainPatch, gw::MeshShape::Box, {12, 2, 12}, p.earth);
+}
+
+void lightsAndWeather(const GameplayObjects& g) {
+    if (g.brightLight) {
+        g.brightLight->transform().setLocalEulerAngles({48, -35, 0});
+        if (auto* l = g.brightLight->getComponent<gw::Light>()) l->color = {1, 0.96f, 0.88f, 1};
+    }
+    if (g.dimLight) {
+        g.dimLight->transform().setLocalEulerAngles({62, -30, 0});
+        if (auto* l = g.dimLight->getComponent<gw::Light>()) l->color = {0.72f, 0.8f, 0.98f, 1};
+    }
+    if (g.rainEnv) {
+        if (gw::GameObject* flash = child(g.rainEnv, "LightningLight")) {
+            flash->transform().setLocalEulerAngles({80, 20, 0});
+            if (auto* l = flash->getComponent<gw::Light>()) l->color = {0.85f, 0.9f, 1, 1};
+        }
+        hide(child(g.rainEnv, "WetGround"));
+    }
+    if (g.careerEnv) hide(child(g.careerEnv, "DryGround"));
+    if (g.rain)
+        if (auto* fx = g.rain->getComponent<gw::ParticleEffect>())
+            fx->style = gw::ParticleStyle::Rain;
+    if (g.checkPointEffect) {
+        g.checkPointEffect->style = gw::ParticleStyle::Sparkle;
+        g.checkPointEffect->color = {1, 0.85f, 0.2f, 1};
+        g.checkPointEffect->size = 0.3f;
+        g.checkPointEffect->radius = 1.5f;
+        g.checkPointEffect->count = 60;
+    }
+    for (gw::GameObject* truck : {g.dumper})
+        if (truck)
+            for (const char* name : {"RearLightL", "RearLightR"})
+                if (gw::GameObject* l = child(truck, name))
+                    if (auto* light = l->getComponent<gw::Light>()) {
+                        light->type = gw::LightType::Point;
+                        light->color = {1, 0.1f, 0.05f, 1};
+                    }
+}
+
+void cameras(gw::Engine& e, const GameplayObjects& g) {
+    if (g.camera) {
+        // The chase camera eases its height towards its target's, and not at all while the
+        // objective dialog holds the game: it starts at the height it will keep over the sites'
+        // flat ground.
+        g.camera->transform().setPosition({0, 3.5f, 0});
+        auto& cam = g.camera->addComponent<gw::Camera>();
+        cam.fieldOfView = 60;
+        cam.farClip = 900;
+        cam.cullingMask = ~(1u << kMapMarkerLayer);
+    }
+    if (g.mapCamera) {
+        auto& cam = g.mapCamera->addComponent<gw::Camera>();
+        cam.orthographic = true;
+        cam.orthographicSize = 260;
+        cam.depth = 2;
+        cam.farClip = 1200;
+    }
+    if (g.miniMapCamera) {
+        auto& cam = g.miniMapCamera->addComponent<gw::Camera>();
+        cam.orthographic = true;
+        cam.orthographicSize = 45;
+        cam.farClip = 300;
+        cam.targetTexture = "minimap";
+    }
+    if (gw::GameObject* rig = e.findIncludingInactive("CutSceneCamera")) {
+        // Looking from the rig's place at the parked machine.
+        rig->transform().setLocalEulerAngles({19, -33.7f, 0});
+        auto& cam = rig->addComponent<gw::Camera>();
+        cam.depth = 1;
+        cam.cullingMask = ~(1u << kMapMarkerLayer);
+    }
+}
+
+void cutSceneLooks(gw::Engine& e, const Palette& p, const GameplayObjects& g) {
+    if (!g.finishPoint) return;
+    gw::GameObject& finish = g.finishPoint->gameObject();
+    if (gw::GameObject* mark = child(&finish, "ParkingPoint"))
+        look(mark, gw::MeshShape::Plane, {4, 1, 7}, p.parking, {0, 0.05f, 0});
+    if (gw::GameObject* rain = child(&finish, "RainBasic"))
+        if (auto* fx = rain->getComponent<gw::ParticleEffect>())
+            fx->style = gw::ParticleStyle::Rain;
+    const char* names[] = {"CutSceneDumper", "CutSceneExcavator", "CutSceneNewDumper",
+                           "CutSceneMixer"};
+    for (const char* n : names)
+        if (gw::GameObject* v = child(&finish, n)) {
+            const bool mixer = std::string(n) == "CutSceneMixer";
+            look(v, gw::MeshShape::Box, {2.4f, 1.4f, 6}, mixer ? p.orange : p.yellow, {0, 1.2f, 0});
+            part(e, *v, "CabLook", gw::MeshShape::Box, {0, 2.3f, 2.2f}, {2.3f, 1.2f, 1.5f},
+                 p.glass);
+        }
+}
+
+}  // namespace
+
+void buildLooks(gw::Engine& e, GameplayObjects& g) {
+    const Palette p;
+    if (g.dumper) {
+        dumperLooks(e, *g.dumper, p, p.yellow);
+        mapMarker(*g.dumper, p);
+    }
+    if (g.excavator) {
+        excavatorLooks(e, *g.excavator, p);
+        mapMarker(*g.excavator, p);
+    }
+    for (std::size_t i = 0; i < g.extraVehicles.size(); ++i) {
+        gw::GameObject& v = *g.extraVehicles[i];
+        const bool mixer = v.name() == "Mixer";
+        dumperLooks(e, v, p, mixer ? p.orange : p.yellow);
+        mapMarker(v, p);
+        if (mixer)
+            if (gw::GameObject* drum = child(&v, "MixerDrum")) {
+                look(drum, gw::MeshShape::Cylinder, {2.1f, 3.6f, 2.1f}, p.drum, {}, {75, 0, 0});
+                part(e, *drum, "DrumCone", gw::MeshShape::Sphere, {0, 0, -1.8f}, {1.8f, 1.8f, 1.2f},
+                     p.drum, {0, 0, 0});
+            }
+    }
+    siteLooks(e, p, g);
+    lightsAndWeather(g);
+    cameras(e, g);
+    cutSceneLooks(e, p, g);
+}

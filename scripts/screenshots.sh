@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Pictures of the whole game for a person to look through: every scene, and the start of every
+# level in the career and the rain mode, drawn by the real renderer into OUT/.
+# usage: scripts/screenshots.sh GROUNDWORKS OUT [WIDTHxHEIGHT]
+set -euo pipefail
+game=$(realpath "$1")
+out=$2
+size=${3:-1280x720}
+mkdir -p "$out"
+script="$out/screenshots.scn"
+{
+  echo "# Written by scripts/screenshots.sh."
+  echo "screen ${size%x*} ${size#*x}"
+  names=(splash main_menu mode_selection level_selection)
+  for scene in 0 1 2 3; do
+    echo "scene $scene"
+    echo "frames 20"
+    echo "screenshot scene_${scene}_${names[$scene]}.png"
+  done
+  for mode in CareerMode RainyMode; do
+    tag=career
+    [ "$mode" = RainyMode ] && tag=rain
+    for level in $(seq 1 15); do
+      echo "store-int levelno $level"
+      echo "store-string Mode_selection \"$mode\""
+      echo "scene 4"
+      echo "frames 3"
+      printf 'screenshot level_%02d_%s.png\n' "$level" "$tag"
+    done
+  done
+} > "$script"
+run=("$game" run --quiet --window "$(realpath "$script")")
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then run=(xvfb-run -a "${run[@]}"); fi
+(cd "$out" && "${run[@]}" > /dev/null)
+echo "screenshots: $(ls "$out"/*.png | wc -l) pictures in $out"
