@@ -150,7 +150,7 @@ void expectCloseToReference(const std::string& fresh, const std::string& referen
 }
 
 TEST(WindowPictures, TheStartOfLevelOneMatchesItsReferences) {
-    const std::string refs = std::string(GW_SOURCE_DIR) + "/tests/window/references/";
+    const std::string refs = GW_WINDOW_REFERENCES;
     expectCloseToReference("reference_career_level_01.png", refs + "career_level_01.png");
     expectCloseToReference("reference_rain_level_01.png", refs + "rain_level_01.png");
 }
