@@ -93,7 +93,9 @@ std::vector<std::uint8_t> detailPixels(int size) {
         auto lattice = [&](int x, int y) {
             x = (x % cells + cells) % cells;
             y = (y % cells + cells) % cells;
-            return hash01(static_cast<std::uint32_t>(x * 73856093 ^ y * 19349663 ^ ch * 83492791));
+            const auto ux = static_cast<std::uint32_t>(x), uy = static_cast<std::uint32_t>(y);
+            return hash01(ux * 73856093u ^ uy * 19349663u ^
+                          static_cast<std::uint32_t>(ch) * 83492791u);
         };
         for (int y = 0; y < size; ++y)
             for (int x = 0; x < size; ++x) {
@@ -106,7 +108,8 @@ std::vector<std::uint8_t> detailPixels(int size) {
                     (lattice(ix, iy) * (1 - su) + lattice(ix + 1, iy) * su) * (1 - sv) +
                     (lattice(ix, iy + 1) * (1 - su) + lattice(ix + 1, iy + 1) * su) * sv;
                 // A second, finer octave.
-                const float fine = hash01(static_cast<std::uint32_t>((x * 7 + y * 131) ^ ch * 977));
+                const float fine =
+                    hash01(static_cast<std::uint32_t>((x * 7 + y * 131) ^ (ch * 977)));
                 const float value = ch == 2 ? 0.6f * n + 0.4f * fine : 0.8f * n + 0.2f * fine;
                 px[(static_cast<std::size_t>(y) * size + x) * 4 + static_cast<std::size_t>(ch)] =
                     static_cast<std::uint8_t>(std::clamp(value, 0.f, 1.f) * 255.f);
@@ -117,13 +120,14 @@ std::vector<std::uint8_t> detailPixels(int size) {
 
 struct DrawItem {
     Mat4 model;
-    MeshShape shape;
-    const Material* material;
+    MeshShape shape = MeshShape::Box;
+    const Material* material = nullptr;
     Vec3 centre;
-    float radius;
-    bool shadows;
+    float radius = 0;
+    bool shadows = true;
     unsigned layerBit = 1;
     float viewDepth = 0;
+    Vec3 emission;  // a lamp's own glow (a point light on the same object)
 };
 
 struct ParticleDraw {
@@ -355,20 +359,25 @@ public:
         } else {
             world = parent * Mat4::trs(t.localPosition(), t.localRotation(), t.localScale());
         }
+        // A lamp glows with the point light it carries.
+        Vec3 glow;
+        if (auto* lamp = o.getComponent<Light>();
+            lamp && lamp->isActiveAndEnabled() && lamp->type == LightType::Point)
+            glow = rgb(lamp->color) * std::clamp(lamp->intensity * 0.12f, 0.f, 1.2f);
         for (const auto& c : o.components()) {
             if (!c->isActiveAndEnabled()) continue;
             if (auto* mr = dynamic_cast<const MeshRenderer*>(c.get())) {
                 const Mat4 meshLocal =
                     Mat4::trs(mr->center, Quat::fromEuler(mr->rotation), mr->size);
-                DrawItem d{world * meshLocal,
-                           mr->shape,
-                           mr->sharedMaterial.get(),
-                           {},
-                           0,
-                           mr->castShadows,
-                           mr->layer >= 0 && mr->layer < 32 ? 1u << mr->layer : 0u};
+                DrawItem d;
+                d.model = world * meshLocal;
+                d.shape = mr->shape;
+                d.material = mr->sharedMaterial.get();
+                d.shadows = mr->castShadows;
+                d.layerBit = mr->layer >= 0 && mr->layer < 32 ? 1u << mr->layer : 0u;
                 d.centre = d.model.transformPoint({});
                 d.radius = 0.87f * d.model.maxScale();
+                d.emission = glow;
                 out_.items.push_back(d);
             } else if (auto* pe = dynamic_cast<const ParticleEffect*>(c.get())) {
                 if (pe->isPlaying()) {
@@ -505,6 +514,8 @@ unsigned Renderer::cameraTexture(const std::string& name) const {
 }
 
 void Renderer::syncTerrain(Engine& engine) {
+    stats_.tilesRebuilt = 0;
+    stats_.weightUploads = 0;
     if (Terrain* t = Terrain::active(engine)) impl_->terrainGpu.sync(t->terrainData(), stats_);
 }
 
@@ -774,7 +785,7 @@ void Renderer::render(Engine& engine, const PoseHistory* poses, unsigned target,
                         mat->mainTextureOffset.y);
             glUniform2f(m.mesh.uniform("uTexScale"), mat->mainTextureScale.x,
                         mat->mainTextureScale.y);
-            glUniform3f(m.mesh.uniform("uEmission"), 0, 0, 0);
+            setVec3(m.mesh, "uEmission", d.emission);
             // Planes are seen from both sides.
             if (d.shape == MeshShape::Plane) glDisable(GL_CULL_FACE);
             m.shapes[d.shape].draw();

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "content/GameplayParts.h"
 #include "content/SceneKit.h"
@@ -324,7 +325,9 @@ void lightsAndWeather(const GameplayObjects& g) {
         g.checkPointEffect->radius = 1.5f;
         g.checkPointEffect->count = 60;
     }
-    for (gw::GameObject* truck : {g.dumper})
+    std::vector<gw::GameObject*> trucks = g.extraVehicles;
+    trucks.push_back(g.dumper);
+    for (gw::GameObject* truck : trucks)
         if (truck)
             for (const char* name : {"RearLightL", "RearLightR"})
                 if (gw::GameObject* l = child(truck, name))
