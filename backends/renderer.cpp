@@ -27,7 +27,7 @@ namespace gw {
 
 namespace {
 
-constexpr int kShadowMapSize = 2048;
+constexpr int kShadowMapSize = 1024;
 constexpr float kShadowHalfExtent = 40;
 constexpr int kMinimapSize = 256;
 
@@ -202,6 +202,8 @@ public:
     void draw(gl::Program& program, const Frustum& frustum, Vec3 corner, Vec3 eye, bool lod,
               RenderStats* stats) {
         if (!tiling_) return;
+        // Visible tiles nearest first, so nearer ground hides farther ground before shading.
+        visible_.clear();
         for (int tz = 0; tz < tiling_->tilesZ(); ++tz)
             for (int tx = 0; tx < tiling_->tilesX(); ++tx) {
                 const int t = tiling_->tileIndex(tx, tz);
@@ -211,19 +213,19 @@ public:
                 const Vec3 lo = corner + Vec3{x0, tile.minY, z0};
                 const Vec3 hi = corner + Vec3{x1, tile.maxY, z1};
                 if (!frustum.boxVisible(lo, hi)) continue;
-                int level = 0;
-                if (lod) {
-                    const Vec3 c = (lo + hi) * 0.5f;
-                    const float d = distance(c, eye);
-                    level = d < 90 ? 0 : d < 170 ? 1 : d < 300 ? 2 : 3;
-                }
-                tile.mesh.bind();
-                glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, lodIbo_[static_cast<std::size_t>(level)]);
-                glDrawElements(GL_TRIANGLES,
-                               static_cast<GLsizei>(lodCount_[static_cast<std::size_t>(level)]),
-                               GL_UNSIGNED_INT, nullptr);
-                if (stats) ++stats->tilesDrawn;
+                visible_.push_back({distance((lo + hi) * 0.5f, eye), t});
             }
+        std::sort(visible_.begin(), visible_.end());
+        for (const auto& [d, t] : visible_) {
+            int level = 0;
+            if (lod) level = d < 90 ? 0 : d < 170 ? 1 : d < 300 ? 2 : 3;
+            tiles_[static_cast<std::size_t>(t)].mesh.bind();
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, lodIbo_[static_cast<std::size_t>(level)]);
+            glDrawElements(GL_TRIANGLES,
+                           static_cast<GLsizei>(lodCount_[static_cast<std::size_t>(level)]),
+                           GL_UNSIGNED_INT, nullptr);
+            if (stats) ++stats->tilesDrawn;
+        }
         (void)program;
     }
 
@@ -315,6 +317,7 @@ private:
     std::unique_ptr<TerrainTiling> tiling_;
     std::vector<Tile> tiles_;
     std::vector<TerrainVertex> scratch_;
+    std::vector<std::pair<float, int>> visible_;
     std::array<GLuint, TerrainTiling::kLevels> lodIbo_{};
     std::array<std::size_t, TerrainTiling::kLevels> lodCount_{};
     gl::Texture splat_;
@@ -525,6 +528,7 @@ struct View {
     Mat4 view, proj, viewProj;
     Vec3 eye;
     Quat rotation;
+    bool overhead = false;  // an orthographic map view: no haze between it and the ground
 };
 
 View makeView(Vec3 eye, Quat rot, const Camera* cam, float aspect) {
@@ -537,6 +541,7 @@ View makeView(Vec3 eye, Quat rot, const Camera* cam, float aspect) {
     if (cam && cam->orthographic) {
         const float h = std::max(1.f, cam->orthographicSize);
         v.proj = Mat4::orthographic(h * aspect, h, nearZ, farZ);
+        v.overhead = true;
     } else {
         const float fov = cam ? std::clamp(cam->fieldOfView, 5.f, 150.f) : 60.f;
         v.proj = Mat4::perspective(fov, aspect, nearZ, farZ);
@@ -702,21 +707,6 @@ void Renderer::render(Engine& engine, const PoseHistory* poses, unsigned target,
             shadowOn = true;
         }
 
-        // Sky.
-        glDepthMask(GL_FALSE);
-        glDisable(GL_DEPTH_TEST);
-        m.sky.use();
-        setMat4(m.sky, "uInvViewProj", inverse(v.proj * Mat4::view({}, v.rotation)));
-        setVec3(m.sky, "uZenith", env.zenith);
-        setVec3(m.sky, "uHorizon", env.horizon);
-        setVec3(m.sky, "uGround", env.ground);
-        setVec3(m.sky, "uSunDir", env.sunDir);
-        setVec3(m.sky, "uSunGlow", Vec3{1, 0.95f, 0.8f} * env.sunGlow);
-        glBindVertexArray(m.emptyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        glEnable(GL_DEPTH_TEST);
-        glDepthMask(GL_TRUE);
-
         auto lighting = [&](gl::Program& p) {
             setVec3(p, "uSunDir", env.sunDir);
             setVec3(p, "uSunColor", env.sunColor);
@@ -724,7 +714,7 @@ void Renderer::render(Engine& engine, const PoseHistory* poses, unsigned target,
             setVec3(p, "uFillColor", env.fillColor);
             setVec3(p, "uAmbient", env.ambient);
             setVec3(p, "uFogColor", env.horizon);
-            glUniform1f(p.uniform("uFogDensity"), env.fogDensity);
+            glUniform1f(p.uniform("uFogDensity"), v.overhead ? 0.f : env.fogDensity);
             setVec3(p, "uEye", v.eye);
             setMat4(p, "uViewProj", v.viewProj);
             setMat4(p, "uShadowMatrix", shadowMatrix);
@@ -793,6 +783,23 @@ void Renderer::render(Engine& engine, const PoseHistory* poses, unsigned target,
             if (st) ++st->meshes;
         };
         for (const DrawItem* d : opaque) drawItem(*d);
+        // Sky, after the opaque world: only the pixels nothing covered (depth still at the far
+        // plane) run its shader.
+        glDepthMask(GL_FALSE);
+        glDepthFunc(GL_LEQUAL);
+        glDisable(GL_CULL_FACE);
+        m.sky.use();
+        setMat4(m.sky, "uInvViewProj", inverse(v.proj * Mat4::view({}, v.rotation)));
+        setVec3(m.sky, "uZenith", env.zenith);
+        setVec3(m.sky, "uHorizon", env.horizon);
+        setVec3(m.sky, "uGround", env.ground);
+        setVec3(m.sky, "uSunDir", env.sunDir);
+        setVec3(m.sky, "uSunGlow", Vec3{1, 0.95f, 0.8f} * env.sunGlow);
+        glBindVertexArray(m.emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glDepthFunc(GL_LESS);
+        glEnable(GL_CULL_FACE);
+
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);

@@ -144,7 +144,10 @@ void BM_TerrainTilesAfterOneDigStamp(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ClearOnlyFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_BusiestLevelFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_BusiestLevelFrameWithoutShadows)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_TerrainTilesAfterOneDigStamp)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ClearOnlyFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_BusiestLevelFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_BusiestLevelFrameWithoutShadows)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->UseRealTime();
+BENCHMARK(BM_TerrainTilesAfterOneDigStamp)->Unit(benchmark::kMicrosecond)->UseRealTime();
