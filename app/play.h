@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/scenario_runner.h"
+#include "harness/scenario_runner.h"
 
 // Opens the window and plays the game from scene 0 (or straight into a level); the exit status.
 int play(const std::vector<std::string>& args);

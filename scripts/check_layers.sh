@@ -20,7 +20,7 @@ declare -A allowed=(
     [content]="platform core ads sitework audio vehicle frontend ui"
     [autopilot]="platform harness core ads sitework audio vehicle frontend ui content"
     [app]="platform backends harness core ads sitework audio vehicle frontend ui content autopilot"
-    [bench]="platform harness core ads sitework audio vehicle frontend ui content autopilot"
+    [bench]="platform backends harness core ads sitework audio vehicle frontend ui content autopilot"
     [fuzz]="platform harness core ads sitework audio vehicle frontend ui content"
     [soak]="platform harness core ads sitework audio vehicle frontend ui content"
 )
