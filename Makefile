@@ -1,4 +1,5 @@
-# The two entry points: `make run` plays the main job headless, `make test` runs every test.
+# The two entry points: `make run` opens the game (headless main job without a display), `make
+# test` runs every test.
 PRESET ?= default
 JOBS ?= $(shell nproc)
 WERROR ?= OFF
