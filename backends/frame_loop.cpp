@@ -30,9 +30,9 @@ void FrameLoop::run(Engine& engine, WindowPresenter& presenter, long long maxFra
             clock_.engineDelta(measured, engine.fixedStepRemainder(), engine.timeScale());
         if (std::string notice = clock_.takeNotice(); !notice.empty())
             std::fprintf(stderr, "%s\n", notice.c_str());
-        for (auto& h : before_) h(engine, dt);
+        for (auto& hook : before_) hook(engine, dt);
         engine.frame(dt);
-        for (auto& h : after_) h(engine, dt);
+        for (auto& hook : after_) hook(engine, dt);
         ++frames_;
         if (engine.quitRequested()) break;
         presenter.frameDone(engine);

@@ -874,9 +874,9 @@ void Renderer::render(Engine& engine, const PoseHistory* poses, unsigned target,
                     const Vec3 base{v.eye.x + (fx - 0.5f) * 2 * box, v.eye.y - box * 0.4f + y,
                                     v.eye.z + (fz - 0.5f) * 2 * box};
                     const Vec3 tip = base + down * 0.7f;
-                    const Vec3 w = right * 0.025f;
+                    const Vec3 across = right * 0.025f;
                     const Color c{0.78f, 0.82f, 0.9f, 0.38f};
-                    const Vec3 q[4] = {base - w, base + w, tip + w, tip - w};
+                    const Vec3 q[4] = {base - across, base + across, tip + across, tip - across};
                     for (int k : {0, 1, 2, 0, 2, 3})
                         m.sprites.push_back(
                             {q[k].x, q[k].y, q[k].z, 0.5f, 0.5f, c.r, c.g, c.b, c.a});
