@@ -11,31 +11,37 @@
 
 namespace gw {
 
-void FrameLoop::run(Engine& engine, WindowPresenter& presenter, long long maxFrames) {
+bool FrameLoop::step(Engine& engine, WindowPresenter& presenter) {
     SdlWindow& window = presenter.window();
-    const Uint64 frequency = SDL_GetPerformanceFrequency();
-    Uint64 last = SDL_GetPerformanceCounter();
-    while (!engine.quitRequested()) {
-        window.pumpEvents();
-        if (window.closeRequested()) break;
-        // A resize is seen by the game at this frame.
-        const int w = window.pixelWidth(), h = window.pixelHeight();
-        if (w > 0 && h > 0 &&
-            (w != engine.device().screenWidth() || h != engine.device().screenHeight()))
-            engine.device().setScreenSize(w, h);
-        const Uint64 now = SDL_GetPerformanceCounter();
-        const double measured = static_cast<double>(now - last) / static_cast<double>(frequency);
-        last = now;
-        const double dt =
-            clock_.engineDelta(measured, engine.fixedStepRemainder(), engine.timeScale());
-        if (std::string notice = clock_.takeNotice(); !notice.empty())
-            std::fprintf(stderr, "%s\n", notice.c_str());
-        for (auto& hook : before_) hook(engine, dt);
-        engine.frame(dt);
-        for (auto& hook : after_) hook(engine, dt);
-        ++frames_;
-        if (engine.quitRequested()) break;
-        presenter.frameDone(engine);
+    window.pumpEvents();
+    if (window.closeRequested() || engine.quitRequested()) return false;
+    // A resize is seen by the game at this frame.
+    const int w = window.pixelWidth(), h = window.pixelHeight();
+    if (w > 0 && h > 0 &&
+        (w != engine.device().screenWidth() || h != engine.device().screenHeight()))
+        engine.device().setScreenSize(w, h);
+    const Uint64 now = SDL_GetPerformanceCounter();
+    if (!started_) {
+        last_ = now;
+        started_ = true;
+    }
+    const double measured =
+        static_cast<double>(now - last_) / static_cast<double>(SDL_GetPerformanceFrequency());
+    last_ = now;
+    const double dt = clock_.engineDelta(measured, engine.fixedStepRemainder(), engine.timeScale());
+    if (std::string notice = clock_.takeNotice(); !notice.empty())
+        std::fprintf(stderr, "%s\n", notice.c_str());
+    for (auto& hook : before_) hook(engine, dt);
+    engine.frame(dt);
+    for (auto& hook : after_) hook(engine, dt);
+    ++frames_;
+    if (engine.quitRequested()) return false;
+    presenter.frameDone(engine);
+    return true;
+}
+
+void FrameLoop::run(Engine& engine, WindowPresenter& presenter, long long maxFrames) {
+    while (step(engine, presenter)) {
         if (maxFrames > 0 && frames_ >= maxFrames) break;
     }
     engine.quit();

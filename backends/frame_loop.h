@@ -4,6 +4,7 @@
 // before each frame; sound output pumps its mixer right after each frame.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -26,6 +27,9 @@ public:
     // Runs until the window closes or the game quits (the engine's quit then runs), or, with
     // `maxFrames` above 0, that many frames. The device's screen size follows the window's.
     void run(Engine& engine, WindowPresenter& presenter, long long maxFrames = 0);
+    // One turn of that loop, for hosts that own the loop themselves (the browser's animation
+    // frames). False once the window closed or the game quit; the engine's quit is the caller's.
+    bool step(Engine& engine, WindowPresenter& presenter);
 
     FrameClock& clock() { return clock_; }
     long long frames() const { return frames_; }
@@ -34,6 +38,8 @@ private:
     std::vector<Hook> before_, after_;
     FrameClock clock_;
     long long frames_ = 0;
+    std::uint64_t last_ = 0;
+    bool started_ = false;
 };
 
 }  // namespace gw
