@@ -79,6 +79,29 @@ void announceStarted() {
     EM_ASM(if (Module.onGameStarted) Module.onGameStarted(););
 }
 
+void announceFailure(const std::string& why) {
+    EM_ASM(
+        {
+            if (Module.onAbort) Module.onAbort(UTF8ToString($0));
+        },
+        why.c_str());
+}
+
+bool canvasDisplaySize(int& width, int& height) {
+    const int w = EM_ASM_INT({
+        const c = Module.canvas;
+        return c ? Math.round(c.clientWidth * Math.min(window.devicePixelRatio || 1, 2)) : 0;
+    });
+    const int h = EM_ASM_INT({
+        const c = Module.canvas;
+        return c ? Math.round(c.clientHeight * Math.min(window.devicePixelRatio || 1, 2)) : 0;
+    });
+    if (w <= 0 || h <= 0) return false;
+    width = w;
+    height = h;
+    return true;
+}
+
 void mountPersistentHome(const char* readyFunction) {
     EM_ASM(
         {

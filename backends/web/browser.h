@@ -26,7 +26,12 @@ std::unique_ptr<Store> makePersistedStore(std::unique_ptr<Store> inner);
 // Opens a checked web address in a new tab; the address is passed as data, never as code.
 bool openInNewTab(const std::string& address);
 
-// Tells the page that the game has started (it hides its loading screen).
+// Tells the page that the game has started (it hides its loading screen), or why it cannot.
 void announceStarted();
+void announceFailure(const std::string& why);
+
+// The canvas's size on the page in device pixels (at most twice its CSS size, so a phone's
+// dense screen does not cost four times the drawing); false when the page has no canvas.
+bool canvasDisplaySize(int& width, int& height);
 
 }  // namespace gw::web
