@@ -884,6 +884,10 @@ void Renderer::render(Engine& engine, const PoseHistory* poses, unsigned target,
             }
             if (!m.sprites.empty()) {
                 m.sprite.use();
+                // Every sampler must see a colour texture, even where the shader does not read
+                // it (WebGL refuses the draw while unit 0 still holds the shadow map).
+                glActiveTexture(GL_TEXTURE0);
+                glBindTexture(GL_TEXTURE_2D, m.detail.id());
                 setMat4(m.sprite, "uViewProj", v.viewProj);
                 m.spriteBatch.replaceVertices(m.sprites.data(),
                                               m.sprites.size() * sizeof(SpriteVertex));
@@ -976,7 +980,7 @@ void Renderer::render(Engine& engine, const PoseHistory* poses, unsigned target,
             glUniform1i(m.sprite.uniform("uTexture"), 0);
             for (const auto& run : canvas.runs) {
                 glUniform1i(m.sprite.uniform("uMode"), run.texture ? 2 : 0);
-                if (run.texture) glBindTexture(GL_TEXTURE_2D, run.texture);
+                glBindTexture(GL_TEXTURE_2D, run.texture ? run.texture : m.detail.id());
                 glDrawArrays(GL_TRIANGLES, static_cast<GLint>(run.first),
                              static_cast<GLsizei>(run.count));
             }

@@ -6,7 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "backends/frame_loop.h"
 #include "backends/web/browser.h"
+#include "backends/window_presenter.h"
 #include "content/GameScenes.h"
 #include "platform/analytics_sdk.h"
 #include "platform/device.h"
@@ -19,25 +21,26 @@
 
 namespace {
 
-// Everything that lives as long as the page: the engine and the services installed on it.
+// Everything that lives as long as the page: the engine, the services installed on it, and the
+// canvas the game is drawn into.
 struct WebGame {
     gw::Engine engine;
     std::unique_ptr<gw::GameServices> services;
     std::unique_ptr<gw::PhysicsWorld> physics;
     std::unique_ptr<gw::ToastDisplay> toasts;
-    double lastSeconds = 0;
+    std::unique_ptr<gw::WindowPresenter> presenter;
+    gw::FrameLoop loop;
 };
 
 std::unique_ptr<WebGame> game;
 
 void frame() {
-    const double now = gw::web::nowSeconds();
-    // A tab in the background gets no frames; coming back must not replay the time it was away.
-    double dt = game->lastSeconds > 0 ? now - game->lastSeconds : 1.0 / 60;
-    if (dt <= 0) dt = 1.0 / 60;
-    if (dt > 0.1) dt = 0.1;
-    game->lastSeconds = now;
-    game->engine.frame(dt);
+    // The canvas follows the page: rotation and resizes reach the game at this frame.
+    int w = 0, h = 0;
+    if (gw::web::canvasDisplaySize(w, h) && (w != game->presenter->window().pixelWidth() ||
+                                             h != game->presenter->window().pixelHeight()))
+        game->presenter->window().setSize(w, h);
+    game->loop.step(game->engine, *game->presenter);
 }
 
 }  // namespace
@@ -60,25 +63,40 @@ extern "C" void gw_web_ready() {
     game->toasts = std::make_unique<gw::ToastDisplay>(engine);
     registerGameScenes(engine);
     registerGameClasses(engine.registry());
+
+    gw::PresenterOptions po;
+    int w = 1280, h = 720;
+    gw::web::canvasDisplaySize(w, h);
+    po.window.width = w;
+    po.window.height = h;
+    std::string error;
+    game->presenter = gw::WindowPresenter::open(engine, po, error);
+    if (!game->presenter) {
+        std::fprintf(stderr, "groundworks: %s\n", error.c_str());
+        gw::web::announceFailure(error);
+        return;
+    }
+    engine.device().setScreenSize(game->presenter->window().pixelWidth(),
+                                  game->presenter->window().pixelHeight());
     engine.loadSceneNow(0);
-    std::puts("groundworks: started");
+    std::printf("groundworks: started, %dx%d on %s\n", game->presenter->window().pixelWidth(),
+                game->presenter->window().pixelHeight(),
+                game->presenter->window().rendererName().c_str());
     gw::web::announceStarted();
     gw::web::runEveryAnimationFrame(frame);
 }
 
-// Test hooks the page exposes (Module.ccall): what the player's progress holds.
-extern "C" {
-int gw_test_store_int(const char* key) {
+// Test hooks the page exposes (Module.ccall): the active scene and what the progress holds.
+extern "C" int gw_test_store_int(const char* key) {
     return game ? game->engine.store().getInt(key) : 0;
 }
-void gw_test_set_store_int(const char* key, int value) {
+extern "C" void gw_test_set_store_int(const char* key, int value) {
     if (game) game->engine.store().setInt(key, value);
 }
-const char* gw_test_scene() {
+extern "C" const char* gw_test_scene() {
     static std::string name;
     name = game ? game->engine.activeSceneName() : "";
     return name.c_str();
-}
 }
 
 int main() {
