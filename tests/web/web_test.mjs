@@ -6,6 +6,7 @@ import { existsSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
+import { decodePng } from './png.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const webDir = process.env.GW_WEB_DIR || path.resolve(here, '../../build/web');
@@ -58,6 +59,22 @@ test('the page loads and the game starts with no error in the console', async ({
   if (errors.length) throw new Error('console errors: ' + errors.map((e) => e.text).join(' | '));
   if (!lines.some((l) => l.text.includes('groundworks: started'))) {
     throw new Error('the game did not say it started; console: ' + lines.map((l) => l.text).join(' | '));
+  }
+});
+
+test('the launch screen is drawn in the canvas: sky above, darker ground below', async ({ browser, url }) => {
+  const lines = [];
+  const { context, page } = await openGame(browser, url, lines);
+  // A few frames for the first picture.
+  await page.waitForTimeout(1500);
+  const picture = decodePng(await page.screenshot());
+  await context.close();
+  const top = picture.pixel(Math.floor(picture.width / 2), 5);
+  const bottom = picture.pixel(Math.floor(picture.width / 2), picture.height - 5);
+  if (!(top[2] > top[0] + 30)) throw new Error(`the top of the canvas is not sky blue: ${top}`);
+  const brightness = (p) => p[0] + p[1] + p[2];
+  if (!(brightness(bottom) < brightness(top))) {
+    throw new Error(`the bottom (${bottom}) is not darker than the sky (${top})`);
   }
 });
 
