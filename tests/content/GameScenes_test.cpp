@@ -7,7 +7,10 @@
 
 #include <cmath>
 #include <functional>
+#include <set>
 #include <string>
+#include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "GameWorld.h"
@@ -91,6 +94,39 @@ TEST(GameScenes, EveryControlReachesAnOperationOfItsTarget) {
         EXPECT_GT(countButtons(w.engine), 0);
         for (const std::string& line : brokenControls(w.engine)) ADD_FAILURE() << line;
     }
+}
+
+// The game's own classes are outside the engine's namespace (Itanium names of gw:: types
+// begin "N2gw").
+bool isGameClass(const gw::Component& c) {
+    return !std::string_view(typeid(c).name()).starts_with("N2gw");
+}
+
+TEST(GameScenes, EveryComponentClassTheScenesUseIsRegistered) {
+    // What the command registers up front, so that scripts may name every class a scene uses.
+    gw::Registry registered;
+    registerGameClasses(registered);
+    std::set<std::string> used;
+    auto visit = [&](const std::string& where, int scene, int level, const char* mode) {
+        SCOPED_TRACE(where);
+        GameWorld w;
+        w.engine.store().setInt("levelno", level);
+        w.engine.store().setString("Mode_selection", mode);
+        w.load(scene);
+        for (const gw::Component* c : w.engine.allComponents()) {
+            if (!isGameClass(*c)) continue;
+            used.insert(c->className());
+            EXPECT_NE(registered.findClass(c->className()), nullptr)
+                << c->className() << " on " << c->gameObject().path() << " is not registered";
+        }
+    };
+    for (int scene = 0; scene < 4; ++scene)
+        visit("scene " + std::to_string(scene), scene, 1, "CareerMode");
+    for (const char* mode : {"CareerMode", "RainyMode"})
+        for (int level = 1; level <= 15; ++level)
+            visit(std::string(mode) + " level " + std::to_string(level), 4, level, mode);
+    for (const char* built : {"SplashLoader", "MainMenuScipt", "LevelManager", "ExcavatorScript"})
+        EXPECT_TRUE(used.count(built)) << built << ": the scenes were not all built";
 }
 
 TEST(GameScenes, EveryLevelShowsItsOwnSiteWithAStartMarkerAndARoute) {
