@@ -329,6 +329,7 @@ public:
     void setStore(std::unique_ptr<Store> store);
     Input& input() { return *input_; }
     Device& device() { return *device_; }
+    const Device& device() const { return *device_; }
     Gui& gui() { return *gui_; }
     void addModule(EngineModule* module);
     void removeModule(EngineModule* module);

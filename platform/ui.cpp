@@ -27,16 +27,30 @@ void invokeAll(Engine& engine, const std::vector<BoundCall>& calls, const Arg* o
     }
 }
 
-static Rect parentRect(const RectTransform& rt) {
-    GameObject* p = rt.gameObject().parent();
-    for (; p; p = p->parent())
-        if (auto* prt = p->getComponent<RectTransform>()) return prt->screenRect();
-    Device& d = rt.engine().device();
-    return {0, 0, static_cast<float>(d.screenWidth()), static_cast<float>(d.screenHeight())};
+float canvasScale(int screenWidth, int screenHeight) {
+    if (screenWidth <= 0 || screenHeight <= 0) return 1;
+    // Half and half in log space: the geometric mean of the two ratios.
+    return std::sqrt(static_cast<float>(screenWidth) / kReferenceWidth *
+                     (static_cast<float>(screenHeight) / kReferenceHeight));
 }
 
-Rect RectTransform::screenRect() const {
-    Rect pr = parentRect(*this);
+float canvasScale(const Engine& engine) {
+    const Device& d = engine.device();
+    return canvasScale(d.screenWidth(), d.screenHeight());
+}
+
+static Rect parentCanvasRect(const RectTransform& rt) {
+    GameObject* p = rt.gameObject().parent();
+    for (; p; p = p->parent())
+        if (auto* prt = p->getComponent<RectTransform>()) return prt->canvasRect();
+    const Device& d = rt.engine().device();
+    const float s = canvasScale(rt.engine());
+    return {0, 0, static_cast<float>(d.screenWidth()) / s,
+            static_cast<float>(d.screenHeight()) / s};
+}
+
+Rect RectTransform::canvasRect() const {
+    Rect pr = parentCanvasRect(*this);
     float ax0 = pr.x + pr.width * anchorMin.x, ax1 = pr.x + pr.width * anchorMax.x;
     float ay0 = pr.y + pr.height * anchorMin.y, ay1 = pr.y + pr.height * anchorMax.y;
     float w = (ax1 - ax0) + sizeDelta.x;
@@ -47,9 +61,21 @@ Rect RectTransform::screenRect() const {
     return {px - w * pivot.x, py - h * pivot.y, w, h};
 }
 
+Rect RectTransform::screenRect() const {
+    Rect r = canvasRect();
+    const float s = canvasScale(engine());
+    return {r.x * s, r.y * s, r.width * s, r.height * s};
+}
+
 Vec2 RectTransform::pivotPosition() const {
     Rect r = screenRect();
     return {r.x + r.width * pivot.x, r.y + r.height * pivot.y};
+}
+
+void RectTransform::setPivotPosition(Vec2 screenPixel) {
+    const float s = canvasScale(engine());
+    Vec2 now = pivotPosition();
+    anchoredPosition = anchoredPosition + (screenPixel - now) * (1 / s);
 }
 
 std::array<Vec2, 4> RectTransform::worldCorners() const {

@@ -33,6 +33,16 @@ struct BoundCall {
 // Runs the calls in order; a missing target or component logs one line and is skipped.
 void invokeAll(Engine& engine, const std::vector<BoundCall>& calls, const Arg* override = nullptr);
 
+// The widgets are authored against a reference screen and scaled with the real one, matching
+// width and height half and half, so one layout serves 4:3 to 21:9 at any resolution. Sizes and
+// anchored positions are in reference units; every rectangle the engine hands out is in screen
+// pixels.
+inline constexpr float kReferenceWidth = 1920;
+inline constexpr float kReferenceHeight = 1080;
+// Screen pixels per reference unit; 1 on a screen of the reference size.
+float canvasScale(int screenWidth, int screenHeight);
+float canvasScale(const Engine& engine);
+
 // Placement of a widget inside its parent rectangle (the screen for a top-level widget).
 class RectTransform : public Component {
     GW_COMPONENT(RectTransform)
@@ -46,9 +56,13 @@ public:
 
     // The rectangle in screen pixels (origin bottom left), without rotation.
     Rect screenRect() const;
+    // The same rectangle in reference units (the screen is kReferenceWidth/Height scaled).
+    Rect canvasRect() const;
     // Bottom left, top left, top right, bottom right, rotation included.
     std::array<Vec2, 4> worldCorners() const;
     Vec2 pivotPosition() const;
+    // Moves the widget so that its pivot lands on a screen pixel, whatever its anchors.
+    void setPivotPosition(Vec2 screenPixel);
 };
 
 class Image : public Component {

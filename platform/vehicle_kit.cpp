@@ -6,6 +6,7 @@
 #include "platform/input.h"
 #include "platform/internal/physics_bullet.h"
 #include "platform/physics.h"
+#include "platform/ui.h"
 
 namespace gw {
 
@@ -513,7 +514,8 @@ void VirtualJoystick::OnPointerDown(PointerEvent e) {
 void VirtualJoystick::OnDrag(PointerEvent e) {
     Vec2 c = center;
     if (auto* rt = gameObject().getComponent<RectTransform>()) c = rt->pivotPosition();
-    const float r = radius > 0 ? radius : 1.f;
+    // The radius is in reference units, like the pad it belongs to.
+    const float r = (radius > 0 ? radius : 1.f) * canvasScale(engine());
     setValue({(e.position.x - c.x) / r, (e.position.y - c.y) / r});
 }
 

@@ -236,7 +236,8 @@ public:
 
 // An on-screen stick feeding two named input axes (-1..1). Bind its pointer operations to the
 // widget's pointer events; the stick's centre is its RectTransform's pivot position (or
-// `center` when it has none) and full deflection is `radius` pixels away.
+// `center` when it has none) and full deflection is `radius` reference units (scaled with the
+// canvas, like the pad) away.
 class VirtualJoystick : public Component {
     GW_COMPONENT(VirtualJoystick)
 public:

@@ -127,11 +127,8 @@ void GUIController::InitButtons() {
         button.transform().setPosition({place.x, place.y, 0});
         if (auto* rt = button.getComponent<gw::RectTransform>()) {
             // Pin the pivot at the pixel: anchored to the bottom left of the parent rectangle.
-            gw::Rect area{0, 0, 0, screenHeight};
-            if (parent)
-                if (auto* prt = parent->getComponent<gw::RectTransform>()) area = prt->screenRect();
             rt->anchorMin = rt->anchorMax = {0, 0};
-            rt->anchoredPosition = {place.x - area.x, place.y - area.y};
+            rt->setPivotPosition(place);
         }
         int nr = static_cast<int>(j);
         if (auto* b = button.getComponent<gw::Button>())

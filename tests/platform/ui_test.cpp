@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/device.h"
+
 namespace {
 
 class Target : public gw::Component {
@@ -38,6 +40,49 @@ TEST(RectTransform, AnchorsPivotAndRotationGiveScreenCorners) {
     krt.anchorMax = {1, 1};
     krt.sizeDelta = {0, 0};
     EXPECT_EQ(krt.screenRect(), (gw::Rect{150, 125, 100, 50}));
+}
+
+TEST(CanvasScale, WidgetsScaleWithTheScreenMatchingWidthAndHeightEvenly) {
+    struct Case {
+        int w, h;
+        float scale;
+    };
+    const Case cases[] = {
+        {1920, 1080, 1.0f},      {960, 540, 0.5f},        {3840, 2160, 2.0f},
+        {2400, 1080, 1.118034f}, {1024, 768, 0.6158403f}, {0, 0, 1.0f},  // no screen yet
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        EXPECT_NEAR(gw::canvasScale(c.w, c.h), c.scale, 1e-5);
+        if (c.w <= 0) continue;
+        gw::Engine engine;
+        engine.device().setScreenSize(c.w, c.h);
+        // Bottom right corner, 50 reference units in from both edges.
+        auto& o = engine.createObject("brake");
+        auto& rt = o.addComponent<gw::RectTransform>();
+        rt.anchorMin = rt.anchorMax = rt.pivot = {1, 0};
+        rt.anchoredPosition = {-50, 50};
+        rt.sizeDelta = {200, 100};
+        gw::Rect r = rt.screenRect();
+        const float s = c.scale;
+        EXPECT_NEAR(r.x + r.width, static_cast<float>(c.w) - 50 * s, 1e-2);
+        EXPECT_NEAR(r.y, 50 * s, 1e-2);
+        EXPECT_NEAR(r.width, 200 * s, 1e-2);
+        EXPECT_NEAR(r.height, 100 * s, 1e-2);
+        // A child stretched over its parent keeps the parent's screen rectangle.
+        auto& kid = engine.createObject("label", &o);
+        auto& krt = kid.addComponent<gw::RectTransform>();
+        krt.anchorMin = {0, 0};
+        krt.anchorMax = {1, 1};
+        krt.sizeDelta = {0, 0};
+        gw::Rect k = krt.screenRect();
+        EXPECT_NEAR(k.x, r.x, 1e-2);
+        EXPECT_NEAR(k.width, r.width, 1e-2);
+        // Placing a pivot on a screen pixel lands on that pixel whatever the scale.
+        rt.setPivotPosition({300, 200});
+        EXPECT_NEAR(rt.pivotPosition().x, 300, 1e-2);
+        EXPECT_NEAR(rt.pivotPosition().y, 200, 1e-2);
+    }
 }
 
 TEST(Widgets, FillAndSliderClampAndButtonCallsInOrder) {

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/device.h"
 #include "platform/input.h"
 #include "platform/physics.h"
+#include "platform/ui.h"
 
 namespace {
 
@@ -397,6 +399,21 @@ TEST_F(KitFixture, JoysticksFeedTheirAxesClampedAndLetGoOnRelease) {
     EXPECT_EQ(in.axis("Vertical"), 0.f);
     b.gameObject().setActive(false);
     EXPECT_EQ(in.axis("ArmX"), 0.f) << "a hidden stick lets go";
+}
+
+TEST_F(KitFixture, JoystickReachScalesWithTheCanvas) {
+    // On a half-size screen the pad is half as large, and so is the drag to full deflection.
+    engine.device().setScreenSize(960, 540);
+    auto& pad = engine.createObject("Pad");
+    auto& rt = pad.addComponent<gw::RectTransform>();
+    rt.anchorMin = rt.anchorMax = {0, 0};
+    rt.anchoredPosition = {400, 400};  // pivot at pixel (200, 200)
+    auto& stick = pad.addComponent<gw::VirtualJoystick>();
+    stick.radius = 100;
+    stick.OnDrag({{225, 200}});
+    EXPECT_FLOAT_EQ(engine.input().axis("Horizontal"), 0.5f);
+    stick.OnDrag({{200, 150}});
+    EXPECT_FLOAT_EQ(engine.input().axis("Vertical"), -1.f);
 }
 
 TEST_F(KitFixture, ToastIsRecordedAndShownForItsSecondsOfRealTime) {
