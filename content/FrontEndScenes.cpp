@@ -28,16 +28,48 @@ gw::Arg self(gw::Button& b) {
     return gw::Ref<gw::GameObject>(&b.gameObject());
 }
 
+constexpr gw::Color kCover{0.05f, 0.07f, 0.10f, 0.94f};
+
+// The dialogs that carry the medium rectangle stand to the right of it (it sits at the centre
+// left of the screen), so neither hides the other.
+constexpr float kBesideMrec = 300;
+
+// A dialog panel with its title along the top.
+gw::GameObject& dialogPanel(gw::Engine& e, const std::string& name, gw::GameObject* parent,
+                            Place place, const std::string& title) {
+    gw::GameObject& d = widget(e, name, parent, place, false);
+    d.addComponent<gw::Image>().sprite = "dialog";
+    if (!title.empty())
+        text(e, "Title", &d, pinned({0.5f, 1}, {0, -30}, {place.size.x - 80, 100}), title, 56);
+    return d;
+}
+
+// A full-screen loading cover with its line of text.
+gw::GameObject& loadingCover(gw::Engine& e, gw::GameObject& parent) {
+    gw::GameObject& overlay = fullPanel(e, "loadingIngame", &parent, false);
+    backdrop(overlay, kCover);
+    text(e, "LoadingText", &overlay, {{0.5f, 0.5f}, {}, {800, 110}}, "Loading...", 64);
+    return overlay;
+}
+
+// A promoted game's tile: a square button with a drawn game icon.
+gw::Button& promoTile(gw::Engine& e, const std::string& name, gw::GameObject* parent, Place place,
+                      const std::string& art, std::vector<gw::BoundCall> onClick) {
+    return iconButton(e, name, parent, place, art, std::move(onClick));
+}
+
 }  // namespace
 
 void buildLaunchScene(gw::Engine& e) {
     gw::GameObject& canvas = fullPanel(e, "SplashCanvas", nullptr);
-    image(e, "SplashArt", &canvas, {{0.5f, 0.5f}, {0, 80}, {900, 400}}, "splash");
-    gw::Text& loading = text(e, "loadingTxt", &canvas, {{0.5f, 0.2f}, {}, {600, 80}}, "Loading...");
+    image(e, "SplashArt", &canvas, {{0.5f, 0.6f}, {}, {1100, 500}}, "splash");
+    gw::Text& loading =
+        text(e, "loadingTxt", &canvas, {{0.5f, 0.18f}, {}, {800, 100}}, "Loading...", 52);
     auto& splash = canvas.addComponent<SplashLoader>();
     gw::Button& tap =
-        button(e, "tapToContinueBtn", &canvas, {{0.5f, 0.2f}, {}, {600, 120}}, "Tap to continue",
+        button(e, "tapToContinueBtn", &canvas, {{0.5f, 0.18f}, {}, {640, 140}}, "Tap to continue",
                {call(canvas, "SplashLoader.TabToContinue")}, {}, {}, false);
+    setLabel(tap, 52);
     splash.loadingTxt = &loading.gameObject();
     splash.tapToContinueBtn = &tap.gameObject();
 
@@ -46,7 +78,8 @@ void buildLaunchScene(gw::Engine& e) {
     gw::GameObject& host = e.createObject("AdShowInterstitial");
     auto& adBreak = host.addComponent<AdShowInterstitial>();
     gw::GameObject& panel = fullPanel(e, "AdBreakPanel", &host, false);
-    text(e, "AdBreakText", &panel, {{0.5f, 0.5f}, {}, {800, 120}}, "Ad Break", 64);
+    backdrop(panel, kCover);
+    text(e, "AdBreakText", &panel, {{0.5f, 0.5f}, {}, {800, 140}}, "Ad Break", 80);
     adBreak.adShowPanel = &panel;
 }
 
@@ -58,71 +91,93 @@ void buildMainMenuScene(gw::Engine& e) {
     menu.addComponent<gw::Animator>().addState(0, "MenuIdle", 0.5f);
     auto& mm = menu.addComponent<MainMenuScipt>();
 
-    image(e, "Title", &menu, {{0.5f, 0.8f}, {}, {1000, 200}}, "title");
-    gw::Button& play = button(e, "PlayButton", &menu, {{0.5f, 0.45f}, {}, {420, 140}}, "PLAY", {});
+    image(e, "Title", &menu, pinned({0.5f, 1}, {0, -50}, {1000, 220}), "title");
+    gw::Button& play =
+        button(e, "PlayButton", &menu, {{0.5f, 0.5f}, {0, -20}, {480, 170}}, "PLAY", {});
+    setLabel(play, 80);
     play.onPointerDown = {call(menu, "MainMenuScipt.PlayClicked", self(play))};
     play.onPointerUp = {call(menu, "MainMenuScipt.buttonUnPress", self(play))};
-    button(e, "SettingButton", &menu, {{0.9f, 0.9f}, {}, {120, 120}}, "Settings",
-           {call(menu, "MainMenuScipt.SettingBtn")});
-    button(e, "ExitButton", &menu, {{0.1f, 0.9f}, {}, {120, 120}}, "Exit",
-           {call(menu, "MainMenuScipt.ExitBtn")});
-    button(e, "MoreAppsButton", &menu, {{0.2f, 0.1f}, {}, {220, 90}}, "More Games",
-           {call(menu, "MainMenuScipt.MoreApps")});
-    button(e, "RateButton", &menu, {{0.4f, 0.1f}, {}, {220, 90}}, "Rate Us",
-           {call(menu, "MainMenuScipt.Feedback")});
-    button(e, "PrivacyButton", &menu, {{0.6f, 0.1f}, {}, {220, 90}}, "Privacy",
-           {call(menu, "MainMenuScipt.PrivacyPolicy")});
-    gw::GameObject& promo = widget(e, "CrossPromo", &menu, {{0.85f, 0.4f}, {}, {200, 500}});
-    button(e, "Link1", &promo, {{0.5f, 0.85f}, {}, {180, 140}}, "",
-           {call(menu, "MainMenuScipt.Link1")});
-    button(e, "Link2", &promo, {{0.5f, 0.5f}, {}, {180, 140}}, "",
-           {call(menu, "MainMenuScipt.Link2")});
-    button(e, "Link3", &promo, {{0.5f, 0.15f}, {}, {180, 140}}, "",
-           {call(menu, "MainMenuScipt.Link3")});
-    button(e, "OtherGameIcon1", &menu, {{0.1f, 0.4f}, {}, {160, 160}}, "",
-           {call(menu, "MainMenuScipt.OtherGameIcon", s.links.crossPromo1)});
-    button(e, "OtherGameIcon2", &menu, {{0.1f, 0.6f}, {}, {160, 160}}, "",
-           {call(menu, "MainMenuScipt.OtherGameIcon", s.links.crossPromo2)});
+    iconButton(e, "SettingButton", &menu, pinned({1, 1}, {-60, -40}, {140, 140}), "settings",
+               {call(menu, "MainMenuScipt.SettingBtn")});
+    iconButton(e, "ExitButton", &menu, pinned({0, 1}, {60, -40}, {140, 140}), "exit",
+               {call(menu, "MainMenuScipt.ExitBtn")});
+    // The small links, in a row above the banner's place at the bottom centre.
+    const char* links[][3] = {{"MoreAppsButton", "More Games", "MainMenuScipt.MoreApps"},
+                              {"RateButton", "Rate Us", "MainMenuScipt.Feedback"},
+                              {"PrivacyButton", "Privacy", "MainMenuScipt.PrivacyPolicy"}};
+    for (int i = 0; i < 3; ++i) {
+        gw::Button& b =
+            button(e, links[i][0], &menu,
+                   pinned({0.5f, 0}, {-360.f + 360.f * static_cast<float>(i), 130}, {320, 100}),
+                   links[i][1], {call(menu, links[i][2])});
+        setLabel(b, 40);
+    }
+    gw::GameObject& promo =
+        widget(e, "CrossPromo", &menu, pinned({1, 0.5f}, {-60, -20}, {200, 560}));
+    const char* promoLinks[] = {"Link1", "Link2", "Link3"};
+    const char* promoArt[] = {"promo_crane", "promo_truck", "promo_car"};
+    for (int i = 0; i < 3; ++i)
+        promoTile(e, promoLinks[i], &promo,
+                  {{0.5f, 0.85f - 0.35f * static_cast<float>(i)}, {}, {180, 160}}, promoArt[i],
+                  {call(menu, std::string("MainMenuScipt.") + promoLinks[i])});
+    promoTile(e, "OtherGameIcon1", &menu, pinned({0, 0.5f}, {60, 110}, {170, 170}), "promo_bus",
+              {call(menu, "MainMenuScipt.OtherGameIcon", s.links.crossPromo1)});
+    promoTile(e, "OtherGameIcon2", &menu, pinned({0, 0.5f}, {60, -110}, {170, 170}),
+              "promo_tractor", {call(menu, "MainMenuScipt.OtherGameIcon", s.links.crossPromo2)});
 
-    gw::GameObject& dialog =
-        widget(e, "SettingDialoge", &menu, {{0.5f, 0.5f}, {}, {900, 700}}, false);
+    gw::GameObject& dialog = dialogPanel(e, "SettingDialoge", &menu,
+                                         {{0.5f, 0.5f}, {kBesideMrec, 0}, {880, 760}}, "Settings");
     auto& anim = dialog.addComponent<gw::Animator>();
     anim.addState(0, "SettingIn", 0.5f);
+    // Each row: what it sets on the left, its state on the right; the state is drawn over the
+    // row's button, so it comes after it.
     gw::GameObject& transmission =
-        widget(e, "Transmission", &dialog, {{0.5f, 0.7f}, {}, {600, 120}});
+        widget(e, "Transmission", &dialog, {{0.5f, 0.66f}, {}, {780, 130}});
+    text(e, "TransmissionLabel", &transmission, {{0.22f, 0.5f}, {}, {340, 110}}, "Gears", 44);
     gw::Image& tAuto =
-        image(e, "TAuto", &transmission, {{0.3f, 0.5f}, {}, {200, 100}}, "automatic");
+        image(e, "TAuto", &transmission, {{0.6f, 0.5f}, {}, {260, 110}}, "automatic");
     gw::Image& tManual =
-        image(e, "TManual", &transmission, {{0.3f, 0.5f}, {}, {200, 100}}, "manual", false);
-    button(e, "TransmissionNext", &transmission, {{0.8f, 0.5f}, {}, {120, 100}}, ">",
-           {call(menu, "MainMenuScipt.TransmissionNext")});
-    gw::GameObject& soundRow = widget(e, "Sound", &dialog, {{0.5f, 0.5f}, {}, {600, 120}});
-    gw::Image& soundOn = image(e, "soundOn", &soundRow, {{0.5f, 0.5f}, {}, {120, 100}}, "sound_on");
+        image(e, "TManual", &transmission, {{0.6f, 0.5f}, {}, {260, 110}}, "manual", false);
+    for (auto [img, label] : {std::pair{&tAuto, "Automatic"}, std::pair{&tManual, "Manual"}}) {
+        auto& t = img->gameObject().addComponent<gw::Text>();
+        t.text = label;
+        t.fontSize = 36;
+    }
+    iconButton(e, "TransmissionNext", &transmission, {{0.9f, 0.5f}, {}, {130, 110}}, "arrow_right",
+               {call(menu, "MainMenuScipt.TransmissionNext")});
+    gw::GameObject& soundRow = widget(e, "Sound", &dialog, {{0.5f, 0.45f}, {}, {780, 130}});
+    gw::Button& soundBtn =
+        button(e, "SoundButton", &soundRow, {{0.5f, 0.5f}, {}, {780, 130}}, "Sound",
+               {call(menu, "MainMenuScipt.SoundBtn"), call(sounds, "AudioPreferences.Apply")});
+    setLabel(soundBtn, 48, gw::TextAnchor::MiddleLeft);
+    gw::Image& soundOn =
+        image(e, "soundOn", &soundRow, {{0.86f, 0.5f}, {}, {110, 110}}, "sound_on");
     gw::Image& soundOff =
-        image(e, "soundOff", &soundRow, {{0.5f, 0.5f}, {}, {120, 100}}, "sound_off", false);
-    button(e, "SoundButton", &soundRow, {{0.5f, 0.5f}, {}, {600, 120}}, "Sound",
-           {call(menu, "MainMenuScipt.SoundBtn"), call(sounds, "AudioPreferences.Apply")});
-    gw::GameObject& musicRow = widget(e, "Music", &dialog, {{0.5f, 0.3f}, {}, {600, 120}});
-    gw::Image& musicOn = image(e, "musicOn", &musicRow, {{0.5f, 0.5f}, {}, {120, 100}}, "music_on");
+        image(e, "soundOff", &soundRow, {{0.86f, 0.5f}, {}, {110, 110}}, "sound_off", false);
+    gw::GameObject& musicRow = widget(e, "Music", &dialog, {{0.5f, 0.24f}, {}, {780, 130}});
+    gw::Button& musicBtn =
+        button(e, "MusicButton", &musicRow, {{0.5f, 0.5f}, {}, {780, 130}}, "Music",
+               {call(menu, "MainMenuScipt.MusicBtn"), call(sounds, "AudioPreferences.Apply")});
+    setLabel(musicBtn, 48, gw::TextAnchor::MiddleLeft);
+    gw::Image& musicOn =
+        image(e, "musicOn", &musicRow, {{0.86f, 0.5f}, {}, {110, 110}}, "music_on");
     gw::Image& musicOff =
-        image(e, "musicOff", &musicRow, {{0.5f, 0.5f}, {}, {120, 100}}, "music_off", false);
-    button(e, "MusicButton", &musicRow, {{0.5f, 0.5f}, {}, {600, 120}}, "Music",
-           {call(menu, "MainMenuScipt.MusicBtn"), call(sounds, "AudioPreferences.Apply")});
-    button(e, "CloseButton", &dialog, {{0.95f, 0.95f}, {}, {100, 100}}, "X",
-           {call(menu, "MainMenuScipt.SettingDialogeClose")});
+        image(e, "musicOff", &musicRow, {{0.86f, 0.5f}, {}, {110, 110}}, "music_off", false);
+    iconButton(e, "CloseButton", &dialog, pinned({1, 1}, {-20, -20}, {110, 110}), "close",
+               {call(menu, "MainMenuScipt.SettingDialogeClose")});
 
     // The dialogs carry the medium rectangle while they are open.
     dialog.addComponent<MrecEnabled>();
-    gw::GameObject& exit = widget(e, "ExitDialoge", &menu, {{0.5f, 0.5f}, {}, {800, 500}}, false);
+    gw::GameObject& exit =
+        dialogPanel(e, "ExitDialoge", &menu, {{0.5f, 0.5f}, {kBesideMrec, 0}, {880, 540}}, "Exit");
     exit.addComponent<MrecEnabled>();
-    text(e, "ExitText", &exit, {{0.5f, 0.7f}, {}, {700, 100}}, "Do you want to exit?");
-    button(e, "ExitYes", &exit, {{0.3f, 0.25f}, {}, {240, 110}}, "Yes",
+    text(e, "ExitText", &exit, {{0.5f, 0.55f}, {}, {780, 120}}, "Do you want to exit?", 48);
+    button(e, "ExitYes", &exit, pinned({0.3f, 0}, {0, 50}, {280, 120}), "Yes",
            {call(menu, "MainMenuScipt.ExitYes")});
-    button(e, "ExitNo", &exit, {{0.7f, 0.25f}, {}, {240, 110}}, "No",
+    button(e, "ExitNo", &exit, pinned({0.7f, 0}, {0, 50}, {280, 120}), "No",
            {call(menu, "MainMenuScipt.ExitNo")});
 
-    gw::GameObject& overlay = fullPanel(e, "loadingIngame", &menu, false);
-    text(e, "LoadingText", &overlay, {{0.5f, 0.5f}, {}, {600, 100}}, "Loading...");
+    gw::GameObject& overlay = loadingCover(e, menu);
     gw::GameObject& black = fullPanel(e, "blackAd", &menu, false);
     black.addComponent<gw::Image>().color = {0, 0, 0, 1};
 
@@ -143,66 +198,90 @@ void buildModeSelectionScene(gw::Engine& e) {
     soundManager(e, gameSounds());
     gw::GameObject& root = fullPanel(e, "ModeSelection", nullptr);
     auto& ms = root.addComponent<ModeSelection>();
-    text(e, "Title", &root, {{0.5f, 0.85f}, {}, {900, 120}}, "Select Mode", 64);
-    button(e, "CareerButton", &root, {{0.3f, 0.5f}, {}, {500, 300}}, "Career",
-           {call(root, "ModeSelection.Career", std::string("CareerMode"))});
-    button(e, "RainButton", &root, {{0.7f, 0.5f}, {}, {500, 300}}, "Rain",
-           {call(root, "ModeSelection.RainMode", std::string("RainyMode"))});
-    button(e, "BackButton", &root, {{0.08f, 0.9f}, {}, {140, 110}}, "Back",
+    text(e, "Title", &root, pinned({0.5f, 1}, {0, -50}, {900, 120}), "Select Mode", 72);
+    auto modeCard = [&](const std::string& name, float x, const std::string& label,
+                        const std::string& art, gw::BoundCall onClick) {
+        gw::Button& b = button(e, name, &root, {{0.5f, 0.5f}, {x, -10}, {560, 420}}, label,
+                               {std::move(onClick)});
+        setLabel(b, 60, gw::TextAnchor::LowerCenter);
+        icon(e, b.gameObject(), art, {0.2f, 0.32f, 0.8f, 0.92f});
+    };
+    modeCard("CareerButton", -320, "Career", "mode_career",
+             call(root, "ModeSelection.Career", std::string("CareerMode")));
+    modeCard("RainButton", 320, "Rain", "mode_rain",
+             call(root, "ModeSelection.RainMode", std::string("RainyMode")));
+    button(e, "BackButton", &root, pinned({0, 1}, {60, -40}, {220, 120}), "Back",
            {call(root, "ModeSelection.Back")});
-    button(e, "PlayButton", &root, {{0.9f, 0.1f}, {}, {260, 110}}, "Play",
-           {call(root, "ModeSelection.Play")});
-    button(e, "OtherGameIcon", &root, {{0.1f, 0.15f}, {}, {160, 160}}, "",
-           {call(root, "ModeSelection.OtherGameIcon", s.links.crossPromo1)});
-    gw::GameObject& overlay = fullPanel(e, "loadingIngame", &root, false);
-    text(e, "LoadingText", &overlay, {{0.5f, 0.5f}, {}, {600, 100}}, "Loading...");
-    ms.loadingIngame = &overlay;
+    gw::Button& go = button(e, "PlayButton", &root, pinned({1, 0}, {-60, 40}, {340, 140}), "Play",
+                            {call(root, "ModeSelection.Play")});
+    setLabel(go, 60);
+    promoTile(e, "OtherGameIcon", &root, pinned({0, 0}, {60, 40}, {170, 170}), "promo_bus",
+              {call(root, "ModeSelection.OtherGameIcon", s.links.crossPromo1)});
+    ms.loadingIngame = &loadingCover(e, root);
 }
 
 void buildLevelSelectionScene(gw::Engine& e) {
     soundManager(e, gameSounds());
     gw::GameObject& root = fullPanel(e, "LevelSelection", nullptr);
     auto& ls = root.addComponent<LevelSelectionScript>();
-    text(e, "Title", &root, {{0.5f, 0.9f}, {}, {900, 120}}, "Select Level", 64);
-    // Two panels side by side: levels 1 to 8 and 9 to 15.
-    gw::GameObject& panel1 = widget(e, "levelsPanel1", &root, {{0.3f, 0.5f}, {}, {800, 600}});
-    gw::GameObject& panel2 = widget(e, "levelsPanel2", &root, {{0.75f, 0.5f}, {}, {800, 600}});
-    gw::GameObject& locks = widget(e, "levelsLock", &root, {{0.5f, 0.5f}, {}, {1800, 600}});
+    text(e, "Title", &root, pinned({0.5f, 1}, {0, -20}, {900, 90}), "Select Level", 64);
+    // Fifteen cells in three rows of five, above the banner's place; the two panels (levels 1 to
+    // 8 and 9 to 15) and the lock overlays share the grid's rectangle, so a lock lies exactly
+    // over its level.
+    const Place grid = pinned({0.5f, 0}, {0, 80}, {1500, 720});
+    gw::GameObject& panel1 = widget(e, "levelsPanel1", &root, grid);
+    gw::GameObject& panel2 = widget(e, "levelsPanel2", &root, grid);
+    gw::GameObject& locks = widget(e, "levelsLock", &root, grid);
     for (int level = 1; level <= 15; ++level) {
         gw::GameObject* panel = level <= 8 ? &panel1 : &panel2;
-        int slot = (level - 1) % 8;
-        gw::Vec2 at{0.125f + 0.25f * static_cast<float>(slot % 4), slot < 4 ? 0.75f : 0.25f};
-        button(e, "Level" + std::to_string(level), panel, {at, {}, {170, 170}},
-               std::to_string(level), {call(root, "LevelSelectionScript.LevelSelect", level)});
-        // The lock overlay over the same place: a tap says to play the earlier levels first; its
-        // video button asks for the rewarded unlock of this level.
-        gw::Button& lock =
-            button(e, "Lock" + std::to_string(level), &locks,
-                   {{(level <= 8 ? 0.05f : 0.55f) + 0.11f * static_cast<float>(slot % 4), at.y},
-                    {},
-                    {170, 170}},
-                   "", {call(root, "LevelSelectionScript.LockClicked")});
-        button(e, "Video", &lock.gameObject(), {{0.5f, 0.1f}, {}, {120, 60}}, "Unlock",
-               {call(root, "LevelSelectionScript.UnLock_Video", level - 1)});
+        const int column = (level - 1) % 5, row = (level - 1) / 5;
+        const Place tile{
+            {0.1f + 0.2f * static_cast<float>(column), 1 - static_cast<float>(row) / 3},
+            {0, -10},
+            {230, 200},
+            {0.5f, 1}};
+        gw::Button& b =
+            button(e, "Level" + std::to_string(level), panel, tile, std::to_string(level),
+                   {call(root, "LevelSelectionScript.LevelSelect", level)});
+        setLabel(b, 80);
+        // The lock overlay over the same place: a tap says to play the earlier levels first; the
+        // video button on it asks for the rewarded unlock of this level.
+        gw::Button& lock = button(e, "Lock" + std::to_string(level), &locks, tile, "",
+                                  {call(root, "LevelSelectionScript.LockClicked")});
+        lock.gameObject().getComponent<gw::Image>()->sprite = "lock_tile";
+        icon(e, lock.gameObject(), "lock", {0.3f, 0.52f, 0.7f, 0.95f});
+        gw::Button& video =
+            button(e, "Video", &lock.gameObject(), pinned({0.5f, 0}, {0, 8}, {210, 92}), "Unlock",
+                   {call(root, "LevelSelectionScript.UnLock_Video", level - 1)});
+        video.gameObject().getComponent<gw::Image>()->sprite = "button_video";
+        setLabel(video, 34, gw::TextAnchor::MiddleRight);
+        icon(e, video.gameObject(), "video", {0.05f, 0.15f, 0.33f, 0.85f});
     }
-    gw::Button& back = button(e, "BackButton", &root, {{0.08f, 0.9f}, {}, {140, 110}}, "Back", {});
+    gw::Button& back =
+        button(e, "BackButton", &root, pinned({0, 1}, {60, -40}, {220, 120}), "Back", {});
     back.onClick = {call(root, "LevelSelectionScript.BackClicked", self(back))};
 
-    gw::GameObject& dialog = widget(e, "lockDialog", &root, {{0.5f, 0.5f}, {}, {800, 500}}, false);
+    gw::GameObject& dialog =
+        dialogPanel(e, "lockDialog", &root, {{0.5f, 0.5f}, {kBesideMrec, 0}, {880, 540}}, "Locked");
     dialog.addComponent<MrecEnabled>();
-    text(e, "LockText", &dialog, {{0.5f, 0.65f}, {}, {700, 120}},
-         "Complete the previous level first");
-    gw::Button& ok = button(e, "OkButton", &dialog, {{0.5f, 0.2f}, {}, {240, 110}}, "OK", {});
+    text(e, "LockText", &dialog, {{0.5f, 0.55f}, {}, {780, 160}},
+         "Complete the previous level first", 48);
+    gw::Button& ok =
+        button(e, "OkButton", &dialog, pinned({0.5f, 0}, {0, 50}, {280, 120}), "OK", {});
     ok.onClick = {call(root, "LevelSelectionScript.LockDialogeOkBtn", self(ok))};
 
+    // The loading panel shows with the medium rectangle, so its bar stands to the right of it.
     gw::GameObject& loading = fullPanel(e, "loading", &root, false);
-    gw::Image& bar = image(e, "loadingbar", &loading, {{0.5f, 0.3f}, {}, {1200, 60}}, "bar");
+    backdrop(loading, kCover);
+    gw::Image& bar =
+        image(e, "loadingbar", &loading, {{0.5f, 0.42f}, {kBesideMrec, 0}, {820, 64}}, "bar");
     bar.setFillAmount(0);
-    gw::Text& loadText =
-        text(e, "Loadtext", &loading, {{0.5f, 0.45f}, {}, {600, 100}}, "Loading...");
+    gw::Text& loadText = text(e, "Loadtext", &loading,
+                              {{0.5f, 0.56f}, {kBesideMrec, 0}, {820, 110}}, "Loading...", 64);
     gw::Button& cont =
-        button(e, "Continuebutton", &loading, {{0.5f, 0.15f}, {}, {400, 120}}, "Continue",
-               {call(root, "LevelSelectionScript.ContinueButton")}, {}, {}, false);
+        button(e, "Continuebutton", &loading, {{0.5f, 0.22f}, {kBesideMrec, 0}, {440, 140}},
+               "Continue", {call(root, "LevelSelectionScript.ContinueButton")}, {}, {}, false);
+    setLabel(cont, 56);
 
     ls.levelsLock = &locks;
     ls.lockDialog = &dialog;

@@ -23,8 +23,13 @@
 using scenekit::button;
 using scenekit::call;
 using scenekit::fullPanel;
+using scenekit::icon;
+using scenekit::iconButton;
 using scenekit::image;
+using scenekit::pinned;
 using scenekit::Place;
+using scenekit::safePanel;
+using scenekit::setLabel;
 using scenekit::text;
 using scenekit::widget;
 
@@ -34,19 +39,31 @@ gw::Arg self(gw::GameObject& o) {
     return gw::Ref<gw::GameObject>(&o);
 }
 
-// A dialog: a hidden panel in the middle of the screen with a title line.
+// The result dialogs are followed by the medium rectangle at the centre left of the screen, so
+// they stand to the right of it.
+constexpr float kBesideMrec = 300;
+
+// A dialog: a hidden panel in the middle of the screen with a title line along its top.
 gw::GameObject& dialog(gw::Engine& e, const std::string& name, gw::GameObject* parent,
-                       const std::string& title, gw::Vec2 size = {900, 600}) {
-    gw::GameObject& d = widget(e, name, parent, {{0.5f, 0.5f}, {}, size}, false);
+                       const std::string& title, gw::Vec2 size = {1000, 640}, float shift = 0) {
+    gw::GameObject& d = widget(e, name, parent, {{0.5f, 0.5f}, {shift, 0}, size}, false);
     d.addComponent<gw::Image>().sprite = "dialog";
-    text(e, "Title", &d, {{0.5f, 0.85f}, {}, {size.x - 60, 100}}, title, 48);
+    text(e, "Title", &d, pinned({0.5f, 1}, {0, -30}, {size.x - 80, 100}), title, 56);
     return d;
+}
+
+// A plain inner panel of a dialog (the older pause panel's pages).
+gw::GameObject& page(gw::Engine& e, const std::string& name, gw::GameObject* parent,
+                     gw::Vec2 size) {
+    gw::GameObject& p = widget(e, name, parent, {{0.5f, 0.5f}, {0, -30}, size}, false);
+    p.addComponent<gw::Image>().sprite = "panel";
+    return p;
 }
 
 gw::GameObject& steeringWheel(gw::Engine& e, const std::string& name, gw::GameObject* parent,
                               bool active) {
-    gw::GameObject& wheel = widget(e, name, parent, {{0.12f, 0.2f}, {}, {300, 300}}, active);
-    gw::Image& art = image(e, "WheelImage", &wheel, {{0.5f, 0.5f}, {}, {300, 300}}, "wheel");
+    gw::GameObject& wheel = widget(e, name, parent, pinned({0, 0}, {10, 20}, {340, 340}), active);
+    gw::Image& art = image(e, "WheelImage", &wheel, {{0.5f, 0.5f}, {}, {340, 340}}, "wheel");
     auto& script = wheel.addComponent<SteeringWheelScript>();
     script.UI_Element = &art;
     return wheel;
@@ -75,22 +92,27 @@ struct DriveButtons {
 
 DriveButtons driveButtons(gw::Engine& e, gw::GameObject& panel, const DriveTargets& t) {
     DriveButtons out;
-    button(e, "RaceButton", &panel, {{0.93f, 0.18f}, {}, {180, 260}}, "GO", {},
-           calls(t, "RacePressed", "DriveForward", 1), calls(t, "RaceRelease", "DriveForward", 0));
-    button(e, "ReverseButton", &panel, {{0.82f, 0.12f}, {}, {150, 150}}, "R", {},
-           calls(t, "ReversePressed", "DriveReverse", 1),
-           calls(t, "ReverseRelease", "DriveReverse", 0));
-    gw::Button& brake = button(e, "BrakeButton", &panel, {{1, 0}, {-203, 7}, {170, 170}}, "BRAKE",
+    // The pedals at the bottom right: the accelerator at the edge, the brake beside it (where the
+    // steering scheme puts it), reverse above the accelerator.
+    gw::Button& race = button(e, "RaceButton", &panel, pinned({1, 0}, {-10, 7}, {180, 290}), "", {},
+                              calls(t, "RacePressed", "DriveForward", 1),
+                              calls(t, "RaceRelease", "DriveForward", 0));
+    race.gameObject().getComponent<gw::Image>()->sprite = "pedal";
+    gw::Button& reverse = button(e, "ReverseButton", &panel, pinned({1, 0}, {-10, 320}, {180, 120}),
+                                 "R", {}, calls(t, "ReversePressed", "DriveReverse", 1),
+                                 calls(t, "ReverseRelease", "DriveReverse", 0));
+    setLabel(reverse, 56);
+    gw::Button& brake = button(e, "BrakeButton", &panel, pinned({1, 0}, {-203, 7}, {180, 200}), "",
                                {}, calls(t, "BreakPressed"), calls(t, "BreakReleased"));
-    if (auto* rt = brake.gameObject().getComponent<gw::RectTransform>()) rt->pivot = {1, 0};
+    brake.gameObject().getComponent<gw::Image>()->sprite = "brake_pedal";
     out.brake = &brake.gameObject();
-    gw::GameObject& steer = widget(e, "SteerButtons", &panel, {{0.15f, 0.15f}, {}, {460, 200}});
+    gw::GameObject& steer = widget(e, "SteerButtons", &panel, pinned({0, 0}, {0, 20}, {460, 200}));
     std::vector<gw::BoundCall> release = calls(t, "Turnreleased", "LeftTurn", 0);
     if (t.excavator) release.push_back(call(*t.excavator, "ExcavatorScript.RightTurn", 0));
-    button(e, "LeftButton", &steer, {{0.22f, 0.5f}, {}, {200, 200}}, "<", {},
-           calls(t, "LeftTurn", "LeftTurn", 1), release);
-    button(e, "RightButton", &steer, {{0.78f, 0.5f}, {}, {200, 200}}, ">", {},
-           calls(t, "RightTurn", "RightTurn", 1), release);
+    iconButton(e, "LeftButton", &steer, {{0.22f, 0.5f}, {}, {200, 200}}, "arrow_left", {},
+               calls(t, "LeftTurn", "LeftTurn", 1), release);
+    iconButton(e, "RightButton", &steer, {{0.78f, 0.5f}, {}, {200, 200}}, "arrow_right", {},
+               calls(t, "RightTurn", "RightTurn", 1), release);
     out.steerButtons = &steer;
     return out;
 }
@@ -99,12 +121,13 @@ DriveButtons driveButtons(gw::Engine& e, gw::GameObject& panel, const DriveTarge
 gw::GameObject& joystick(gw::Engine& e, const std::string& name, gw::GameObject* parent,
                          gw::Vec2 anchor, const std::string& horizontal,
                          const std::string& vertical) {
-    gw::GameObject& pad = widget(e, name, parent, {anchor, {}, {280, 280}});
+    gw::GameObject& pad =
+        widget(e, name, parent, pinned(anchor, {anchor.x > 0.5f ? -20.f : 20.f, 20}, {300, 300}));
     pad.addComponent<gw::Image>().sprite = "joystick";
     auto& stick = pad.addComponent<gw::VirtualJoystick>();
     stick.horizontalAxis = horizontal;
     stick.verticalAxis = vertical;
-    stick.radius = 140;
+    stick.radius = 150;
     auto& trigger = pad.addComponent<gw::EventTrigger>();
     trigger.pointerDown = {call(pad, "VirtualJoystick.OnPointerDown")};
     trigger.drag = {call(pad, "VirtualJoystick.OnDrag")};
@@ -128,7 +151,8 @@ void buildHud(gw::Engine& e, GameplayObjects& g) {
     cursors.PointofI = &pressMarker;
 
     // --- in-level controls: hidden until the level starts
-    gw::GameObject& controls = fullPanel(e, "N_V_control", &canvas, false);
+    // Inside the safe margin: nothing a finger presses near the screen's edge.
+    gw::GameObject& controls = safePanel(e, "N_V_control", &canvas, false);
     g.controlsRoot = &controls;
     gw::GameObject& player = fullPanel(e, "Tuch_Off", &controls, false);
     g.playerControls = &player;
@@ -138,32 +162,38 @@ void buildHud(gw::Engine& e, GameplayObjects& g) {
     canvas.addComponent<GameController>();
     DriveButtons drive = driveButtons(e, driving, {{&canvas}, g.excavator});
     gw::GameObject& wheel = steeringWheel(e, "SteeringWheel", &driving, false);
-    gw::GameObject& engineOn = button(e, "EngineOnButton", &driving,
-                                      {{0.5f, 0.12f}, {}, {200, 120}}, "ENGINE", {}, {}, {}, false)
-                                   .gameObject();
-    gw::GameObject& handBrake =
-        button(e, "HandBrakeButton", &driving, {{0.72f, 0.1f}, {}, {130, 130}}, "P", {},
-               calls({{&canvas}, nullptr}, "BreakPressed"),
-               calls({{&canvas}, nullptr}, "BreakReleased"))
-            .gameObject();
+    gw::Button& engineOnButton =
+        button(e, "EngineOnButton", &driving, pinned({0.5f, 0}, {0, 420}, {320, 120}), "ENGINE", {},
+               {}, {}, false);
+    gw::GameObject& engineOn = engineOnButton.gameObject();
+    gw::Button& handBrakeButton = button(
+        e, "HandBrakeButton", &driving, pinned({1, 0}, {-203, 230}, {180, 120}), "P", {},
+        calls({{&canvas}, nullptr}, "BreakPressed"), calls({{&canvas}, nullptr}, "BreakReleased"));
+    setLabel(handBrakeButton, 56);
+    gw::GameObject& handBrake = handBrakeButton.gameObject();
     gw::GameObject& gearBox =
-        widget(e, "gearBox", &driving, {{0.72f, 0.3f}, {}, {140, 260}}, false);
-    button(e, "SwitchToTools", &driving, {{0.93f, 0.55f}, {}, {150, 110}}, "TOOLS",
-           {call(canvas, "Generic_UI_Controllers.SwitchControls")});
-    button(e, "ResetButton", &driving, {{0.2f, 0.9f}, {}, {120, 90}}, "RESET",
-           {call(canvas, "GameController.Restart")});
+        widget(e, "gearBox", &driving, pinned({1, 0}, {-403, 7}, {150, 280}), false);
+    gearBox.addComponent<gw::Image>().sprite = "gearbox";
+    gw::Button& toTools = button(e, "SwitchToTools", &driving, pinned({0, 0}, {0, 400}, {220, 110}),
+                                 "TOOLS", {call(canvas, "Generic_UI_Controllers.SwitchControls")});
+    setLabel(toTools, 36, gw::TextAnchor::MiddleRight);
+    icon(e, toTools.gameObject(), "tools", {0.06f, 0.12f, 0.4f, 0.88f});
 
     gw::GameObject& tools = fullPanel(e, "VehicleToolControls", &player, false);
     gw::GameObject& bedControl = fullPanel(e, "DumperBedControl", &tools, false);
-    joystick(e, "BedStick", &bedControl, {0.85f, 0.25f}, "Horizontal1", "Vertical1");
+    joystick(e, "BedStick", &bedControl, {1, 0}, "Horizontal1", "Vertical1");
     gw::GameObject& armControl = fullPanel(e, "ExcavatorArmControl", &tools, false);
-    joystick(e, "LeftStick", &armControl, {0.15f, 0.25f}, "Horizontal1", "Vertical1");
-    joystick(e, "RightStick", &armControl, {0.85f, 0.25f}, "Horizontal", "Vertical");
+    joystick(e, "LeftStick", &armControl, {0, 0}, "Horizontal1", "Vertical1");
+    joystick(e, "RightStick", &armControl, {1, 0}, "Horizontal", "Vertical");
     if (g.excavator)
-        button(e, "DriveModeButton", &armControl, {{0.5f, 0.15f}, {}, {180, 90}}, "TRACKS",
-               {call(*g.excavator, "ExcavatorScript.DriveTogle")});
-    button(e, "SwitchToDriving", &tools, {{0.93f, 0.55f}, {}, {150, 110}}, "DRIVE",
-           {call(canvas, "Generic_UI_Controllers.SwitchControls")});
+        setLabel(button(e, "DriveModeButton", &armControl, pinned({0, 0}, {0, 530}, {220, 110}),
+                        "TRACKS", {call(*g.excavator, "ExcavatorScript.DriveTogle")}),
+                 36);
+    gw::Button& toDriving =
+        button(e, "SwitchToDriving", &tools, pinned({0, 0}, {0, 400}, {220, 110}), "DRIVE",
+               {call(canvas, "Generic_UI_Controllers.SwitchControls")});
+    setLabel(toDriving, 36, gw::TextAnchor::MiddleRight);
+    icon(e, toDriving.gameObject(), "wheel_icon", {0.06f, 0.12f, 0.4f, 0.88f});
 
     // The extra vehicles' panel: the same buttons drive whichever of the two is shown.
     gw::GameObject& extra = fullPanel(e, "NewdControl", &controls, false);
@@ -175,41 +205,58 @@ void buildHud(gw::Engine& e, GameplayObjects& g) {
     g.extraSteering = &steeringWheel(e, "Steering", &extra, true);
 
     gw::GameObject& dumperHint =
-        widget(e, "Dumpar_Control", &controls, {{0.5f, 0.8f}, {}, {700, 90}}, false);
-    dumperHint.addComponent<gw::Text>().text = "Lower the stone into the dumper";
+        widget(e, "Dumpar_Control", &controls, pinned({0.5f, 1}, {0, -170}, {900, 90}), false);
+    auto& hint = dumperHint.addComponent<gw::Text>();
+    hint.text = "Lower the stone into the dumper";
+    hint.fontSize = 44;
     g.dumperControl12 = &dumperHint;
 
-    button(e, "CameraButton", &controls, {{0.93f, 0.9f}, {}, {120, 120}}, "CAM",
-           {call(*g.camera, "CameraControler.ChangeCamera")});
-    button(e, "PauseButton", &controls, {{0.07f, 0.9f}, {}, {120, 120}}, "II",
-           {call(canvas, "Generic_UI_Controllers.GamePause", 1)});
+    // The top right row: pause in the corner, then the camera and the reset.
+    iconButton(e, "CameraButton", &controls, pinned({1, 1}, {-150, 0}, {130, 130}), "camera",
+               {call(*g.camera, "CameraControler.ChangeCamera")});
+    iconButton(e, "PauseButton", &controls, pinned({1, 1}, {0, 0}, {130, 130}), "pause",
+               {call(canvas, "Generic_UI_Controllers.GamePause", 1)});
+    setLabel(button(e, "ResetButton", &driving, pinned({1, 1}, {-300, 0}, {180, 130}), "RESET",
+                    {call(canvas, "GameController.Restart")}),
+             36);
 
-    // Dashboard: speed, gear and the rev counter of the vehicle the orbit camera looks at.
-    gw::GameObject& dash = widget(e, "Dashboard", &controls, {{0.5f, 0.08f}, {}, {360, 160}});
+    // Dashboard: speed, gear and the rev counter of the vehicle the orbit camera looks at, at the
+    // bottom centre above the banner's place.
+    gw::GameObject& dash =
+        widget(e, "Dashboard", &controls, pinned({0.5f, 0}, {0, 110}, {400, 170}));
+    dash.addComponent<gw::Image>().sprite = "dashboard";
     auto& meter = dash.addComponent<GUIController>();
     meter.rpmNeedle =
-        &image(e, "RpmNeedle", &dash, {{0.2f, 0.5f}, {}, {12, 100}}, "needle").gameObject();
-    meter.speedUI = &text(e, "Speed", &dash, {{0.6f, 0.6f}, {}, {160, 70}}, "0", 48);
-    meter.unitUI = &text(e, "Unit", &dash, {{0.6f, 0.25f}, {}, {160, 50}}, "km/h", 28);
-    meter.gearUI = &text(e, "Gear", &dash, {{0.9f, 0.5f}, {}, {80, 70}}, "N", 48);
-    meter.transaxleButtonPrefab =
-        &button(e, "AxleButton", &dash, {{0, 0}, {}, {90, 40}}, "AXLE", {}, {}, {}, false)
-             .gameObject();
+        &image(e, "RpmNeedle", &dash, {{0.2f, 0.45f}, {}, {14, 110}}, "needle").gameObject();
+    meter.speedUI = &text(e, "Speed", &dash, {{0.58f, 0.62f}, {}, {180, 80}}, "0", 60);
+    meter.unitUI = &text(e, "Unit", &dash, {{0.58f, 0.22f}, {}, {180, 50}}, "km/h", 30);
+    meter.gearUI = &text(e, "Gear", &dash, {{0.88f, 0.5f}, {}, {80, 90}}, "N", 56);
+    // The axle buttons are made from this one at the dashboard's start, pinned by their left
+    // edge at the pixel the dashboard chooses.
+    gw::Button& axle = button(e, "AxleButton", &dash, {{0, 0}, {}, {330, 44}, {0, 0.5f}}, "AXLE",
+                              {}, {}, {}, false);
+    setLabel(axle, 28);
+    meter.transaxleButtonPrefab = &axle.gameObject();
     meter.canvas = &canvas;
-    button(e, "AbsButton", &dash, {{0.1f, 1.2f}, {}, {90, 50}}, "ABS",
-           {call(dash, "GUIController.ToggleAbs", 1)});
-    button(e, "AwdButton", &dash, {{0.35f, 1.2f}, {}, {90, 50}}, "AWD",
-           {call(dash, "GUIController.ToggleAwd", 1)});
+    // Above the dashboard, standing on its top edge.
+    setLabel(button(e, "AbsButton", &dash, {{0.25f, 1}, {0, 10}, {150, 95}, {0.5f, 0}}, "ABS",
+                    {call(dash, "GUIController.ToggleAbs", 1)}),
+             36);
+    setLabel(button(e, "AwdButton", &dash, {{0.75f, 1}, {0, 10}, {150, 95}, {0.5f, 0}}, "AWD",
+                    {call(dash, "GUIController.ToggleAwd", 1)}),
+             36);
 
-    // Minimap and the full-screen map it opens.
+    // Minimap below the top right row, and the full-screen map it opens.
     gw::GameObject& miniCanvas =
-        widget(e, "MiniMapCanvas", &canvas, {{0.88f, 0.72f}, {}, {300, 300}});
+        widget(e, "MiniMapCanvas", &canvas, pinned({1, 1}, {-60, -200}, {240, 240}));
     auto& map = canvas.addComponent<MapController>();
-    button(e, "MiniMapButton", &miniCanvas, {{0.5f, 0.5f}, {}, {300, 300}}, "",
-           {call(canvas, "MapController.zoom")});
-    gw::GameObject& cross = button(e, "MapCross", &canvas, {{0.95f, 0.92f}, {}, {110, 110}}, "X",
-                                   {call(canvas, "MapController.Cross")}, {}, {}, false)
-                                .gameObject();
+    gw::Button& miniButton = button(e, "MiniMapButton", &miniCanvas, {{0.5f, 0.5f}, {}, {240, 240}},
+                                    "", {call(canvas, "MapController.zoom")});
+    miniButton.gameObject().getComponent<gw::Image>()->sprite = "minimap";
+    gw::GameObject& cross =
+        iconButton(e, "MapCross", &canvas, pinned({1, 1}, {-60, -40}, {130, 130}), "close",
+                   {call(canvas, "MapController.Cross")}, {}, {}, false)
+            .gameObject();
     map.mainCanvas = &controls;
     map.minimapCanvas = &miniCanvas;
     map.mapCamera = g.mapCamera;
@@ -218,97 +265,110 @@ void buildHud(gw::Engine& e, GameplayObjects& g) {
 
     // --- task slider and parking bar
     gw::GameObject& slider =
-        widget(e, "TaskSlider", &canvas, {{0.5f, 0.93f}, {}, {600, 40}}, false);
+        widget(e, "TaskSlider", &canvas, pinned({0.5f, 1}, {0, -40}, {560, 44}), false);
     auto& taskSlider = slider.addComponent<gw::Slider>();
     gw::GameObject& parkingBar =
-        widget(e, "parkingBar", &canvas, {{0.5f, 0.85f}, {}, {600, 40}}, false);
-    image(e, "Fill", &parkingBar, {{0.5f, 0.5f}, {}, {600, 40}}, "bar").setFillAmount(0);
+        widget(e, "parkingBar", &canvas, pinned({0.5f, 1}, {0, -110}, {560, 44}), false);
+    image(e, "Fill", &parkingBar, {{0.5f, 0.5f}, {}, {560, 44}}, "bar").setFillAmount(0);
+    text(e, "ParkingLabel", &parkingBar, pinned({0.5f, 0}, {0, -50}, {560, 50}), "Parking", 32);
 
     // --- dialogs
     gw::GameObject& objective = dialog(e, "ObjectiveDialoge", &canvas, "Objective");
     gw::Text& objectiveText =
-        text(e, "ObjectiveText", &objective, {{0.5f, 0.55f}, {}, {800, 200}}, "", 40);
-    button(e, "ObjectiveOk", &objective, {{0.5f, 0.15f}, {}, {260, 110}}, "OK",
+        text(e, "ObjectiveText", &objective, {{0.5f, 0.52f}, {}, {900, 260}}, "", 48);
+    button(e, "ObjectiveOk", &objective, pinned({0.5f, 0}, {0, 40}, {300, 120}), "OK",
            {call(canvas, "Generic_UI_Controllers.ObjectiveOk"), call(canvas, "UIManager.ValueGet"),
             call(canvas, "UIManager.TimerStart"), call(*g.levelRoot, "LevelManager.Arrow13Off")});
 
-    gw::GameObject& howTo = dialog(e, "HowToPlayDialoge", &canvas, "Choose your steering");
+    gw::GameObject& howTo =
+        dialog(e, "HowToPlayDialoge", &canvas, "Choose your steering", {1100, 640});
     const char* schemes[] = {"Wheel", "Buttons", "Tilt"};
-    for (int i = 0; i < 3; ++i)
-        button(e, std::string(schemes[i]) + "Steer", &howTo,
-               {{0.2f + 0.3f * static_cast<float>(i), 0.4f}, {}, {240, 200}}, schemes[i],
-               {call(canvas, "Generic_UI_Controllers.SwitchSteer", i + 1)});
+    const char* schemeArt[] = {"wheel_icon", "arrows", "tilt"};
+    for (int i = 0; i < 3; ++i) {
+        gw::Button& b =
+            button(e, std::string(schemes[i]) + "Steer", &howTo,
+                   {{0.2f + 0.3f * static_cast<float>(i), 0.42f}, {}, {290, 280}}, schemes[i],
+                   {call(canvas, "Generic_UI_Controllers.SwitchSteer", i + 1)});
+        setLabel(b, 44, gw::TextAnchor::LowerCenter);
+        icon(e, b.gameObject(), schemeArt[i], {0.2f, 0.3f, 0.8f, 0.92f});
+    }
 
     gw::GameObject& help = dialog(e, "helpScreen", &canvas, "Tool controls");
-    text(e, "HelpText", &help, {{0.5f, 0.5f}, {}, {800, 250}},
-         "Left stick: big arm and swing. Right stick: stick and bucket.", 36);
-    gw::GameObject& adbreak = dialog(e, "adbreak", &canvas, "Ad Break", {800, 400});
+    text(e, "HelpText", &help, {{0.5f, 0.45f}, {}, {880, 300}},
+         "Left stick: big arm and swing. Right stick: stick and bucket.", 44);
+    gw::GameObject& adbreak = dialog(e, "adbreak", &canvas, "Ad Break", {800, 420});
     adbreak.addComponent<PanelToggle>();
-    button(e, "AdBreakClose", &adbreak, {{0.5f, 0.2f}, {}, {240, 100}}, "Continue",
+    button(e, "AdBreakClose", &adbreak, pinned({0.5f, 0}, {0, 40}, {300, 120}), "Continue",
            {call(adbreak, "PanelToggle.Hide")});
-    button(e, "HelpClose", &help, {{0.92f, 0.88f}, {}, {100, 100}}, "X",
-           {call(canvas, "Generic_UI_Controllers.helpScreenCross"),
-            call(canvas, "UIManager.AdBreakStart")});
+    iconButton(e, "HelpClose", &help, pinned({1, 1}, {-20, -20}, {110, 110}), "close",
+               {call(canvas, "Generic_UI_Controllers.helpScreenCross"),
+                call(canvas, "UIManager.AdBreakStart")});
 
     // The pause dialog holds the two pause panels; the dialog buttons show the newer one.
-    gw::GameObject& pause = dialog(e, "PauseDialoge", &canvas, "Paused");
+    gw::GameObject& pause = dialog(e, "PauseDialoge", &canvas, "Paused", {1000, 760});
     gw::GameObject& newSetting = fullPanel(e, "NewSetting", &pause);
     newSetting.addComponent<PanelToggle>();
-    button(e, "Resume", &newSetting, {{0.5f, 0.62f}, {}, {320, 100}}, "Resume",
+    button(e, "Resume", &newSetting, {{0.5f, 0.68f}, {}, {440, 110}}, "Resume",
            {call(canvas, "Generic_UI_Controllers.GamePause", 0)});
-    button(e, "Restart", &newSetting, {{0.5f, 0.45f}, {}, {320, 100}}, "Restart",
+    button(e, "Restart", &newSetting, {{0.5f, 0.51f}, {}, {440, 110}}, "Restart",
            {call(canvas, "Generic_UI_Controllers.GameRestart")});
-    button(e, "MainMenu", &newSetting, {{0.5f, 0.28f}, {}, {320, 100}}, "Main Menu",
+    button(e, "MainMenu", &newSetting, {{0.5f, 0.34f}, {}, {440, 110}}, "Main Menu",
            {call(canvas, "Generic_UI_Controllers.MainMenu")});
-    // The vehicle package's own steering switches.
-    const char* package[][2] = {
-        {"PackageWheel", "steering"}, {"PackageTilt", "tilt"}, {"PackageButtons", "LftRigjtBtns"}};
+    // The vehicle package's own steering switches (the argument names the package's scheme).
+    const char* package[][3] = {{"PackageWheel", "steering", "Wheel"},
+                                {"PackageTilt", "tilt", "Tilt"},
+                                {"PackageButtons", "LftRigjtBtns", "Arrows"}};
     for (int i = 0; i < 3; ++i)
-        button(e, package[i][0], &newSetting,
-               {{0.2f + 0.3f * static_cast<float>(i), 0.1f}, {}, {200, 70}}, package[i][1],
-               {call(canvas, "Controls.Button", std::string(package[i][1]))});
+        setLabel(
+            button(e, package[i][0], &newSetting,
+                   pinned({0.2f + 0.3f * static_cast<float>(i), 0}, {0, 40}, {260, 100}),
+                   package[i][2], {call(canvas, "Controls.Button", std::string(package[i][1]))}),
+            40);
 
     // The older pause panel: reached from the newer one, it runs its own small flow.
     gw::GameObject& oldSetting = fullPanel(e, "OldSetting", &pause, false);
     oldSetting.addComponent<PanelToggle>();
     auto& old = oldSetting.addComponent<GameControl>();
-    button(e, "ClassicPanel", &newSetting, {{0.88f, 0.88f}, {}, {160, 80}}, "Classic",
-           {call(oldSetting, "PanelToggle.Show"), call(newSetting, "PanelToggle.Hide")});
-    gw::GameObject& oldObjective =
-        widget(e, "OldObjective", &oldSetting, {{0.5f, 0.5f}, {}, {800, 500}}, false);
-    text(e, "OldObjectiveText", &oldObjective, {{0.5f, 0.6f}, {}, {700, 150}},
-         "Follow the checkpoints to the site.", 36);
-    button(e, "OldObjectiveOk", &oldObjective, {{0.5f, 0.2f}, {}, {240, 100}}, "OK",
+    setLabel(
+        button(e, "ClassicPanel", &newSetting, pinned({1, 1}, {-20, -20}, {200, 100}), "Classic",
+               {call(oldSetting, "PanelToggle.Show"), call(newSetting, "PanelToggle.Hide")}),
+        36);
+    // Its pages cover the panel's middle, below the dialog's title; its own buttons stand in
+    // the dialog's corners.
+    gw::GameObject& oldObjective = page(e, "OldObjective", &oldSetting, {760, 480});
+    text(e, "OldObjectiveText", &oldObjective, {{0.5f, 0.62f}, {}, {680, 200}},
+         "Follow the checkpoints to the site.", 44);
+    button(e, "OldObjectiveOk", &oldObjective, pinned({0.5f, 0}, {0, 30}, {260, 110}), "OK",
            {call(oldSetting, "GameControl.objectiveok")});
-    gw::GameObject& oldControls =
-        widget(e, "OldControls", &oldSetting, {{0.5f, 0.5f}, {}, {800, 500}}, false);
-    text(e, "OldControlsText", &oldControls, {{0.5f, 0.6f}, {}, {700, 150}},
-         "Pedals on the right, steering on the left.", 36);
-    button(e, "OldControlsOk", &oldControls, {{0.5f, 0.2f}, {}, {240, 100}}, "OK",
+    gw::GameObject& oldControls = page(e, "OldControls", &oldSetting, {760, 480});
+    text(e, "OldControlsText", &oldControls, {{0.5f, 0.62f}, {}, {680, 200}},
+         "Pedals on the right, steering on the left.", 44);
+    button(e, "OldControlsOk", &oldControls, pinned({0.5f, 0}, {0, 30}, {260, 110}), "OK",
            {call(oldSetting, "GameControl.ButtonControl")});
-    gw::GameObject& oldPause =
-        widget(e, "OldPauseDialoge", &oldSetting, {{0.5f, 0.5f}, {}, {800, 500}}, false);
-    button(e, "OldPauseButton", &oldSetting, {{0.1f, 0.9f}, {}, {110, 110}}, "II",
-           {call(oldSetting, "GameControl.PauseButtonClicked", self(oldSetting))});
-    button(e, "OldResume", &oldPause, {{0.5f, 0.8f}, {}, {300, 90}}, "Resume",
-           {call(oldSetting, "GameControl.ResumeButtonClicked", self(oldSetting))});
-    button(e, "OldRestart", &oldPause, {{0.5f, 0.6f}, {}, {300, 90}}, "Restart",
-           {call(oldSetting, "GameControl.RestartButtonClicked", self(oldSetting))});
-    button(e, "OldNext", &oldPause, {{0.5f, 0.4f}, {}, {300, 90}}, "Next",
-           {call(oldSetting, "GameControl.NextLevelButtonClicked", self(oldSetting))});
-    button(e, "OldMainMenu", &oldPause, {{0.5f, 0.2f}, {}, {300, 90}}, "Menu",
-           {call(oldSetting, "GameControl.MainMenuClicked", self(oldSetting))});
-    gw::GameObject& oldRate =
-        widget(e, "OldRateus", &oldSetting, {{0.5f, 0.5f}, {}, {800, 400}}, false);
-    button(e, "OldLike", &oldRate, {{0.3f, 0.3f}, {}, {240, 100}}, "Like",
+    gw::GameObject& oldPause = page(e, "OldPauseDialoge", &oldSetting, {600, 500});
+    iconButton(e, "OldPauseButton", &oldSetting, pinned({0, 1}, {20, -20}, {110, 110}), "pause",
+               {call(oldSetting, "GameControl.PauseButtonClicked", self(oldSetting))});
+    const char* oldButtons[][3] = {{"OldResume", "Resume", "GameControl.ResumeButtonClicked"},
+                                   {"OldRestart", "Restart", "GameControl.RestartButtonClicked"},
+                                   {"OldNext", "Next", "GameControl.NextLevelButtonClicked"},
+                                   {"OldMainMenu", "Menu", "GameControl.MainMenuClicked"}};
+    for (int i = 0; i < 4; ++i)
+        button(e, oldButtons[i][0], &oldPause,
+               {{0.5f, 0.83f - 0.22f * static_cast<float>(i)}, {}, {380, 96}}, oldButtons[i][1],
+               {call(oldSetting, oldButtons[i][2], self(oldSetting))});
+    gw::GameObject& oldRate = page(e, "OldRateus", &oldSetting, {760, 420});
+    text(e, "OldRateText", &oldRate, {{0.5f, 0.7f}, {}, {680, 120}}, "Do you like the game?", 44);
+    button(e, "OldLike", &oldRate, pinned({0.28f, 0}, {0, 40}, {280, 110}), "Like",
            {call(oldSetting, "GameControl.ButtonLike")});
-    button(e, "OldNoLike", &oldRate, {{0.7f, 0.3f}, {}, {240, 100}}, "Not now",
+    button(e, "OldNoLike", &oldRate, pinned({0.72f, 0}, {0, 40}, {280, 110}), "Not now",
            {call(oldSetting, "GameControl.Button_NoLike")});
-    button(e, "OldRate", &oldSetting, {{0.9f, 0.1f}, {}, {140, 80}}, "Rate",
-           {call(oldRate, "PanelToggle.Show")});
+    setLabel(button(e, "OldRate", &oldSetting, pinned({1, 0}, {-20, 20}, {180, 100}), "Rate",
+                    {call(oldRate, "PanelToggle.Show")}),
+             40);
     oldRate.addComponent<PanelToggle>();
-    button(e, "Back", &oldSetting, {{0.9f, 0.9f}, {}, {140, 80}}, "Back",
-           {call(newSetting, "PanelToggle.Show"), call(oldSetting, "PanelToggle.Hide")});
+    setLabel(button(e, "Back", &oldSetting, pinned({1, 1}, {-20, -20}, {180, 100}), "Back",
+                    {call(newSetting, "PanelToggle.Show"), call(oldSetting, "PanelToggle.Hide")}),
+             40);
     old.ObjectiveDialoge = &oldObjective;
     old.controldialoge = &oldControls;
     old.generalcontrols = &controls;
@@ -318,32 +378,42 @@ void buildHud(gw::Engine& e, GameplayObjects& g) {
     g.newSetting = &newSetting;
     g.oldSetting = &oldSetting;
 
-    gw::GameObject& complete = dialog(e, "GameCompleteDialoge", &canvas, "Level Complete");
-    gw::GameObject& next = button(e, "NextLevel", &complete, {{0.75f, 0.2f}, {}, {260, 110}},
+    gw::GameObject& complete =
+        dialog(e, "GameCompleteDialoge", &canvas, "Level Complete", {880, 600}, kBesideMrec);
+    image(e, "Trophy", &complete, {{0.5f, 0.55f}, {}, {220, 220}}, "trophy");
+    gw::GameObject& next = button(e, "NextLevel", &complete, pinned({0.8f, 0}, {0, 40}, {240, 120}),
                                   "Next", {call(canvas, "Generic_UI_Controllers.NextLevel")})
                                .gameObject();
-    button(e, "Replay", &complete, {{0.45f, 0.2f}, {}, {220, 110}}, "Replay",
+    button(e, "Replay", &complete, pinned({0.5f, 0}, {0, 40}, {240, 120}), "Replay",
            {call(canvas, "Generic_UI_Controllers.GameCompleteRestart")});
-    button(e, "Menu", &complete, {{0.18f, 0.2f}, {}, {200, 110}}, "Menu",
+    button(e, "Menu", &complete, pinned({0.2f, 0}, {0, 40}, {240, 120}), "Menu",
            {call(canvas, "Generic_UI_Controllers.MainMenu")});
-    // Failing and running out of time offer the same two ways on.
-    auto retryDialog = [&](const std::string& name, const std::string& title) -> gw::GameObject& {
-        gw::GameObject& d = dialog(e, name, &canvas, title);
-        button(e, "Retry", &d, {{0.65f, 0.2f}, {}, {240, 110}}, "Retry",
+    // Failing and running out of time offer the same two ways on; a failure is followed by the
+    // medium rectangle, running out of time is not.
+    auto retryDialog = [&](const std::string& name, const std::string& title, float shift,
+                           const std::string& art) -> gw::GameObject& {
+        gw::GameObject& d = dialog(e, name, &canvas, title, {880, 600}, shift);
+        image(e, "Symbol", &d, {{0.5f, 0.55f}, {}, {200, 200}}, art);
+        button(e, "Retry", &d, pinned({0.7f, 0}, {0, 40}, {280, 120}), "Retry",
                {call(canvas, "Generic_UI_Controllers.GameRestart")});
-        button(e, "Menu", &d, {{0.3f, 0.2f}, {}, {220, 110}}, "Menu",
+        button(e, "Menu", &d, pinned({0.3f, 0}, {0, 40}, {280, 120}), "Menu",
                {call(canvas, "Generic_UI_Controllers.MainMenu")});
         return d;
     };
-    gw::GameObject& fail = retryDialog("GameFailDialoge", "Level Failed");
-    gw::GameObject& timeUp = retryDialog("TimeUpDialoge", "Time Up");
+    gw::GameObject& fail = retryDialog("GameFailDialoge", "Level Failed", kBesideMrec, "failed");
+    gw::GameObject& timeUp = retryDialog("TimeUpDialoge", "Time Up", 0, "clock");
     gw::GameObject& rate = dialog(e, "RateUsDialoge", &canvas, "Enjoying the game?");
-    button(e, "RateOk", &rate, {{0.25f, 0.2f}, {}, {220, 110}}, "Rate",
-           {call(canvas, "Generic_UI_Controllers.RateUsOk")});
-    button(e, "RateLater", &rate, {{0.55f, 0.2f}, {}, {220, 110}}, "Later",
-           {call(canvas, "Generic_UI_Controllers.RateUsLater")});
-    button(e, "RateStore", &rate, {{0.82f, 0.2f}, {}, {200, 110}}, "Store",
-           {call(canvas, "Generic_UI_Controllers.RateUs")});
+    gw::GameObject& stars = widget(e, "Stars", &rate, {{0.5f, 0.55f}, {}, {700, 130}});
+    for (int i = 0; i < 5; ++i)
+        image(e, "Star" + std::to_string(i + 1), &stars,
+              {{0.1f + 0.2f * static_cast<float>(i), 0.5f}, {}, {120, 120}}, "star");
+    const char* rateButtons[][3] = {{"RateOk", "Rate", "Generic_UI_Controllers.RateUsOk"},
+                                    {"RateLater", "Later", "Generic_UI_Controllers.RateUsLater"},
+                                    {"RateStore", "Store", "Generic_UI_Controllers.RateUs"}};
+    for (int i = 0; i < 3; ++i)
+        button(e, rateButtons[i][0], &rate,
+               pinned({0.2f + 0.3f * static_cast<float>(i), 0}, {0, 40}, {260, 120}),
+               rateButtons[i][1], {call(canvas, rateButtons[i][2])});
 
     // The fade of the parking cut scene covers everything.
     gw::GameObject& fade = fullPanel(e, "FadeInOut", &canvas, false);

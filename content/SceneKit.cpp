@@ -23,7 +23,7 @@ gw::GameObject& widget(gw::Engine& e, const std::string& name, gw::GameObject* p
     gw::GameObject& o = object(e, name, parent, active);
     auto& rt = o.addComponent<gw::RectTransform>();
     rt.anchorMin = rt.anchorMax = place.anchor;
-    rt.pivot = {0.5f, 0.5f};
+    rt.pivot = place.pivot;
     rt.anchoredPosition = place.offset;
     rt.sizeDelta = place.size;
     return o;
@@ -37,6 +37,21 @@ gw::GameObject& fullPanel(gw::Engine& e, const std::string& name, gw::GameObject
     rt.anchorMax = {1, 1};
     rt.sizeDelta = {0, 0};
     return o;
+}
+
+gw::GameObject& safePanel(gw::Engine& e, const std::string& name, gw::GameObject* parent,
+                          bool active) {
+    gw::GameObject& o = fullPanel(e, name, parent, active);
+    auto* rt = o.getComponent<gw::RectTransform>();
+    rt->anchorMin = {kSafeMargin, kSafeMargin};
+    rt->anchorMax = {1 - kSafeMargin, 1 - kSafeMargin};
+    return o;
+}
+
+void backdrop(gw::GameObject& on, gw::Color color) {
+    auto* img = on.getComponent<gw::Image>();
+    if (!img) img = &on.addComponent<gw::Image>();
+    img->color = color;
 }
 
 gw::BoundCall call(gw::GameObject& target, const std::string& operation, gw::Arg arg) {
@@ -56,9 +71,38 @@ gw::Button& button(gw::Engine& e, const std::string& name, gw::GameObject* paren
     if (!label.empty()) {
         auto& t = o.addComponent<gw::Text>();
         t.text = label;
-        t.fontSize = 32;
+        t.fontSize = 44;
     }
     return b;
+}
+
+gw::Button& iconButton(gw::Engine& e, const std::string& name, gw::GameObject* parent, Place place,
+                       const std::string& sprite, std::vector<gw::BoundCall> onClick,
+                       std::vector<gw::BoundCall> onDown, std::vector<gw::BoundCall> onUp,
+                       bool active) {
+    gw::Button& b = button(e, name, parent, place, "", std::move(onClick), std::move(onDown),
+                           std::move(onUp), active);
+    icon(e, b.gameObject(), sprite, {0.18f, 0.18f, 0.82f, 0.82f});
+    return b;
+}
+
+void setLabel(gw::Button& b, int fontSize, gw::TextAnchor alignment) {
+    if (auto* t = b.gameObject().getComponent<gw::Text>()) {
+        t->fontSize = fontSize;
+        t->alignment = alignment;
+    }
+}
+
+gw::Image& icon(gw::Engine& e, gw::GameObject& on, const std::string& sprite,
+                std::array<float, 4> area) {
+    gw::GameObject& o = object(e, "Icon", &on);
+    auto& rt = o.addComponent<gw::RectTransform>();
+    rt.anchorMin = {area[0], area[1]};
+    rt.anchorMax = {area[2], area[3]};
+    rt.sizeDelta = {0, 0};
+    auto& i = o.addComponent<gw::Image>();
+    i.sprite = sprite;
+    return i;
 }
 
 gw::Text& text(gw::Engine& e, const std::string& name, gw::GameObject* parent, Place place,

@@ -2,6 +2,7 @@
 // scene author lays a scene out.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -19,17 +20,35 @@ namespace scenekit {
 gw::GameObject& object(gw::Engine& e, const std::string& name, gw::GameObject* parent = nullptr,
                        bool active = true);
 
-// A rectangle placed on the screen (or in its parent widget) at an anchor point.
+// A rectangle placed on the screen (or in its parent widget) at an anchor point, in reference
+// units (a 1920x1080 screen, scaled with the real one). The pivot is the point of the rectangle
+// that sits at anchor + offset: its centre unless a corner or edge is pinned.
 struct Place {
     gw::Vec2 anchor{0.5f, 0.5f};
     gw::Vec2 offset;
     gw::Vec2 size{200, 80};
+    gw::Vec2 pivot{0.5f, 0.5f};
 };
+// Pinned by its own corner or edge to the same corner or edge of the parent; along an axis where
+// the anchor is not an edge, the rectangle is centred on it.
+inline Place pinned(gw::Vec2 corner, gw::Vec2 offset, gw::Vec2 size) {
+    auto edge = [](float a) { return a == 0 || a == 1 ? a : 0.5f; };
+    return {corner, offset, size, {edge(corner.x), edge(corner.y)}};
+}
+
+// The share of the screen at each edge that holds nothing a finger should press (notches and
+// rounded corners), with a little room to spare.
+inline constexpr float kSafeMargin = 0.025f;
 gw::GameObject& widget(gw::Engine& e, const std::string& name, gw::GameObject* parent, Place place,
                        bool active = true);
 // A panel covering its parent completely.
 gw::GameObject& fullPanel(gw::Engine& e, const std::string& name, gw::GameObject* parent,
                           bool active = true);
+// A panel covering its parent less the safe margin at every edge.
+gw::GameObject& safePanel(gw::Engine& e, const std::string& name, gw::GameObject* parent,
+                          bool active = true);
+// A full-screen backdrop of one colour on an object (loading covers, fades).
+void backdrop(gw::GameObject& on, gw::Color color);
 
 // "Class.Operation" on the object, with its argument.
 gw::BoundCall call(gw::GameObject& target, const std::string& operation, gw::Arg arg = {});
@@ -39,6 +58,16 @@ gw::Button& button(gw::Engine& e, const std::string& name, gw::GameObject* paren
                    const std::string& label, std::vector<gw::BoundCall> onClick,
                    std::vector<gw::BoundCall> onDown = {}, std::vector<gw::BoundCall> onUp = {},
                    bool active = true);
+// A button showing a drawn symbol (a child image named "Icon") instead of a label.
+gw::Button& iconButton(gw::Engine& e, const std::string& name, gw::GameObject* parent, Place place,
+                       const std::string& icon, std::vector<gw::BoundCall> onClick,
+                       std::vector<gw::BoundCall> onDown = {}, std::vector<gw::BoundCall> onUp = {},
+                       bool active = true);
+// The label of a button, resized and aligned (the button keeps its rectangle).
+void setLabel(gw::Button& b, int fontSize, gw::TextAnchor alignment = gw::TextAnchor::MiddleCenter);
+// A symbol inside a widget, in a part of it given in fractions (x0, y0, x1, y1).
+gw::Image& icon(gw::Engine& e, gw::GameObject& on, const std::string& sprite,
+                std::array<float, 4> area = {0, 0, 1, 1});
 gw::Text& text(gw::Engine& e, const std::string& name, gw::GameObject* parent, Place place,
                const std::string& content, int fontSize = 32, bool active = true);
 gw::Image& image(gw::Engine& e, const std::string& name, gw::GameObject* parent, Place place,

@@ -89,12 +89,25 @@ private:
     float value_ = 0;
 };
 
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
+
 class Text : public Component {
     GW_COMPONENT(Text)
 public:
     std::string text;
-    int fontSize = 14;
+    int fontSize = 14;  // reference units, scaled with the canvas like the rectangle
     Color color;
+    TextAnchor alignment = TextAnchor::MiddleCenter;
 };
 
 // A clickable widget: press, release, click, each a list of bound calls.
@@ -122,18 +135,6 @@ public:
     void firePointerDown(Vec2 position);
     void fireDrag(Vec2 position);
     void firePointerUp(Vec2 position);
-};
-
-enum class TextAnchor {
-    UpperLeft,
-    UpperCenter,
-    UpperRight,
-    MiddleLeft,
-    MiddleCenter,
-    MiddleRight,
-    LowerLeft,
-    LowerCenter,
-    LowerRight
 };
 
 struct GuiStyle {

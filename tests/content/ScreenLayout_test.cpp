@@ -1,0 +1,407 @@
+// Every screen of the game at phone and desktop shapes, checked on the widget trees: the controls
+// a player can reach lie inside the screen's safe area, are large enough for a finger and do not
+// overlap one another or the ads at their places, and every text fits its box in the real font.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "GameWorld.h"
+#include "backends/ad_card.h"
+#include "backends/font.h"
+#include "core/EventManager.h"
+#include "platform/engine.h"
+#include "platform/store.h"
+#include "platform/ui.h"
+
+namespace {
+
+struct Screen {
+    int w, h;
+};
+const Screen kScreens[] = {{800, 450}, {1280, 720}, {1920, 1080}, {2400, 1080}, {1024, 768}};
+
+// The share of each screen edge that holds nothing interactive, and the smallest touch target.
+constexpr float kSafeShare = 0.02f;
+constexpr float kTouchShare = 0.07f;
+
+// One screen as the player meets it: the scene, the objects shown on top of its start (paths from
+// a root, shown with their parents), the dialog that has the player's attention (only its
+// controls count) and the ads standing at their places.
+struct View {
+    std::string name;
+    int scene;
+    std::vector<std::string> show;
+    std::string modal;
+    bool banner = true;
+    bool mrec = false;
+    std::function<void(GameWorld&)> setup = {};
+};
+
+gw::GameObject* findPath(GameWorld& w, const std::string& path) {
+    std::size_t slash = path.find('/');
+    gw::GameObject* o = w.root(path.substr(0, slash));
+    while (o && slash != std::string::npos) {
+        std::size_t next = path.find('/', slash + 1);
+        std::string name = path.substr(slash + 1, next - slash - 1);
+        gw::GameObject* found = nullptr;
+        for (gw::GameObject* c : o->children())
+            if (c->name() == name) found = c;
+        o = found;
+        slash = next;
+    }
+    return o;
+}
+
+void showPath(GameWorld& w, const std::string& path) {
+    gw::GameObject* o = findPath(w, path);
+    ASSERT_NE(o, nullptr) << path;
+    for (gw::GameObject* p = o; p; p = p->parent()) p->setActive(true);
+}
+
+void forEach(gw::GameObject& o, const std::function<void(gw::GameObject&)>& visit) {
+    visit(o);
+    for (gw::GameObject* c : o.children()) forEach(*c, visit);
+}
+
+bool isAncestor(const gw::GameObject& a, const gw::GameObject* b) {
+    for (; b; b = b->parent())
+        if (b == &a) return true;
+    return false;
+}
+
+// The screen box of a widget, its rotation included.
+gw::Rect bounds(const gw::RectTransform& rt) {
+    auto c = rt.worldCorners();
+    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+    for (const gw::Vec2& p : c) {
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y);
+        y1 = std::max(y1, p.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+float overlapArea(const gw::Rect& a, const gw::Rect& b) {
+    float w = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
+    float h = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
+    return w > 0 && h > 0 ? w * h : 0;
+}
+
+std::string describe(const gw::Rect& r) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "(%.0f,%.0f %.0fx%.0f)", r.x, r.y, r.width, r.height);
+    return buf;
+}
+
+// A lock (and the video button on it) lies over its level's button on purpose: the locked level
+// cannot be pressed.
+bool coversOnPurpose(const gw::GameObject& a, const gw::GameObject& b) {
+    auto covers = [](const std::string& lock, const std::string& level) {
+        return lock.rfind("Lock", 0) == 0 && level.rfind("Level", 0) == 0 &&
+               lock.substr(4) == level.substr(5);
+    };
+    auto lockOf = [](const gw::GameObject& o) -> std::string {
+        for (const gw::GameObject* p = &o; p; p = p->parent())
+            if (p->name().rfind("Lock", 0) == 0) return p->name();
+        return {};
+    };
+    return covers(lockOf(a), b.name()) || covers(lockOf(b), a.name());
+}
+
+struct Control {
+    gw::GameObject* object;
+    gw::Rect rect;
+};
+
+// Every fault of one view at the engine's current screen size, one line each.
+std::vector<std::string> layoutFaults(GameWorld& w, const View& v) {
+    gw::Engine& e = w.engine;
+    const float W = static_cast<float>(e.device().screenWidth());
+    const float H = static_cast<float>(e.device().screenHeight());
+    const float scale = gw::canvasScale(e);
+    gw::GameObject* modal = v.modal.empty() ? nullptr : findPath(w, v.modal);
+    std::vector<std::string> faults;
+    std::vector<Control> controls;
+    int texts = 0;
+    const gw::text::Font* font = gw::text::Font::shared();
+    if (!font) return {"the interface font is not installed"};
+
+    std::vector<gw::Rect> ads;
+    if (v.banner)
+        ads.push_back(gw::adViewRect(gw::AdFormat::Banner, gw::AdPosition::BottomCenter,
+                                     e.device().screenWidth(), e.device().screenHeight()));
+    if (v.mrec)
+        ads.push_back(gw::adViewRect(gw::AdFormat::Mrec, gw::AdPosition::CenterLeft,
+                                     e.device().screenWidth(), e.device().screenHeight()));
+
+    for (gw::GameObject* root : e.roots())
+        forEach(*root, [&](gw::GameObject& o) {
+            if (!o.activeInHierarchy()) return;
+            if (modal && !isAncestor(*modal, &o)) return;
+            auto* rt = o.getComponent<gw::RectTransform>();
+            if (!rt) return;
+            const std::string at = o.path();
+            if (auto* t = o.getComponent<gw::Text>(); t && t->isActiveAndEnabled()) {
+                ++texts;
+                gw::Rect r = rt->screenRect();
+                const float px = static_cast<float>(t->fontSize) * scale;
+                gw::text::Box box = gw::text::textBox({r.x, r.y, r.width, r.height}, px);
+                gw::text::TextLayout lay = font->layout(t->text, px, box.width);
+                if (!lay.fits(box.width, box.height))
+                    faults.push_back(
+                        at + ": \"" + t->text + "\" needs " + std::to_string(int(lay.width)) + "x" +
+                        std::to_string(int(lay.height())) + " in " +
+                        std::to_string(int(box.width)) + "x" + std::to_string(int(box.height)));
+            }
+            auto* b = o.getComponent<gw::Button>();
+            auto* trig = o.getComponent<gw::EventTrigger>();
+            const bool pressable = (b && b->isActiveAndEnabled() && b->interactable) ||
+                                   (trig && trig->isActiveAndEnabled());
+            if (!pressable) return;
+            gw::Rect r = bounds(*rt);
+            if (r.x < kSafeShare * W - 0.5f || r.y < kSafeShare * H - 0.5f ||
+                r.x + r.width > (1 - kSafeShare) * W + 0.5f ||
+                r.y + r.height > (1 - kSafeShare) * H + 0.5f)
+                faults.push_back(at + " " + describe(r) + " reaches the screen's edge");
+            if (std::min(r.width, r.height) < kTouchShare * H - 0.5f)
+                faults.push_back(at + " " + describe(r) + " is too small to press");
+            for (const gw::Rect& ad : ads)
+                if (overlapArea(r, ad) > 0) faults.push_back(at + " lies under an ad");
+            controls.push_back({&o, r});
+        });
+    if (modal && !modal->activeInHierarchy()) faults.push_back(v.modal + " is not shown");
+    if (controls.empty() && texts == 0) faults.push_back("nothing on the screen");
+    for (std::size_t i = 0; i < controls.size(); ++i)
+        for (std::size_t j = i + 1; j < controls.size(); ++j) {
+            const Control &a = controls[i], &b = controls[j];
+            if (isAncestor(*a.object, b.object) || isAncestor(*b.object, a.object)) continue;
+            if (coversOnPurpose(*a.object, *b.object)) continue;
+            if (overlapArea(a.rect, b.rect) > 1)
+                faults.push_back(a.object->path() + " " + describe(a.rect) + " overlaps " +
+                                 b.object->path() + " " + describe(b.rect));
+        }
+    return faults;
+}
+
+void raiseSteering(int scheme) {
+    EventManager::SwitchSteerControlEvent.Raise(static_cast<eSteerControlType>(scheme));
+}
+
+// The level's driving controls as the player has them once the objective is confirmed.
+std::vector<std::string> driving() {
+    return {"HUDCanvas/N_V_control/Tuch_Off/VehicleControls"};
+}
+
+const std::vector<View>& views() {
+    static const std::vector<View> all = {
+        {"splash", 0, {"SplashCanvas/tapToContinueBtn"}, "", false},
+        {"ad break",
+         0,
+         {"AdShowInterstitial/AdBreakPanel"},
+         "AdShowInterstitial/AdBreakPanel",
+         false},
+        {"main menu", 1, {}, ""},
+        {"settings", 1, {"MainMenu/SettingDialoge"}, "MainMenu/SettingDialoge", true, true},
+        {"settings, manual and muted",
+         1,
+         {"MainMenu/SettingDialoge", "MainMenu/SettingDialoge/Transmission/TManual",
+          "MainMenu/SettingDialoge/Sound/soundOff", "MainMenu/SettingDialoge/Music/musicOff"},
+         "MainMenu/SettingDialoge",
+         true,
+         true},
+        {"exit", 1, {"MainMenu/ExitDialoge"}, "MainMenu/ExitDialoge", true, true},
+        {"menu loading", 1, {"MainMenu/loadingIngame"}, "MainMenu/loadingIngame"},
+        {"mode selection", 2, {}, ""},
+        {"mode loading", 2, {"ModeSelection/loadingIngame"}, "ModeSelection/loadingIngame"},
+        {"level selection, all locked", 3, {}, ""},
+        {"lock dialog", 3, {"LevelSelection/lockDialog"}, "LevelSelection/lockDialog", true, true},
+        {"level loading",
+         3,
+         {"LevelSelection/loading", "LevelSelection/loading/Continuebutton"},
+         "LevelSelection/loading",
+         true,
+         true},
+        {"objective", 4, {}, "HUDCanvas/ObjectiveDialoge"},
+        {"driving, wheel", 4, driving(), "", true, false, [](GameWorld&) { raiseSteering(1); }},
+        {"driving, buttons", 4, driving(), "", true, false, [](GameWorld&) { raiseSteering(2); }},
+        {"driving, tilt", 4, driving(), "", true, false, [](GameWorld&) { raiseSteering(3); }},
+        {"driving, engine off",
+         4,
+         {"HUDCanvas/N_V_control/Tuch_Off/VehicleControls/EngineOnButton", "HUDCanvas/TaskSlider",
+          "HUDCanvas/parkingBar"},
+         ""},
+        {"dumper bed",
+         4,
+         {"HUDCanvas/N_V_control/Tuch_Off/VehicleToolControls/DumperBedControl"},
+         "",
+         true,
+         false,
+         [](GameWorld& w) {
+             findPath(w, "HUDCanvas/N_V_control/Tuch_Off/VehicleControls")->setActive(false);
+         }},
+        {"excavator arm",
+         4,
+         {"HUDCanvas/N_V_control/Tuch_Off/VehicleToolControls/ExcavatorArmControl"},
+         "",
+         true,
+         false,
+         [](GameWorld& w) {
+             findPath(w, "HUDCanvas/N_V_control/Tuch_Off/VehicleControls")->setActive(false);
+         }},
+        {"extra vehicle",
+         4,
+         {"HUDCanvas/N_V_control/NewdControl", "HUDCanvas/N_V_control/Dumpar_Control"},
+         "",
+         true,
+         false,
+         [](GameWorld& w) { findPath(w, "HUDCanvas/N_V_control/Tuch_Off")->setActive(false); }},
+        {"full map",
+         4,
+         {"HUDCanvas/MapCross"},
+         "",
+         true,
+         false,
+         [](GameWorld& w) { findPath(w, "HUDCanvas/N_V_control")->setActive(false); }},
+        {"how to play", 4, {"HUDCanvas/HowToPlayDialoge"}, "HUDCanvas/HowToPlayDialoge"},
+        {"tool help", 4, {"HUDCanvas/helpScreen"}, "HUDCanvas/helpScreen"},
+        {"hud ad break", 4, {"HUDCanvas/adbreak"}, "HUDCanvas/adbreak"},
+        {"pause", 4, {"HUDCanvas/PauseDialoge"}, "HUDCanvas/PauseDialoge"},
+        {"classic pause panel",
+         4,
+         {"HUDCanvas/PauseDialoge/OldSetting"},
+         "HUDCanvas/PauseDialoge",
+         true,
+         false,
+         [](GameWorld& w) { findPath(w, "HUDCanvas/PauseDialoge/NewSetting")->setActive(false); }},
+        {"classic objective",
+         4,
+         {"HUDCanvas/PauseDialoge/OldSetting/OldObjective"},
+         "HUDCanvas/PauseDialoge/OldSetting/OldObjective"},
+        {"classic controls",
+         4,
+         {"HUDCanvas/PauseDialoge/OldSetting/OldControls"},
+         "HUDCanvas/PauseDialoge/OldSetting/OldControls"},
+        {"classic pause",
+         4,
+         {"HUDCanvas/PauseDialoge/OldSetting/OldPauseDialoge"},
+         "HUDCanvas/PauseDialoge/OldSetting/OldPauseDialoge"},
+        {"classic rate",
+         4,
+         {"HUDCanvas/PauseDialoge/OldSetting/OldRateus"},
+         "HUDCanvas/PauseDialoge/OldSetting/OldRateus"},
+        {"level complete",
+         4,
+         {"HUDCanvas/GameCompleteDialoge"},
+         "HUDCanvas/GameCompleteDialoge",
+         true,
+         true},
+        {"level failed", 4, {"HUDCanvas/GameFailDialoge"}, "HUDCanvas/GameFailDialoge", true, true},
+        {"time up", 4, {"HUDCanvas/TimeUpDialoge"}, "HUDCanvas/TimeUpDialoge"},
+        {"rate us", 4, {"HUDCanvas/RateUsDialoge"}, "HUDCanvas/RateUsDialoge"},
+    };
+    return all;
+}
+
+TEST(ScreenLayout, EveryScreenFitsEveryScreenShape) {
+    for (const View& v : views()) {
+        SCOPED_TRACE(v.name);
+        GameWorld w;
+        w.engine.store().setInt("levelno", 1);
+        w.load(v.scene);
+        // The objective dialog stands over the level until it is confirmed; the other views of
+        // the level come after it.
+        if (v.scene == 4 && v.modal != "HUDCanvas/ObjectiveDialoge")
+            if (gw::GameObject* o = findPath(w, "HUDCanvas/ObjectiveDialoge")) o->setActive(false);
+        for (const std::string& path : v.show) showPath(w, path);
+        if (v.setup) v.setup(w);
+        for (const Screen& s : kScreens) {
+            w.engine.device().setScreenSize(s.w, s.h);
+            std::vector<std::string> faults = layoutFaults(w, v);
+            std::string all;
+            for (const std::string& f : faults) all += "\n  " + f;
+            EXPECT_TRUE(faults.empty()) << s.w << "x" << s.h << all;
+        }
+    }
+}
+
+// The checks themselves: a control at the edge, two overlapping ones, one too small, one under
+// the banner and a label too long for its button are each reported.
+TEST(ScreenLayout, FaultsOfASmallFixtureAreReported) {
+    GameWorld w;
+    w.load(1);
+    gw::GameObject& probe = w.engine.createObject("Probe");
+    auto add = [&](const std::string& name, gw::Vec2 at, gw::Vec2 size, const std::string& label) {
+        gw::GameObject& o = w.engine.createObject(name, &probe);
+        auto& rt = o.addComponent<gw::RectTransform>();
+        rt.anchorMin = rt.anchorMax = rt.pivot = {0, 0};
+        rt.anchoredPosition = at;
+        rt.sizeDelta = size;
+        o.addComponent<gw::Button>();
+        auto& t = o.addComponent<gw::Text>();
+        t.text = label;
+        t.fontSize = 44;
+    };
+    add("AtTheEdge", {5, 500}, {200, 120}, "A");
+    add("First", {400, 500}, {200, 120}, "B");
+    add("Second", {500, 560}, {200, 120}, "C");
+    add("Tiny", {900, 500}, {60, 60}, "");
+    add("UnderBanner", {900, 10}, {200, 120}, "D");
+    add("Wordy", {1200, 500}, {200, 120}, "Far too long a label");
+    w.engine.device().setScreenSize(1920, 1080);
+    const View v{"probe", 1, {}, "Probe"};
+    std::string all;
+    for (const std::string& f : layoutFaults(w, v)) all += f + "\n";
+    for (const char* expected :
+         {"AtTheEdge (5,500 200x120) reaches the screen's edge", "First (400,500 200x120) overlaps",
+          "Tiny (900,500 60x60) is too small", "UnderBanner lies under an ad",
+          "Wordy: \"Far too long a label\" needs"})
+        EXPECT_NE(all.find(expected), std::string::npos) << expected << " in\n" << all;
+}
+
+// Texts the game writes at run time, in their widest forms.
+TEST(ScreenLayout, TextsSetWhilePlayingFitTheirBoxes) {
+    GameWorld w;
+    const gw::text::Font* font = gw::text::Font::shared();
+    ASSERT_NE(font, nullptr);
+    auto fits = [&](const std::string& path, const std::string& content) {
+        gw::GameObject* o = findPath(w, path);
+        ASSERT_NE(o, nullptr) << path;
+        auto* t = o->getComponent<gw::Text>();
+        if (!t) t = o->getComponentInChildren<gw::Text>(true);
+        ASSERT_NE(t, nullptr) << path;
+        auto* rt = t->gameObject().getComponent<gw::RectTransform>();
+        for (const Screen& s : kScreens) {
+            w.engine.device().setScreenSize(s.w, s.h);
+            gw::Rect r = rt->screenRect();
+            const float px = static_cast<float>(t->fontSize) * gw::canvasScale(w.engine);
+            gw::text::Box box = gw::text::textBox({r.x, r.y, r.width, r.height}, px);
+            EXPECT_TRUE(font->layout(content, px, box.width).fits(box.width, box.height))
+                << path << " \"" << content << "\" at " << s.w << "x" << s.h;
+        }
+    };
+    // Every level's objective, in both modes.
+    for (int level = 1; level <= 15; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        w.engine.store().setInt("levelno", level);
+        w.load(4);
+        auto* label = findPath(w, "HUDCanvas/ObjectiveDialoge/ObjectiveText");
+        ASSERT_NE(label, nullptr);
+        const std::string objective = label->getComponent<gw::Text>()->text;
+        EXPECT_FALSE(objective.empty());
+        fits("HUDCanvas/ObjectiveDialoge/ObjectiveText", objective);
+    }
+    const std::string dash = "HUDCanvas/N_V_control/Dashboard/";
+    fits(dash + "Speed", "188");
+    fits(dash + "Unit", "km/h");
+    fits(dash + "Unit", "mph");
+    fits(dash + "Gear", "R");
+    fits(dash + "AxleButton", "Axle 2 [powered]");
+    fits(dash + "AxleButton", "Axle 2 [passive]");
+}
+
+}  // namespace
