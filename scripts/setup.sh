@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libsqlite3-dev nlohmann-json3-dev libbullet-dev dpkg-dev file groff-base
-          clang-format git
+          clang-format git fonts-dejavu-core  # the interface font
           clang-14 libclang-rt-14-dev  # clang and libFuzzer for the fuzz targets
           # the window: SDL2, OpenGL headers, stb's PNG reader and writer; its tests run under
           # Xvfb with Mesa's software renderer
