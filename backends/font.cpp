@@ -114,7 +114,11 @@ float Font::ascent(float px) const {
     return static_cast<float>(face_->ascent) * stbtt_ScaleForMappingEmToPixels(&face_->info, px);
 }
 
-float Font::advance(char32_t c, char32_t next, float scale) const {
+float Font::advance(char32_t c, char32_t next, float px) const {
+    return scaledAdvance(c, next, stbtt_ScaleForMappingEmToPixels(&face_->info, px));
+}
+
+float Font::scaledAdvance(char32_t c, char32_t next, float scale) const {
     if (!packed(c)) c = kFallback;
     int adv = 0, lsb = 0;
     stbtt_GetCodepointHMetrics(&face_->info, static_cast<int>(c), &adv, &lsb);
@@ -129,7 +133,7 @@ float Font::width(std::u32string_view line, float px) const {
     const float s = stbtt_ScaleForMappingEmToPixels(&face_->info, px);
     float w = 0;
     for (std::size_t i = 0; i < line.size(); ++i)
-        w += advance(line[i], i + 1 < line.size() ? line[i + 1] : 0, s);
+        w += scaledAdvance(line[i], i + 1 < line.size() ? line[i + 1] : 0, s);
     return w;
 }
 

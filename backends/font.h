@@ -65,6 +65,8 @@ public:
     // Width of one line of text at a pixel size (em size: the font size the widgets set).
     float width(std::u32string_view line, float pixelSize) const;
     TextLayout layout(std::string_view utf8, float pixelSize, float maxWidth) const;
+    // The pen's step from one letter to the next, kerning included (`next` 0 at a line's end).
+    float advance(char32_t c, char32_t next, float pixelSize) const;
 
     // Built on first use and kept; sizes are clamped to 4..512 pixels.
     const GlyphAtlas& atlas(int pixelSize) const;
@@ -72,7 +74,7 @@ public:
 private:
     struct Face;
     explicit Font(std::unique_ptr<Face> face);
-    float advance(char32_t c, char32_t next, float scale) const;
+    float scaledAdvance(char32_t c, char32_t next, float scale) const;
 
     std::unique_ptr<Face> face_;
     mutable std::map<int, GlyphAtlas> atlases_;

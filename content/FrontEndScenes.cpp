@@ -62,6 +62,7 @@ gw::Button& promoTile(gw::Engine& e, const std::string& name, gw::GameObject* pa
 
 void buildLaunchScene(gw::Engine& e) {
     gw::GameObject& canvas = fullPanel(e, "SplashCanvas", nullptr);
+    canvas.addComponent<gw::Image>().sprite = "site_backdrop";
     image(e, "SplashArt", &canvas, {{0.5f, 0.6f}, {}, {1100, 500}}, "splash");
     gw::Text& loading =
         text(e, "loadingTxt", &canvas, {{0.5f, 0.18f}, {}, {800, 100}}, "Loading...", 52);
@@ -87,6 +88,7 @@ void buildMainMenuScene(gw::Engine& e) {
     const gw::Settings s = settingsOf(e);
     gw::GameObject& sounds = soundManager(e, gameSounds());
     gw::GameObject& menu = fullPanel(e, "MainMenu", nullptr);
+    menu.addComponent<gw::Image>().sprite = "site_backdrop";
     // The settings dialog's close delay is the length of this animator's playing state.
     menu.addComponent<gw::Animator>().addState(0, "MenuIdle", 0.5f);
     auto& mm = menu.addComponent<MainMenuScipt>();
@@ -197,6 +199,7 @@ void buildModeSelectionScene(gw::Engine& e) {
     const gw::Settings s = settingsOf(e);
     soundManager(e, gameSounds());
     gw::GameObject& root = fullPanel(e, "ModeSelection", nullptr);
+    root.addComponent<gw::Image>().sprite = "site_backdrop";
     auto& ms = root.addComponent<ModeSelection>();
     text(e, "Title", &root, pinned({0.5f, 1}, {0, -50}, {900, 120}), "Select Mode", 72);
     auto modeCard = [&](const std::string& name, float x, const std::string& label,
@@ -223,6 +226,7 @@ void buildModeSelectionScene(gw::Engine& e) {
 void buildLevelSelectionScene(gw::Engine& e) {
     soundManager(e, gameSounds());
     gw::GameObject& root = fullPanel(e, "LevelSelection", nullptr);
+    root.addComponent<gw::Image>().sprite = "site_backdrop";
     auto& ls = root.addComponent<LevelSelectionScript>();
     text(e, "Title", &root, pinned({0.5f, 1}, {0, -20}, {900, 90}), "Select Level", 64);
     // Fifteen cells in three rows of five, above the banner's place; the two panels (levels 1 to

@@ -72,6 +72,7 @@ gw::Button& button(gw::Engine& e, const std::string& name, gw::GameObject* paren
         auto& t = o.addComponent<gw::Text>();
         t.text = label;
         t.fontSize = 44;
+        t.color = kButtonInk;
     }
     return b;
 }

@@ -39,6 +39,8 @@ inline Place pinned(gw::Vec2 corner, gw::Vec2 offset, gw::Vec2 size) {
 // The share of the screen at each edge that holds nothing a finger should press (notches and
 // rounded corners), with a little room to spare.
 inline constexpr float kSafeMargin = 0.025f;
+// Button labels: dark ink on the amber buttons.
+inline constexpr gw::Color kButtonInk{0.10f, 0.12f, 0.17f, 1};
 gw::GameObject& widget(gw::Engine& e, const std::string& name, gw::GameObject* parent, Place place,
                        bool active = true);
 // A panel covering its parent completely.

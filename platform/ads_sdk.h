@@ -220,6 +220,8 @@ public:
     bool click(AdFormat format);
 
     std::optional<AdFormat> adOnScreen() const;
+    // Seconds of real time until the full-screen ad on screen closes by itself; 0 without one.
+    double secondsLeftOnScreen() const { return onScreen_ ? onScreen_->closeAt - now_ : 0; }
     std::optional<AdViewState> view(AdFormat format, std::string_view adUnitId) const;
     std::vector<AdViewState> views() const;
     // True while callbacks are queued; handy for tests that run until the service is quiet.

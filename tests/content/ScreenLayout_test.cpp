@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "GameWorld.h"
+#include "ScreenViews.h"
 #include "backends/ad_card.h"
 #include "backends/font.h"
 #include "core/EventManager.h"
@@ -19,6 +20,10 @@
 
 namespace {
 
+using screens::findPath;
+using screens::View;
+using screens::views;
+
 struct Screen {
     int w, h;
 };
@@ -27,40 +32,6 @@ const Screen kScreens[] = {{800, 450}, {1280, 720}, {1920, 1080}, {2400, 1080}, 
 // The share of each screen edge that holds nothing interactive, and the smallest touch target.
 constexpr float kSafeShare = 0.02f;
 constexpr float kTouchShare = 0.07f;
-
-// One screen as the player meets it: the scene, the objects shown on top of its start (paths from
-// a root, shown with their parents), the dialog that has the player's attention (only its
-// controls count) and the ads standing at their places.
-struct View {
-    std::string name;
-    int scene;
-    std::vector<std::string> show;
-    std::string modal;
-    bool banner = true;
-    bool mrec = false;
-    std::function<void(GameWorld&)> setup = {};
-};
-
-gw::GameObject* findPath(GameWorld& w, const std::string& path) {
-    std::size_t slash = path.find('/');
-    gw::GameObject* o = w.root(path.substr(0, slash));
-    while (o && slash != std::string::npos) {
-        std::size_t next = path.find('/', slash + 1);
-        std::string name = path.substr(slash + 1, next - slash - 1);
-        gw::GameObject* found = nullptr;
-        for (gw::GameObject* c : o->children())
-            if (c->name() == name) found = c;
-        o = found;
-        slash = next;
-    }
-    return o;
-}
-
-void showPath(GameWorld& w, const std::string& path) {
-    gw::GameObject* o = findPath(w, path);
-    ASSERT_NE(o, nullptr) << path;
-    for (gw::GameObject* p = o; p; p = p->parent()) p->setActive(true);
-}
 
 void forEach(gw::GameObject& o, const std::function<void(gw::GameObject&)>& visit) {
     visit(o);
@@ -188,137 +159,13 @@ std::vector<std::string> layoutFaults(GameWorld& w, const View& v) {
     return faults;
 }
 
-void raiseSteering(int scheme) {
-    EventManager::SwitchSteerControlEvent.Raise(static_cast<eSteerControlType>(scheme));
-}
-
-// The level's driving controls as the player has them once the objective is confirmed.
-std::vector<std::string> driving() {
-    return {"HUDCanvas/N_V_control/Tuch_Off/VehicleControls"};
-}
-
-const std::vector<View>& views() {
-    static const std::vector<View> all = {
-        {"splash", 0, {"SplashCanvas/tapToContinueBtn"}, "", false},
-        {"ad break",
-         0,
-         {"AdShowInterstitial/AdBreakPanel"},
-         "AdShowInterstitial/AdBreakPanel",
-         false},
-        {"main menu", 1, {}, ""},
-        {"settings", 1, {"MainMenu/SettingDialoge"}, "MainMenu/SettingDialoge", true, true},
-        {"settings, manual and muted",
-         1,
-         {"MainMenu/SettingDialoge", "MainMenu/SettingDialoge/Transmission/TManual",
-          "MainMenu/SettingDialoge/Sound/soundOff", "MainMenu/SettingDialoge/Music/musicOff"},
-         "MainMenu/SettingDialoge",
-         true,
-         true},
-        {"exit", 1, {"MainMenu/ExitDialoge"}, "MainMenu/ExitDialoge", true, true},
-        {"menu loading", 1, {"MainMenu/loadingIngame"}, "MainMenu/loadingIngame"},
-        {"mode selection", 2, {}, ""},
-        {"mode loading", 2, {"ModeSelection/loadingIngame"}, "ModeSelection/loadingIngame"},
-        {"level selection, all locked", 3, {}, ""},
-        {"lock dialog", 3, {"LevelSelection/lockDialog"}, "LevelSelection/lockDialog", true, true},
-        {"level loading",
-         3,
-         {"LevelSelection/loading", "LevelSelection/loading/Continuebutton"},
-         "LevelSelection/loading",
-         true,
-         true},
-        {"objective", 4, {}, "HUDCanvas/ObjectiveDialoge"},
-        {"driving, wheel", 4, driving(), "", true, false, [](GameWorld&) { raiseSteering(1); }},
-        {"driving, buttons", 4, driving(), "", true, false, [](GameWorld&) { raiseSteering(2); }},
-        {"driving, tilt", 4, driving(), "", true, false, [](GameWorld&) { raiseSteering(3); }},
-        {"driving, engine off",
-         4,
-         {"HUDCanvas/N_V_control/Tuch_Off/VehicleControls/EngineOnButton", "HUDCanvas/TaskSlider",
-          "HUDCanvas/parkingBar"},
-         ""},
-        {"dumper bed",
-         4,
-         {"HUDCanvas/N_V_control/Tuch_Off/VehicleToolControls/DumperBedControl"},
-         "",
-         true,
-         false,
-         [](GameWorld& w) {
-             findPath(w, "HUDCanvas/N_V_control/Tuch_Off/VehicleControls")->setActive(false);
-         }},
-        {"excavator arm",
-         4,
-         {"HUDCanvas/N_V_control/Tuch_Off/VehicleToolControls/ExcavatorArmControl"},
-         "",
-         true,
-         false,
-         [](GameWorld& w) {
-             findPath(w, "HUDCanvas/N_V_control/Tuch_Off/VehicleControls")->setActive(false);
-         }},
-        {"extra vehicle",
-         4,
-         {"HUDCanvas/N_V_control/NewdControl", "HUDCanvas/N_V_control/Dumpar_Control"},
-         "",
-         true,
-         false,
-         [](GameWorld& w) { findPath(w, "HUDCanvas/N_V_control/Tuch_Off")->setActive(false); }},
-        {"full map",
-         4,
-         {"HUDCanvas/MapCross"},
-         "",
-         true,
-         false,
-         [](GameWorld& w) { findPath(w, "HUDCanvas/N_V_control")->setActive(false); }},
-        {"how to play", 4, {"HUDCanvas/HowToPlayDialoge"}, "HUDCanvas/HowToPlayDialoge"},
-        {"tool help", 4, {"HUDCanvas/helpScreen"}, "HUDCanvas/helpScreen"},
-        {"hud ad break", 4, {"HUDCanvas/adbreak"}, "HUDCanvas/adbreak"},
-        {"pause", 4, {"HUDCanvas/PauseDialoge"}, "HUDCanvas/PauseDialoge"},
-        {"classic pause panel",
-         4,
-         {"HUDCanvas/PauseDialoge/OldSetting"},
-         "HUDCanvas/PauseDialoge",
-         true,
-         false,
-         [](GameWorld& w) { findPath(w, "HUDCanvas/PauseDialoge/NewSetting")->setActive(false); }},
-        {"classic objective",
-         4,
-         {"HUDCanvas/PauseDialoge/OldSetting/OldObjective"},
-         "HUDCanvas/PauseDialoge/OldSetting/OldObjective"},
-        {"classic controls",
-         4,
-         {"HUDCanvas/PauseDialoge/OldSetting/OldControls"},
-         "HUDCanvas/PauseDialoge/OldSetting/OldControls"},
-        {"classic pause",
-         4,
-         {"HUDCanvas/PauseDialoge/OldSetting/OldPauseDialoge"},
-         "HUDCanvas/PauseDialoge/OldSetting/OldPauseDialoge"},
-        {"classic rate",
-         4,
-         {"HUDCanvas/PauseDialoge/OldSetting/OldRateus"},
-         "HUDCanvas/PauseDialoge/OldSetting/OldRateus"},
-        {"level complete",
-         4,
-         {"HUDCanvas/GameCompleteDialoge"},
-         "HUDCanvas/GameCompleteDialoge",
-         true,
-         true},
-        {"level failed", 4, {"HUDCanvas/GameFailDialoge"}, "HUDCanvas/GameFailDialoge", true, true},
-        {"time up", 4, {"HUDCanvas/TimeUpDialoge"}, "HUDCanvas/TimeUpDialoge"},
-        {"rate us", 4, {"HUDCanvas/RateUsDialoge"}, "HUDCanvas/RateUsDialoge"},
-    };
-    return all;
-}
-
 TEST(ScreenLayout, EveryScreenFitsEveryScreenShape) {
     for (const View& v : views()) {
         SCOPED_TRACE(v.name);
         GameWorld w;
-        w.engine.store().setInt("levelno", 1);
-        w.load(v.scene);
-        // The objective dialog stands over the level until it is confirmed; the other views of
-        // the level come after it.
-        if (v.scene == 4 && v.modal != "HUDCanvas/ObjectiveDialoge")
-            if (gw::GameObject* o = findPath(w, "HUDCanvas/ObjectiveDialoge")) o->setActive(false);
-        for (const std::string& path : v.show) showPath(w, path);
-        if (v.setup) v.setup(w);
+        screens::open(w, v);
+        for (const std::string& path : v.show)
+            ASSERT_NE(screens::findPath(w, path), nullptr) << path;
         for (const Screen& s : kScreens) {
             w.engine.device().setScreenSize(s.w, s.h);
             std::vector<std::string> faults = layoutFaults(w, v);

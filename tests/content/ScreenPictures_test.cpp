@@ -1,0 +1,180 @@
+// The interface as painted: the play button where its rectangle is, a pressed button darker and
+// smaller, the objective's words inside its dialog, the parking bar's fill growing, and the
+// stand-in ads unmistakable. Painted in software from the same draw list the GL pass draws.
+// With GW_SCREENSHOT_DIR set, every screen is also written there as a PNG at three shapes.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "GameWorld.h"
+#include "ScreenViews.h"
+#include "backends/ad_card.h"
+#include "backends/pixmap_png.h"
+#include "backends/ui_draw_list.h"
+#include "platform/ui.h"
+#include "platform/vehicle_kit.h"
+
+namespace {
+
+using screens::findPath;
+
+gw::art::Rgba pixel(const gw::art::Pixmap& p, gw::Vec2 screen) {
+    // Screen points count from the bottom, pixmap rows from the top.
+    return p.at(static_cast<int>(screen.x), p.height - 1 - static_cast<int>(screen.y));
+}
+
+float brightness(gw::art::Rgba c) {
+    return 0.3f * c.r + 0.6f * c.g + 0.1f * c.b;
+}
+
+// Pixels inside a screen rectangle for which `test` holds.
+int countIn(const gw::art::Pixmap& p, gw::Rect r, bool (*test)(gw::art::Rgba)) {
+    int n = 0;
+    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
+        for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x)
+            n += test(p.at(x, p.height - 1 - y));
+    return n;
+}
+
+bool amber(gw::art::Rgba c) {
+    return c.r > 0.8f && c.g > 0.4f && c.g < 0.85f && c.b < 0.3f;
+}
+bool green(gw::art::Rgba c) {
+    return c.g > 0.5f && c.r < 0.5f && c.b < 0.5f;
+}
+bool light(gw::art::Rgba c) {
+    return c.r > 0.85f && c.g > 0.85f && c.b > 0.85f;
+}
+bool adYellow(gw::art::Rgba c) {
+    return c.r > 0.9f && c.g > 0.7f && c.b < 0.3f;
+}
+
+gw::Rect rectOf(GameWorld& w, const std::string& path) {
+    gw::GameObject* o = findPath(w, path);
+    return o ? o->getComponent<gw::RectTransform>()->screenRect() : gw::Rect{};
+}
+
+TEST(ScreenPictures, PlayButtonIsDrawnAtItsRectAndLooksPressedWhenHeld) {
+    GameWorld w;
+    screens::open(w, {"main menu", 1, {}, ""});
+    gw::GameObject* play = findPath(w, "MainMenu/PlayButton");
+    ASSERT_NE(play, nullptr);
+    const gw::Rect r = play->getComponent<gw::RectTransform>()->screenRect();
+    const gw::art::Pixmap idle = gw::ui2d::rasterize(gw::ui2d::buildDrawList(w.engine));
+    // The button's face fills its rectangle, and the screen beside it is not the button.
+    EXPECT_GT(countIn(idle, r, amber), static_cast<int>(r.width * r.height * 0.5f));
+    EXPECT_FALSE(amber(pixel(idle, {r.x - 30, r.y + r.height / 2})));
+    EXPECT_TRUE(amber(pixel(idle, {r.x + 40, r.y + 20})));
+
+    // Held: the menu shrinks it to 0.8 about its centre and the pressed tint darkens it.
+    play->getComponent<gw::Button>()->press();
+    // (the press also starts the loading cover, which is not what this looks at)
+    findPath(w, "MainMenu/loadingIngame")->setActive(false);
+    gw::ui2d::DrawOptions held;
+    held.pressed = play;
+    const gw::art::Pixmap pressed = gw::ui2d::rasterize(gw::ui2d::buildDrawList(w.engine, held));
+    EXPECT_LT(brightness(pixel(pressed, {r.x + 100, r.y + r.height / 2})),
+              brightness(pixel(idle, {r.x + 100, r.y + r.height / 2})) - 0.1f);
+    EXPECT_FALSE(amber(pixel(pressed, {r.x + 20, r.y + 10}))) << "the corner left the shrunk face";
+}
+
+TEST(ScreenPictures, ObjectiveWordsAreInsideTheirDialog) {
+    GameWorld w;
+    w.engine.store().setInt("levelno", 1);
+    w.load(4);
+    gw::GameObject* label = findPath(w, "HUDCanvas/ObjectiveDialoge/ObjectiveText");
+    ASSERT_NE(label, nullptr);
+    ASSERT_FALSE(label->getComponent<gw::Text>()->text.empty());
+    const gw::Rect dialog = rectOf(w, "HUDCanvas/ObjectiveDialoge");
+    const gw::ui2d::DrawList list = gw::ui2d::buildDrawList(w.engine);
+    auto glyphs = list.of(*label);
+    ASSERT_GT(glyphs.size(), 10u);
+    for (const gw::ui2d::Quad* q : glyphs)
+        for (gw::Vec2 c : q->corners) EXPECT_TRUE(dialog.contains(c));
+    // And they show: light letters on the dark dialog where the text's box is.
+    const gw::art::Pixmap p = gw::ui2d::rasterize(list);
+    EXPECT_GT(countIn(p, label->getComponent<gw::RectTransform>()->screenRect(), light), 500);
+}
+
+TEST(ScreenPictures, ParkingBarFillGrows) {
+    GameWorld w;
+    w.engine.store().setInt("levelno", 1);
+    w.load(4);
+    screens::showPath(w, "HUDCanvas/parkingBar");
+    gw::GameObject* fill = findPath(w, "HUDCanvas/parkingBar/Fill");
+    ASSERT_NE(fill, nullptr);
+    const gw::Rect bar = fill->getComponent<gw::RectTransform>()->screenRect();
+    int last = -1;
+    for (float amount : {0.f, 0.25f, 0.6f, 1.f}) {
+        fill->getComponent<gw::Image>()->setFillAmount(amount);
+        const int g = countIn(gw::ui2d::rasterize(gw::ui2d::buildDrawList(w.engine)), bar, green);
+        EXPECT_GT(g, last) << amount;
+        last = g;
+    }
+    EXPECT_GT(last, static_cast<int>(bar.width * bar.height * 0.6f));
+}
+
+TEST(ScreenPictures, TestAdsAreOnScreenWhenTheServiceShowsThem) {
+    GameWorld w;
+    screens::open(w, {"main menu", 1, {}, ""});
+    gw::StandInAdsSdk& ads = w.services.ads();
+    ads.initialize();
+    for (int i = 0; i < 200 && !ads.isInitialized(); ++i) w.engine.runFrames(1);
+    ads.createBanner("0123456789abcdef", gw::AdPosition::BottomCenter);
+    ads.showBanner("0123456789abcdef");
+    ads.loadInterstitial("fedcba9876543210");
+    for (int i = 0; i < 200 && !ads.isInterstitialReady("fedcba9876543210"); ++i) w.engine.runFrames(1);
+    ASSERT_TRUE(ads.isInterstitialReady("fedcba9876543210"));
+    gw::ui2d::DrawOptions o;
+    o.ads = &ads;
+    const int W = w.engine.device().screenWidth(), H = w.engine.device().screenHeight();
+    const gw::Rect banner =
+        gw::adViewRect(gw::AdFormat::Banner, gw::AdPosition::BottomCenter, W, H);
+    const gw::art::Pixmap withBanner = gw::ui2d::rasterize(gw::ui2d::buildDrawList(w.engine, o));
+    EXPECT_GT(countIn(withBanner, banner, adYellow), 200) << "the banner's frame and AD badge";
+
+    ads.showInterstitial("fedcba9876543210");
+    ASSERT_TRUE(ads.adOnScreen().has_value());
+    const gw::art::Pixmap full = gw::ui2d::rasterize(gw::ui2d::buildDrawList(w.engine, o));
+    const gw::Rect screen{0, 0, static_cast<float>(W), static_cast<float>(H)};
+    EXPECT_GT(countIn(full, screen, adYellow), W * H / 100) << "TEST AD, frame and badge";
+    // The play button is covered.
+    const gw::Rect play = rectOf(w, "MainMenu/PlayButton");
+    EXPECT_EQ(countIn(full, play, amber), 0);
+    // The close control is drawn and closes the ad through the service.
+    const gw::Rect close = gw::ui2d::fullscreenAdCloseRect(W, H);
+    EXPECT_TRUE(
+        light(pixel(full, {close.x + close.width * 0.5f, close.y + close.height * 0.5f})) ||
+        light(pixel(full, {close.x + close.width * 0.36f, close.y + close.height * 0.36f})));
+    EXPECT_TRUE(ads.closeAdOnScreen());
+    EXPECT_FALSE(ads.adOnScreen().has_value());
+}
+
+// Every screen as a picture, for people to look at; written only when asked for.
+TEST(ScreenPictures, EveryScreenAsAPicture) {
+    const char* dir = std::getenv("GW_SCREENSHOT_DIR");
+    if (!dir) GTEST_SKIP() << "set GW_SCREENSHOT_DIR to write the pictures";
+    const struct {
+        int w, h;
+        const char* name;
+    } shapes[] = {{1920, 1080, "16x9"}, {1024, 768, "4x3"}, {2400, 1080, "20x9"}};
+    for (const screens::View& v : screens::views()) {
+        GameWorld w;
+        gw::ToastDisplay toasts(w.engine);
+        screens::open(w, v);
+        std::string file;
+        for (char c : v.name) file += (c == ' ' || c == ',') ? '_' : c;
+        for (const auto& s : shapes) {
+            w.engine.device().setScreenSize(s.w, s.h);
+            gw::ui2d::DrawOptions o;
+            o.ads = &w.services.ads();
+            const auto pic =
+                gw::ui2d::rasterize(gw::ui2d::buildDrawList(w.engine, o), {0.36f, 0.45f, 0.52f, 1});
+            EXPECT_TRUE(
+                gw::art::writePng(std::string(dir) + "/ui_" + file + "_" + s.name + ".png", pic));
+        }
+    }
+}
+
+}  // namespace
