@@ -1,4 +1,4 @@
-// Writes a pixmap as a PNG file (screenshots and picture tests).
+// Writes a generated pixmap as a PNG file (the interface pictures and their tests).
 #pragma once
 
 #include <string>
