@@ -330,6 +330,13 @@ std::map<std::string, std::function<Sprite()>, std::less<>> makers() {
         p.fill(polygon({{96, 78}, {112, 118}, {96, 108}, {80, 118}}), kRed);
         return Sprite{p.take(), SpriteKind::Sliced, 40, 40};
     };
+    m["minimap_frame"] = [] {
+        Painter p(kSymbol, kSymbol);
+        p.fill(subtract(box(C, C, C - 2, C - 2, 30), box(C, C, C - 9, C - 9, 23)),
+               {0.9f, 0.92f, 0.95f, 1});
+        p.fill(polygon({{96, 78}, {112, 118}, {96, 108}, {80, 118}}), kRed);
+        return Sprite{p.take(), SpriteKind::Sliced, 40, 40};
+    };
     // --- controls
     m["pedal"] = [] {
         return symbol([](Painter& p) {

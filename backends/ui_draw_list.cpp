@@ -132,6 +132,13 @@ private:
             else if (options_.pressed == &o)
                 tint = tint * kPressedTint;
         }
+        // A dialog holds the player's attention: the screen behind it dims.
+        if (img.sprite == "dialog") flat({}, screen_, {0, 0, 0, 0.45f}, &o);
+        // The minimap shows its camera's picture inside the map's frame.
+        if (img.sprite == "minimap") {
+            quad(pl, r, {0, 0, 1, 1}, {TextureRef::Camera, "minimap", 0}, tint, &o);
+            return picture(pl, r, "minimap_frame", tint, &o);
+        }
         const float fill = img.fillAmount();
         if (fill >= 1) return picture(pl, r, img.sprite, tint, &o);
         // A bar fills from the left over its dark trough.
@@ -403,8 +410,9 @@ struct Texture {
 };
 
 Texture textureOf(const TextureRef& t) {
-    if (t.kind == TextureRef::Sprite) {
-        const art::Sprite& s = art::sprite(t.sprite);
+    if (t.kind == TextureRef::Sprite || t.kind == TextureRef::Camera) {
+        // Without a camera's picture, the drawn map stands in for it.
+        const art::Sprite& s = art::sprite(t.kind == TextureRef::Camera ? "minimap" : t.sprite);
         return {s.pixels.width, s.pixels.height, s.pixels.rgba.data(), 4};
     }
     if (t.kind == TextureRef::Glyphs) {

@@ -16,10 +16,11 @@
 
 namespace gw::ui2d {
 
-// Which picture a quad samples: nothing (a flat colour), a sprite by name, or the glyph atlas of
-// one pixel size.
+// Which picture a quad samples: nothing (a flat colour), a sprite by name, the glyph atlas of
+// one pixel size, or the picture a camera renders into (named in `sprite`; the software painter
+// shows a drawn map instead).
 struct TextureRef {
-    enum Kind { None, Sprite, Glyphs } kind = None;
+    enum Kind { None, Sprite, Glyphs, Camera } kind = None;
     std::string sprite;
     int glyphSize = 0;
     friend bool operator==(const TextureRef&, const TextureRef&) = default;

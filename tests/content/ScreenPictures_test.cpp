@@ -99,9 +99,7 @@ TEST(ScreenPictures, ObjectiveWordsAreInsideTheirDialog) {
 
 TEST(ScreenPictures, ParkingBarFillGrows) {
     GameWorld w;
-    w.engine.store().setInt("levelno", 1);
-    w.load(4);
-    screens::showPath(w, "HUDCanvas/parkingBar");
+    screens::open(w, {"parking", 4, {"HUDCanvas/parkingBar"}, ""});
     gw::GameObject* fill = findPath(w, "HUDCanvas/parkingBar/Fill");
     ASSERT_NE(fill, nullptr);
     const gw::Rect bar = fill->getComponent<gw::RectTransform>()->screenRect();
