@@ -36,6 +36,7 @@ declare -A thirdparty=(
     [GL]="backends"
     [GLES3]="backends"
     [emscripten]="backends"
+    [stb]="backends"
 )
 
 failures=0

@@ -122,7 +122,8 @@ TEST(ScreenPictures, TestAdsAreOnScreenWhenTheServiceShowsThem) {
     ads.createBanner("0123456789abcdef", gw::AdPosition::BottomCenter);
     ads.showBanner("0123456789abcdef");
     ads.loadInterstitial("fedcba9876543210");
-    for (int i = 0; i < 200 && !ads.isInterstitialReady("fedcba9876543210"); ++i) w.engine.runFrames(1);
+    for (int i = 0; i < 200 && !ads.isInterstitialReady("fedcba9876543210"); ++i)
+        w.engine.runFrames(1);
     ASSERT_TRUE(ads.isInterstitialReady("fedcba9876543210"));
     gw::ui2d::DrawOptions o;
     o.ads = &ads;
