@@ -28,6 +28,11 @@ play: build
 # A picture of every scene and of the start of every level in both modes.
 screenshots: build
 	@scripts/screenshots.sh build/$(PRESET)/groundworks build/screenshots
+	@scripts/screenshots.sh build/$(PRESET)/groundworks build/screenshots/4x3 1024x768
+	@mkdir -p build/screenshots/interface
+	@GW_SCREENSHOT_DIR=$(CURDIR)/build/screenshots/interface build/$(PRESET)/test_content \
+	  --gtest_filter=ScreenPictures.EveryScreenAsAPicture > /dev/null
+	@echo "screenshots: every screen and dialog of the interface at 16:9, 4:3 and 20:9 in build/screenshots/interface"
 
 test: build
 	@ctest --preset $(PRESET) -j $(JOBS)

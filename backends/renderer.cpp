@@ -334,6 +334,7 @@ struct Renderer::Impl {
     gl::Texture detail;
     gl::RenderTarget shadowMap;
     std::map<std::string, std::unique_ptr<gl::RenderTarget>> cameraTargets;
+    std::map<std::string, std::unique_ptr<gl::Texture>> uiTextures;  // the painter's pictures
     TerrainGpu terrainGpu;
     std::vector<SpriteVertex> sprites;
     std::unordered_map<const ParticleEffect*, std::pair<int, double>> particleStarts;
@@ -579,8 +580,9 @@ Mat4 inverse(const Mat4& a) {
 class SpriteCanvas : public UiCanvas {
 public:
     SpriteCanvas(int w, int h, std::vector<SpriteVertex>& batch,
-                 const std::map<std::string, std::unique_ptr<gl::RenderTarget>>& textures)
-        : w_(w), h_(h), batch_(batch), textures_(textures) {}
+                 const std::map<std::string, std::unique_ptr<gl::RenderTarget>>& textures,
+                 std::map<std::string, std::unique_ptr<gl::Texture>>& pictures)
+        : w_(w), h_(h), batch_(batch), textures_(textures), pictures_(pictures) {}
     int width() const override { return w_; }
     int height() const override { return h_; }
     void fillRect(const Rect& r, Color c) override { quad(r, c, 0); }
@@ -592,16 +594,36 @@ public:
         }
         quad(r, tint, it->second->colorTexture());
     }
+    void imageQuad(const std::array<Vec2, 4>& c, const std::array<Vec2, 4>& uv, const Image& image,
+                   Color tint) override {
+        auto& texture = pictures_[image.key];
+        if (!texture) {
+            texture = std::make_unique<gl::Texture>();
+            // Small pictures are drawn smaller than made: mipmaps keep them smooth.
+            texture->createRgba(image.width, image.height, image.rgba, false,
+                                image.width >= 64 && image.key.rfind("ui:glyphs", 0) != 0);
+        }
+        if (runs.empty() || runs.back().texture != texture->id() || runs.back().mode != 3)
+            runs.push_back({texture->id(), batch_.size(), 0, 3});
+        auto v = [&](int i) {
+            return SpriteVertex{c[i].x, c[i].y, 0,      uv[i].x, uv[i].y,
+                                tint.r, tint.g, tint.b, tint.a};
+        };
+        const SpriteVertex q[6] = {v(0), v(1), v(2), v(0), v(2), v(3)};
+        batch_.insert(batch_.end(), std::begin(q), std::end(q));
+        runs.back().count += 6;
+    }
     struct Run {
         GLuint texture;
         std::size_t first, count;
+        int mode = 0;  // the sprite shader's uMode
     };
     std::vector<Run> runs;
 
 private:
     void quad(const Rect& r, Color c, GLuint texture) {
-        if (runs.empty() || runs.back().texture != texture)
-            runs.push_back({texture, batch_.size(), 0});
+        if (runs.empty() || runs.back().texture != texture || runs.back().mode == 3)
+            runs.push_back({texture, batch_.size(), 0, texture ? 2 : 0});
         const float x0 = r.x, y0 = r.y, x1 = r.x + r.width, y1 = r.y + r.height;
         const SpriteVertex v[6] = {
             {x0, y0, 0, 0, 0, c.r, c.g, c.b, c.a}, {x1, y0, 0, 1, 0, c.r, c.g, c.b, c.a},
@@ -613,6 +635,7 @@ private:
     int w_, h_;
     std::vector<SpriteVertex>& batch_;
     const std::map<std::string, std::unique_ptr<gl::RenderTarget>>& textures_;
+    std::map<std::string, std::unique_ptr<gl::Texture>>& pictures_;
 };
 
 }  // namespace
@@ -962,7 +985,7 @@ void Renderer::render(Engine& engine, const PoseHistory* poses, unsigned target,
     // --- the widget pass
     if (options_.widgets && painter_) {
         m.sprites.clear();
-        SpriteCanvas canvas(width, height, m.sprites, m.cameraTargets);
+        SpriteCanvas canvas(width, height, m.sprites, m.cameraTargets, m.uiTextures);
         painter_->paint(engine, canvas);
         if (!m.sprites.empty()) {
             glDisable(GL_DEPTH_TEST);
@@ -979,7 +1002,7 @@ void Renderer::render(Engine& engine, const PoseHistory* poses, unsigned target,
             glActiveTexture(GL_TEXTURE0);
             glUniform1i(m.sprite.uniform("uTexture"), 0);
             for (const auto& run : canvas.runs) {
-                glUniform1i(m.sprite.uniform("uMode"), run.texture ? 2 : 0);
+                glUniform1i(m.sprite.uniform("uMode"), run.mode);
                 glBindTexture(GL_TEXTURE_2D, run.texture ? run.texture : m.detail.id());
                 glDrawArrays(GL_TRIANGLES, static_cast<GLint>(run.first),
                              static_cast<GLsizei>(run.count));

@@ -215,6 +215,8 @@ void main() {
         fragColor = vec4(vColor.rgb, vColor.a * min(a * 2.0, 1.0));
     } else if (uMode == 2) {
         fragColor = vec4(texture(uTexture, vUv).rgb, 1.0) * vColor;
+    } else if (uMode == 3) {
+        fragColor = texture(uTexture, vUv) * vColor;
     } else {
         fragColor = vColor;
     }

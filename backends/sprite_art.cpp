@@ -114,6 +114,43 @@ void Painter::blend(int x, int y, Rgba c, float coverage) {
     p[3] = byte(oa);
 }
 
+Pixmap Painter::take() {
+    Pixmap& p = pixmap_;
+    const int w = p.width, h = p.height;
+    for (int pass = 0; pass < 2; ++pass) {
+        std::vector<std::uint8_t> next = p.rgba;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                                       static_cast<std::size_t>(x)) *
+                                      4;
+                if (p.rgba[i + 3] != 0) continue;
+                int sum[3] = {0, 0, 0}, n = 0;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int nx = x + dx, ny = y + dy;
+                        if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+                        const std::size_t j =
+                            (static_cast<std::size_t>(ny) * static_cast<std::size_t>(w) +
+                             static_cast<std::size_t>(nx)) *
+                            4;
+                        // Painted neighbours, or neighbours that took a colour in the last pass.
+                        if (p.rgba[j + 3] == 0 && p.rgba[j] == 0 && p.rgba[j + 1] == 0 &&
+                            p.rgba[j + 2] == 0)
+                            continue;
+                        for (int k = 0; k < 3; ++k)
+                            sum[k] += p.rgba[j + static_cast<std::size_t>(k)];
+                        ++n;
+                    }
+                if (n == 0) continue;
+                for (int k = 0; k < 3; ++k)
+                    next[i + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(sum[k] / n);
+            }
+        p.rgba = std::move(next);
+    }
+    return std::move(pixmap_);
+}
+
 void Painter::fill(const Shape& s, Rgba colour) {
     fillGradient(s, colour, colour);
 }

@@ -55,7 +55,9 @@ public:
     void fill(const Shape& s, Rgba colour);
     // A vertical blend from `top` to `bottom` inside the shape.
     void fillGradient(const Shape& s, Rgba top, Rgba bottom);
-    Pixmap take() { return std::move(pixmap_); }
+    // The picture; see-through pixels take the colour of their painted neighbours, so a GPU's
+    // smoothing between texels leaves no dark fringe around a shape.
+    Pixmap take();
     int width() const { return pixmap_.width; }
     int height() const { return pixmap_.height; }
 

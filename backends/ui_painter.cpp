@@ -1,6 +1,8 @@
 // The simple widget pass.
 #include "backends/ui_painter.h"
 
+#include <algorithm>
+
 #include "platform/device.h"
 #include "platform/engine.h"
 
@@ -53,6 +55,18 @@ struct Painter {
 };
 
 }  // namespace
+
+void UiCanvas::imageQuad(const std::array<Vec2, 4>& c, const std::array<Vec2, 4>&, const Image&,
+                         Color tint) {
+    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+    for (const Vec2& p : c) {
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y);
+        y1 = std::max(y1, p.y);
+    }
+    fillRect({x0, y0, x1 - x0, y1 - y0}, tint);
+}
 
 void SimpleUiPainter::paint(Engine& engine, UiCanvas& canvas) {
     const Device& d = engine.device();

@@ -3,6 +3,8 @@
 // sprites, canvas scaling) replaces it through the same interface.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 
 #include "platform/ui.h"
@@ -20,6 +22,16 @@ public:
     virtual void fillRect(const Rect& pixels, Color color) = 0;
     // A texture a camera renders into ("minimap"); a plain fill when there is none.
     virtual void textureRect(const Rect& pixels, const std::string& texture, Color tint) = 0;
+    // A quad of any shape showing a picture the painter made, uploaded once per key (rows from
+    // the top, RGBA, straight alpha; texture coordinates with v from the top row). Corners:
+    // bottom left, top left, top right, bottom right. Canvases without pictures fill the box.
+    struct Image {
+        const std::string& key;
+        int width = 0, height = 0;
+        const std::uint8_t* rgba = nullptr;
+    };
+    virtual void imageQuad(const std::array<Vec2, 4>& corners, const std::array<Vec2, 4>& uv,
+                           const Image& image, Color tint);
 };
 
 class UiPainter {

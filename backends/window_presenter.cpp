@@ -26,7 +26,7 @@ std::unique_ptr<WindowPresenter> WindowPresenter::open(Engine& engine,
     if (!p->window_) return nullptr;
     p->renderer_ = Renderer::create(error);
     if (!p->renderer_) return nullptr;
-    p->renderer_->setUiPainter(&p->simplePainter_);
+    p->renderer_->setUiPainter(&p->defaultPainter_);
     p->poses_ = std::make_unique<PoseHistory>(engine);
     return p;
 }
@@ -35,7 +35,7 @@ std::unique_ptr<WindowPresenter> WindowPresenter::open(Engine& engine,
 WindowPresenter::~WindowPresenter() = default;
 
 void WindowPresenter::setUiPainter(UiPainter* painter) {
-    renderer_->setUiPainter(painter ? painter : &simplePainter_);
+    renderer_->setUiPainter(painter ? painter : &defaultPainter_);
 }
 
 void WindowPresenter::frameDone(Engine& engine) {

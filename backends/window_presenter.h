@@ -13,6 +13,7 @@
 #include "backends/renderer.h"
 #include "backends/sdl_window.h"
 #include "backends/ui_painter.h"
+#include "backends/ui_quad_painter.h"
 
 namespace gw {
 
@@ -59,7 +60,7 @@ private:
     std::unique_ptr<SdlWindow> window_;
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<PoseHistory> poses_;
-    SimpleUiPainter simplePainter_;
+    QuadUiPainter defaultPainter_;  // the default painter
     gl::RenderTarget picture_;
     int pictureW_ = 0, pictureH_ = 0;
     double lastDraw_ = -1;
