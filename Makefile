@@ -25,7 +25,8 @@ run: build
 play: build
 	@build/$(PRESET)/groundworks play
 
-# A picture of every scene and of the start of every level in both modes.
+# A picture of every scene and of the start of every level in both modes, at 16:9 and 4:3, and
+# every screen and dialog of the interface (painted in software) at 16:9, 4:3 and 20:9.
 screenshots: build
 	@scripts/screenshots.sh build/$(PRESET)/groundworks build/screenshots
 	@scripts/screenshots.sh build/$(PRESET)/groundworks build/screenshots/4x3 1024x768
