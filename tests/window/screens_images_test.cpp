@@ -53,11 +53,15 @@ float luma(Rgb c) {
 
 // At 960x540 the canvas scale is 0.5: the play button (480x170 units, 20 below the centre) spans
 // 360..600 x 208..292.
-TEST(ScreensInTheWindow, PlayButtonWhereItsRectangleIs) {
+TEST(ScreensInTheWindow, PlayButtonWhereItsRectangleIsAndTheTestBanner) {
     const gw::Picture p = load("ui_main_menu.png");
     ASSERT_EQ(p.width, 960);
     EXPECT_GT(count(p, 370, 215, 590, 285, amber), 220 * 70 / 2);
     EXPECT_FALSE(amber(at(p, 340, 250))) << "left of the button";
+    // The stand-in banner: 320x50 pixels at the bottom centre, framed in yellow with its badge.
+    EXPECT_GT(
+        count(p, 320, 0, 640, 50, [](Rgb c) { return c.r > 0.9f && c.g > 0.7f && c.b < 0.3f; }),
+        400);
 }
 
 TEST(ScreensInTheWindow, AHeldButtonLooksPressed) {
