@@ -7,6 +7,7 @@
 #include "content/FollowCameraTarget.h"
 #include "content/GameplayParts.h"
 #include "content/SceneKit.h"
+#include "content/SiteProps.h"
 #include "content/SiteTerrain.h"
 #include "platform/physics.h"
 #include "platform/terrain.h"
@@ -168,6 +169,7 @@ void buildSites(gw::Engine& e, const SiteData& data, GameplayObjects& g) {
                                        l.origin + l.stoneZone->position, l.stoneZone->size, true);
             zone.addComponent<LoadingStone>();
         }
+        buildSiteProps(e, l, site);
     }
 
     // The later levels' own sites and markers.

@@ -28,6 +28,31 @@ constexpr std::uint64_t kMaxSeed = 0xFFFFFFFFu;
 constexpr std::size_t kMaxCheckpoints = 1000;
 constexpr std::size_t kMaxZones = 100;
 constexpr std::size_t kMaxStones = 1000;
+constexpr std::size_t kMaxProps = 500;
+// No prop is larger than this on any side: a crane's mast is some 30 m high.
+constexpr float kMaxPropSide = 60;
+
+struct KindName {
+    PropKind kind;
+    const char* name;
+    gw::Vec3 size;
+};
+constexpr KindName kKinds[] = {
+    {PropKind::Fence, "fence", {6, 2, 0.2f}},
+    {PropKind::Cone, "cone", {0.4f, 0.7f, 0.4f}},
+    {PropKind::Barrier, "barrier", {2, 0.9f, 0.6f}},
+    {PropKind::Container, "container", {6, 2.6f, 2.4f}},
+    {PropKind::SiteHut, "site hut", {6, 2.8f, 3}},
+    {PropKind::PipeStack, "pipe stack", {6, 1.5f, 3}},
+    {PropKind::Pallet, "pallet", {1.2f, 1, 1.2f}},
+    {PropKind::SandPile, "sand pile", {6, 2.5f, 6}},
+    {PropKind::GravelPile, "gravel pile", {7, 3, 7}},
+    {PropKind::Crane, "crane", {3, 25, 3}},
+    {PropKind::LightMast, "light mast", {0.5f, 8, 0.5f}},
+    {PropKind::Sign, "sign", {1, 2.2f, 0.2f}},
+    {PropKind::Tree, "tree", {3, 7, 3}},
+    {PropKind::Rock, "rock", {2.5f, 1.6f, 2.5f}},
+};
 
 // Thrown with the entry's path; turned into the one-line error at the top.
 struct DataError : std::runtime_error {
@@ -73,6 +98,27 @@ SiteZone zone(const json& j, const std::string& where) {
     return z;
 }
 
+SiteProp prop(const json& j, const std::string& where) {
+    SiteProp p;
+    const json& kind = member(j, "kind", where);
+    if (!kind.is_string()) throw DataError(where + ".kind", "expected the name of a kind");
+    std::optional<PropKind> k = propKindFromName(kind.get<std::string>());
+    if (!k)
+        throw DataError(where + ".kind", "unknown kind \"" + shown(kind.get<std::string>()) + "\"");
+    p.kind = *k;
+    p.position = vec3(member(j, "position", where), where + ".position");
+    if (j.contains("yaw")) p.yaw = number(j["yaw"], where + ".yaw");
+    p.size = defaultPropSize(p.kind);
+    if (j.contains("size")) {
+        p.size = vec3(j["size"], where + ".size");
+        if (p.size.x <= 0 || p.size.y <= 0 || p.size.z <= 0)
+            throw DataError(where + ".size", "sizes must be positive");
+        if (p.size.x > kMaxPropSide || p.size.y > kMaxPropSide || p.size.z > kMaxPropSide)
+            throw DataError(where + ".size", "at most 60 m on a side");
+    }
+    return p;
+}
+
 template <class F>
 auto optionalOf(const json& j, const char* key, const std::string& where, F read)
     -> std::optional<decltype(read(j, where))> {
@@ -115,6 +161,13 @@ LevelSite level(const json& j, const std::string& where, int expectedNumber) {
     l.stoneZone = optionalOf(j, "stoneZone", where, zone);
     l.extraVehicle = optionalOf(j, "extraVehicle", where, pose);
     l.digSpot = optionalOf(j, "digSpot", where, vec3);
+    if (j.contains("props")) {
+        const json& p = j["props"];
+        if (!p.is_array()) throw DataError(where + ".props", "expected a list of props");
+        if (p.size() > kMaxProps) throw DataError(where + ".props", "at most 500 props");
+        for (std::size_t i = 0; i < p.size(); ++i)
+            l.props.push_back(prop(p[i], where + ".props[" + std::to_string(i) + "]"));
+    }
     return l;
 }
 
@@ -150,6 +203,24 @@ TerrainSpec terrain(const json& j, const std::string& where) {
 }
 
 }  // namespace
+
+const char* propKindName(PropKind kind) {
+    for (const KindName& k : kKinds)
+        if (k.kind == kind) return k.name;
+    return "prop";
+}
+
+std::optional<PropKind> propKindFromName(const std::string& name) {
+    for (const KindName& k : kKinds)
+        if (name == k.name) return k.kind;
+    return std::nullopt;
+}
+
+gw::Vec3 defaultPropSize(PropKind kind) {
+    for (const KindName& k : kKinds)
+        if (k.kind == kind) return k.size;
+    return {1, 1, 1};
+}
 
 SiteDataResult parseSiteData(const std::string& text, const std::string& fileName) {
     SiteDataResult result;

@@ -1,5 +1,6 @@
 // The level data of the gameplay scene: where each level's vehicle starts, its checkpoint route,
-// its parking zone or drop point, water, stones and the markers of the extra vehicles.
+// its parking zone or drop point, water, stones, the markers of the extra vehicles and the
+// scenery props of its site.
 #pragma once
 
 #include <optional>
@@ -19,6 +20,37 @@ struct SiteZone {
     float yaw = 0;
 };
 
+// The kinds of scenery a site may hold; each is a solid, static object.
+enum class PropKind {
+    Fence,
+    Cone,
+    Barrier,
+    Container,
+    SiteHut,
+    PipeStack,
+    Pallet,
+    SandPile,
+    GravelPile,
+    Crane,
+    LightMast,
+    Sign,
+    Tree,
+    Rock
+};
+
+// The name a kind has in the level data ("site hut" for SiteHut), and back; nullopt if unknown.
+const char* propKindName(PropKind kind);
+std::optional<PropKind> propKindFromName(const std::string& name);
+// A kind's size when the level data gives none: width (X), height, depth (Z) in metres.
+gw::Vec3 defaultPropSize(PropKind kind);
+
+struct SiteProp {
+    PropKind kind = PropKind::Cone;
+    gw::Vec3 position;  // the middle of its base, on the ground
+    float yaw = 0;      // degrees about Y
+    gw::Vec3 size{1, 1, 1};
+};
+
 struct LevelSite {
     int number = 0;
     gw::Vec3 origin;  // world position of the level's object; everything else is relative to it
@@ -31,6 +63,7 @@ struct LevelSite {
     std::optional<SiteZone> stoneZone;     // the stone-loading zone
     std::optional<SitePose> extraVehicle;  // start marker of the level's extra vehicle
     std::optional<gw::Vec3> digSpot;       // where the excavator's bucket reaches the ground
+    std::vector<SiteProp> props;           // the site's scenery
 };
 
 struct TerrainSpec {

@@ -136,6 +136,37 @@ TEST(SiteData, OutOfRangeValuesAndOverlongListsAreRefusedByEntry) {
         {terrainWith(R"("seed":-1)"),
          "levels.json: terrain.seed: expected a whole number from 0 to 4294967295"},
         {firstLevel(points(1001)), "levels.json: levels[0].checkpoints: at most 1000 checkpoints"},
+        {firstLevel("[[0,0,0]]", R"(,"props":{})"),
+         "levels.json: levels[0].props: expected a list of props"},
+        {firstLevel("[[0,0,0]]", R"(,"props":[{"position":[0,0,0]}])"),
+         "levels.json: levels[0].props[0].kind: missing"},
+        {firstLevel("[[0,0,0]]", R"(,"props":[{"kind":3,"position":[0,0,0]}])"),
+         "levels.json: levels[0].props[0].kind: expected the name of a kind"},
+        {firstLevel("[[0,0,0]]", R"(,"props":[{"kind":"cone"},{"kind":"tower\nblock"}])"),
+         "levels.json: levels[0].props[0].position: missing"},
+        {firstLevel(
+             "[[0,0,0]]",
+             R"(,"props":[{"kind":"cone","position":[0,0,0]},{"kind":"tower\nblock","position":[0,0,0]}])"),
+         "levels.json: levels[0].props[1].kind: unknown kind \"tower\\x0ablock\""},
+        {firstLevel("[[0,0,0]]",
+                    R"(,"props":[{"kind":"site hut","position":[0,0,0],"size":[1,-1,1]}])"),
+         "levels.json: levels[0].props[0].size: sizes must be positive"},
+        {firstLevel("[[0,0,0]]",
+                    R"(,"props":[{"kind":"crane","position":[0,0,0],"size":[3,61,3]}])"),
+         "levels.json: levels[0].props[0].size: at most 60 m on a side"},
+        {firstLevel("[[0,0,0]]", R"(,"props":[{"kind":"rock","position":[0,0,0],"yaw":1e999}])"),
+         "levels.json: levels[0].props[0].yaw: number out of range"},
+        {firstLevel(
+             "[[0,0,0]]", R"(,"props":[)" +
+                              [] {
+                                  std::string z;
+                                  for (int i = 0; i < 501; ++i)
+                                      z += std::string(i ? "," : "") +
+                                           R"({"kind":"cone","position":[0,0,0]})";
+                                  return z;
+                              }() +
+                              "]"),
+         "levels.json: levels[0].props: at most 500 props"},
         {firstLevel("[[0,0,0]]", R"(,"stones":)" + points(1001)),
          "levels.json: levels[0].stones: at most 1000 stones"},
         {firstLevel(
@@ -162,6 +193,30 @@ TEST(SiteData, OutOfRangeValuesAndOverlongListsAreRefusedByEntry) {
     auto longest = parseSiteData(firstLevel(points(1000)), "levels.json");
     ASSERT_TRUE(longest.ok()) << longest.error;
     EXPECT_EQ(longest.data.levels[0].checkpoints.size(), 1000u);
+}
+
+// A prop names its kind as the level data's reference writes it; a missing size is the kind's.
+TEST(SiteData, PropsReadTheirKindPoseAndSize) {
+    const std::string level =
+        R"({"number":1,"origin":[0,0,0],"start":{"position":[0,0,0]},"checkpoints":[[0,0,0]],)"
+        R"("props":[{"kind":"site hut","position":[1,0,2],"yaw":90},)"
+        R"({"kind":"pipe stack","position":[3,0,4],"size":[8,1.5,3]}]})";
+    auto r = parseSiteData(withLevels(validLevels(15, level.c_str())), "levels.json");
+    ASSERT_TRUE(r.ok()) << r.error;
+    const auto& props = r.data.levels[0].props;
+    ASSERT_EQ(props.size(), 2u);
+    EXPECT_EQ(props[0].kind, PropKind::SiteHut);
+    EXPECT_EQ(props[0].yaw, 90);
+    EXPECT_EQ(props[0].size, defaultPropSize(PropKind::SiteHut));
+    EXPECT_EQ(props[1].kind, PropKind::PipeStack);
+    EXPECT_EQ(props[1].position, (gw::Vec3{3, 0, 4}));
+    EXPECT_EQ(props[1].size, (gw::Vec3{8, 1.5f, 3}));
+    // Every kind's name reads back as that kind.
+    for (PropKind k : {PropKind::Fence, PropKind::Cone, PropKind::Barrier, PropKind::Container,
+                       PropKind::SiteHut, PropKind::PipeStack, PropKind::Pallet, PropKind::SandPile,
+                       PropKind::GravelPile, PropKind::Crane, PropKind::LightMast, PropKind::Sign,
+                       PropKind::Tree, PropKind::Rock})
+        EXPECT_EQ(propKindFromName(propKindName(k)), k) << propKindName(k);
 }
 
 // Only a regular file of a bounded size is read: a folder, a device or a pipe is named for what
