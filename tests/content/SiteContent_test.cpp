@@ -1,5 +1,6 @@
-// The shipped levels as a level designer checks them: every prop stands on the ground of its
-// site and clear of the route, the checkpoints, the parking zone or drop site, the water and
+// The shipped levels as a level designer checks them: every driving level has a route of its
+// own shape, the routes grow longer through the career, and every prop stands on the ground of
+// its site and clear of the route, the checkpoints, the parking zone or drop site, the water and
 // the places where machines start, dig or load.
 #include <gtest/gtest.h>
 
@@ -47,6 +48,45 @@ std::vector<Flat> route(const LevelSite& l) {
     return r;
 }
 
+float routeLength(const std::vector<Flat>& r) {
+    float sum = 0;
+    for (std::size_t i = 0; i + 1 < r.size(); ++i)
+        sum += std::hypot(r[i + 1].x - r[i].x, r[i + 1].z - r[i].z);
+    return sum;
+}
+
+// A level the player drives: a route of some length, not the few metres of a digging level.
+constexpr float kDrivingRoute = 30;
+// Two routes whose points all lie within this of each other share a shape.
+constexpr float kShapeTolerance = 4;
+
+// The route moved to start at the origin and turned so its first leg heads along +Z.
+std::vector<Flat> normalised(const std::vector<Flat>& r, bool mirrored) {
+    const float dx = r[1].x - r[0].x, dz = r[1].z - r[0].z;
+    const float len = std::hypot(dx, dz);
+    const float c = dz / len, s = dx / len;
+    std::vector<Flat> out;
+    for (Flat p : r) {
+        const float x = p.x - r[0].x, z = p.z - r[0].z;
+        Flat q{x * c - z * s, x * s + z * c};
+        if (mirrored) q.x = -q.x;
+        out.push_back(q);
+    }
+    return out;
+}
+
+bool sameShape(const std::vector<Flat>& a, const std::vector<Flat>& b) {
+    if (a.size() != b.size()) return false;
+    for (bool mirrored : {false, true}) {
+        const std::vector<Flat> na = normalised(a, false), nb = normalised(b, mirrored);
+        bool close = true;
+        for (std::size_t i = 0; i < na.size() && close; ++i)
+            close = std::hypot(na[i].x - nb[i].x, na[i].z - nb[i].z) <= kShapeTolerance;
+        if (close) return true;
+    }
+    return false;
+}
+
 // Ground height in world metres at a world point (nearest sample).
 struct Ground {
     const TerrainSpec& spec;
@@ -83,6 +123,53 @@ protected:
 };
 SiteData* ShippedLevels::data_ = nullptr;
 SiteTerrainMaps* ShippedLevels::maps_ = nullptr;
+
+TEST(RouteShapes, TheComparisonSeesThroughMovesTurnsAndMirrors) {
+    const std::vector<Flat> zigzag{{0, 0}, {0, 20}, {-25, 40}, {-25, 65}, {5, 80}};
+    std::vector<Flat> moved, mirrored, bent = zigzag;
+    for (Flat p : zigzag) {
+        moved.push_back({p.z + 100, -p.x + 40});  // turned a quarter and moved
+        mirrored.push_back({-p.x, p.z});
+    }
+    bent[3].x = -15;
+    EXPECT_TRUE(sameShape(zigzag, moved));
+    EXPECT_TRUE(sameShape(zigzag, mirrored));
+    EXPECT_FALSE(sameShape(zigzag, bent));
+    EXPECT_FALSE(sameShape(zigzag, {zigzag.begin(), zigzag.end() - 1}));
+}
+
+TEST_F(ShippedLevels, NoTwoDrivingLevelsShareARouteShape) {
+    const auto& levels = data_->levels;
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        const std::vector<Flat> a = route(levels[i]);
+        if (routeLength(a) < kDrivingRoute) continue;
+        for (std::size_t j = i + 1; j < levels.size(); ++j) {
+            const std::vector<Flat> b = route(levels[j]);
+            if (routeLength(b) < kDrivingRoute) continue;
+            EXPECT_FALSE(sameShape(a, b)) << "levels " << levels[i].number << " and "
+                                          << levels[j].number << " share a route shape";
+        }
+    }
+}
+
+// The career's first third drives the shortest routes on average, its last third the longest,
+// and the last level's route is the longest of all.
+TEST_F(ShippedLevels, RoutesGrowLongerThroughTheCareer) {
+    float sums[3] = {}, longest = 0;
+    int counts[3] = {};
+    for (const LevelSite& l : data_->levels) {
+        const float length = routeLength(route(l));
+        if (length < kDrivingRoute) continue;
+        const int third = std::min(2, (l.number - 1) / 5);
+        sums[third] += length;
+        ++counts[third];
+        longest = std::max(longest, length);
+    }
+    for (int t = 0; t < 3; ++t) ASSERT_GT(counts[t], 0);
+    EXPECT_LT(sums[0] / counts[0], sums[1] / counts[1]);
+    EXPECT_LT(sums[1] / counts[1], sums[2] / counts[2]);
+    EXPECT_EQ(routeLength(route(data_->levels.back())), longest);
+}
 
 TEST_F(ShippedLevels, EveryLevelIsDressedWithProps) {
     for (const LevelSite& l : data_->levels) EXPECT_GE(l.props.size(), 6u) << "level " << l.number;
