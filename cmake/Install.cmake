@@ -109,10 +109,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Files the program reads from other packages, which dpkg-shlibdeps cannot see: the window
-# draws its text in DejaVu Sans.
+# What the program opens at run time from other packages, which dpkg-shlibdeps cannot see: the
+# window draws its text in DejaVu Sans, and SDL opens libGL (GLX and its vendor library) itself.
 if(TARGET gw_backends)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, libgl1")
 endif()
 include(CPack)
 

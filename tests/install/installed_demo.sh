@@ -38,6 +38,11 @@ for key in Type=Application Name= Exec= Icon= Categories=; do
 done
 exec_program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
 [ -x "$scratch/prefix/bin/$exec_program" ] || fail "desktop entry runs $exec_program, not installed"
+exec_command=$(sed -n 's/^Exec=[^ ]* *\([^ ]*\).*/\1/p' "$desktop")
+if [ -n "$exec_command" ]; then
+    "$scratch/prefix/bin/$exec_program" --help | grep -q "^  $exec_command " ||
+        fail "desktop entry runs \"$exec_program $exec_command\", a command --help does not list"
+fi
 icon_name=$(sed -n 's/^Icon=//p' "$desktop")
 [ -f "$scratch/prefix/share/icons/hicolor/scalable/apps/$icon_name.svg" ] ||
     fail "desktop entry names icon $icon_name, not installed"
