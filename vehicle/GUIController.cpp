@@ -49,6 +49,12 @@ float GUIController::NeedleAngle(float rpmValue) const {
 }
 
 gw::OrbitCamera* GUIController::mainOrbitCamera() const {
+    if (gw::OrbitCamera* known = orbitCamera.get()) return known;
+    orbitCamera = findMainOrbitCamera();
+    return orbitCamera.get();
+}
+
+gw::OrbitCamera* GUIController::findMainOrbitCamera() const {
     if (gw::GameObject* main = engine().findWithTag("MainCamera"))
         if (auto* orbit = main->getComponent<gw::OrbitCamera>()) return orbit;
     // A scene without a tagged main camera: its one orbit camera, enabled or not.

@@ -48,7 +48,10 @@ public:
 
 private:
     void SetMeter();
+    // The camera whose target the dashboard shows: looked up once, and again only when the
+    // camera found before is gone (the lookup scans the whole scene).
     gw::OrbitCamera* mainOrbitCamera() const;
+    gw::OrbitCamera* findMainOrbitCamera() const;
     gw::WheeledVehicleController* controller() const;
     void ToggleAbsArg(int toggle) { ToggleAbs(toggle != 0); }
     void ToggleAwdArg(int toggle) { ToggleAwd(toggle != 0); }
@@ -60,4 +63,5 @@ private:
     std::string gearText;
     float rpm = 0;
     float targetRpm = 0;
+    mutable gw::Ref<gw::OrbitCamera> orbitCamera;
 };
