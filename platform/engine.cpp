@@ -84,49 +84,87 @@ void Engine::runFixedSteps() {
         fixedAccumulator_ -= step;
         time_.fixedTime += step;
         time_.inFixedStep = true;
-        std::size_t n = components_.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
-            if (!c->live_) continue;
-            // A component's Start comes before its first FixedUpdate, also when the component
-            // was made since the last frame.
-            if (!c->started_) {
-                c->started_ = true;
-                c->Start();
-                if (!c->live_) continue;
-            }
-            c->FixedUpdate();
-        }
+        runFixedHooks();
         for (auto* m : std::vector<EngineModule*>(modules_)) m->fixedStep(Time::kFixedDeltaTime);
         time_.inFixedStep = false;
     }
     if (guard > 16) fixedAccumulator_ = 0;  // a long stall is not replayed step by step
 }
 
-void Engine::runStarts() {
-    std::size_t n = components_.size();
-    for (std::size_t i = 0; i < n; ++i) {
+// Every live component in creation order, from `from` to `end` of components_: a component's
+// Start comes before its first FixedUpdate, also when the component was made since the last
+// frame.
+void Engine::runFixedHooksFrom(std::size_t from, std::size_t end) {
+    for (std::size_t i = from; i < end; ++i) {
         Component* c = components_[i];
+        if (!c->live_) continue;
+        if (!c->started_) {
+            c->started_ = true;
+            c->Start();
+            if (!c->live_) continue;
+        }
+        c->FixedUpdate();
+    }
+}
+
+bool Engine::anyLiveUnstarted() const {
+    for (const Component* c : unstarted_)
+        if (c->live_ && !c->started_) return true;
+    return false;
+}
+
+// The same walk as runFixedHooksFrom over all components, visiting only those with a
+// FixedUpdate while no live component waits for its Start; once one does (a hook switched it
+// on or made it), the full walk takes over from where this one stands.
+void Engine::runFixedHooks() {
+    const std::size_t n = components_.size();
+    if (anyLiveUnstarted()) {
+        runFixedHooksFrom(0, n);
+        return;
+    }
+    startsAwaited_ = false;
+    const std::size_t m = fixedUpdaters_.size();
+    for (std::size_t i = 0; i < m; ++i) {
+        Component* c = fixedUpdaters_[i];
+        if (!c->live_) continue;
+        c->FixedUpdate();
+        if (startsAwaited_) {
+            const auto at = std::find(components_.begin(), components_.end(), c);
+            runFixedHooksFrom(static_cast<std::size_t>(at - components_.begin()) + 1, n);
+            return;
+        }
+    }
+}
+
+void Engine::runStarts() {
+    std::size_t n = unstarted_.size();
+    if (n == 0) return;
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = unstarted_[i];
         if (c->live_ && !c->started_) {
             c->started_ = true;
             c->Start();
         }
     }
+    // Also those that started in a fixed step.
+    unstarted_.erase(std::remove_if(unstarted_.begin(), unstarted_.end(),
+                                    [](Component* c) { return c->started_; }),
+                     unstarted_.end());
 }
 
 void Engine::runUpdates() {
-    std::size_t n = components_.size();
+    std::size_t n = updaters_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+        Component* c = updaters_[i];
         if (c->live_ && c->started_) c->Update();
     }
 }
 
 void Engine::runGui() {
     gui_->beginPass();
-    std::size_t n = components_.size();
+    std::size_t n = guiUsers_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+        Component* c = guiUsers_[i];
         if (c->live_ && c->started_) c->OnGUI();
     }
 }

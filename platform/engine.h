@@ -62,7 +62,14 @@ public:
 private:
     friend class GameObject;
     friend class Engine;
-    void touch() { ++version_; }
+    void touch() { markWorldStale(); }
+    // The world pose is cached; a change here or in any parent marks this subtree stale, and
+    // the next read recomputes it from the parent's (cached) pose with the same arithmetic.
+    void markWorldStale();
+    void refreshWorld() const {
+        if (worldStale_) recomputeWorld();
+    }
+    void recomputeWorld() const;
     void copyLocalPose(const Transform& from) {
         localPosition_ = from.localPosition_;
         localRotation_ = from.localRotation_;
@@ -78,7 +85,12 @@ private:
     Vec3 localScale_ = Vec3::one();
     Vec3 storedEuler_;
     bool eulerStored_ = true;
-    std::uint64_t version_ = 0;
+    // Cache of the world pose; stale implies every descendant's is stale too.
+    mutable bool worldStale_ = true;
+    mutable Vec3 worldPosition_;
+    mutable Quat worldRotation_;
+    mutable Vec3 worldScale_ = Vec3::one();
+    mutable std::uint64_t worldVersion_ = 0;
 };
 
 // A scene object: a name, a tag, an active flag, a place in the hierarchy and components.
@@ -167,6 +179,9 @@ public:                                                          \
             return nullptr;                                      \
         }                                                        \
     }                                                            \
+    unsigned hooksOverridden() const override {                  \
+        return ::gw::detail::hookBits<ClassName>();              \
+    }                                                            \
                                                                  \
 private:
 
@@ -181,6 +196,10 @@ public:
 
     virtual const char* className() const = 0;
     virtual std::unique_ptr<Component> clone() const = 0;
+    // Which of the per-frame hooks (Update, FixedUpdate, OnGUI) the class has, so the engine
+    // visits only the components that do something there.
+    enum Hook : unsigned { kUpdateHook = 1, kFixedUpdateHook = 2, kGuiHook = 4 };
+    virtual unsigned hooksOverridden() const { return kUpdateHook | kFixedUpdateHook | kGuiHook; }
 
     GameObject& gameObject() const { return *owner_; }
     Transform& transform() const { return owner_->transform(); }
@@ -234,6 +253,19 @@ private:
 };
 
 namespace detail {
+// A hook that no class between Component and T declares is Component's own empty one.
+template <class T>
+constexpr unsigned hookBits() {
+    unsigned bits = 0;
+    if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>)
+        bits |= Component::kUpdateHook;
+    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>)
+        bits |= Component::kFixedUpdateHook;
+    if constexpr (!std::is_same_v<decltype(&T::OnGUI), void (Component::*)()>)
+        bits |= Component::kGuiHook;
+    return bits;
+}
+
 template <class T>
 GameObject* objectOf(const Ref<T>& r) {
     if constexpr (std::is_base_of_v<GameObject, T>) {
@@ -262,6 +294,8 @@ class Store;
 class Gui;
 
 class Engine {
+    friend class Transform;
+
 public:
     Engine();
     ~Engine();
@@ -357,6 +391,9 @@ private:
     void registerComponent(Component& c);
     void refreshSubtree(GameObject& root);
     void runFixedSteps();
+    void runFixedHooks();
+    void runFixedHooksFrom(std::size_t from, std::size_t end);
+    bool anyLiveUnstarted() const;
     void runStarts();
     void runUpdates();
     void runWaits();
@@ -390,6 +427,13 @@ private:
     std::vector<GameObject*> sceneRoots_;
     std::vector<GameObject*> persistentRoots_;
     std::vector<Component*> components_;
+    // Subsets of components_ in the same order: those with each per-frame hook, and those
+    // that have not started yet.
+    std::vector<Component*> updaters_;
+    std::vector<Component*> fixedUpdaters_;
+    std::vector<Component*> guiUsers_;
+    std::vector<Component*> unstarted_;
+    bool startsAwaited_ = false;  // a component went live before its Start
     std::vector<DelayedCall> calls_;
     std::vector<RunningSequence> sequences_;
     bool pendingDestroys_ = false;
@@ -401,6 +445,7 @@ private:
     std::shared_ptr<AsyncLoad> asyncLoad_;
     bool quitRequested_ = false;
     bool quitDone_ = false;
+    std::uint64_t poseEpoch_ = 0;  // hands out the transforms' world versions
 };
 
 // ---- templates ----

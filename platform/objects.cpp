@@ -56,6 +56,7 @@ void GameObject::setParent(GameObject* parent, bool keepWorldPose) {
         detach(engine_->persistentRoots_);
     }
     parent_ = parent;
+    transform_.markWorldStale();
     if (parent_) {
         parent_->children_.push_back(this);
         // The subtree goes with it: kept across loads under a kept parent, and not otherwise.
@@ -200,6 +201,11 @@ GameObject& Engine::createObject(std::string name, GameObject* parent) {
 
 void Engine::registerComponent(Component& c) {
     components_.push_back(&c);
+    const unsigned hooks = c.hooksOverridden();
+    if (hooks & Component::kUpdateHook) updaters_.push_back(&c);
+    if (hooks & Component::kFixedUpdateHook) fixedUpdaters_.push_back(&c);
+    if (hooks & Component::kGuiHook) guiUsers_.push_back(&c);
+    unstarted_.push_back(&c);
     if (!building_) refresh(c);
 }
 
@@ -213,6 +219,7 @@ void Engine::refresh(Component& c) {
     bool shouldLive = objectActive && c.enabled_ && c.awoken_ && !c.destroyPending_;
     if (shouldLive && !c.live_) {
         c.live_ = true;
+        if (!c.started_) startsAwaited_ = true;
         c.OnEnable();
     } else if (!shouldLive && c.live_) {
         c.live_ = false;

@@ -121,9 +121,10 @@ void Engine::collectPending() {
     for (auto* c : components_)
         if (c->destroyPending_ || c->gameObject().destroyPending_) doomed.push_back(c);
     for (auto* c : doomed) finalize(*c);
-    components_.erase(std::remove_if(components_.begin(), components_.end(),
-                                     [](Component* c) { return c->destroyPending_; }),
-                      components_.end());
+    for (auto* list : {&components_, &updaters_, &fixedUpdaters_, &guiUsers_, &unstarted_})
+        list->erase(std::remove_if(list->begin(), list->end(),
+                                   [](Component* c) { return c->destroyPending_; }),
+                    list->end());
     for (auto& o : objects_) {
         if (o->destroyPending_) continue;
         auto& comps = o->components_;

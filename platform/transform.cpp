@@ -32,11 +32,32 @@ void Transform::setLocalScale(Vec3 s) {
     touch();
 }
 
+void Transform::markWorldStale() {
+    if (worldStale_) return;  // its subtree is stale already
+    worldStale_ = true;
+    for (GameObject* child : owner_->children_) child->transform_.markWorldStale();
+}
+
+void Transform::recomputeWorld() const {
+    if (GameObject* p = owner_->parent()) {
+        const Transform& pt = p->transform();
+        pt.refreshWorld();
+        worldPosition_ =
+            pt.worldPosition_ + pt.worldRotation_ * scale(pt.worldScale_, localPosition_);
+        worldRotation_ = (pt.worldRotation_ * localRotation_).normalized();
+        worldScale_ = scale(pt.worldScale_, localScale_);
+    } else {
+        worldPosition_ = localPosition_;
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
+    }
+    worldVersion_ = ++owner_->engine_->poseEpoch_;
+    worldStale_ = false;
+}
+
 Vec3 Transform::position() const {
-    GameObject* p = owner_->parent();
-    if (!p) return localPosition_;
-    const Transform& pt = p->transform();
-    return pt.position() + pt.rotation() * scale(pt.lossyScale(), localPosition_);
+    refreshWorld();
+    return worldPosition_;
 }
 
 void Transform::setPosition(Vec3 world) {
@@ -53,8 +74,8 @@ void Transform::setPosition(Vec3 world) {
 }
 
 Quat Transform::rotation() const {
-    GameObject* p = owner_->parent();
-    return p ? (p->transform().rotation() * localRotation_).normalized() : localRotation_;
+    refreshWorld();
+    return worldRotation_;
 }
 
 void Transform::setRotation(Quat world) {
@@ -80,8 +101,8 @@ void Transform::setEulerAngles(Vec3 degrees) {
 }
 
 Vec3 Transform::lossyScale() const {
-    GameObject* p = owner_->parent();
-    return p ? scale(p->transform().lossyScale(), localScale_) : localScale_;
+    refreshWorld();
+    return worldScale_;
 }
 
 Vec3 Transform::transformPoint(Vec3 local) const {
@@ -104,8 +125,8 @@ void Transform::translate(Vec3 local) {
 }
 
 std::uint64_t Transform::worldVersion() const {
-    GameObject* p = owner_->parent();
-    return version_ + (p ? p->transform().worldVersion() : 0);
+    refreshWorld();
+    return worldVersion_;
 }
 
 }  // namespace gw

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,94 @@ TEST_F(EngineFixture, ActivationTogglesEnableAndStartRunsOnceBeforeUpdate) {
                                                  "kid:OnDisable", "kid:OnEnable"}));
     auto* p = engine.findIncludingInactive("kid")->getComponent<Probe>();
     EXPECT_EQ(p->ticks, 2);
+}
+
+// Components with different hooks: the engine visits only those that have a hook, in creation
+// order, also when the hook comes from a base class or the component arrives mid-frame.
+class StartOnly : public gw::Component {
+    GW_COMPONENT(StartOnly)
+public:
+    void Start() override { gJournal->push_back("StartOnly:Start"); }
+};
+class Ticker : public gw::Component {
+    GW_COMPONENT(Ticker)
+public:
+    std::string label;
+    void Update() override { gJournal->push_back(label + ":Update"); }
+};
+class InheritedTicker : public Ticker {
+    GW_COMPONENT(InheritedTicker)
+public:
+    GameObject* spawnInto = nullptr;
+    void Start() override {
+        gJournal->push_back(label + ":Start");
+        // Arrives mid-frame: starts next frame, after which it updates in creation order.
+        if (spawnInto) spawnInto->addComponent<Ticker>().label = "late";
+        spawnInto = nullptr;
+    }
+};
+class Stepper : public gw::Component {
+    GW_COMPONENT(Stepper)
+public:
+    void FixedUpdate() override { gJournal->push_back("Stepper:FixedUpdate"); }
+    void OnGUI() override { gJournal->push_back("Stepper:OnGUI"); }
+};
+
+TEST_F(EngineFixture, EachHookReachesTheComponentsThatHaveItInCreationOrder) {
+    engine.scenes().add("A", [](Engine& e) {
+        auto& o = e.createObject("o");
+        o.addComponent<StartOnly>();
+        auto& t = o.addComponent<InheritedTicker>();
+        t.label = "inherited";
+        t.spawnInto = &o;
+        o.addComponent<Stepper>();
+        auto& off = o.addComponent<Ticker>();
+        off.label = "enabledLater";
+        off.setEnabled(false);
+    });
+    engine.loadSceneNow(0);
+    engine.frame(0.02);
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"StartOnly:Start", "inherited:Start", "Stepper:FixedUpdate",
+                                        "inherited:Update", "late:Update", "Stepper:OnGUI"}));
+    journal.clear();
+    for (auto* c : engine.allComponents())
+        if (auto* t = dynamic_cast<Ticker*>(c); t && t->label == "enabledLater")
+            t->setEnabled(true);
+    engine.frame(0.02);
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"Stepper:FixedUpdate", "inherited:Update",
+                                        "enabledLater:Update", "late:Update", "Stepper:OnGUI"}));
+}
+
+// A fixed step that switches on a component without a FixedUpdate of its own: its Start still
+// comes in that step, before the FixedUpdate of the components after it.
+class Switcher : public gw::Component {
+    GW_COMPONENT(Switcher)
+public:
+    gw::Component* later = nullptr;
+    int steps = 0;
+    void FixedUpdate() override {
+        gJournal->push_back("Switcher:FixedUpdate");
+        if (++steps == 2 && later) later->setEnabled(true);
+    }
+};
+
+TEST_F(EngineFixture, AComponentSwitchedOnInAFixedStepStartsWithinIt) {
+    engine.scenes().add("A", [](Engine& e) {
+        auto& o = e.createObject("o");
+        auto& s = o.addComponent<Switcher>();
+        auto& late = o.addComponent<StartOnly>();
+        late.setEnabled(false);
+        s.later = &late;
+        o.addComponent<Stepper>();
+    });
+    engine.loadSceneNow(0);
+    engine.frame(0.02);
+    journal.clear();
+    engine.frame(0.02);
+    EXPECT_EQ(journal, (std::vector<std::string>{"Switcher:FixedUpdate", "StartOnly:Start",
+                                                 "Stepper:FixedUpdate", "Stepper:OnGUI"}));
 }
 
 TEST_F(EngineFixture, DestroyedObjectHandlesReadEmptyAfterTheFrame) {
@@ -415,6 +504,64 @@ TEST(Transform, ChildWorldPoseFollowsParentAndSetParentKeepsWorldPose) {
     w = kid.transform().position();
     EXPECT_NEAR(w.x, 11, 1e-5);
     EXPECT_EQ(parent.childCount(), 0u);
+}
+
+// World poses are cached: every change above an object that was already read must reach it.
+TEST(Transform, CachedWorldPoseFollowsEveryAncestorChangeAndReparenting) {
+    Engine engine;
+    auto& root = engine.createObject("root");
+    auto& mid = engine.createObject("mid", &root);
+    auto& leaf = engine.createObject("leaf", &mid);
+    auto& other = engine.createObject("other");
+    other.transform().setPosition({0, 5, 0});
+    mid.transform().setLocalPosition({1, 0, 0});
+    leaf.transform().setLocalPosition({0, 0, 1});
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        gw::Vec3 leafAt;
+    };
+    const std::vector<Step> steps = {
+        {"root moves",
+         [&] {
+             root.transform().setPosition({10, 0, 0});
+         },
+         {11, 0, 1}},
+        {"root turns",
+         [&] {
+             root.transform().setLocalEulerAngles({0, 90, 0});
+         },
+         {11, 0, -1}},
+        {"root grows",
+         [&] {
+             root.transform().setLocalScale({2, 2, 2});
+         },
+         {12, 0, -2}},
+        {"mid moves",
+         [&] {
+             mid.transform().setLocalPosition({0, 0, 0});
+         },
+         {12, 0, 0}},
+        {"mid changes parent", [&] { mid.setParent(&other, false); }, {0, 5, 1}},
+        {"new parent moves",
+         [&] {
+             other.transform().setPosition({0, 7, 0});
+         },
+         {0, 7, 1}},
+    };
+    std::uint64_t version = leaf.transform().worldVersion();
+    for (const Step& s : steps) {
+        (void)leaf.transform().position();  // cached before the change
+        s.change();
+        const gw::Vec3 p = leaf.transform().position();
+        EXPECT_NEAR(p.x, s.leafAt.x, 1e-4) << s.what;
+        EXPECT_NEAR(p.y, s.leafAt.y, 1e-4) << s.what;
+        EXPECT_NEAR(p.z, s.leafAt.z, 1e-4) << s.what;
+        EXPECT_GT(leaf.transform().worldVersion(), version) << s.what;
+        version = leaf.transform().worldVersion();
+    }
+    // Nothing changed: the same version.
+    EXPECT_EQ(leaf.transform().worldVersion(), version);
 }
 
 TEST(Input, TapIsDownForOneFrameThenUp) {
