@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 float flatGroundFraction(const TerrainSpec& spec) {
     return -spec.corner.y / spec.size.y;
@@ -17,20 +18,40 @@ SiteTerrainMaps generateSiteTerrain(const SiteData& data) {
     const float amp = t.relief / t.size.y;
     const float ph = static_cast<float>(t.seed % 1000) * 0.37f;
     const float cell = t.size.x / static_cast<float>(t.resolution - 1);
-    for (int row = 0; row < t.resolution; ++row) {
-        for (int col = 0; col < t.resolution; ++col) {
-            float x = t.corner.x + col * cell,
-                  z = t.corner.z + row * (t.size.z / (t.resolution - 1));
+    const auto n = static_cast<std::size_t>(t.resolution);
+    // The hills' separable factors, once per column and per row.
+    std::vector<float> xs(n), zs(n), sinX(n), cosZ(n);
+    for (int i = 0; i < t.resolution; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        xs[k] = t.corner.x + i * cell;
+        zs[k] = t.corner.z + i * (t.size.z / (t.resolution - 1));
+        sinX[k] = std::sin(xs[k] / 23.0f + ph);
+        cosZ[k] = std::cos(zs[k] / 29.0f - ph);
+    }
+    for (std::size_t row = 0; row < n; ++row) {
+        const float z = zs[row];
+        for (std::size_t col = 0; col < n; ++col) {
+            const float x = xs[col];
+            // The nearest site by squared distance: the root of the least square is the least
+            // root, so one root per cell gives the same distance.
             float nearest = 1e9f;
-            for (const auto& l : data.levels) {
-                float dx = x - l.origin.x, dz = z - l.origin.z;
-                nearest = std::min(nearest, std::sqrt(dx * dx + dz * dz));
+            if (!data.levels.empty()) {
+                float least = std::numeric_limits<float>::infinity();
+                for (const auto& l : data.levels) {
+                    float dx = x - l.origin.x, dz = z - l.origin.z;
+                    least = std::min(least, dx * dx + dz * dz);
+                }
+                nearest = std::min(nearest, std::sqrt(least));
             }
             // Hills fade in over 30 m beyond each site's flat radius.
             float w = std::clamp((nearest - t.flatRadius) / 30.0f, 0.0f, 1.0f);
-            float hills = std::sin(x / 23.0f + ph) * std::cos(z / 29.0f - ph) +
-                          0.5f * std::sin((x + z) / 11.0f);
-            m.heights[static_cast<std::size_t>(row) * t.resolution + col] = base + amp * w * hills;
+            float& h = m.heights[row * n + col];
+            if (w == 0) {
+                h = base;  // flat site ground: no hills to add
+                continue;
+            }
+            float hills = sinX[col] * cosZ[row] + 0.5f * std::sin((x + z) / 11.0f);
+            h = base + amp * w * hills;
         }
     }
     m.alphaWidth = m.alphaHeight = t.resolution - 1;
