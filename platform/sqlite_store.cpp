@@ -47,7 +47,6 @@ constexpr const char* kUpsert =
     "ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
 
 // How long a write waits for another process holding the file before it reports failure.
-constexpr int kBusyTimeoutMs = 2000;
 
 struct Statement {
     sqlite3_stmt* handle = nullptr;
@@ -372,7 +371,7 @@ std::optional<Attempt> checkEntry(const std::string& path, bool& existed) {
     return std::nullopt;
 }
 
-Attempt tryOpen(const std::string& path) {
+Attempt tryOpen(const std::string& path, int busyTimeoutMs) {
     bool existed = false;
     if (auto refused = checkEntry(path, existed)) return std::move(*refused);
 
@@ -381,7 +380,7 @@ Attempt tryOpen(const std::string& path) {
         sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) return sqliteFailure(db, rc, existed);
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_busy_timeout(db, busyTimeoutMs);
     if (sqlite3_db_readonly(db, "main") == 1) {
         return failure(Verdict::Unwritable, "it cannot be opened for writing", db);
     }
@@ -429,7 +428,7 @@ bool hasWalContent(const std::string& path) {
 // Copies every good value of the store file into `into`, reading only. A store in a folder that
 // cannot be written has no -shm file to share, so when nothing waits in a write-ahead log it is
 // read as it stands on disk.
-Attempt readValues(const std::string& path, Store& into) {
+Attempt readValues(const std::string& path, Store& into, int busyTimeoutMs) {
     bool existed = false;
     if (auto refused = checkEntry(path, existed)) return std::move(*refused);
     if (!existed) return {Verdict::KeepInMemory, "it does not exist", nullptr};
@@ -445,7 +444,7 @@ Attempt readValues(const std::string& path, Store& into) {
             continue;
         }
         sqlite3_extended_result_codes(db, 1);
-        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        sqlite3_busy_timeout(db, busyTimeoutMs);
         std::int64_t pages = 0;
         if (auto wrong = checkContents(db, true, pages)) {
             result = std::move(*wrong);
@@ -505,7 +504,8 @@ std::unique_ptr<Store> adopt(sqlite3* db, const std::string& path, const DebugLo
 
 }  // namespace
 
-std::unique_ptr<Store> openFileStore(const std::string& path, const DebugLog& log) {
+std::unique_ptr<Store> openFileStore(const std::string& path, const DebugLog& log,
+                                     int busyTimeoutMs) {
     const std::filesystem::path parent = std::filesystem::path(path).parent_path();
     if (!parent.empty()) {
         std::error_code error;
@@ -516,11 +516,11 @@ std::unique_ptr<Store> openFileStore(const std::string& path, const DebugLog& lo
         }
     }
 
-    Attempt first = tryOpen(path);
+    Attempt first = tryOpen(path, busyTimeoutMs);
     if (first.verdict == Verdict::Ready) return adopt(first.db, path, log, {});
     if (first.verdict == Verdict::Unwritable) {
         auto kept = makeMemoryStore();
-        Attempt read = readValues(path, *kept);
+        Attempt read = readValues(path, *kept, busyTimeoutMs);
         if (read.verdict == Verdict::Ready) {
             log.log(oneLine("Store: cannot save to the store file " + path + " (" + first.reason +
                             "); its saved progress is read, but the progress of this run is "
@@ -543,7 +543,7 @@ std::unique_ptr<Store> openFileStore(const std::string& path, const DebugLog& lo
     if (!moved) {
         return keepInMemory(log, problem + " and cannot be moved aside (" + moveError + ")");
     }
-    Attempt fresh = tryOpen(path);
+    Attempt fresh = tryOpen(path, busyTimeoutMs);
     if (fresh.verdict != Verdict::Ready) {
         return keepInMemory(log, problem + "; moved it to " + *moved +
                                      ", but no fresh store can be created there (" + fresh.reason +

@@ -35,7 +35,10 @@ std::unique_ptr<Store> makeMemoryStore();
 // file is locked against readers too), one line says so and play starts from an empty store in
 // memory. Later read and write failures each log one line; a failed read gives the absent value,
 // a failed write returns false. `log` must outlive the store.
-std::unique_ptr<Store> openFileStore(const std::string& path, const DebugLog& log);
+// How long a read or write waits for another process's lock on the file before it fails.
+constexpr int kStoreBusyTimeoutMs = 2000;
+std::unique_ptr<Store> openFileStore(const std::string& path, const DebugLog& log,
+                                     int busyTimeoutMs = kStoreBusyTimeoutMs);
 
 // $XDG_DATA_HOME/groundworks/store.db, or ~/.local/share/groundworks/store.db when that is
 // unset, empty or not an absolute path.

@@ -451,11 +451,14 @@ TEST(FileStore, ARowEditedToABadValueReadsEmptyWithOneLineAndKeepsTheRest) {
     EXPECT_TRUE(asideEntries(path).empty());
 }
 
+// The tests that hold a lock against the store wait less than a player's store would.
+constexpr int kShortBusyMs = 100;
+
 TEST(FileStore, AWriteBlockedByAnotherProcessIsLoggedAndLaterWritesSucceed) {
     TempDir dir;
     const fs::path path = dir.path() / "store.db";
     CapturedLog log;
-    auto store = openFileStore(path.string(), log.log);
+    auto store = openFileStore(path.string(), log.log, kShortBusyMs);
     store->setInt("levelno", 1);
 
     sqlite3* other = nullptr;
@@ -488,7 +491,7 @@ TEST(FileStore, AStoreLockedByAnotherRunIsLeftAloneAndPlayGoesOnInMemory) {
               SQLITE_OK);
 
     CapturedLog log;
-    auto store = openFileStore(path.string(), log.log);
+    auto store = openFileStore(path.string(), log.log, kShortBusyMs);
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_EQ(log.lines.front().rfind("Store: cannot use the store file " + path.string(), 0), 0u)
         << log.lines.front();
@@ -799,7 +802,7 @@ TEST(TracedStore, AFailedWriteIsRecordedAsFailedAndReadsGiveWhatIsStored) {
         records.push_back(std::string(kind) + " " + std::string(details));
     });
     CapturedLog log;
-    auto store = makeTracedStore(openFileStore(path.string(), log.log), trace);
+    auto store = makeTracedStore(openFileStore(path.string(), log.log, kShortBusyMs), trace);
     EXPECT_TRUE(store->setInt("levelno", 1));
 
     sqlite3* other = nullptr;
