@@ -28,23 +28,36 @@ SiteTerrainMaps generateSiteTerrain(const SiteData& data) {
         sinX[k] = std::sin(xs[k] / 23.0f + ph);
         cosZ[k] = std::cos(zs[k] / 29.0f - ph);
     }
+    // Farther than `reach` from every site the hills stand at full height, so a row only looks
+    // at the sites within `reach` of it along Z (the others are farther than that anyway).
+    const float reach = t.flatRadius + 31.0f;
+    const float reachSquared = reach * reach;
+    const bool prune = reach - t.flatRadius > 30.5f;  // a radius too large to add 31 m to: none
+    std::vector<const LevelSite*> near;
     for (std::size_t row = 0; row < n; ++row) {
         const float z = zs[row];
+        near.clear();
+        for (const auto& l : data.levels)
+            if (!prune || std::fabs(z - l.origin.z) < reach) near.push_back(&l);
         for (std::size_t col = 0; col < n; ++col) {
             const float x = xs[col];
             // The nearest site by squared distance: the root of the least square is the least
             // root, so one root per cell gives the same distance.
             float nearest = 1e9f;
+            bool farFromAll = false;
             if (!data.levels.empty()) {
                 float least = std::numeric_limits<float>::infinity();
-                for (const auto& l : data.levels) {
-                    float dx = x - l.origin.x, dz = z - l.origin.z;
+                for (const LevelSite* l : near) {
+                    float dx = x - l->origin.x, dz = z - l->origin.z;
                     least = std::min(least, dx * dx + dz * dz);
                 }
-                nearest = std::min(nearest, std::sqrt(least));
+                if (prune && least >= reachSquared)
+                    farFromAll = true;
+                else
+                    nearest = std::min(nearest, std::sqrt(least));
             }
             // Hills fade in over 30 m beyond each site's flat radius.
-            float w = std::clamp((nearest - t.flatRadius) / 30.0f, 0.0f, 1.0f);
+            float w = farFromAll ? 1.0f : std::clamp((nearest - t.flatRadius) / 30.0f, 0.0f, 1.0f);
             float& h = m.heights[row * n + col];
             if (w == 0) {
                 h = base;  // flat site ground: no hills to add

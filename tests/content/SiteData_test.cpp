@@ -4,8 +4,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <vector>
 
 #include "content/SiteTerrain.h"
 #include "content/SoundBank.h"
@@ -233,6 +238,60 @@ TEST(SiteData, OnlyARegularFileOfBoundedSizeIsRead) {
     }
     EXPECT_EQ(loadSiteData(big).error, big + ": is larger than 4 MiB");
     std::filesystem::remove_all(dir);
+}
+
+// The heights as first written: the distance to every site from every cell. The generator
+// takes short cuts and must still give exactly these heights.
+std::vector<float> referenceHeights(const SiteData& data) {
+    const TerrainSpec& t = data.terrain;
+    std::vector<float> h(static_cast<std::size_t>(t.resolution) * t.resolution, 0);
+    const float base = flatGroundFraction(t);
+    const float amp = t.relief / t.size.y;
+    const float ph = static_cast<float>(t.seed % 1000) * 0.37f;
+    const float cell = t.size.x / static_cast<float>(t.resolution - 1);
+    for (int row = 0; row < t.resolution; ++row)
+        for (int col = 0; col < t.resolution; ++col) {
+            float x = t.corner.x + col * cell,
+                  z = t.corner.z + row * (t.size.z / (t.resolution - 1));
+            float nearest = 1e9f;
+            for (const auto& l : data.levels) {
+                float dx = x - l.origin.x, dz = z - l.origin.z;
+                nearest = std::min(nearest, std::sqrt(dx * dx + dz * dz));
+            }
+            float w = std::clamp((nearest - t.flatRadius) / 30.0f, 0.0f, 1.0f);
+            float hills = std::sin(x / 23.0f + ph) * std::cos(z / 29.0f - ph) +
+                          0.5f * std::sin((x + z) / 11.0f);
+            h[static_cast<std::size_t>(row) * t.resolution + col] = base + amp * w * hills;
+        }
+    return h;
+}
+
+TEST(SiteTerrain, HeightsAreExactlyThoseOfTheDistanceToEverySite) {
+    auto r = loadSiteData(defaultSiteDataPath());
+    ASSERT_TRUE(r.ok()) << r.error;
+    struct Case {
+        const char* what;
+        std::function<void(SiteData&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"the game's sites", [](SiteData&) {}},
+        {"no sites", [](SiteData& d) { d.levels.clear(); }},
+        {"a small flat radius", [](SiteData& d) { d.terrain.flatRadius = 3; }},
+        {"a radius wider than the terrain", [](SiteData& d) { d.terrain.flatRadius = 400; }},
+        {"a radius too large to add metres to", [](SiteData& d) { d.terrain.flatRadius = 1e9f; }},
+    };
+    for (const Case& c : cases) {
+        SiteData d = r.data;
+        d.terrain.resolution = 257;
+        c.change(d);
+        const auto maps = generateSiteTerrain(d);
+        const auto want = referenceHeights(d);
+        ASSERT_EQ(maps.heights.size(), want.size()) << c.what;
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < want.size(); ++i)
+            if (std::memcmp(&maps.heights[i], &want[i], sizeof(float)) != 0) ++differing;
+        EXPECT_EQ(differing, 0u) << c.what;
+    }
 }
 
 TEST(SiteTerrain, SitesAreFlatAndStampsAreEvenAndSymmetric) {
