@@ -19,7 +19,7 @@ log() { echo "web-deps: $*"; }
 
 # Every configured 'deb' entry, in either file format, turned into the matching 'deb-src' entry.
 write_source_entries() {
-  mkdir -p "$apt_dir/parts" "$apt_dir/lists/partial"
+  mkdir -p "$apt_dir/parts" "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
   : > "$apt_dir/parts/derived.sources"
   local f
   for f in /etc/apt/sources.list.d/*.sources; do
@@ -40,7 +40,8 @@ write_source_entries() {
 
 private_apt() {
   apt-get -q -o Dir::Etc::SourceList=/dev/null -o Dir::Etc::SourceParts="$apt_dir/parts" \
-    -o Dir::State::Lists="$apt_dir/lists" -o Debug::NoDropPrivs=true "$@"
+    -o Dir::State::Lists="$apt_dir/lists" -o Dir::Cache="$apt_dir/cache" \
+    -o Debug::NoDropPrivs=true "$@"
 }
 
 # Downloads the source package behind a desktop -dev package, at the installed version.
