@@ -1,19 +1,18 @@
-// Level data: JSON in, checked structs out.
+// Level data: a JSON document in (read by the engine), checked structs out.
 #include "content/SiteData.h"
 
 #include <cmath>
 #include <cstdint>
-#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 #include "platform/data_paths.h"
+#include "platform/document.h"
 #include "platform/escape.h"
 #include "platform/input_file.h"
-#include "platform/json_problem.h"
 
 namespace {
 
-using nlohmann::json;
+using gw::DocNode;
 
 // File names and keys come from outside: a message quoting them stays one line.
 std::string shown(const std::string& text) {
@@ -61,55 +60,53 @@ struct DataError : std::runtime_error {
         : std::runtime_error(what), where(std::move(w)) {}
 };
 
-float number(const json& j, const std::string& where) {
-    if (!j.is_number()) throw DataError(where, "expected a number");
-    double v = j.get<double>();
+float number(const DocNode& j, const std::string& where) {
+    if (!j.isNumber()) throw DataError(where, "expected a number");
+    double v = j.number();
     if (!std::isfinite(v) || v > 1e6 || v < -1e6) throw DataError(where, "number out of range");
     return static_cast<float>(v);
 }
 
-gw::Vec3 vec3(const json& j, const std::string& where) {
-    if (!j.is_array() || j.size() != 3) throw DataError(where, "expected [x, y, z]");
+gw::Vec3 vec3(const DocNode& j, const std::string& where) {
+    if (!j.isArray() || j.size() != 3) throw DataError(where, "expected [x, y, z]");
     return {number(j[0], where + "[0]"), number(j[1], where + "[1]"), number(j[2], where + "[2]")};
 }
 
-const json& member(const json& obj, const char* key, const std::string& where) {
-    if (!obj.is_object()) throw DataError(where.empty() ? "(top)" : where, "expected an object");
-    auto it = obj.find(key);
-    if (it == obj.end())
+DocNode member(const DocNode& obj, const char* key, const std::string& where) {
+    if (!obj.isObject()) throw DataError(where.empty() ? "(top)" : where, "expected an object");
+    if (!obj.has(key))
         throw DataError(where.empty() ? std::string(key) : where + "." + key, "missing");
-    return *it;
+    return obj[key];
 }
 
-SitePose pose(const json& j, const std::string& where) {
+SitePose pose(const DocNode& j, const std::string& where) {
     SitePose p;
     p.position = vec3(member(j, "position", where), where + ".position");
-    if (j.contains("yaw")) p.yaw = number(j["yaw"], where + ".yaw");
+    if (j.has("yaw")) p.yaw = number(j["yaw"], where + ".yaw");
     return p;
 }
 
-SiteZone zone(const json& j, const std::string& where) {
+SiteZone zone(const DocNode& j, const std::string& where) {
     SiteZone z;
     z.position = vec3(member(j, "position", where), where + ".position");
     z.size = vec3(member(j, "size", where), where + ".size");
     if (z.size.x <= 0 || z.size.y <= 0 || z.size.z <= 0)
         throw DataError(where + ".size", "sizes must be positive");
-    if (j.contains("yaw")) z.yaw = number(j["yaw"], where + ".yaw");
+    if (j.has("yaw")) z.yaw = number(j["yaw"], where + ".yaw");
     return z;
 }
 
-SiteProp prop(const json& j, const std::string& where) {
+SiteProp prop(const DocNode& j, const std::string& where) {
     SiteProp p;
-    const json& kind = member(j, "kind", where);
-    if (!kind.is_string()) throw DataError(where + ".kind", "expected the name of a kind");
-    std::optional<PropKind> k = propKindFromName(kind.get<std::string>());
-    if (!k)
-        throw DataError(where + ".kind", "unknown kind \"" + shown(kind.get<std::string>()) + "\"");
+    const DocNode kind = member(j, "kind", where);
+    if (!kind.isString()) throw DataError(where + ".kind", "expected the name of a kind");
+    std::optional<PropKind> k = propKindFromName(kind.string());
+    if (!k) throw DataError(where + ".kind", "unknown kind \"" + shown(kind.string()) + "\"");
     p.kind = *k;
     p.position = vec3(member(j, "position", where), where + ".position");
-    if (j.contains("yaw")) p.yaw = number(j["yaw"], where + ".yaw");
+    if (j.has("yaw")) p.yaw = number(j["yaw"], where + ".yaw");
     p.size = defaultPropSize(p.kind);
-    if (j.contains("size")) {
+    if (j.has("size")) {
         p.size = vec3(j["size"], where + ".size");
         if (p.size.x <= 0 || p.size.y <= 0 || p.size.z <= 0)
             throw DataError(where + ".size", "sizes must be positive");
@@ -120,40 +117,40 @@ SiteProp prop(const json& j, const std::string& where) {
 }
 
 template <class F>
-auto optionalOf(const json& j, const char* key, const std::string& where, F read)
+auto optionalOf(const DocNode& j, const char* key, const std::string& where, F read)
     -> std::optional<decltype(read(j, where))> {
-    if (!j.contains(key)) return std::nullopt;
+    if (!j.has(key)) return std::nullopt;
     return read(j[key], where + "." + key);
 }
 
-LevelSite level(const json& j, const std::string& where, int expectedNumber) {
+LevelSite level(const DocNode& j, const std::string& where, int expectedNumber) {
     LevelSite l;
-    const json& num = member(j, "number", where);
-    if (!num.is_number_integer() || num.get<long long>() != expectedNumber)
+    const DocNode num = member(j, "number", where);
+    if (!num.isInteger() || num.integer() != expectedNumber)
         throw DataError(where + ".number", "expected " + std::to_string(expectedNumber) +
                                                " (levels are listed in order)");
     l.number = expectedNumber;
     l.origin = vec3(member(j, "origin", where), where + ".origin");
     l.start = pose(member(j, "start", where), where + ".start");
     l.dumperStart = optionalOf(j, "dumperStart", where, pose);
-    const json& cps = member(j, "checkpoints", where);
-    if (!cps.is_array() || cps.empty())
+    const DocNode cps = member(j, "checkpoints", where);
+    if (!cps.isArray() || cps.size() == 0)
         throw DataError(where + ".checkpoints", "needs at least one checkpoint");
     if (cps.size() > kMaxCheckpoints)
         throw DataError(where + ".checkpoints", "at most 1000 checkpoints");
     for (std::size_t i = 0; i < cps.size(); ++i)
         l.checkpoints.push_back(vec3(cps[i], where + ".checkpoints[" + std::to_string(i) + "]"));
     l.parking = optionalOf(j, "parking", where, zone);
-    if (j.contains("water")) {
-        const json& w = j["water"];
-        if (!w.is_array()) throw DataError(where + ".water", "expected a list of zones");
+    if (j.has("water")) {
+        const DocNode w = j["water"];
+        if (!w.isArray()) throw DataError(where + ".water", "expected a list of zones");
         if (w.size() > kMaxZones) throw DataError(where + ".water", "at most 100 zones");
         for (std::size_t i = 0; i < w.size(); ++i)
             l.water.push_back(zone(w[i], where + ".water[" + std::to_string(i) + "]"));
     }
-    if (j.contains("stones")) {
-        const json& s = j["stones"];
-        if (!s.is_array()) throw DataError(where + ".stones", "expected a list of positions");
+    if (j.has("stones")) {
+        const DocNode s = j["stones"];
+        if (!s.isArray()) throw DataError(where + ".stones", "expected a list of positions");
         if (s.size() > kMaxStones) throw DataError(where + ".stones", "at most 1000 stones");
         for (std::size_t i = 0; i < s.size(); ++i)
             l.stones.push_back(vec3(s[i], where + ".stones[" + std::to_string(i) + "]"));
@@ -161,9 +158,9 @@ LevelSite level(const json& j, const std::string& where, int expectedNumber) {
     l.stoneZone = optionalOf(j, "stoneZone", where, zone);
     l.extraVehicle = optionalOf(j, "extraVehicle", where, pose);
     l.digSpot = optionalOf(j, "digSpot", where, vec3);
-    if (j.contains("props")) {
-        const json& p = j["props"];
-        if (!p.is_array()) throw DataError(where + ".props", "expected a list of props");
+    if (j.has("props")) {
+        const DocNode p = j["props"];
+        if (!p.isArray()) throw DataError(where + ".props", "expected a list of props");
         if (p.size() > kMaxProps) throw DataError(where + ".props", "at most 500 props");
         for (std::size_t i = 0; i < p.size(); ++i)
             l.props.push_back(prop(p[i], where + ".props[" + std::to_string(i) + "]"));
@@ -171,11 +168,11 @@ LevelSite level(const json& j, const std::string& where, int expectedNumber) {
     return l;
 }
 
-TerrainSpec terrain(const json& j, const std::string& where) {
+TerrainSpec terrain(const DocNode& j, const std::string& where) {
     TerrainSpec t;
-    const json& res = member(j, "resolution", where);
-    if (!res.is_number_integer()) throw DataError(where + ".resolution", "expected an integer");
-    long long r = res.get<long long>();
+    const DocNode res = member(j, "resolution", where);
+    if (!res.isInteger()) throw DataError(where + ".resolution", "expected an integer");
+    long long r = res.integer();
     // Height maps are 2^n + 1 samples square.
     if (r < 33 || r > 4097 || ((r - 1) & (r - 2)) != 0)
         throw DataError(where + ".resolution", "expected 2^n + 1 between 33 and 4097");
@@ -184,20 +181,20 @@ TerrainSpec terrain(const json& j, const std::string& where) {
     if (t.size.x <= 0 || t.size.y <= 0 || t.size.z <= 0)
         throw DataError(where + ".size", "sizes must be positive");
     t.corner = vec3(member(j, "corner", where), where + ".corner");
-    if (j.contains("paintLayers")) {
-        const json& p = j["paintLayers"];
-        if (!p.is_number_integer() || p.get<long long>() < 3 || p.get<long long>() > 8)
+    if (j.has("paintLayers")) {
+        const DocNode p = j["paintLayers"];
+        if (!p.isInteger() || p.integer() < 3 || p.integer() > 8)
             throw DataError(where + ".paintLayers", "expected an integer from 3 to 8");
-        t.paintLayers = p.get<int>();
+        t.paintLayers = static_cast<int>(p.integer());
     }
-    if (j.contains("relief")) t.relief = number(j["relief"], where + ".relief");
-    if (j.contains("flatRadius")) t.flatRadius = number(j["flatRadius"], where + ".flatRadius");
-    if (j.contains("seed")) {
-        const json& s = j["seed"];
+    if (j.has("relief")) t.relief = number(j["relief"], where + ".relief");
+    if (j.has("flatRadius")) t.flatRadius = number(j["flatRadius"], where + ".flatRadius");
+    if (j.has("seed")) {
+        const DocNode s = j["seed"];
         // The terrain generator takes 32 bits; a larger seed is refused, never cut.
-        if (!s.is_number_unsigned() || s.get<std::uint64_t>() > kMaxSeed)
+        if (!s.isUnsigned() || s.unsignedInteger() > kMaxSeed)
             throw DataError(where + ".seed", "expected a whole number from 0 to 4294967295");
-        t.seed = static_cast<unsigned>(s.get<std::uint64_t>());
+        t.seed = static_cast<unsigned>(s.unsignedInteger());
     }
     return t;
 }
@@ -224,12 +221,10 @@ gw::Vec3 defaultPropSize(PropKind kind) {
 
 SiteDataResult parseSiteData(const std::string& text, const std::string& fileName) {
     SiteDataResult result;
-    json root;
-    try {
-        root = json::parse(text);
-    } catch (const json::exception&) {
-        // Whatever the library refuses (bad syntax, a number no double holds), say where.
-        const gw::JsonProblem problem = gw::findJsonProblem(text);
+    gw::JsonDocument document;
+    if (!document.parse(text)) {
+        // Whatever the parser refuses (bad syntax, a number no double holds), say where.
+        const gw::JsonProblem& problem = document.problem();
         if (problem.numberOutOfRange) {
             result.error = shown(fileName) + ": " +
                            (problem.entry.empty() ? "(top)" : shown(problem.entry)) +
@@ -240,10 +235,11 @@ SiteDataResult parseSiteData(const std::string& text, const std::string& fileNam
         }
         return result;
     }
+    const DocNode root = document.root();
     try {
         result.data.terrain = terrain(member(root, "terrain", ""), "terrain");
-        const json& levels = member(root, "levels", "");
-        if (!levels.is_array() || levels.size() != 15)
+        const DocNode levels = member(root, "levels", "");
+        if (!levels.isArray() || levels.size() != 15)
             throw DataError("levels", "expected a list of the 15 levels");
         for (std::size_t i = 0; i < levels.size(); ++i)
             result.data.levels.push_back(
@@ -251,10 +247,6 @@ SiteDataResult parseSiteData(const std::string& text, const std::string& fileNam
     } catch (const DataError& e) {
         result.data = {};
         result.error = shown(fileName) + ": " + shown(e.where) + ": " + e.what();
-    } catch (const json::exception&) {
-        // Every read above checks the value's kind first; this is the last guard.
-        result.data = {};
-        result.error = shown(fileName) + ": a value of an unexpected kind";
     }
     return result;
 }
