@@ -71,7 +71,11 @@ gw::WheeledVehicleController& truck(gw::Engine& e, gw::GameObject& root, TruckSi
     // the root carries the player's tag once the level picks the truck, so it sits on a child.
     gw::GameObject& chassis = object(e, "Chassis", &root);
     chassis.setTag("Vehicle");
-    auto& car = chassis.addComponent<gw::WheeledVehicleController>();
+    // The lamps stage gets its lamps below, once their objects exist.
+    auto lampsRecord = std::make_unique<Lighting>();
+    Lighting& lamps = *lampsRecord;
+    auto& car = chassis.addComponent<gw::WheeledVehicleController>(
+        gw::VehicleRecords{std::make_unique<Inputs>(), std::move(lampsRecord)});
     car.maxEngineTorque = 1600;
     car.maxBrakeTorque = 6000;
     auto wheel = [&](const std::string& name, float x, float z) {
@@ -87,13 +91,10 @@ gw::WheeledVehicleController& truck(gw::Engine& e, gw::GameObject& root, TruckSi
                   wheel("WheelRR", s.halfTrack, -s.wheelBase), true, false};
     car.axles = {front, rear};
 
-    auto lamps = std::make_unique<Lighting>();
-    lamps->rearLeft =
+    lamps.rearLeft =
         &at(object(e, "RearLightL", &root), {-0.9f, 1.2f, -3.0f}).addComponent<gw::Light>();
-    lamps->rearRight =
+    lamps.rearRight =
         &at(object(e, "RearLightR", &root), {0.9f, 1.2f, -3.0f}).addComponent<gw::Light>();
-    car.setLighting(std::move(lamps));
-    Inputs::EnsureOn(car);
     // Weight low in the frame, so full braking does not tip the truck over its nose.
     root.addComponent<COM>().com = {0, 0.7f, 0.2f};
     viewPoints(e, root, 6);
@@ -252,7 +253,6 @@ gw::GameObject& buildExtraTruck(gw::Engine& e, const std::string& name, Gameplay
 }  // namespace
 
 void buildVehicles(gw::Engine& e, GameplayObjects& g) {
-    Inputs::Install();
     gw::GameObject& vehicles = object(e, "Vehicles");
     buildDumper(e, vehicles, g);
     buildExcavator(e, vehicles, g);

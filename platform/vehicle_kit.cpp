@@ -182,17 +182,17 @@ struct VehicleState : bullet::StepHook {
     }
 };
 
-std::function<std::unique_ptr<InputRecord>()> WheeledVehicleController::inputRecordFactory;
-std::function<std::unique_ptr<LightingRecord>()> WheeledVehicleController::lightingRecordFactory;
 bool VehicleKitSettings::useSteeringWheel = false;
 bool VehicleKitSettings::useAccelerometer = false;
 
 // ------------------------------------------------------------------- WheeledVehicleController
 
-WheeledVehicleController::WheeledVehicleController()
-    : inputs_(inputRecordFactory ? inputRecordFactory() : std::make_unique<InputRecord>()),
-      lighting_(lightingRecordFactory ? lightingRecordFactory()
-                                      : std::make_unique<LightingRecord>()) {}
+WheeledVehicleController::WheeledVehicleController() : WheeledVehicleController(VehicleRecords{}) {}
+
+WheeledVehicleController::WheeledVehicleController(VehicleRecords records)
+    : inputs_(records.inputs ? std::move(records.inputs) : std::make_unique<InputRecord>()),
+      lighting_(records.lighting ? std::move(records.lighting)
+                                 : std::make_unique<LightingRecord>()) {}
 
 WheeledVehicleController::WheeledVehicleController(const WheeledVehicleController& o)
     : Component(o),
@@ -224,14 +224,6 @@ float WheeledVehicleController::speed() const {
 
 float WheeledVehicleController::speedKmh() const {
     return speed() * 3.6f;
-}
-
-void WheeledVehicleController::setInputs(std::unique_ptr<InputRecord> r) {
-    if (r) inputs_ = std::move(r);
-}
-
-void WheeledVehicleController::setLighting(std::unique_ptr<LightingRecord> r) {
-    if (r) lighting_ = std::move(r);
 }
 
 std::vector<Wheel*> WheeledVehicleController::wheels() {

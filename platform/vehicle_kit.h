@@ -3,7 +3,6 @@
 // switches.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,6 +74,13 @@ struct Wheel {
     bool slip = false;       // lost grip in the last step
 };
 
+// The two records a controller carries, handed to it when it is created; an empty one is the
+// plain record (no demands completed, no lamps).
+struct VehicleRecords {
+    std::unique_ptr<InputRecord> inputs;
+    std::unique_ptr<LightingRecord> lighting;
+};
+
 struct Axle {
     Wheel left;
     Wheel right;
@@ -105,6 +111,7 @@ class WheeledVehicleController : public Component {
     GW_COMPONENT(WheeledVehicleController)
 public:
     WheeledVehicleController();
+    explicit WheeledVehicleController(VehicleRecords records);
     WheeledVehicleController(const WheeledVehicleController& other);
     ~WheeledVehicleController() override;
 
@@ -143,11 +150,10 @@ public:
     float speed() const;     // m/s, magnitude
     float speedKmh() const;  // km/h, magnitude
 
+    // The records it was created with (a copy of the vehicle gets copies of them).
     InputRecord& inputs() { return *inputs_; }
     const InputRecord& inputs() const { return *inputs_; }
-    void setInputs(std::unique_ptr<InputRecord> record);
     LightingRecord& lighting() { return *lighting_; }
-    void setLighting(std::unique_ptr<LightingRecord> record);
     template <class T>
     T* inputsAs() {
         return dynamic_cast<T*>(inputs_.get());
@@ -156,11 +162,6 @@ public:
     T* lightingAs() {
         return dynamic_cast<T*>(lighting_.get());
     }
-
-    // Make the records of every controller created from now on (the game's Inputs and
-    // Lighting); a controller without a factory gets the plain records.
-    static std::function<std::unique_ptr<InputRecord>()> inputRecordFactory;
-    static std::function<std::unique_ptr<LightingRecord>()> lightingRecordFactory;
 
     // All wheels, axle by axle, left before right.
     std::vector<Wheel*> wheels();

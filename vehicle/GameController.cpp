@@ -5,7 +5,6 @@
 
 #include "core/EventManager.h"
 #include "platform/store.h"
-#include "vehicle/Inputs.h"
 #include "vehicle/LevelVehicles.h"
 
 namespace {
@@ -35,7 +34,7 @@ gw::InputRecord* GameController::record() {
         carControls =
             controllerOf(levelvehicles::shownExtraVehicle(engine().store().getInt("levelno")));
     gw::WheeledVehicleController* c = carControls.get();
-    return c ? &Inputs::EnsureOn(*c) : nullptr;
+    return c ? &c->inputs() : nullptr;
 }
 
 void GameController::RacePressed() {

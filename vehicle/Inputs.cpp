@@ -7,7 +7,6 @@
 #include "platform/device.h"
 #include "platform/input.h"
 #include "vehicle/Constants.h"
-#include "vehicle/Lighting.h"
 #include "vehicle/SteeringWheelScript.h"
 
 namespace {
@@ -19,26 +18,6 @@ float clampDemand(float v) {
 }
 
 }  // namespace
-
-void Inputs::Install() {
-    gw::WheeledVehicleController::inputRecordFactory = [] { return std::make_unique<Inputs>(); };
-    gw::WheeledVehicleController::lightingRecordFactory = [] {
-        return std::make_unique<Lighting>();
-    };
-}
-
-Inputs& Inputs::EnsureOn(gw::WheeledVehicleController& controller) {
-    if (auto* own = controller.inputsAs<Inputs>()) return *own;
-    auto upgraded = std::make_unique<Inputs>();
-    const gw::InputRecord& old = controller.inputs();
-    upgraded->xAxis = old.xAxis;
-    upgraded->yAxis = old.yAxis;
-    upgraded->direction = old.direction;
-    upgraded->BreakPress = old.BreakPress;
-    Inputs& result = *upgraded;
-    controller.setInputs(std::move(upgraded));
-    return result;
-}
 
 void Inputs::Main(gw::WheeledVehicleController& controller) {
     gw::Engine& engine = controller.engine();

@@ -12,11 +12,4 @@ public:
     std::unique_ptr<gw::InputRecord> clone() const override {
         return std::make_unique<Inputs>(*this);
     }
-
-    // Makes every wheeled-vehicle controller created from now on carry the game's Inputs and
-    // Lighting records. Scene builders call it before they create vehicles.
-    static void Install();
-    // The controller's record as Inputs, replacing a plain record (values kept) on a vehicle
-    // that was made before Install().
-    static Inputs& EnsureOn(gw::WheeledVehicleController& controller);
 };

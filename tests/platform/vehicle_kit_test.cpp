@@ -49,6 +49,7 @@ struct CarFixture : ::testing::Test {
     gw::PhysicsWorld physics{engine};
     WheeledVehicleController* car = nullptr;
     GameObject* body = nullptr;
+    gw::VehicleRecords records;  // handed to the car when the scene creates it
 
     void SetUp() override {
         engine.scenes().add("T", [this](Engine& e) {
@@ -61,7 +62,7 @@ struct CarFixture : ::testing::Test {
             c.transform().setPosition({0, 0.8f, 0});
             c.addComponent<gw::Rigidbody>().setMass(1200);
             c.addComponent<gw::BoxCollider>(Vec3{0, 0.3f, 0}, Vec3{1.8f, 0.6f, 4});
-            car = &c.addComponent<WheeledVehicleController>();
+            car = &c.addComponent<WheeledVehicleController>(std::move(records));
             const Vec3 mounts[] = {
                 {-0.8f, 0, 1.3f}, {0.8f, 0, 1.3f}, {-0.8f, 0, -1.3f}, {0.8f, 0, -1.3f}};
             const char* names[] = {"FL", "FR", "RL", "RR"};
@@ -239,10 +240,16 @@ TEST_F(CarFixture, SteeringRightTurnsTowardsPositiveX) {
     EXPECT_NEAR(rear.z, 0.f, 1e-3f);
 }
 
-TEST_F(CarFixture, StagesRunLightingFirstAndOnlyWhileTaggedVehicle) {
+// The same car, created with records that log their calls.
+struct LoggedCarFixture : CarFixture {
     StageLog log;
-    car->setInputs(std::make_unique<LoggedInputs>(log));
-    car->setLighting(std::make_unique<LoggedLighting>(log));
+    void SetUp() override {
+        records = {std::make_unique<LoggedInputs>(log), std::make_unique<LoggedLighting>(log)};
+        CarFixture::SetUp();
+    }
+};
+
+TEST_F(LoggedCarFixture, StagesRunLightingFirstAndOnlyWhileTaggedVehicle) {
     engine.runFrames(2, kStep);
     EXPECT_EQ(log.calls,
               (std::vector<std::string>{"lighting gear 1", "input", "lighting gear 1", "input"}));

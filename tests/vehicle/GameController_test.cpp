@@ -12,6 +12,7 @@
 #include "platform/store.h"
 #include "platform/ui.h"
 #include "vehicle/Inputs.h"
+#include "vehicle/Lighting.h"
 
 namespace {
 
@@ -27,13 +28,13 @@ struct GameControllerFixture : ::testing::Test {
     int builds = 0;
 
     void SetUp() override {
-        Inputs::Install();
         engine.log().setSink([this](std::string_view l) { logLines.emplace_back(l); });
         auto build = [this](gw::Engine& e) {
             ++builds;
             auto vehicle = [&e](const char* name, bool shown) {
                 auto& o = e.createObject(name);
-                o.addComponent<gw::WheeledVehicleController>();
+                o.addComponent<gw::WheeledVehicleController>(
+                    gw::VehicleRecords{std::make_unique<Inputs>(), std::make_unique<Lighting>()});
                 o.setActive(shown);
                 return &o;
             };
@@ -53,11 +54,7 @@ struct GameControllerFixture : ::testing::Test {
         engine.loadSceneNow(1);
         LevelManager::instance = level;
     }
-    void TearDown() override {
-        LevelManager::instance.reset();
-        gw::WheeledVehicleController::inputRecordFactory = nullptr;
-        gw::WheeledVehicleController::lightingRecordFactory = nullptr;
-    }
+    void TearDown() override { LevelManager::instance.reset(); }
     gw::InputRecord& rec(gw::GameObject* v) {
         return v->getComponent<gw::WheeledVehicleController>()->inputs();
     }

@@ -23,24 +23,22 @@ struct InputsFixture : ::testing::Test {
     Inputs* rec = nullptr;
 
     void SetUp() override {
-        Inputs::Install();
         Constants::isSteeringWheel = Constants::isSteerButton = Constants::isSteertilt = false;
         SteeringWheelScript::maximumSteeringAngle = 200;
         setWheelAngle(engine, 0);
         engine.scenes().add("T", [this](gw::Engine& e) {
             auto& o = e.createObject("car");
             o.setTag("Vehicle");
-            car = &o.addComponent<gw::WheeledVehicleController>();
+            car = &o.addComponent<gw::WheeledVehicleController>(
+                gw::VehicleRecords{std::make_unique<Inputs>(), nullptr});
         });
         engine.loadSceneNow(0);
         rec = car->inputsAs<Inputs>();
-        ASSERT_NE(rec, nullptr) << "Install() gives new controllers the game's record";
+        ASSERT_NE(rec, nullptr) << "the controller carries the record it was created with";
     }
     void TearDown() override {
         Constants::isSteeringWheel = Constants::isSteerButton = Constants::isSteertilt = false;
         setWheelAngle(engine, 0);
-        gw::WheeledVehicleController::inputRecordFactory = nullptr;
-        gw::WheeledVehicleController::lightingRecordFactory = nullptr;
     }
 };
 
@@ -129,18 +127,21 @@ TEST_F(InputsFixture, BrakeSetsFlagAndFullTorqueAndReleaseClearsBoth) {
     EXPECT_EQ(car->brakeTorque, 0);
 }
 
-TEST_F(InputsFixture, EnsureOnUpgradesAPlainRecordKeepingItsValues) {
-    gw::WheeledVehicleController::inputRecordFactory = nullptr;
-    auto& o = engine.createObject("old car");
+TEST_F(InputsFixture, ACopyOfTheVehicleCarriesACopyOfItsRecordAndAPlainOneStaysPlain) {
+    rec->yAxis = -1;
+    rec->BreakPress = true;
+    gw::GameObject& copy = engine.instantiate(car->gameObject());
+    auto* copied = copy.getComponent<gw::WheeledVehicleController>();
+    ASSERT_NE(copied, nullptr);
+    Inputs* copiedRec = copied->inputsAs<Inputs>();
+    ASSERT_NE(copiedRec, nullptr) << "the copy carries the game's record too";
+    EXPECT_NE(copiedRec, rec) << "its own record, not the original's";
+    EXPECT_EQ(copiedRec->yAxis, -1);
+    EXPECT_TRUE(copiedRec->BreakPress);
+
+    auto& o = engine.createObject("plain car");
     auto& plain = o.addComponent<gw::WheeledVehicleController>();
-    ASSERT_EQ(plain.inputsAs<Inputs>(), nullptr);
-    plain.inputs().yAxis = -1;
-    plain.inputs().BreakPress = true;
-    Inputs& upgraded = Inputs::EnsureOn(plain);
-    EXPECT_EQ(plain.inputsAs<Inputs>(), &upgraded);
-    EXPECT_EQ(upgraded.yAxis, -1);
-    EXPECT_TRUE(upgraded.BreakPress);
-    EXPECT_EQ(&Inputs::EnsureOn(plain), &upgraded) << "already the game's record";
+    EXPECT_EQ(plain.inputsAs<Inputs>(), nullptr) << "no record handed over: the plain one";
 }
 
 }  // namespace

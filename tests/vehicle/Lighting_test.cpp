@@ -59,22 +59,20 @@ TEST_F(LightingFixture, AMissingLampDisablesTheStage) {
 // Through the controller's physics step: the lamps run before the input stage, so they show the
 // brake flag of the previous step; an untagged vehicle runs neither stage.
 TEST(LightingStep, LampsFollowTheBrakeOneStepLate) {
-    Inputs::Install();
     gw::Engine engine;
     gw::WheeledVehicleController* car = nullptr;
     gw::Light* lamps[2] = {};
     engine.scenes().add("T", [&](gw::Engine& e) {
         auto& o = e.createObject("car");
         o.setTag("Vehicle");
-        car = &o.addComponent<gw::WheeledVehicleController>();
+        car = &o.addComponent<gw::WheeledVehicleController>(
+            gw::VehicleRecords{std::make_unique<Inputs>(), std::make_unique<Lighting>()});
         lamps[0] = &e.createObject("rl", &o).addComponent<gw::Light>();
         lamps[1] = &e.createObject("rr", &o).addComponent<gw::Light>();
     });
     engine.loadSceneNow(0);
-    gw::WheeledVehicleController::inputRecordFactory = nullptr;
-    gw::WheeledVehicleController::lightingRecordFactory = nullptr;
     auto* lighting = car->lightingAs<Lighting>();
-    ASSERT_NE(lighting, nullptr) << "Install() gives new controllers the game's lamps stage";
+    ASSERT_NE(lighting, nullptr) << "the controller carries the lamps stage it was created with";
     lighting->rearLeft = lamps[0];
     lighting->rearRight = lamps[1];
     gw::testhooks::setDriveState(*car, 3, 0, 0);
