@@ -15,13 +15,17 @@
 
 #include "autopilot/Operator.h"
 #include "content/GameScenes.h"
+#include "content/SiteData.h"
 #include "core/GameEvent.h"
 
 namespace autopilot {
 
 namespace sc = gw::scenario;
 
-double budgetFor(int level) {
+namespace {
+
+// The budget when the level data names none (or cannot be read).
+double fallbackBudget(int level) {
     switch (jobOf(level)) {
         case Job::Dig:
             return 45;
@@ -35,6 +39,16 @@ double budgetFor(int level) {
     // The tracked excavator is slower than the trucks.
     bool tracked = level == 2 || level == 5 || level == 9;
     return tracked ? 120 : 100;
+}
+
+}  // namespace
+
+double budgetFor(int level) {
+    // The level data states each level's budget; it is read once.
+    static const SiteDataResult data = loadSiteData(defaultSiteDataPath());
+    if (data.ok() && level >= 1 && static_cast<std::size_t>(level) <= data.data.levels.size())
+        if (const auto& b = data.data.levels[static_cast<std::size_t>(level - 1)].budget) return *b;
+    return fallbackBudget(level);
 }
 
 const char* modeName(Mode mode) {

@@ -26,7 +26,8 @@ struct Outcome {
     std::string why;  // why it was lost
 };
 
-// The game time a careful player needs at most for the level (the parking scene included).
+// The game time a careful player needs at most for the level (the parking scene included), as
+// the level data states it.
 double budgetFor(int level);
 
 const char* modeName(Mode mode);  // "career" / "rain"

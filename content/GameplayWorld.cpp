@@ -2,6 +2,7 @@
 // routes and zones, the cameras, the level manager and the parking cut scene.
 #include <cstddef>
 #include <string>
+#include <utility>
 
 #include "audio/LightningEffect.h"
 #include "content/FollowCameraTarget.h"
@@ -10,6 +11,7 @@
 #include "content/SiteProps.h"
 #include "content/SiteTerrain.h"
 #include "platform/physics.h"
+#include "platform/store.h"
 #include "platform/terrain.h"
 #include "platform/vehicle_kit.h"
 #include "platform/visuals.h"
@@ -46,15 +48,14 @@ gw::GameObject& box(gw::Engine& e, const std::string& name, gw::GameObject* pare
     return o;
 }
 
-std::shared_ptr<gw::TerrainData> makeTerrainData(const SiteData& data) {
-    const TerrainSpec& t = data.terrain;
-    SiteTerrainMaps maps = generateSiteTerrain(data);
+std::shared_ptr<gw::TerrainData> makeTerrainData(const TerrainSpec& t, const LevelSite& site) {
+    SiteTerrainMaps maps = generateSiteTerrain(t, site);
     auto td = std::make_shared<gw::TerrainData>(t.resolution, t.size, maps.alphaWidth, maps.layers);
     gw::HeightBlock heights(maps.resolution, maps.resolution);
-    heights.values = maps.heights;
+    heights.values = std::move(maps.heights);
     td->setHeights(0, 0, heights);
     gw::AlphaBlock alphas(maps.alphaWidth, maps.alphaHeight, maps.layers);
-    alphas.values = maps.alphas;
+    alphas.values = std::move(maps.alphas);
     td->setAlphamaps(0, 0, alphas);
     td->takeDirtyHeights();
     return td;
@@ -100,11 +101,13 @@ void buildEnvironment(gw::Engine& e, const SiteData& data, GameplayObjects& g) {
         gw::MeshShape::Plane;
     g.careerEnv = &careerEnv;
 
-    // The terrain the excavator digs: tagged so the bucket's probe recognises it.
+    // The terrain the excavator digs: tagged so the bucket's probe recognises it. It is laid
+    // around the site of the level being played (the scene is built anew for every level).
+    const LevelSite& played = siteForLevel(data, e.store().getInt("levelno"));
     gw::GameObject& ground = object(e, "Terrain");
     ground.setTag("terrain");
-    ground.transform().setPosition(data.terrain.corner);
-    ground.addComponent<gw::Terrain>(makeTerrainData(data));
+    ground.transform().setPosition(terrainCorner(data.terrain, played));
+    ground.addComponent<gw::Terrain>(makeTerrainData(data.terrain, played));
     ground.addComponent<gw::TerrainCollider>();
     auto& digg = ground.addComponent<Digg>();
     digg.DepthofDigg = kDigDepth;

@@ -30,6 +30,11 @@ constexpr std::size_t kMaxStones = 1000;
 constexpr std::size_t kMaxProps = 500;
 // No prop is larger than this on any side: a crane's mast is some 30 m high.
 constexpr float kMaxPropSide = 60;
+constexpr std::size_t kMaxShapes = 50;
+// No shape of the ground is wider or longer than a site's terrain.
+constexpr float kMaxShapeExtent = 500;
+// A ramp a loaded truck still climbs: at most this much rise per metre along it.
+constexpr float kMaxRampGrade = 0.25f;
 
 struct KindName {
     PropKind kind;
@@ -116,6 +121,51 @@ SiteProp prop(const DocNode& j, const std::string& where) {
     return p;
 }
 
+struct ShapeName {
+    ShapeKind kind;
+    const char* name;
+};
+constexpr ShapeName kShapes[] = {
+    {ShapeKind::Pit, "pit"}, {ShapeKind::Embankment, "embankment"}, {ShapeKind::Ramp, "ramp"}};
+
+float positiveUpTo(const DocNode& j, const std::string& where, float most) {
+    float v = number(j, where);
+    if (v <= 0) throw DataError(where, "must be positive");
+    if (v > most)
+        throw DataError(where, "at most " + std::to_string(static_cast<int>(most)) + " m");
+    return v;
+}
+
+// The heights a shape reaches stay inside the terrain's height range.
+void checkHeight(float h, const TerrainSpec& t, const std::string& where) {
+    if (h < t.corner.y) throw DataError(where, "below the terrain's floor");
+    if (h > t.corner.y + t.size.y) throw DataError(where, "above the terrain's top");
+}
+
+SiteShape shape(const DocNode& j, const std::string& where, const TerrainSpec& t) {
+    SiteShape s;
+    const DocNode kind = member(j, "kind", where);
+    if (!kind.isString()) throw DataError(where + ".kind", "expected the name of a kind");
+    std::optional<ShapeKind> k = shapeKindFromName(kind.string());
+    if (!k) throw DataError(where + ".kind", "unknown kind \"" + shown(kind.string()) + "\"");
+    s.kind = *k;
+    s.position = vec3(member(j, "position", where), where + ".position");
+    s.width = positiveUpTo(member(j, "width", where), where + ".width", kMaxShapeExtent);
+    s.length = positiveUpTo(member(j, "length", where), where + ".length", kMaxShapeExtent);
+    if (j.has("yaw")) s.yaw = number(j["yaw"], where + ".yaw");
+    if (j.has("side")) s.side = positiveUpTo(j["side"], where + ".side", kMaxShapeExtent);
+    checkHeight(s.position.y, t, where + ".position[1]");
+    if (s.kind == ShapeKind::Ramp) {
+        s.rise = number(member(j, "rise", where), where + ".rise");
+        if (std::fabs(s.rise) > kMaxRampGrade * s.length)
+            throw DataError(where + ".rise", "too steep to drive (at most 1 m in 4 of its length)");
+        checkHeight(s.position.y + s.rise, t, where + ".rise");
+    } else if (j.has("rise")) {
+        throw DataError(where + ".rise", "only a ramp rises");
+    }
+    return s;
+}
+
 template <class F>
 auto optionalOf(const DocNode& j, const char* key, const std::string& where, F read)
     -> std::optional<decltype(read(j, where))> {
@@ -123,7 +173,8 @@ auto optionalOf(const DocNode& j, const char* key, const std::string& where, F r
     return read(j[key], where + "." + key);
 }
 
-LevelSite level(const DocNode& j, const std::string& where, int expectedNumber) {
+LevelSite level(const DocNode& j, const std::string& where, int expectedNumber,
+                const TerrainSpec& t) {
     LevelSite l;
     const DocNode num = member(j, "number", where);
     if (!num.isInteger() || num.integer() != expectedNumber)
@@ -164,6 +215,22 @@ LevelSite level(const DocNode& j, const std::string& where, int expectedNumber) 
         if (p.size() > kMaxProps) throw DataError(where + ".props", "at most 500 props");
         for (std::size_t i = 0; i < p.size(); ++i)
             l.props.push_back(prop(p[i], where + ".props[" + std::to_string(i) + "]"));
+    }
+    if (j.has("flatRadius")) {
+        l.flatRadius = number(j["flatRadius"], where + ".flatRadius");
+        if (*l.flatRadius < 0) throw DataError(where + ".flatRadius", "must not be negative");
+    }
+    if (j.has("budget")) {
+        l.budget = number(j["budget"], where + ".budget");
+        if (*l.budget <= 0 || *l.budget > 3600)
+            throw DataError(where + ".budget", "expected seconds from 0 to 3600");
+    }
+    if (j.has("shapes")) {
+        const DocNode s = j["shapes"];
+        if (!s.isArray()) throw DataError(where + ".shapes", "expected a list of shapes");
+        if (s.size() > kMaxShapes) throw DataError(where + ".shapes", "at most 50 shapes");
+        for (std::size_t i = 0; i < s.size(); ++i)
+            l.shapes.push_back(shape(s[i], where + ".shapes[" + std::to_string(i) + "]", t));
     }
     return l;
 }
@@ -213,6 +280,18 @@ std::optional<PropKind> propKindFromName(const std::string& name) {
     return std::nullopt;
 }
 
+const char* shapeKindName(ShapeKind kind) {
+    for (const ShapeName& k : kShapes)
+        if (k.kind == kind) return k.name;
+    return "shape";
+}
+
+std::optional<ShapeKind> shapeKindFromName(const std::string& name) {
+    for (const ShapeName& k : kShapes)
+        if (name == k.name) return k.kind;
+    return std::nullopt;
+}
+
 gw::Vec3 defaultPropSize(PropKind kind) {
     for (const KindName& k : kKinds)
         if (k.kind == kind) return k.size;
@@ -242,8 +321,8 @@ SiteDataResult parseSiteData(const std::string& text, const std::string& fileNam
         if (!levels.isArray() || levels.size() != 15)
             throw DataError("levels", "expected a list of the 15 levels");
         for (std::size_t i = 0; i < levels.size(); ++i)
-            result.data.levels.push_back(
-                level(levels[i], "levels[" + std::to_string(i) + "]", static_cast<int>(i) + 1));
+            result.data.levels.push_back(level(levels[i], "levels[" + std::to_string(i) + "]",
+                                               static_cast<int>(i) + 1, result.data.terrain));
     } catch (const DataError& e) {
         result.data = {};
         result.error = shown(fileName) + ": " + shown(e.where) + ": " + e.what();

@@ -51,6 +51,29 @@ struct SiteProp {
     gw::Vec3 size{1, 1, 1};
 };
 
+// A shape of the ground around a site, laid over the flat site ground and the hills in the
+// order the level lists them.
+enum class ShapeKind {
+    Pit,         // a hollow with a flat floor
+    Embankment,  // a raised bank with a flat top
+    Ramp         // a slope that rises (or falls) steadily along its length
+};
+
+const char* shapeKindName(ShapeKind kind);
+std::optional<ShapeKind> shapeKindFromName(const std::string& name);
+
+struct SiteShape {
+    ShapeKind kind = ShapeKind::Embankment;
+    // The middle of its footprint; y is the height of its flat face (a pit's floor, an
+    // embankment's top) or, for a ramp, the height at its start (the -Z end at yaw 0).
+    gw::Vec3 position;
+    float width = 10;   // across, along X turned by yaw
+    float length = 10;  // along Z turned by yaw
+    float yaw = 0;      // degrees about Y
+    float rise = 0;     // a ramp's gain in height from its start to its end
+    float side = 8;     // metres over which its edges meet the ground around it
+};
+
 struct LevelSite {
     int number = 0;
     gw::Vec3 origin;  // world position of the level's object; everything else is relative to it
@@ -64,15 +87,21 @@ struct LevelSite {
     std::optional<SitePose> extraVehicle;  // start marker of the level's extra vehicle
     std::optional<gw::Vec3> digSpot;       // where the excavator's bucket reaches the ground
     std::vector<SiteProp> props;           // the site's scenery
+    std::optional<float> flatRadius;       // flat ground around the origin; else the terrain's
+    std::vector<SiteShape> shapes;         // the ground shaped around the site
+    // Game seconds a careful player needs to win the level at the first attempt, the closing
+    // scene included; the operator's runs are held to it.
+    std::optional<float> budget;
 };
 
+// The terrain of the level being played: a square around the level's origin.
 struct TerrainSpec {
     int resolution = 513;
     gw::Vec3 size{500, 40, 500};
-    gw::Vec3 corner{-250, -10, -250};
+    gw::Vec3 corner{-250, -10, -250};  // relative to the level's origin
     int paintLayers = 4;
     float relief = 0.6f;    // metres of the gentle hills away from the sites
-    float flatRadius = 70;  // metres around each level's origin kept flat
+    float flatRadius = 70;  // metres around a level's origin kept flat, unless it says
     unsigned seed = 7;
 };
 

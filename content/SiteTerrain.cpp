@@ -1,71 +1,114 @@
-// Terrain generation: deterministic for a seed, flat where the levels are played.
+// Terrain generation: deterministic for a seed, flat where the level is played, shaped where
+// its data says.
 #include "content/SiteTerrain.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
+namespace {
+
+constexpr float kDegrees = 3.14159265f / 180.0f;
+// Hills fade in over this many metres beyond the site's flat ground.
+constexpr float kHillFade = 30;
+
+float smooth(float t) {
+    return t * t * (3 - 2 * t);
+}
+
+}  // namespace
+
 float flatGroundFraction(const TerrainSpec& spec) {
     return -spec.corner.y / spec.size.y;
 }
 
-SiteTerrainMaps generateSiteTerrain(const SiteData& data) {
-    const TerrainSpec& t = data.terrain;
+gw::Vec3 terrainCorner(const TerrainSpec& spec, const LevelSite& site) {
+    return site.origin + spec.corner;
+}
+
+float siteFlatRadius(const TerrainSpec& spec, const LevelSite& site) {
+    return site.flatRadius ? *site.flatRadius : spec.flatRadius;
+}
+
+const LevelSite& siteForLevel(const SiteData& data, int number) {
+    static const LevelSite bare;
+    if (data.levels.empty()) return bare;
+    if (number < 1 || static_cast<std::size_t>(number) > data.levels.size())
+        return data.levels.front();
+    return data.levels[static_cast<std::size_t>(number - 1)];
+}
+
+float shapedHeight(const SiteShape& s, float x, float z, float ground) {
+    // Into the shape's own frame: u across its width, v along its length.
+    const float c = std::cos(s.yaw * kDegrees), sn = std::sin(s.yaw * kDegrees);
+    const float dx = x - s.position.x, dz = z - s.position.z;
+    const float u = dx * c - dz * sn, v = dx * sn + dz * c;
+    const float outU = std::max(std::fabs(u) - s.width / 2, 0.0f);
+    const float outV = std::max(std::fabs(v) - s.length / 2, 0.0f);
+    const float out = std::sqrt(outU * outU + outV * outV);
+    if (out >= s.side) return ground;
+    float target = s.position.y;
+    if (s.kind == ShapeKind::Ramp) target += s.rise * std::clamp(v / s.length + 0.5f, 0.0f, 1.0f);
+    const float w = smooth(1 - out / s.side);
+    return ground + (target - ground) * w;
+}
+
+SiteTerrainMaps generateSiteTerrain(const TerrainSpec& t, const LevelSite& site) {
     SiteTerrainMaps m;
     m.resolution = t.resolution;
-    m.heights.assign(static_cast<std::size_t>(t.resolution) * t.resolution, 0);
+    const auto n = static_cast<std::size_t>(t.resolution);
+    m.heights.assign(n * n, 0);
     const float base = flatGroundFraction(t);
     const float amp = t.relief / t.size.y;
     const float ph = static_cast<float>(t.seed % 1000) * 0.37f;
-    const float cell = t.size.x / static_cast<float>(t.resolution - 1);
-    const auto n = static_cast<std::size_t>(t.resolution);
-    // The hills' separable factors, once per column and per row.
+    const gw::Vec3 corner = terrainCorner(t, site);
+    const float cellX = t.size.x / static_cast<float>(t.resolution - 1);
+    const float cellZ = t.size.z / static_cast<float>(t.resolution - 1);
+    const float flatRadius = siteFlatRadius(t, site);
+    // The hills' separable factors, once per column and per row (in world metres, so the hills
+    // are the same wherever a site's terrain is laid).
     std::vector<float> xs(n), zs(n), sinX(n), cosZ(n);
-    for (int i = 0; i < t.resolution; ++i) {
-        const auto k = static_cast<std::size_t>(i);
-        xs[k] = t.corner.x + i * cell;
-        zs[k] = t.corner.z + i * (t.size.z / (t.resolution - 1));
-        sinX[k] = std::sin(xs[k] / 23.0f + ph);
-        cosZ[k] = std::cos(zs[k] / 29.0f - ph);
+    for (std::size_t i = 0; i < n; ++i) {
+        xs[i] = corner.x + static_cast<float>(i) * cellX;
+        zs[i] = corner.z + static_cast<float>(i) * cellZ;
+        sinX[i] = std::sin(xs[i] / 23.0f + ph);
+        cosZ[i] = std::cos(zs[i] / 29.0f - ph);
     }
-    // Farther than `reach` from every site the hills stand at full height, so a row only looks
-    // at the sites within `reach` of it along Z (the others are farther than that anyway).
-    const float reach = t.flatRadius + 31.0f;
-    const float reachSquared = reach * reach;
-    const bool prune = reach - t.flatRadius > 30.5f;  // a radius too large to add 31 m to: none
-    std::vector<const LevelSite*> near;
     for (std::size_t row = 0; row < n; ++row) {
-        const float z = zs[row];
-        near.clear();
-        for (const auto& l : data.levels)
-            if (!prune || std::fabs(z - l.origin.z) < reach) near.push_back(&l);
+        const float dz = zs[row] - site.origin.z;
         for (std::size_t col = 0; col < n; ++col) {
-            const float x = xs[col];
-            // The nearest site by squared distance: the root of the least square is the least
-            // root, so one root per cell gives the same distance.
-            float nearest = 1e9f;
-            bool farFromAll = false;
-            if (!data.levels.empty()) {
-                float least = std::numeric_limits<float>::infinity();
-                for (const LevelSite* l : near) {
-                    float dx = x - l->origin.x, dz = z - l->origin.z;
-                    least = std::min(least, dx * dx + dz * dz);
-                }
-                if (prune && least >= reachSquared)
-                    farFromAll = true;
-                else
-                    nearest = std::min(nearest, std::sqrt(least));
-            }
-            // Hills fade in over 30 m beyond each site's flat radius.
-            float w = farFromAll ? 1.0f : std::clamp((nearest - t.flatRadius) / 30.0f, 0.0f, 1.0f);
+            const float dx = xs[col] - site.origin.x;
+            const float w =
+                std::clamp((std::sqrt(dx * dx + dz * dz) - flatRadius) / kHillFade, 0.0f, 1.0f);
             float& h = m.heights[row * n + col];
             if (w == 0) {
                 h = base;  // flat site ground: no hills to add
                 continue;
             }
-            float hills = sinX[col] * cosZ[row] + 0.5f * std::sin((x + z) / 11.0f);
+            const float hills =
+                sinX[col] * cosZ[row] + 0.5f * std::sin((xs[col] + zs[row]) / 11.0f);
             h = base + amp * w * hills;
         }
+    }
+    // The site's shapes, in order, each only over the cells it reaches.
+    for (const SiteShape& s : site.shapes) {
+        const float reach = std::hypot(s.width, s.length) / 2 + s.side;
+        const float x0 = site.origin.x + s.position.x - reach - corner.x;
+        const float z0 = site.origin.z + s.position.z - reach - corner.z;
+        const auto first = [&](float metres, float cell) {
+            return static_cast<std::size_t>(
+                std::clamp(std::floor(metres / cell), 0.0f, static_cast<float>(n - 1)));
+        };
+        const std::size_t c0 = first(x0, cellX), c1 = first(x0 + 2 * reach + cellX, cellX);
+        const std::size_t r0 = first(z0, cellZ), r1 = first(z0 + 2 * reach + cellZ, cellZ);
+        for (std::size_t row = r0; row <= r1; ++row)
+            for (std::size_t col = c0; col <= c1; ++col) {
+                float& h = m.heights[row * n + col];
+                const float metres = (h - base) * t.size.y;
+                const float shaped =
+                    shapedHeight(s, xs[col] - site.origin.x, zs[row] - site.origin.z, metres);
+                h = std::clamp(base + shaped / t.size.y, 0.0f, 1.0f);
+            }
     }
     m.alphaWidth = m.alphaHeight = t.resolution - 1;
     m.layers = t.paintLayers;

@@ -1,5 +1,7 @@
-// The gameplay terrain, generated from the level data: gentle hills, flat ground around every
-// level's site, and paint layers (layer 0 grass, layer 1 dug earth, layer 2 gravel, ...).
+// The terrain of the level being played, generated from the level data: a square around the
+// level's site, flat ground around its origin, gentle hills beyond, the site's own shapes of
+// the ground (pits, embankments, ramps), and paint layers (layer 0 grass, layer 1 dug earth,
+// layer 2 gravel, ...).
 #pragma once
 
 #include <vector>
@@ -15,7 +17,19 @@ struct SiteTerrainMaps {
 
 // The height fraction of flat site ground: the terrain's corner sits below y = 0 by this much.
 float flatGroundFraction(const TerrainSpec& spec);
-SiteTerrainMaps generateSiteTerrain(const SiteData& data);
+// World position of the terrain's corner when `site` is played.
+gw::Vec3 terrainCorner(const TerrainSpec& spec, const LevelSite& site);
+// Metres around the site's origin kept flat.
+float siteFlatRadius(const TerrainSpec& spec, const LevelSite& site);
+// The terrain of one level's site.
+SiteTerrainMaps generateSiteTerrain(const TerrainSpec& spec, const LevelSite& site);
+// The site of level `number` (the first level's for a number out of range; a bare site at the
+// world's origin when there are no levels).
+const LevelSite& siteForLevel(const SiteData& data, int number);
+
+// Height in metres above the site's flat ground that a shape gives the point (x, z) of the
+// site's plane, blended over `ground`, the height there before the shape.
+float shapedHeight(const SiteShape& shape, float x, float z, float ground);
 
 // Stamps the excavator digs with (even sizes, so a stamp centred on a cell stays symmetric):
 // a crater of height offsets (negative fractions) and a paint mask of dug earth.

@@ -63,7 +63,10 @@ void Digg::Update() {
     engine().log("isdig : True");
     const int w = DiggTexture.width;
     const int h = DiggTexture.height;
-    const Block b = BlockAt(ExcavatorDiging::hitPoint, tData->size(), xRes, yRes, w, h);
+    // The hit point is a world position; the map starts at the terrain's corner, where this
+    // object (the terrain's) stands.
+    const gw::Vec3 hit = ExcavatorDiging::hitPoint - transform().position();
+    const Block b = BlockAt(hit, tData->size(), xRes, yRes, w, h);
     if (b.width <= 0 || b.height <= 0) return;
     gw::HeightBlock heights = tData->getHeights(b.x, b.y, b.width, b.height);
     const std::size_t pixels = craterData.size();

@@ -31,7 +31,7 @@ public:
     };
 
     // Where a stamp of w x h pixels centred on `point` lands on a map of xRes x yRes cells
-    // spread over a terrain of `size` (world units; the terrain's corner at the world origin).
+    // spread over a terrain of `size` (world units; `point` measured from the terrain's corner).
     // The block is always inside the map, also for odd stamp sizes.
     static Block BlockAt(gw::Vec3 point, gw::Vec3 size, int xRes, int yRes, int w, int h);
 

@@ -25,27 +25,26 @@ using autopilot::Mode;
 struct Case {
     int level;
     Mode mode;
-    // Game seconds a careful player needs at most, the parking scene (6.9 s) included.
-    double budget;
 };
 
-// Trucks: about 20 s of route; the tracked excavator crawls at about 1.4 m/s; digging is one
-// load; hauling is the route plus tipping the bed and the 4 s until the level is done; the
-// stone is dug out, lifted, swung over the dumper and lowered.
+// Held to the game seconds a careful player needs (the parking scene included), as the level
+// data states them per level: the trucks' routes grow from 150 to 600 m, the tracked excavator
+// crawls at under 2 m/s, digging is one load, hauling is the route plus tipping the bed and the
+// 4 s until the level is done, the stone is dug out, lifted, swung over the dumper and lowered.
 const Case kCases[] = {
-    {1, Mode::Career, 45},  {2, Mode::Career, 95},  {3, Mode::Career, 25},  {4, Mode::Career, 45},
-    {5, Mode::Career, 95},  {6, Mode::Career, 45},  {7, Mode::Career, 25},  {8, Mode::Career, 45},
-    {9, Mode::Career, 95},  {10, Mode::Career, 45}, {11, Mode::Career, 45}, {12, Mode::Career, 40},
-    {13, Mode::Career, 45}, {14, Mode::Career, 45}, {15, Mode::Career, 45}, {1, Mode::Rain, 45},
-    {2, Mode::Rain, 95},    {3, Mode::Rain, 25},    {4, Mode::Rain, 45},    {5, Mode::Rain, 95},
-    {6, Mode::Rain, 45},    {7, Mode::Rain, 25},    {8, Mode::Rain, 45},    {9, Mode::Rain, 95},
-    {10, Mode::Rain, 45},   {11, Mode::Rain, 45},   {13, Mode::Rain, 45},   {14, Mode::Rain, 45},
-    {15, Mode::Rain, 45},
+    {1, Mode::Career},  {2, Mode::Career},  {3, Mode::Career},  {4, Mode::Career},
+    {5, Mode::Career},  {6, Mode::Career},  {7, Mode::Career},  {8, Mode::Career},
+    {9, Mode::Career},  {10, Mode::Career}, {11, Mode::Career}, {12, Mode::Career},
+    {13, Mode::Career}, {14, Mode::Career}, {15, Mode::Career}, {1, Mode::Rain},
+    {2, Mode::Rain},    {3, Mode::Rain},    {4, Mode::Rain},    {5, Mode::Rain},
+    {6, Mode::Rain},    {7, Mode::Rain},    {8, Mode::Rain},    {9, Mode::Rain},
+    {10, Mode::Rain},   {11, Mode::Rain},   {13, Mode::Rain},   {14, Mode::Rain},
+    {15, Mode::Rain},
 };
 
 void PrintTo(const Case& c, std::ostream* os) {
-    *os << "level " << c.level << " " << autopilot::modeName(c.mode) << ", budget " << c.budget
-        << " s";
+    *os << "level " << c.level << " " << autopilot::modeName(c.mode) << ", budget "
+        << autopilot::budgetFor(c.level) << " s";
 }
 
 class OperatorWins : public ::testing::TestWithParam<Case> {};
@@ -54,7 +53,7 @@ TEST_P(OperatorWins, TheLevelThroughThePlayersControls) {
     const Case& c = GetParam();
     autopilot::Outcome o = autopilot::playIsolated({c.level, c.mode});
     EXPECT_TRUE(o.won) << o.why;
-    EXPECT_LE(o.gameTime, c.budget);
+    EXPECT_LE(o.gameTime, autopilot::budgetFor(c.level));
     EXPECT_EQ(o.attempts, 1) << "a careful player wins at the first attempt";
     RecordProperty("game_seconds", std::to_string(o.gameTime));
 }

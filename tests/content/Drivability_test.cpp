@@ -1,13 +1,14 @@
 // Every driving level can be finished at the wheel: a simple driver that only presses the
 // on-screen race and turn buttons of a phone, aiming at the visible checkpoint and then the
-// parking zone, reaches the parking scene and completes the level within a reasonable time of
-// game play, without ever touching the water beside the route.
+// parking zone, reaches the parking scene and completes the level within the game time the
+// level data states for a careful player, without ever touching the water beside the route.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
 #include "GameWorld.h"
+#include "autopilot/Autopilot.h"
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/reflect.h"
@@ -16,8 +17,8 @@
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
-// A person needs 20 to 90 s for a route; the driver below is no faster than a careful one.
-constexpr double kLongestDrive = 90;
+// The parking scene at the end takes this much of a level's game time.
+constexpr double kParkingScene = 6.9;
 
 struct Case {
     int level;
@@ -112,16 +113,17 @@ TEST_P(Drivability, ADriverOnTheButtonsCompletesTheLevel) {
     Driver driver(e, c);
     gw::GameObject* complete = e.find("HUDCanvas")->findChild("GameCompleteDialoge");
     gw::GameObject* fail = e.find("HUDCanvas")->findChild("GameFailDialoge");
+    // The driver below is no faster than a careful player.
+    const double budget = autopilot::budgetFor(c.level);
     double t = 0;
-    for (; t < kLongestDrive + 7 && !complete->activeSelf() && !fail->activeSelf(); t += kFrame) {
+    for (; t < budget + 1 && !complete->activeSelf() && !fail->activeSelf(); t += kFrame) {
         driver.steer();
         e.runFrames(1, kFrame);
     }
     EXPECT_FALSE(fail->activeSelf()) << "drove into a failure at " << t << " s";
     EXPECT_TRUE(complete->activeSelf()) << "not finished after " << t << " s";
-    // The parking scene takes 6.9 s of the time.
-    EXPECT_LE(t - 6.9, kLongestDrive);
-    RecordProperty("drive_seconds", std::to_string(t - 6.9));
+    EXPECT_LE(t, budget);
+    RecordProperty("drive_seconds", std::to_string(t - kParkingScene));
     EXPECT_EQ(e.store().getInt("levelno"), c.level == 15 ? 1 : c.level + 1);
 }
 

@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "GameWorld.h"
@@ -165,37 +167,60 @@ bool insideZoneXZ(gw::Vec3 p, const SiteZone& z, float margin) {
            std::fabs(p.z - z.position.z) < z.size.z / 2 + margin;
 }
 
-TEST(GameScenes, RoutesLieOnFlatDryGroundInsideTheTerrain) {
+// A truck climbs this grade along a leg of its route (the level data's ramps are at most 1 in 4;
+// the sampled terrain may read a little steeper where a ramp meets the ground).
+constexpr float kClimbableGrade = 0.27f;
+
+TEST(GameScenes, RoutesLieOnDryDrivableGroundInsideTheTerrain) {
     auto r = loadSiteData(defaultSiteDataPath());
     ASSERT_TRUE(r.ok()) << r.error;
     const TerrainSpec& t = r.data.terrain;
-    SiteTerrainMaps maps = generateSiteTerrain(r.data);
-    const float flat = flatGroundFraction(t);
-    auto groundFraction = [&](gw::Vec3 world) {
-        float u = (world.x - t.corner.x) / t.size.x, v = (world.z - t.corner.z) / t.size.z;
-        int col = static_cast<int>(std::lround(u * static_cast<float>(t.resolution - 1)));
-        int row = static_cast<int>(std::lround(v * static_cast<float>(t.resolution - 1)));
-        return maps.heights[static_cast<std::size_t>(row) * t.resolution + col];
-    };
     for (const LevelSite& l : r.data.levels) {
         SCOPED_TRACE("level " + std::to_string(l.number));
-        std::vector<gw::Vec3> path{l.start.position};
-        path.insert(path.end(), l.checkpoints.begin(), l.checkpoints.end());
-        if (l.parking) path.push_back(l.parking->position);
+        const SiteTerrainMaps maps = generateSiteTerrain(t, l);
+        const gw::Vec3 corner = terrainCorner(t, l);
+        // Metres above the site's flat ground at a point of the site, between the samples.
+        auto ground = [&](gw::Vec3 local) {
+            const float n1 = static_cast<float>(t.resolution - 1);
+            float u = (l.origin.x + local.x - corner.x) / t.size.x * n1;
+            float v = (l.origin.z + local.z - corner.z) / t.size.z * n1;
+            int c = std::clamp(static_cast<int>(u), 0, t.resolution - 2);
+            int w = std::clamp(static_cast<int>(v), 0, t.resolution - 2);
+            float fu = u - static_cast<float>(c), fv = v - static_cast<float>(w);
+            auto at = [&](int row, int col) {
+                return maps.heights[static_cast<std::size_t>(row) * t.resolution + col];
+            };
+            float h = (at(w, c) * (1 - fu) + at(w, c + 1) * fu) * (1 - fv) +
+                      (at(w + 1, c) * (1 - fu) + at(w + 1, c + 1) * fu) * fv;
+            return corner.y + h * t.size.y - l.origin.y;
+        };
+        // The route's markers stand this far above the ground: the start pose, the
+        // checkpoints' triggers, the parking zone.
+        std::vector<std::pair<gw::Vec3, float>> path{{l.start.position, 0.5f}};
+        for (gw::Vec3 c : l.checkpoints) path.push_back({c, 1.0f});
+        if (l.parking) path.push_back({l.parking->position, 1.5f});
         for (std::size_t i = 0; i < path.size(); ++i) {
-            gw::Vec3 p = l.origin + path[i];
-            ASSERT_GT(p.x, t.corner.x);
-            ASSERT_LT(p.x, t.corner.x + t.size.x);
-            ASSERT_GT(p.z, t.corner.z);
-            ASSERT_LT(p.z, t.corner.z + t.size.z);
-            EXPECT_NEAR(groundFraction(p) * t.size.y, flat * t.size.y, 0.1f) << "point " << i;
+            gw::Vec3 p = path[i].first;
+            gw::Vec3 w = l.origin + p;
+            ASSERT_GT(w.x, corner.x);
+            ASSERT_LT(w.x, corner.x + t.size.x);
+            ASSERT_GT(w.z, corner.z);
+            ASSERT_LT(w.z, corner.z + t.size.z);
+            EXPECT_NEAR(ground(p), p.y - path[i].second, 0.3f) << "point " << i;
             if (i == 0) continue;
-            gw::Vec3 a = path[i - 1], b = path[i];
-            for (int s = 0; s <= 100; ++s) {
-                gw::Vec3 q = a + (b - a) * (static_cast<float>(s) / 100.0f);
+            gw::Vec3 a = path[i - 1].first, b = p;
+            const float len = std::hypot(b.x - a.x, b.z - a.z);
+            const int steps = std::max(1, static_cast<int>(len));
+            float was = ground(a);
+            for (int s = 1; s <= steps; ++s) {
+                gw::Vec3 q = a + (b - a) * (static_cast<float>(s) / static_cast<float>(steps));
                 for (const SiteZone& water : l.water)
                     EXPECT_FALSE(insideZoneXZ(q, water, kVehicleHalfWidth))
                         << "leg " << i << " runs through water";
+                const float now = ground(q);
+                EXPECT_LE(std::fabs(now - was) / (len / static_cast<float>(steps)), kClimbableGrade)
+                    << "leg " << i << " too steep at " << s << " m";
+                was = now;
             }
         }
     }

@@ -87,22 +87,23 @@ bool sameShape(const std::vector<Flat>& a, const std::vector<Flat>& b) {
     return false;
 }
 
-// Ground height in world metres at a world point (nearest sample).
+// Ground height in world metres at a world point of a level's terrain (nearest sample).
 struct Ground {
     const TerrainSpec& spec;
     const SiteTerrainMaps& maps;
+    gw::Vec3 corner;
     bool inside(float x, float z) const {
-        return x >= spec.corner.x && z >= spec.corner.z && x <= spec.corner.x + spec.size.x &&
-               z <= spec.corner.z + spec.size.z;
+        return x >= corner.x && z >= corner.z && x <= corner.x + spec.size.x &&
+               z <= corner.z + spec.size.z;
     }
     float at(float x, float z) const {
         const int n = maps.resolution;
-        const int col = static_cast<int>(std::lround((x - spec.corner.x) / spec.size.x * (n - 1)));
-        const int row = static_cast<int>(std::lround((z - spec.corner.z) / spec.size.z * (n - 1)));
+        const int col = static_cast<int>(std::lround((x - corner.x) / spec.size.x * (n - 1)));
+        const int row = static_cast<int>(std::lround((z - corner.z) / spec.size.z * (n - 1)));
         const std::size_t i =
             static_cast<std::size_t>(std::clamp(row, 0, n - 1)) * static_cast<std::size_t>(n) +
             static_cast<std::size_t>(std::clamp(col, 0, n - 1));
-        return spec.corner.y + maps.heights[i] * spec.size.y;
+        return corner.y + maps.heights[i] * spec.size.y;
     }
 };
 
@@ -112,17 +113,20 @@ protected:
         auto r = loadSiteData(defaultSiteDataPath());
         ASSERT_TRUE(r.ok()) << r.error;
         data_ = new SiteData(r.data);
-        maps_ = new SiteTerrainMaps(generateSiteTerrain(*data_));
+        maps_ = new std::vector<SiteTerrainMaps>;
+        for (const LevelSite& l : data_->levels)
+            maps_->push_back(generateSiteTerrain(data_->terrain, l));
     }
     static void TearDownTestSuite() {
         delete data_;
         delete maps_;
     }
     static SiteData* data_;
-    static SiteTerrainMaps* maps_;
+    // The terrain of each level's site, in level order.
+    static std::vector<SiteTerrainMaps>* maps_;
 };
 SiteData* ShippedLevels::data_ = nullptr;
-SiteTerrainMaps* ShippedLevels::maps_ = nullptr;
+std::vector<SiteTerrainMaps>* ShippedLevels::maps_ = nullptr;
 
 TEST(RouteShapes, TheComparisonSeesThroughMovesTurnsAndMirrors) {
     const std::vector<Flat> zigzag{{0, 0}, {0, 20}, {-25, 40}, {-25, 65}, {5, 80}};
@@ -214,8 +218,9 @@ TEST_F(ShippedLevels, NoPropStandsOnTheRouteOrInAZone) {
 }
 
 TEST_F(ShippedLevels, EveryPropStandsOnTheGround) {
-    const Ground ground{data_->terrain, *maps_};
     for (const LevelSite& l : data_->levels) {
+        const Ground ground{data_->terrain, (*maps_)[static_cast<std::size_t>(l.number - 1)],
+                            terrainCorner(data_->terrain, l)};
         for (std::size_t i = 0; i < l.props.size(); ++i) {
             const SiteProp& p = l.props[i];
             SCOPED_TRACE("level " + std::to_string(l.number) + " prop " + std::to_string(i + 1));

@@ -38,6 +38,7 @@ TEST(SiteData, ShippedFileHasEveryLevelWithARouteAndItsZones) {
             EXPECT_TRUE(l.extraVehicle.has_value());
         }
         withWater += l.water.empty() ? 0 : 1;
+        EXPECT_TRUE(l.budget.has_value()) << "every level states its budget";
     }
     EXPECT_GE(withWater, 3);
     EXPECT_TRUE(r.data.levels[11].stoneZone.has_value());
@@ -224,6 +225,86 @@ TEST(SiteData, PropsReadTheirKindPoseAndSize) {
         EXPECT_EQ(propKindFromName(propKindName(k)), k) << propKindName(k);
 }
 
+// The shapes of the ground: each kind reads back, and a bad entry is one line naming it. The
+// terrain of these cases spans 5 m below the site's ground to 15 m above it.
+TEST(SiteData, ShapesReadBackAndBadOnesNameTheEntry) {
+    auto withShapes = [](const std::string& shapes, const std::string& extra = {}) {
+        const std::string level =
+            R"({"number":1,"origin":[0,0,0],"start":{"position":[0,0,0]},"checkpoints":[[0,0,0]],)"
+            R"("shapes":)" +
+            shapes + extra + "}";
+        return withLevels(validLevels(15, level.c_str()));
+    };
+    auto good = parseSiteData(
+        withShapes(R"([{"kind":"pit","position":[1,-4,2],"width":20,"length":10,"yaw":15},)"
+                   R"({"kind":"ramp","position":[0,0,-10],"width":6,"length":20,"rise":-4,)"
+                   R"("side":3},{"kind":"embankment","position":[5,2,5],"width":4,"length":30}])",
+                   R"(,"flatRadius":40)"),
+        "levels.json");
+    ASSERT_TRUE(good.ok()) << good.error;
+    const LevelSite& l = good.data.levels[0];
+    ASSERT_EQ(l.shapes.size(), 3u);
+    EXPECT_EQ(l.shapes[0].kind, ShapeKind::Pit);
+    EXPECT_EQ(l.shapes[0].position, (gw::Vec3{1, -4, 2}));
+    EXPECT_EQ(l.shapes[0].yaw, 15);
+    EXPECT_EQ(l.shapes[1].kind, ShapeKind::Ramp);
+    EXPECT_EQ(l.shapes[1].rise, -4);
+    EXPECT_EQ(l.shapes[1].side, 3);
+    EXPECT_EQ(l.shapes[2].kind, ShapeKind::Embankment);
+    EXPECT_EQ(l.flatRadius, 40.0f);
+    EXPECT_FALSE(good.data.levels[1].flatRadius.has_value());
+    for (ShapeKind k : {ShapeKind::Pit, ShapeKind::Embankment, ShapeKind::Ramp})
+        EXPECT_EQ(shapeKindFromName(shapeKindName(k)), k) << shapeKindName(k);
+
+    const BadCase cases[] = {
+        {"not a list", R"({})", "levels.json: levels[0].shapes: expected a list of shapes"},
+        {"no kind", R"([{"position":[0,0,0],"width":1,"length":1}])",
+         "levels.json: levels[0].shapes[0].kind: missing"},
+        {"an unknown kind", R"([{"kind":"volcano","position":[0,0,0],"width":1,"length":1}])",
+         "levels.json: levels[0].shapes[0].kind: unknown kind \"volcano\""},
+        {"no width", R"([{"kind":"pit","position":[0,-1,0],"length":1}])",
+         "levels.json: levels[0].shapes[0].width: missing"},
+        {"a length of 0", R"([{"kind":"pit","position":[0,-1,0],"width":1,"length":0}])",
+         "levels.json: levels[0].shapes[0].length: must be positive"},
+        {"wider than a site", R"([{"kind":"pit","position":[0,-1,0],"width":501,"length":1}])",
+         "levels.json: levels[0].shapes[0].width: at most 500 m"},
+        {"a side of -1",
+         R"([{"kind":"embankment","position":[0,1,0],"width":1,"length":1,"side":-1}])",
+         "levels.json: levels[0].shapes[0].side: must be positive"},
+        {"below the floor", R"([{"kind":"pit","position":[0,-6,0],"width":1,"length":1}])",
+         "levels.json: levels[0].shapes[0].position[1]: below the terrain's floor"},
+        {"above the top", R"([{"kind":"embankment","position":[0,16,0],"width":1,"length":1}])",
+         "levels.json: levels[0].shapes[0].position[1]: above the terrain's top"},
+        {"a ramp with no rise", R"([{"kind":"ramp","position":[0,0,0],"width":1,"length":8}])",
+         "levels.json: levels[0].shapes[0].rise: missing"},
+        {"a ramp too steep",
+         R"([{"kind":"ramp","position":[0,0,0],"width":1,"length":8,"rise":2.5}])",
+         "levels.json: levels[0].shapes[0].rise: too steep to drive (at most 1 m in 4 of its "
+         "length)"},
+        {"a ramp down through the floor",
+         R"([{"kind":"ramp","position":[0,0,0],"width":1,"length":40,"rise":-6}])",
+         "levels.json: levels[0].shapes[0].rise: below the terrain's floor"},
+        {"a pit that rises",
+         R"([{"kind":"pit","position":[0,-1,0],"width":1,"length":1,"rise":1}])",
+         "levels.json: levels[0].shapes[0].rise: only a ramp rises"},
+    };
+    for (const BadCase& c : cases) {
+        auto r = parseSiteData(withShapes(c.text), "levels.json");
+        EXPECT_EQ(r.error, c.error) << c.what;
+        EXPECT_TRUE(r.data.levels.empty()) << c.what;
+    }
+    auto r = parseSiteData(withShapes("[]", R"(,"flatRadius":-1)"), "levels.json");
+    EXPECT_EQ(r.error, "levels.json: levels[0].flatRadius: must not be negative");
+    for (const char* budget : {"0", "3601", "-5"}) {
+        r = parseSiteData(withShapes("[]", std::string(R"(,"budget":)") + budget), "levels.json");
+        EXPECT_EQ(r.error, "levels.json: levels[0].budget: expected seconds from 0 to 3600");
+    }
+    r = parseSiteData(withShapes("[]", R"(,"budget":95.5)"), "levels.json");
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(r.data.levels[0].budget, 95.5f);
+    EXPECT_FALSE(r.data.levels[1].budget.has_value());
+}
+
 // Only a regular file of a bounded size is read: a folder, a device or a pipe is named for what
 // it is instead of being read as JSON (or read without end).
 TEST(SiteData, OnlyARegularFileOfBoundedSizeIsRead) {
@@ -240,52 +321,82 @@ TEST(SiteData, OnlyARegularFileOfBoundedSizeIsRead) {
     std::filesystem::remove_all(dir);
 }
 
-// The heights as first written: the distance to every site from every cell. The generator
-// takes short cuts and must still give exactly these heights.
-std::vector<float> referenceHeights(const SiteData& data) {
-    const TerrainSpec& t = data.terrain;
+// The heights as first written: the distance to the site from every cell, the hills, then every
+// shape over every cell. The generator takes short cuts and must still give exactly these.
+std::vector<float> referenceHeights(const TerrainSpec& t, const LevelSite& site) {
     std::vector<float> h(static_cast<std::size_t>(t.resolution) * t.resolution, 0);
     const float base = flatGroundFraction(t);
     const float amp = t.relief / t.size.y;
     const float ph = static_cast<float>(t.seed % 1000) * 0.37f;
-    const float cell = t.size.x / static_cast<float>(t.resolution - 1);
+    const gw::Vec3 corner = site.origin + t.corner;
+    const float radius = site.flatRadius ? *site.flatRadius : t.flatRadius;
     for (int row = 0; row < t.resolution; ++row)
         for (int col = 0; col < t.resolution; ++col) {
-            float x = t.corner.x + col * cell,
-                  z = t.corner.z + row * (t.size.z / (t.resolution - 1));
-            float nearest = 1e9f;
-            for (const auto& l : data.levels) {
-                float dx = x - l.origin.x, dz = z - l.origin.z;
-                nearest = std::min(nearest, std::sqrt(dx * dx + dz * dz));
-            }
-            float w = std::clamp((nearest - t.flatRadius) / 30.0f, 0.0f, 1.0f);
+            float x = corner.x + col * (t.size.x / (t.resolution - 1)),
+                  z = corner.z + row * (t.size.z / (t.resolution - 1));
+            float dx = x - site.origin.x, dz = z - site.origin.z;
+            float w = std::clamp((std::sqrt(dx * dx + dz * dz) - radius) / 30.0f, 0.0f, 1.0f);
             float hills = std::sin(x / 23.0f + ph) * std::cos(z / 29.0f - ph) +
                           0.5f * std::sin((x + z) / 11.0f);
-            h[static_cast<std::size_t>(row) * t.resolution + col] = base + amp * w * hills;
+            float v = w == 0 ? base : base + amp * w * hills;
+            for (const SiteShape& s : site.shapes)
+                v = std::clamp(base + shapedHeight(s, dx, dz, (v - base) * t.size.y) / t.size.y,
+                               0.0f, 1.0f);
+            h[static_cast<std::size_t>(row) * t.resolution + col] = v;
         }
     return h;
 }
 
-TEST(SiteTerrain, HeightsAreExactlyThoseOfTheDistanceToEverySite) {
+TEST(SiteTerrain, HeightsAreExactlyThoseOfTheSiteAndItsShapes) {
     auto r = loadSiteData(defaultSiteDataPath());
     ASSERT_TRUE(r.ok()) << r.error;
+    SiteShape pit;
+    pit.kind = ShapeKind::Pit;
+    pit.position = {30, -6, 10};
+    pit.width = 40;
+    pit.length = 25;
+    pit.yaw = 30;
+    SiteShape ramp;
+    ramp.kind = ShapeKind::Ramp;
+    ramp.position = {30, 0, -20};
+    ramp.length = 30;
+    ramp.width = 7;
+    ramp.rise = -6;
+    ramp.yaw = 30;
+    ramp.side = 4;
+    SiteShape bank;
+    bank.kind = ShapeKind::Embankment;
+    bank.position = {-200, 25, 200};  // over the terrain's edge and clamped at its top
+    bank.width = 90;
+    bank.length = 90;
     struct Case {
         const char* what;
-        std::function<void(SiteData&)> change;
+        int level;
+        std::function<void(TerrainSpec&, LevelSite&)> change;
     };
     const std::vector<Case> cases = {
-        {"the game's sites", [](SiteData&) {}},
-        {"no sites", [](SiteData& d) { d.levels.clear(); }},
-        {"a small flat radius", [](SiteData& d) { d.terrain.flatRadius = 3; }},
-        {"a radius wider than the terrain", [](SiteData& d) { d.terrain.flatRadius = 400; }},
-        {"a radius too large to add metres to", [](SiteData& d) { d.terrain.flatRadius = 1e9f; }},
+        {"the first level's site", 1, [](TerrainSpec&, LevelSite&) {}},
+        {"the last level's site", 15, [](TerrainSpec&, LevelSite&) {}},
+        {"a small flat radius", 4, [](TerrainSpec&, LevelSite& l) { l.flatRadius = 3; }},
+        {"a radius wider than the terrain", 6,
+         [](TerrainSpec&, LevelSite& l) { l.flatRadius = 400; }},
+        {"a radius too large to add metres to", 8,
+         [](TerrainSpec& t, LevelSite& l) {
+             t.flatRadius = 1e9f;
+             l.flatRadius.reset();
+         }},
+        {"a pit with a ramp down into it, a bank at the edge", 9,
+         [&](TerrainSpec&, LevelSite& l) {
+             l.shapes = {pit, ramp, bank};
+         }},
     };
     for (const Case& c : cases) {
-        SiteData d = r.data;
-        d.terrain.resolution = 257;
-        c.change(d);
-        const auto maps = generateSiteTerrain(d);
-        const auto want = referenceHeights(d);
+        TerrainSpec t = r.data.terrain;
+        t.resolution = 257;
+        LevelSite site = r.data.levels[static_cast<std::size_t>(c.level - 1)];
+        c.change(t, site);
+        const auto maps = generateSiteTerrain(t, site);
+        const auto want = referenceHeights(t, site);
         ASSERT_EQ(maps.heights.size(), want.size()) << c.what;
         std::size_t differing = 0;
         for (std::size_t i = 0; i < want.size(); ++i)
@@ -297,18 +408,15 @@ TEST(SiteTerrain, HeightsAreExactlyThoseOfTheDistanceToEverySite) {
 TEST(SiteTerrain, SitesAreFlatAndStampsAreEvenAndSymmetric) {
     auto r = loadSiteData(defaultSiteDataPath());
     ASSERT_TRUE(r.ok()) << r.error;
-    SiteData d = r.data;
-    d.terrain.resolution = 129;  // keep the test quick
-    auto maps = generateSiteTerrain(d);
-    const auto& t = d.terrain;
+    TerrainSpec t = r.data.terrain;
+    t.resolution = 129;  // keep the test quick
     float base = flatGroundFraction(t);
-    for (const auto& l : d.levels) {
-        int col =
-            static_cast<int>((l.origin.x - t.corner.x) / t.size.x * (t.resolution - 1) + 0.5f);
-        int row =
-            static_cast<int>((l.origin.z - t.corner.z) / t.size.z * (t.resolution - 1) + 0.5f);
-        EXPECT_FLOAT_EQ(maps.heights[static_cast<std::size_t>(row) * t.resolution + col], base)
-            << l.number;
+    for (const auto& l : r.data.levels) {
+        auto maps = generateSiteTerrain(t, l);
+        // The site's origin lies in the middle of its terrain, on flat ground.
+        const std::size_t middle = static_cast<std::size_t>(t.resolution / 2);
+        EXPECT_FLOAT_EQ(maps.heights[middle * t.resolution + middle], base) << l.number;
+        EXPECT_EQ(terrainCorner(t, l), l.origin + t.corner);
     }
     auto crater = makeCraterStamp(8, 0.01f);
     for (int r2 = 0; r2 < 8; ++r2)
