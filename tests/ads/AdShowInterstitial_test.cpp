@@ -22,13 +22,11 @@ protected:
 
     // Runs frame by frame, noting on the real clock when the panel goes up and comes down.
     void watch(double seconds) {
-        const int frames = static_cast<int>(std::lround(seconds / kDt));
-        for (int i = 0; i < frames; ++i) {
-            engine.frame(kDt);
+        gwtest::runSeconds(engine, seconds, kDt, [this] {
             const bool up = panel().activeSelf();
             if (up != panelUp) (up ? raised : lowered).push_back(engine.time().unscaledTime);
             panelUp = up;
-        }
+        });
     }
     // Asks for the ad break and notes whether the panel went up within the call.
     void request(bool mrec) {

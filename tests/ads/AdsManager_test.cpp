@@ -29,13 +29,13 @@ TEST_F(AdsManagerTest, InitialisesOnceWithTheKeyFromTheSettingsWithoutLoggingIt)
     run(2);
     const std::vector<std::string> start = {"Ad SDK initialized", "Load Rewarded Ad",
                                             "Banner ad loaded", "MRec Banner loaded"};
-    EXPECT_THAT(start, IsSubsetOf(lines));
+    EXPECT_THAT(start, IsSubsetOf(logs.lines));
     EXPECT_EQ(callTimes("initialize").size(), 1u);
     auto mrec = sdk().view(AdFormat::Mrec, ids().mrecAdUnitId);
     ASSERT_TRUE(mrec);
     EXPECT_EQ(mrec->position, gw::AdPosition::CenterLeft);
     EXPECT_FALSE(mrec->shown);
-    for (const std::string& line : lines)
+    for (const std::string& line : logs.lines)
         EXPECT_EQ(line.find(settings.ads.sdkKey.reveal()), std::string::npos) << line;
     for (const auto& call : adCalls)
         EXPECT_EQ(call.details.find(settings.ads.sdkKey.reveal()), std::string::npos);
@@ -394,10 +394,11 @@ TEST_P(AdsManagerLogTest, CallbacksWriteTheirExactLines) {
     launch();
     if (c.before) c.before(*this, sdk());
     run(2);
-    const std::size_t from = lines.size();
+    const std::size_t from = logs.lines.size();
     c.act(ads(), sdk());
     run(2);
-    std::vector<std::string> got(lines.begin() + static_cast<std::ptrdiff_t>(from), lines.end());
+    std::vector<std::string> got(logs.lines.begin() + static_cast<std::ptrdiff_t>(from),
+                                 logs.lines.end());
     // Only the game's own lines, in order; the stand-in's may come between.
     std::vector<std::string> mine;
     for (const auto& l : got)
@@ -436,8 +437,8 @@ class AdsManagerMrecStartTest : public AdsScene,
 TEST_P(AdsManagerMrecStartTest, TheMrecCreatedAtStartReportsItsLoad) {
     settings.standIn.fill[gw::adFormatIndex(AdFormat::Mrec)] = GetParam().fill;
     launchAndLoad();
-    EXPECT_THAT(lines, Contains(GetParam().line));
-    EXPECT_THAT(lines, Not(Contains(GetParam().never)));
+    EXPECT_THAT(logs.lines, Contains(GetParam().line));
+    EXPECT_THAT(logs.lines, Not(Contains(GetParam().never)));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,30 +15,22 @@
 #include "frontend/LevelSelectionScript.h"
 #include "platform/game_services.h"
 #include "platform/store.h"
+#include "tests/support/engine_test.h"
+#include "tests/support/recording.h"
+#include "tests/support/services.h"
 
 // A power of two, so the clocks add up exactly.
 inline constexpr double kDt = 1.0 / 64.0;
 
-class AdsScene : public testing::Test {
+class AdsScene : public gwtest::EngineTest {
 protected:
     enum Scene { kLaunch = 0, kMenu = 1, kLevelSelection = 2 };
 
     // Tests tune the stand-in before the scene starts through these.
-    gw::Settings settings = [] {
-        gw::Settings s = gw::Settings::defaults();
-        s.standIn.adInitSeconds = 0.5;
-        s.standIn.adLoadSeconds = 1.0;
-        s.standIn.adShowSecondsHeadless = 0.0;
-        return s;
-    }();
+    gw::Settings settings = gwtest::standInSettings(0.5, 1.0);
 
     void SetUp() override {
-        // Class-wide handles outlive a test's engine; start each test from an empty run.
-        AdsManager::instance.reset();
-        AdsManager::rewardonce = false;
-        AdShowInterstitial::instance.reset();
-        LevelSelectionScript::instance.reset();
-        engine.log().setSink([this](std::string_view line) { lines.emplace_back(line); });
+        EngineTest::SetUp();
         engine.trace().setListener([this](std::string_view kind, std::string_view details) {
             if (kind == "ad") adCalls.push_back({engine.time().time, std::string(details)});
             if (kind == "toast") toasts.emplace_back(details);
@@ -72,18 +64,10 @@ protected:
         run(2);
     }
 
-    void run(double seconds) {
-        const int frames = static_cast<int>(std::lround(seconds / kDt));
-        for (int i = 0; i < frames; ++i) engine.frame(kDt);
-    }
+    void run(double seconds) { gwtest::runSeconds(engine, seconds, kDt); }
     // Runs until `done` or `limit` seconds have passed; false on the limit.
-    template <class F>
-    bool runUntil(F done, double limit) {
-        for (double t = 0; t < limit; t += kDt) {
-            if (done()) return true;
-            engine.frame(kDt);
-        }
-        return done();
+    bool runUntil(const std::function<bool()>& done, double limit) {
+        return gwtest::runUntil(engine, done, limit, kDt);
     }
 
     gw::StandInAdsSdk& sdk() { return services->ads(); }
@@ -91,12 +75,9 @@ protected:
     const gw::AdSettings& ids() const { return settings.ads; }
 
     bool viewShown(gw::AdFormat format, const std::string& id) {
-        auto v = sdk().view(format, id);
-        return v && v->shown;
+        return gwtest::viewShown(sdk(), format, id);
     }
-    int linesEqual(std::string_view text) const {
-        return static_cast<int>(std::count(lines.begin(), lines.end(), text));
-    }
+    int linesEqual(std::string_view text) const { return static_cast<int>(logs.count(text)); }
     // Game times of the ad calls whose record is exactly `details`.
     std::vector<double> callTimes(std::string_view details) const {
         std::vector<double> out;
@@ -116,10 +97,9 @@ protected:
         std::string details;
     };
 
-    gw::Engine engine;
+    gwtest::LogLines logs{engine};
     // After the engine, so the services go first and the engine's teardown finds none.
     std::optional<gw::GameServices> services;
-    std::vector<std::string> lines;
     std::vector<AdCall> adCalls;
     std::vector<std::string> toasts;
     int launches = 0;

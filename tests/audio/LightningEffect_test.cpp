@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "platform/device.h"
+#include "tests/support/frames.h"
+#include "tests/support/scenes.h"
 
 namespace {
 
@@ -31,32 +33,32 @@ public:
             if (kind == "sound" && details == "thunder play clap")
                 thunders.push_back(engine.time().time);
         });
-        engine.scenes().add("Rain", [this, options](gw::Engine& e) {
-            auto& sky = e.createObject("sky");
-            light = &sky.addComponent<gw::Light>();
-            auto& storm = e.createObject("storm").addComponent<LightningEffect>();
-            storm.lightningLight = light;
-            storm.minStrikeDelay = options.minDelay;
-            storm.maxStrikeDelay = options.maxDelay;
-            if (options.thunder) {
-                auto& t = e.createObject("thunder").addComponent<gw::AudioSource>();
-                t.clip = gw::makeClip("clap", 2);
-                storm.thunderAudio = &t;
-            }
-            effect = &storm;
-        });
-        engine.loadSceneNow(0);
+        gwtest::loadScene(
+            engine,
+            [this, options](gw::Engine& e) {
+                auto& sky = e.createObject("sky");
+                light = &sky.addComponent<gw::Light>();
+                auto& storm = e.createObject("storm").addComponent<LightningEffect>();
+                storm.lightningLight = light;
+                storm.minStrikeDelay = options.minDelay;
+                storm.maxStrikeDelay = options.maxDelay;
+                if (options.thunder) {
+                    auto& t = e.createObject("thunder").addComponent<gw::AudioSource>();
+                    t.clip = gw::makeClip("clap", 2);
+                    storm.thunderAudio = &t;
+                }
+                effect = &storm;
+            },
+            "Rain");
     }
 
     void run(double seconds) {
-        const int frames = static_cast<int>(std::lround(seconds / kDt));
-        for (int i = 0; i < frames; ++i) {
-            engine.frame(kDt);
+        gwtest::runSeconds(engine, seconds, kDt, [this] {
             if (engine.time().frameCount == 1) startedAt = engine.time().time;
             const bool on = light->enabled();
             if (on != lit) (on ? ons : offs).push_back(engine.time().time);
             lit = on;
-        }
+        });
     }
 
     gw::Engine engine;

@@ -8,6 +8,7 @@
 
 #include "core/EventManager.h"
 #include "platform/store.h"
+#include "tests/support/scenes.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ protected:
         engine.trace().setListener([this](std::string_view kind, std::string_view details) {
             if (kind == "sound") sounds.emplace_back(details);
         });
-        engine.scenes().add("T", [this](gw::Engine& e) {
+        gwtest::loadScene(engine, [this](gw::Engine& e) {
             auto source = [&e](const char* name, float length, bool loop) {
                 auto& s = e.createObject(name).addComponent<gw::AudioSource>();
                 s.clip = gw::makeClip(std::string(name) + "-clip", length);
@@ -41,7 +42,6 @@ protected:
             manager->clickSound = gw::makeClip("click", 0.2f);
             manager->checkPointSound = gw::makeClip("chime", 0.5f);
         });
-        engine.loadSceneNow(0);
         engine.runFrames(1);
     }
 

@@ -17,6 +17,7 @@
 #include "autopilot/Autopilot.h"
 #include "harness/scenario_parser.h"
 #include "harness/scenario_runner.h"
+#include "tests/support/engine_test.h"
 
 namespace {
 
@@ -47,7 +48,8 @@ void PrintTo(const Case& c, std::ostream* os) {
         << autopilot::budgetFor(c.level) << " s";
 }
 
-class OperatorWins : public ::testing::TestWithParam<Case> {};
+// Each level starts from the class-wide values of a fresh run.
+class OperatorWins : public gwtest::FreshValuesTest, public ::testing::WithParamInterface<Case> {};
 
 TEST_P(OperatorWins, TheLevelThroughThePlayersControls) {
     const Case& c = GetParam();

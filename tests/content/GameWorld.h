@@ -11,6 +11,7 @@
 #include "platform/game_services.h"
 #include "platform/physics.h"
 #include "platform/settings.h"
+#include "tests/support/class_wide.h"
 
 struct GameWorld {
     gw::Engine engine;
@@ -18,6 +19,7 @@ struct GameWorld {
     gw::PhysicsWorld physics{engine};
 
     GameWorld() {
+        gwtest::resetClassWideValues();
         engine.log().setSink([](std::string_view) {});
         engine.device().setHeadless(true);
         registerGameScenes(engine);

@@ -1,6 +1,7 @@
 // The event bus: order of listeners, removal of the last matching pair, raises that change the
 // list or raise again, and listeners that come and go with their components and scenes.
 #include "core/EventManager.h"
+#include "tests/support/engine_test.h"
 
 #include <gtest/gtest.h>
 
@@ -52,13 +53,12 @@ public:
     }
 };
 
-struct EventBus : ::testing::Test {
-    gw::Engine engine;
+struct EventBus : gwtest::EngineTest {
     void SetUp() override {
+        EngineTest::SetUp();
         gHeard.clear();
-        BusObserver::onRaise = nullptr;
     }
-    void TearDown() override { BusObserver::onRaise = nullptr; }
+    void TearDown() override { EngineTest::TearDown(); }
 
     // A probe on an object of its own; `listen` makes it subscribe while enabled.
     BusProbe& probe(const std::string& label, bool listen = false) {

@@ -153,7 +153,7 @@ TEST_F(Outcome, OnlyTheFirstOutcomeOfALevelCounts) {
         store().setInt("cash", 0);
         store().setInt("rateuscount", 0);
         startWithOutcome(3);
-        raised.clear();
+        bus.clear();
         engine.setTimeScale(1);
         for (auto* ev : c.raises) ev->Raise();
         EXPECT_EQ(store().getInt("levelno"), c.levelnoAfter);
@@ -166,7 +166,7 @@ TEST_F(Outcome, OnlyTheFirstOutcomeOfALevelCounts) {
         EXPECT_FALSE(site.audio->activeSelf());
         // The rain is silenced once, by the outcome that counted.
         int silenced = 0;
-        for (auto& r : raised) silenced += r == "RainAndThunderSoundEvent false";
+        for (auto& r : bus.lines) silenced += r == "RainAndThunderSoundEvent false";
         EXPECT_EQ(silenced, 1);
     }
 }
@@ -266,7 +266,7 @@ TEST_F(Outcome, NoHandlerOfAnOldSceneRunsAfterASceneChange) {
     int menu = engine.scenes().add("Menu", [](gw::Engine&) {});
     engine.loadScene(menu);
     engine.runFrames(1);
-    raised.clear();
+    bus.clear();
     writes.clear();
 
     EventManager::GameCompleteEvent.Raise();
@@ -278,7 +278,7 @@ TEST_F(Outcome, NoHandlerOfAnOldSceneRunsAfterASceneChange) {
     EXPECT_TRUE(LevelNoWitness::seen.empty());
     EXPECT_EQ(engine.timeScale(), 1.0f);
     // Only the five raises themselves; no listener raised anything in turn.
-    EXPECT_EQ(raised.size(), 5u);
+    EXPECT_EQ(bus.lines.size(), 5u);
 
     // A vehicle of the new scene announced as the player's stays where it is.
     auto& parent = engine.createObject("MenuCars");

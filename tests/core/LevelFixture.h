@@ -18,6 +18,8 @@
 #include "platform/store.h"
 #include "platform/vehicle_kit.h"
 #include "sitework/DumperToolWorking.h"
+#include "tests/support/engine_test.h"
+#include "tests/support/recording.h"
 
 namespace levelfixture {
 
@@ -156,27 +158,21 @@ inline void buildSite(gw::Engine& e, Site& s, const SiteOptions& opt) {
     if (opt.after) opt.after(e);
 }
 
-// Resets what one test's level leaves in the class-wide values, and records the raises.
-struct LevelFlowTest : ::testing::Test {
-    gw::Engine engine;
+// Starts from the class-wide values of a fresh run (the task counters left over from "an earlier
+// level", which the setup must zero) and records the raises as "Name payload".
+struct LevelFlowTest : gwtest::EngineTest {
     Site site;
-    std::vector<std::string> raised;
+    gwtest::Recording bus;
 
     void SetUp() override {
-        LevelManager::instance.reset();
-        // Left over from "an earlier level": the setup must zero them.
+        EngineTest::SetUp();
         LevelManager::dumperTasks = 7;
         LevelManager::excavatorTasks = 7;
         LevelManager::dumperTotalTasks = 7;
         LevelManager::excavatorTotalTasks = 7;
         LevelManager::totalTasks = 7;
-        EventManager::saveVehicleIndex = 0;
-        BusObserver::onRaise = [this](std::string_view name, std::string_view payload) {
-            raised.push_back(payload.empty() ? std::string(name)
-                                             : std::string(name) + " " + std::string(payload));
-        };
+        bus.attach(engine, gwtest::Recording::Sources::busOnly(""));
     }
-    void TearDown() override { BusObserver::onRaise = nullptr; }
 
     gw::Store& store() { return engine.store(); }
 

@@ -166,10 +166,11 @@ TEST_P(LevelSetup, RaisesShowsPlacesAndCountsAsTheTableSays) {
     // The vehicle event of the fallback carries a random 0 or 1.
     int chosen = c.vehicle;
     if (c.vehicle == kRandom) {
-        ASSERT_GE(raised.size(), 2u);
-        ASSERT_TRUE(raised[1] == "VehicleChangeEvent 0" || raised[1] == "VehicleChangeEvent 1")
-            << raised[1];
-        chosen = raised[1].back() - '0';
+        ASSERT_GE(bus.lines.size(), 2u);
+        ASSERT_TRUE(bus.lines[1] == "VehicleChangeEvent 0" ||
+                    bus.lines[1] == "VehicleChangeEvent 1")
+            << bus.lines[1];
+        chosen = bus.lines[1].back() - '0';
     }
     Raises expected = {objective(c.text)};
     if (c.levelno == 12) {
@@ -177,7 +178,7 @@ TEST_P(LevelSetup, RaisesShowsPlacesAndCountsAsTheTableSays) {
     } else {
         expected = concat({expected, chosen >= 0 ? vehicle(chosen) : Raises{}, c.further});
     }
-    EXPECT_EQ(raised, expected);
+    EXPECT_EQ(bus.lines, expected);
 
     Names shown = c.shown;
     shown.insert("N_V_control");
@@ -318,7 +319,7 @@ TEST_F(LevelFlowTest, ALevelNumberBeyondTheLevelChildrenShowsNoSiteAndKeepsThePo
     SiteOptions opt;
     opt.levelChildren = 5;
     startLevel(7, opt);
-    EXPECT_EQ(raised, concat({{objective(kDig)}, vehicle(1), kToolControls}));
+    EXPECT_EQ(bus.lines, concat({{objective(kDig)}, vehicle(1), kToolControls}));
     for (auto* level : site.levels) EXPECT_FALSE(level->activeSelf()) << level->name();
     EXPECT_EQ(site.excavator->transform().localPosition(), (gw::Vec3{2, 0, 0}));
     EXPECT_EQ(site.dumper->transform().localPosition(), (gw::Vec3{1, 0, 0}));
@@ -331,9 +332,9 @@ TEST_F(LevelFlowTest, MissingListEntriesAreSkipped) {
     opt.emptyLists = true;
     for (int level : {11, 12, 13, 14, 15}) {
         SCOPED_TRACE(level);
-        raised.clear();
+        bus.clear();
         startLevel(level, opt);
-        ASSERT_FALSE(raised.empty());
+        ASSERT_FALSE(bus.lines.empty());
         EXPECT_EQ(LevelManager::instance.get(), site.lm);
     }
 }
@@ -382,7 +383,7 @@ TEST_P(Modes, DressTheSceneAndStartTheRainSound) {
     for (const char* n : {"Rain", "DimLight", "HightLight", "rainEnv", "CarrierEnv"})
         after[i++] = site.byName(n)->activeSelf();
     EXPECT_EQ(after, c.after);
-    bool sound = !raised.empty() && raised.front() == "RainAndThunderSoundEvent true";
+    bool sound = !bus.lines.empty() && bus.lines.front() == "RainAndThunderSoundEvent true";
     EXPECT_EQ(sound, c.rainSound);
 }
 
@@ -418,7 +419,7 @@ TEST_F(LevelFlowTest, CheckpointsAreRevealedOneByOneAndTheEndRaisesNothing) {
         opt.routeLength = length;
         startLevel(2, opt);
         gw::GameObject* route = site.routes[1];
-        raised.clear();
+        bus.clear();
         for (int reached = 0; reached < length + 2; ++reached) {
             // The vehicle's trigger handler hides what it entered before moving on.
             if (reached < length) {
@@ -430,7 +431,7 @@ TEST_F(LevelFlowTest, CheckpointsAreRevealedOneByOneAndTheEndRaisesNothing) {
                 EXPECT_EQ(route->child(k)->activeSelf(), k == reached + 1)
                     << "after " << reached + 1 << " reached, checkpoint " << k;
         }
-        EXPECT_TRUE(raised.empty());
+        EXPECT_TRUE(bus.lines.empty());
     }
 }
 

@@ -51,7 +51,7 @@ struct Switching : LevelFlowTest {
     }
     int switches() const {
         int n = 0;
-        for (auto& r : raised) n += r.rfind("SwitchVehicleControlsEvent", 0) == 0;
+        for (auto& r : bus.lines) n += r.rfind("SwitchVehicleControlsEvent", 0) == 0;
         return n;
     }
 };
@@ -134,7 +134,7 @@ TEST_F(Switching, AnIndexWithoutAVehicleChangesNothing) {
     EventManager::saveVehicleIndex = 1;
     startLevel(13);
     for (int index : {2, -1}) {
-        raised.clear();
+        bus.clear();
         EventManager::VehicleChangeEvent.Raise(index);
         EXPECT_EQ(switches(), 0);
         EXPECT_EQ(EventManager::saveVehicleIndex, 1);
@@ -162,12 +162,12 @@ TEST_F(Switching, DisablingAndEnablingTheManagerLeavesOneSubscription) {
         site.vm->setEnabled(false);
         site.vm->setEnabled(true);
     }
-    raised.clear();
+    bus.clear();
     EventManager::VehicleChangeEvent.Raise(0);
     EXPECT_EQ(switches(), 1);
 
     site.vm->setEnabled(false);
-    raised.clear();
+    bus.clear();
     EventManager::VehicleChangeEvent.Raise(1);
     EXPECT_EQ(switches(), 0);
 }

@@ -20,6 +20,10 @@
 #include "platform/game_services.h"
 #include "platform/store.h"
 #include "platform/vehicle_kit.h"
+#include "tests/support/class_wide.h"
+#include "tests/support/frames.h"
+#include "tests/support/recording.h"
+#include "tests/support/services.h"
 
 namespace fe {
 
@@ -40,28 +44,21 @@ public:
     gw::Engine engine;
     std::unique_ptr<gw::GameServices> services;
     std::unique_ptr<gw::ToastDisplay> toasts;
-    // "kind details" of every trace record, and the bus raises as "event NAME", in order.
-    std::vector<std::string> records;
-    // Unscaled time of each record.
-    std::vector<double> recordTimes;
-    std::vector<std::string> logLines;
+    // "kind details" of every trace record, and the bus raises as "event NAME", in order, with
+    // the unscaled time of each.
+    gwtest::Recording records;
+    gwtest::LogLines logs{engine};
     gw::Ref<gw::GameObject> adPanel;
 
     FrontendWorld() {
         engine.setStore(gw::makeTracedStore(gw::makeMemoryStore(), engine.trace()));
-        engine.trace().setListener([this](std::string_view kind, std::string_view details) {
-            records.push_back(std::string(kind) + " " + std::string(details));
-            recordTimes.push_back(engine.time().unscaledTime);
-        });
-        engine.log().setSink([this](std::string_view line) { logLines.emplace_back(line); });
-        BusObserver::onRaise = [this](std::string_view name, std::string_view) {
-            records.push_back("event " + std::string(name));
-            recordTimes.push_back(engine.time().unscaledTime);
-        };
+        gwtest::resetClassWideValues();
+        gwtest::Recording::Sources heard;
+        heard.busPayload = false;
+        heard.log = false;
+        records.attach(engine, heard);
         services = std::make_unique<gw::GameServices>(engine, gw::Settings::defaults());
         toasts = std::make_unique<gw::ToastDisplay>(engine);
-        MainMenuScipt::openAppOnce = false;
-        AdsManager::rewardonce = false;
 
         auto run = [](const Builder& b) {
             return [&b](gw::Engine& e) {
@@ -89,7 +86,7 @@ public:
         engine.quit();
         toasts.reset();
         services.reset();
-        BusObserver::onRaise = nullptr;
+        gwtest::resetClassWideValues();
     }
 
     // Launch scene, a second for the ad service to come up and load, then scene `index`.
@@ -97,44 +94,29 @@ public:
         engine.loadSceneNow(0);
         runSeconds(2.5);
         records.clear();
-        recordTimes.clear();
-        logLines.clear();
+        logs.clear();
         engine.loadSceneNow(index);
     }
 
-    void runSeconds(double s) { engine.runFrames(static_cast<int>(s / kFrame + 0.5), kFrame); }
+    void runSeconds(double s) { engine.runFrames(gwtest::framesFor(s, kFrame), kFrame); }
 
     // Runs frame by frame until `done` holds; false when it never did within `limit` seconds.
     bool runUntil(const std::function<bool()>& done, double limit) {
-        for (double t = 0; t < limit; t += kFrame) {
-            if (done()) return true;
-            engine.frame(kFrame);
-        }
-        return done();
+        return gwtest::runUntil(engine, done, limit, kFrame);
     }
 
     gw::StandInAdsSdk& ads() { return services->ads(); }
     gw::StandInAnalyticsSdk& analytics() { return services->analytics(); }
     gw::Store& store() { return engine.store(); }
 
-    int count(std::string_view record) const {
-        return static_cast<int>(std::count(records.begin(), records.end(), std::string(record)));
-    }
+    int count(std::string_view record) const { return static_cast<int>(records.count(record)); }
     int countStartingWith(std::string_view prefix) const {
-        return static_cast<int>(std::count_if(records.begin(), records.end(), [&](const auto& r) {
-            return std::string_view(r).substr(0, prefix.size()) == prefix;
-        }));
+        return static_cast<int>(records.countStarting(prefix));
     }
     // Position of the first record equal to `record`, or -1.
-    int indexOf(std::string_view record) const {
-        auto it = std::find(records.begin(), records.end(), std::string(record));
-        return it == records.end() ? -1 : static_cast<int>(it - records.begin());
-    }
+    int indexOf(std::string_view record) const { return records.indexOf(record); }
     // Unscaled time of the first record equal to `record`, or -1.
-    double timeOf(std::string_view record) const {
-        const int i = indexOf(record);
-        return i < 0 ? -1 : recordTimes[static_cast<std::size_t>(i)];
-    }
+    double timeOf(std::string_view record) const { return records.timeOf(record); }
     int clicks() const { return count("event ClickSoundEvent"); }
 
     bool analyticsSent(std::string_view name) const {
@@ -157,18 +139,8 @@ public:
         return n;
     }
 
-    bool bannerShown() {
-        auto* m = AdsManager::instance.get();
-        if (!m) return false;
-        auto v = ads().view(gw::AdFormat::Banner, m->BannerAdUnitId);
-        return v && v->shown;
-    }
-    bool mrecShown() {
-        auto* m = AdsManager::instance.get();
-        if (!m) return false;
-        auto v = ads().view(gw::AdFormat::Mrec, m->MRecAdUnitId);
-        return v && v->shown;
-    }
+    bool bannerShown() { return gwtest::bannerShown(ads()); }
+    bool mrecShown() { return gwtest::mrecShown(ads()); }
 };
 
 inline gw::GameObject& child(gw::Engine& e, const char* name, gw::GameObject* parent = nullptr,

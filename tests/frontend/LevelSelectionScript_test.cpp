@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "FrontendWorld.h"
+#include "tests/support/registry.h"
 
 namespace {
 
@@ -352,13 +353,7 @@ TEST_F(LevelSelectionTest, ButtonOperationsAreRegistered) {
         {"ButtonReleased", K::Object}, {"BackClicked", K::Object},
     };
     enter();
-    for (const auto& [name, kind] : ops) {
-        SCOPED_TRACE(name);
-        const gw::Operation* op =
-            world.engine.registry().findOperation(std::string("LevelSelectionScript.") + name);
-        ASSERT_NE(op, nullptr);
-        EXPECT_EQ(op->arg, kind);
-    }
+    gwtest::expectOperations(world.engine.registry(), "LevelSelectionScript", ops);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/device.h"
 #include "platform/settings.h"
 #include "platform/visuals.h"
+#include "tests/support/registry.h"
 
 namespace {
 
@@ -169,7 +170,7 @@ TEST_F(MainMenuTest, TogglesSaveAndClickInTheirOwnOrder) {
         for (int expected : {c.other, def}) {
             SCOPED_TRACE(expected);
             w.records.clear();
-            w.logLines.clear();
+            w.logs.clear();
             ASSERT_TRUE(w.call(m, c.op));
             EXPECT_EQ(w.store().getInt(c.key), expected);
             EXPECT_EQ(on(c.off), expected == c.other);
@@ -182,7 +183,7 @@ TEST_F(MainMenuTest, TogglesSaveAndClickInTheirOwnOrder) {
             EXPECT_EQ(click < save, c.clickFirst);
             EXPECT_EQ(w.clicks(), 1);
             if (std::string(c.op) == "TransmissionNext") {
-                EXPECT_EQ(w.logLines,
+                EXPECT_EQ(w.logs.lines,
                           std::vector<std::string>{"traction : " + std::to_string(expected)});
             }
         }
@@ -358,20 +359,20 @@ TEST_F(MainMenuTest, OtherGameIconOpensOnlyWebAddresses) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);
         world.records.clear();
-        world.logLines.clear();
+        world.logs.clear();
         call("OtherGameIcon", c.url);
         EXPECT_EQ(world.clicks(), 1);
         EXPECT_EQ(world.countStartingWith("url "), c.opens ? 1 : 0);
         if (c.opens) {
-            EXPECT_TRUE(world.logLines.empty());
+            EXPECT_TRUE(world.logs.lines.empty());
         } else {
-            ASSERT_EQ(world.logLines.size(), 1u);
-            EXPECT_EQ(world.logLines[0].find('\n'), std::string::npos) << "one line only";
+            ASSERT_EQ(world.logs.lines.size(), 1u);
+            EXPECT_EQ(world.logs.lines[0].find('\n'), std::string::npos) << "one line only";
         }
     }
-    world.logLines.clear();
+    world.logs.clear();
     call("OtherGameIcon", std::string("mailto:a@b\r\nx"));
-    EXPECT_EQ(world.logLines,
+    EXPECT_EQ(world.logs.lines,
               std::vector<std::string>{"Refused to open \"mailto:a@b\\x0d\\x0ax\": not an http or "
                                        "https address"});
 }
@@ -442,13 +443,7 @@ TEST_F(MainMenuTest, ButtonOperationsAreRegistered) {
         {"ShowAppOpeneAds", K::None},
     };
     enter();
-    for (const auto& [name, kind] : ops) {
-        SCOPED_TRACE(name);
-        const gw::Operation* op =
-            world.engine.registry().findOperation(std::string("MainMenuScipt.") + name);
-        ASSERT_NE(op, nullptr);
-        EXPECT_EQ(op->arg, kind);
-    }
+    gwtest::expectOperations(world.engine.registry(), "MainMenuScipt", ops);
 }
 
 }  // namespace

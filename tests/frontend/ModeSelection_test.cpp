@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "FrontendWorld.h"
+#include "tests/support/registry.h"
 
 namespace {
 
@@ -173,12 +174,12 @@ TEST_F(ModeSelectionTest, OtherGameIconOpensOnlyWebAddresses) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);
         world.records.clear();
-        world.logLines.clear();
+        world.logs.clear();
         call("OtherGameIcon", c.url);
         EXPECT_EQ(world.clicks(), 1);
         EXPECT_EQ(world.count("url " + c.url), c.opens ? 1 : 0);
         EXPECT_EQ(world.countStartingWith("url "), c.opens ? 1 : 0);
-        EXPECT_EQ(world.logLines.size(), c.opens ? 0u : 1u);
+        EXPECT_EQ(world.logs.lines.size(), c.opens ? 0u : 1u);
     }
 }
 
@@ -190,13 +191,7 @@ TEST_F(ModeSelectionTest, ButtonOperationsAreRegistered) {
         {"Play", K::None},     {"OtherGameIcon", K::String},
     };
     enter();
-    for (const auto& [name, kind] : ops) {
-        SCOPED_TRACE(name);
-        const gw::Operation* op =
-            world.engine.registry().findOperation(std::string("ModeSelection.") + name);
-        ASSERT_NE(op, nullptr);
-        EXPECT_EQ(op->arg, kind);
-    }
+    gwtest::expectOperations(world.engine.registry(), "ModeSelection", ops);
 }
 
 }  // namespace

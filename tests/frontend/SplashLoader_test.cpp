@@ -73,7 +73,7 @@ TEST_F(SplashLoaderTest, LaunchTimeline) {
     EXPECT_GE(*buttonAt, 12.5 - 1e-9);
     EXPECT_LT(*buttonAt, 13.0);
     // The progress is written once, when the load starts.
-    EXPECT_EQ(std::count(world.logLines.begin(), world.logLines.end(), "0"), 1);
+    EXPECT_EQ(std::count(world.logs.lines.begin(), world.logs.lines.end(), "0"), 1);
 
     // Held: nothing but the tap lets the menu in.
     world.runSeconds(60);
@@ -178,7 +178,7 @@ TEST_F(SplashLoaderTest, ControlsMayLoadAnotherSceneAndUnknownNamesLoadNothing) 
     world.engine.frame(fe::kFrame);
     ASSERT_TRUE(world.call(*splash(), "LoadScene", std::string("Nowhere")));
     world.runSeconds(1);
-    EXPECT_EQ(std::count(world.logLines.begin(), world.logLines.end(),
+    EXPECT_EQ(std::count(world.logs.lines.begin(), world.logs.lines.end(),
                          "Scene \"Nowhere\" is not in the scene table"),
               1);
     EXPECT_EQ(splash()->asyncOperation, nullptr);
@@ -217,15 +217,15 @@ TEST_F(SplashLoaderTest, ALaterVisitRunsTheLaunchAgainWithTheSameAdObjects) {
 
     ASSERT_TRUE(world.runUntil([&] { return buttonShown(); }, 30));
     EXPECT_GE(now() - back, 12.5 - 1e-9);
-    const std::size_t before = world.records.size();
+    const std::size_t before = world.records.lines.size();
     tap();
     world.runSeconds(1.5);
     EXPECT_EQ(world.engine.activeSceneIndex(), 1);
     // The app-open ad was reloaded under its own reload unit, so this tap may get the ad break
     // instead; either way one full-screen ad comes up.
     int shows = 0, paid = 0, reported = 0;
-    for (std::size_t i = before; i < world.records.size(); ++i) {
-        const std::string& r = world.records[i];
+    for (std::size_t i = before; i < world.records.lines.size(); ++i) {
+        const std::string& r = world.records.lines[i];
         shows += r == "ad show appopen" || r == "ad show interstitial";
         paid += r.starts_with("ad revenue-paid");
         reported += r.starts_with("analytics impression");

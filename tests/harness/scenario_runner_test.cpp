@@ -24,6 +24,7 @@
 #include "platform/store.h"
 #include "platform/ui.h"
 #include "platform/vehicle_kit.h"
+#include "tests/support/scripts.h"
 
 namespace {
 
@@ -234,23 +235,15 @@ protected:
     void SetUp() override { Door::totalDoors = 0; }
 
     RunResult run(const std::string& text, RunOptions options = {}) {
-        std::vector<ScriptError> errors;
-        Script s = loadScriptText(text, "t.scn", fixtureHooks(), errors);
-        EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors[0].text());
-        return runScript(s, fixtureHooks(), options);
+        return gwtest::runScriptText(text, fixtureHooks(), options);
     }
     static bool has(const RunResult& r, const std::string& line) {
-        return std::find(r.lines.begin(), r.lines.end(), line) != r.lines.end();
+        return gwtest::hasLine(r, line);
     }
     static bool hasPart(const RunResult& r, const std::string& part) {
-        return std::any_of(r.lines.begin(), r.lines.end(),
-                           [&](const std::string& l) { return l.find(part) != std::string::npos; });
+        return gwtest::hasPart(r, part);
     }
-    static std::string dump(const RunResult& r) {
-        std::string out;
-        for (const auto& l : r.lines) out += l + "\n";
-        return out;
-    }
+    static std::string dump(const RunResult& r) { return gwtest::transcriptText(r); }
 };
 
 const char* const kTour = R"(# a little of everything

@@ -26,6 +26,7 @@
 #include "platform/ui.h"
 #include "platform/vehicle_kit.h"
 #include "platform/visuals.h"
+#include "tests/support/scripts.h"
 
 namespace {
 
@@ -186,21 +187,12 @@ GameHooks hooks() {
 }
 
 RunResult run(const std::string& text, RunOptions options = {}) {
-    std::vector<ScriptError> errors;
-    Script s = loadScriptText(text, "t.scn", hooks(), errors);
-    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors[0].text());
-    return runScript(s, hooks(), options);
+    return gwtest::runScriptText(text, hooks(), options);
 }
 
+using gwtest::hasPart;
 std::string dump(const RunResult& r) {
-    std::string out;
-    for (const auto& l : r.lines) out += l + "\n";
-    return out;
-}
-
-bool hasPart(const RunResult& r, const std::string& part) {
-    return std::any_of(r.lines.begin(), r.lines.end(),
-                       [&](const std::string& l) { return l.find(part) != std::string::npos; });
+    return gwtest::transcriptText(r);
 }
 
 TEST(ScenarioSceneChecks, WhatThePlayerSeesHolds) {

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "platform/input.h"
+#include "tests/support/recording.h"
+#include "tests/support/scenes.h"
 
 namespace {
 
@@ -45,11 +47,8 @@ public:
 struct EngineFixture : ::testing::Test {
     Engine engine;
     std::vector<std::string> journal;
-    std::vector<std::string> logLines;
-    void SetUp() override {
-        gJournal = &journal;
-        engine.log().setSink([this](std::string_view l) { logLines.emplace_back(l); });
-    }
+    gwtest::LogLines logs{engine};
+    void SetUp() override { gJournal = &journal; }
     void TearDown() override { gJournal = nullptr; }
     Probe& probe(GameObject& o, std::string name) {
         auto& p = o.addComponent<Probe>();
@@ -83,25 +82,27 @@ TEST_F(EngineFixture, SceneChangeDisablesOldSceneBeforeBuildingNewAndKeepsPersis
 }
 
 TEST_F(EngineFixture, UnknownSceneLogsAndChangesNothing) {
-    engine.scenes().add("A", [](Engine& e) { e.createObject("x"); });
-    engine.loadSceneNow(0);
+    gwtest::loadScene(
+        engine, [](Engine& e) { e.createObject("x"); }, "A");
     engine.loadScene(7);
     engine.loadScene("Nowhere");
     engine.frame(1.0 / 60);
     EXPECT_EQ(engine.activeSceneIndex(), 0);
-    ASSERT_EQ(logLines.size(), 2u);
-    EXPECT_EQ(logLines[0], "Scene 7 is not in the scene table");
-    EXPECT_EQ(logLines[1], "Scene \"Nowhere\" is not in the scene table");
+    ASSERT_EQ(logs.lines.size(), 2u);
+    EXPECT_EQ(logs.lines[0], "Scene 7 is not in the scene table");
+    EXPECT_EQ(logs.lines[1], "Scene \"Nowhere\" is not in the scene table");
 }
 
 TEST_F(EngineFixture, ActivationTogglesEnableAndStartRunsOnceBeforeUpdate) {
-    engine.scenes().add("A", [this](Engine& e) {
-        auto& parent = e.createObject("parent");
-        auto& kid = e.createObject("kid", &parent);
-        probe(kid, "kid");
-        parent.setActive(false);
-    });
-    engine.loadSceneNow(0);
+    gwtest::loadScene(
+        engine,
+        [this](Engine& e) {
+            auto& parent = e.createObject("parent");
+            auto& kid = e.createObject("kid", &parent);
+            probe(kid, "kid");
+            parent.setActive(false);
+        },
+        "A");
     EXPECT_TRUE(journal.empty()) << "inactive objects are not woken";
     GameObject* parent = engine.findIncludingInactive("parent");
     parent->setActive(true);
@@ -147,18 +148,20 @@ public:
 };
 
 TEST_F(EngineFixture, EachHookReachesTheComponentsThatHaveItInCreationOrder) {
-    engine.scenes().add("A", [](Engine& e) {
-        auto& o = e.createObject("o");
-        o.addComponent<StartOnly>();
-        auto& t = o.addComponent<InheritedTicker>();
-        t.label = "inherited";
-        t.spawnInto = &o;
-        o.addComponent<Stepper>();
-        auto& off = o.addComponent<Ticker>();
-        off.label = "enabledLater";
-        off.setEnabled(false);
-    });
-    engine.loadSceneNow(0);
+    gwtest::loadScene(
+        engine,
+        [](Engine& e) {
+            auto& o = e.createObject("o");
+            o.addComponent<StartOnly>();
+            auto& t = o.addComponent<InheritedTicker>();
+            t.label = "inherited";
+            t.spawnInto = &o;
+            o.addComponent<Stepper>();
+            auto& off = o.addComponent<Ticker>();
+            off.label = "enabledLater";
+            off.setEnabled(false);
+        },
+        "A");
     engine.frame(0.02);
     EXPECT_EQ(journal,
               (std::vector<std::string>{"StartOnly:Start", "inherited:Start", "Stepper:FixedUpdate",
@@ -187,15 +190,17 @@ public:
 };
 
 TEST_F(EngineFixture, AComponentSwitchedOnInAFixedStepStartsWithinIt) {
-    engine.scenes().add("A", [](Engine& e) {
-        auto& o = e.createObject("o");
-        auto& s = o.addComponent<Switcher>();
-        auto& late = o.addComponent<StartOnly>();
-        late.setEnabled(false);
-        s.later = &late;
-        o.addComponent<Stepper>();
-    });
-    engine.loadSceneNow(0);
+    gwtest::loadScene(
+        engine,
+        [](Engine& e) {
+            auto& o = e.createObject("o");
+            auto& s = o.addComponent<Switcher>();
+            auto& late = o.addComponent<StartOnly>();
+            late.setEnabled(false);
+            s.later = &late;
+            o.addComponent<Stepper>();
+        },
+        "A");
     engine.frame(0.02);
     journal.clear();
     engine.frame(0.02);
@@ -204,8 +209,8 @@ TEST_F(EngineFixture, AComponentSwitchedOnInAFixedStepStartsWithinIt) {
 }
 
 TEST_F(EngineFixture, DestroyedObjectHandlesReadEmptyAfterTheFrame) {
-    engine.scenes().add("A", [this](Engine& e) { probe(e.createObject("x"), "x"); });
-    engine.loadSceneNow(0);
+    gwtest::loadScene(
+        engine, [this](Engine& e) { probe(e.createObject("x"), "x"); }, "A");
     gw::Ref<GameObject> ref(engine.find("x"));
     gw::Ref<Probe> pref(ref->getComponent<Probe>());
     engine.destroy(*ref);
@@ -234,10 +239,12 @@ TEST_F(EngineFixture, StartRunsBeforeTheFirstFixedUpdate) {
     };
     for (const Case c : {Case{"made by the scene", false}, Case{"made between frames", true}}) {
         Engine e;
-        e.scenes().add("A", [&](Engine& en) {
-            if (!c.madeBetweenFrames) en.createObject("s").addComponent<StepProbe>();
-        });
-        e.loadSceneNow(0);
+        gwtest::loadScene(
+            e,
+            [&](Engine& en) {
+                if (!c.madeBetweenFrames) en.createObject("s").addComponent<StepProbe>();
+            },
+            "A");
         if (c.madeBetweenFrames) {
             e.frame(0.02);  // one step, none left over
             e.createObject("s").addComponent<StepProbe>();
@@ -252,13 +259,15 @@ TEST_F(EngineFixture, StartRunsBeforeTheFirstFixedUpdate) {
 }
 
 TEST_F(EngineFixture, ComponentLookupsSkipComponentsWaitingForDestruction) {
-    engine.scenes().add("A", [this](Engine& e) {
-        auto& root = e.createObject("root");
-        probe(root, "first");
-        probe(root, "second");
-        probe(e.createObject("kid", &root), "kid");
-    });
-    engine.loadSceneNow(0);
+    gwtest::loadScene(
+        engine,
+        [this](Engine& e) {
+            auto& root = e.createObject("root");
+            probe(root, "first");
+            probe(root, "second");
+            probe(e.createObject("kid", &root), "kid");
+        },
+        "A");
     GameObject& root = *engine.find("root");
     Probe* first = root.getComponent<Probe>();
     ASSERT_EQ(first->tagName, "first");
@@ -302,8 +311,8 @@ TEST_F(EngineFixture, AnObjectKeptAcrossLoadsKeepsItsWholeSubtree) {
 }
 
 TEST_F(EngineFixture, QuitCallsApplicationQuitThenDisablesAndDestroys) {
-    engine.scenes().add("A", [this](Engine& e) { probe(e.createObject("x"), "x"); });
-    engine.loadSceneNow(0);
+    gwtest::loadScene(
+        engine, [this](Engine& e) { probe(e.createObject("x"), "x"); }, "A");
     journal.clear();
     engine.quit();
     EXPECT_EQ(journal, (std::vector<std::string>{"x:Quit", "x:OnDisable", "x:OnDestroy"}));
@@ -376,7 +385,7 @@ TEST_F(WaitFixture, DelayedCallFiresWhileObjectIsInactive) {
 TEST_F(WaitFixture, UnknownOperationLogsAndCallsNothing) {
     w->Invoke("Nope", 0);
     engine.runFrames(2);
-    EXPECT_EQ(logLines, (std::vector<std::string>{"Unknown operation Waiter.Nope"}));
+    EXPECT_EQ(logs.lines, (std::vector<std::string>{"Unknown operation Waiter.Nope"}));
 }
 
 TEST_F(WaitFixture, ShortGameWaitStepsOncePerFrame) {
@@ -425,7 +434,7 @@ TEST_F(WaitFixture, RegistryRejectsWrongArgumentKind) {
     EXPECT_FALSE(
         engine.registry().call(*p, "Probe.PingInt", gw::Arg{std::string("x")}, engine.log()));
     EXPECT_TRUE(engine.registry().call(*p, "Probe.PingInt", gw::Arg{4}, engine.log()));
-    EXPECT_EQ(logLines.back(), "Operation Probe.PingInt takes int, not string");
+    EXPECT_EQ(logs.lines.back(), "Operation Probe.PingInt takes int, not string");
     EXPECT_EQ(journal.back(), "p:PingInt4");
 }
 

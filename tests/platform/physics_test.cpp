@@ -12,6 +12,7 @@
 #include "platform/internal/physics_bullet.h"
 #include "platform/terrain.h"
 #include "platform/testing.h"
+#include "tests/support/scenes.h"
 
 namespace {
 
@@ -73,8 +74,7 @@ struct PhysicsFixture : ::testing::Test {
 
     void load(std::function<void(Engine&)> b) {
         build = std::move(b);
-        engine.scenes().add("T", [this](Engine& e) { build(e); });
-        engine.loadSceneNow(0);
+        gwtest::loadScene(engine, [this](Engine& e) { build(e); });
     }
     void steps(int n) { engine.runFrames(n, kStep); }
 
@@ -737,12 +737,11 @@ TEST(PhysicsWorldLifetime, WorldGoingFirstOrLastLeavesNoDanglingState) {
     {
         Engine engine;
         auto world = std::make_unique<gw::PhysicsWorld>(engine);
-        engine.scenes().add("T", [](Engine& e) {
+        gwtest::loadScene(engine, [](Engine& e) {
             auto& b = e.createObject("b");
             b.addComponent<Rigidbody>();
             b.addComponent<BoxCollider>();
         });
-        engine.loadSceneNow(0);
         engine.runFrames(3, kStep);
         auto* c = engine.find("b")->getComponent<BoxCollider>();
         EXPECT_TRUE(c->inWorld());

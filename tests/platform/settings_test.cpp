@@ -11,17 +11,12 @@
 
 #include "platform/data_paths.h"
 #include "platform/debug_log.h"
+#include "tests/support/recording.h"
 
 namespace gw {
 namespace {
 
-struct CapturedLog {
-    DebugLog log;
-    std::vector<std::string> lines;
-    CapturedLog() {
-        log.setSink([this](std::string_view line) { lines.emplace_back(line); });
-    }
-};
+using gwtest::CapturedLog;
 
 const std::string kGoodKey(86, 'k');
 

@@ -31,6 +31,7 @@
 #include "platform/debug_log.h"
 #include "platform/store_files.h"
 #include "platform/trace.h"
+#include "tests/support/recording.h"
 
 namespace gw {
 namespace {
@@ -54,14 +55,7 @@ private:
     fs::path path_;
 };
 
-// A debug log that keeps its lines for the test to inspect.
-struct CapturedLog {
-    DebugLog log;
-    std::vector<std::string> lines;
-    CapturedLog() {
-        log.setSink([this](std::string_view line) { lines.emplace_back(line); });
-    }
-};
+using gwtest::CapturedLog;
 
 std::string readBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);

@@ -10,6 +10,7 @@
 #include "platform/input.h"
 #include "platform/physics.h"
 #include "platform/ui.h"
+#include "tests/support/scenes.h"
 
 namespace {
 
@@ -287,7 +288,7 @@ TEST(VehicleLifetime, WorldBodyOrVehicleMayGoFirst) {
         Engine engine;
         auto physics = std::make_unique<gw::PhysicsWorld>(engine);
         WheeledVehicleController* car = nullptr;
-        engine.scenes().add("T", [&](Engine& e) {
+        gwtest::loadScene(engine, [&](Engine& e) {
             e.createObject("Ground").addComponent<gw::BoxCollider>(Vec3{0, -0.5f, 0},
                                                                    Vec3{100, 1, 100});
             auto& c = e.createObject("Car");
@@ -301,7 +302,6 @@ TEST(VehicleLifetime, WorldBodyOrVehicleMayGoFirst) {
             car->axles[0].left.collider = &w.addComponent<gw::WheelCollider>();
             car->inputs().yAxis = 1;
         });
-        engine.loadSceneNow(0);
         engine.runFrames(5, kStep);
         ASSERT_TRUE(car->axles[0].left.collider->isGrounded());
         GameObject& obj = car->gameObject();
@@ -329,12 +329,11 @@ struct KitFixture : ::testing::Test {
     Engine engine;
     GameObject* target = nullptr;
     void SetUp() override {
-        engine.scenes().add("T", [this](Engine& e) {
+        gwtest::loadScene(engine, [this](Engine& e) {
             target = &e.createObject("Target");
             target->transform().setPosition({10, 0, 20});
             target->transform().setEulerAngles({0, 90, 0});
         });
-        engine.loadSceneNow(0);
     }
 };
 

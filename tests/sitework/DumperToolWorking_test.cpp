@@ -6,6 +6,7 @@
 
 #include "SiteFixture.h"
 #include "platform/input.h"
+#include "tests/support/scenes.h"
 
 namespace {
 
@@ -166,12 +167,12 @@ TEST_F(DumperTest, StonesCountAtOnceAndFailOnlyWhenTippedSteeply) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        resetSiteStatics();
+        gwtest::resetClassWideValues();
         gw::Engine fresh;
         BusRecorder* rec = nullptr;
         gw::GameObject* bedObj = nullptr;
         gw::GameObject* load = nullptr;
-        fresh.scenes().add("T", [&](gw::Engine& e) {
+        gwtest::loadScene(fresh, [&](gw::Engine& e) {
             rec = &e.createObject("bus").addComponent<BusRecorder>();
             auto& t = e.createObject("Dumper");
             t.setTag("NewPlayer");
@@ -183,7 +184,6 @@ TEST_F(DumperTest, StonesCountAtOnceAndFailOnlyWhenTippedSteeply) {
             tw.dumperBack = bedObj;
             tw.DumperStones = load;
         });
-        fresh.loadSceneNow(0);
         LevelManager::dumperTasks = c.dumperTasksBefore;
         LevelManager::totalTasks = c.totalTasks;
         fresh.input().setAxis("Vertical1", c.bedAtStart > 0 ? 0 : 1);

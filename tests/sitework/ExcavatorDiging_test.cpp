@@ -15,6 +15,7 @@
 #include "platform/testing.h"
 #include "sitework/Digg.h"
 #include "sitework/ExcavatorToolsWorking.h"
+#include "tests/support/scenes.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ constexpr float kSurface = 5.0f;
 struct ProbeScene {
     gw::Engine engine;
     gw::PhysicsWorld physics{engine};
-    std::vector<std::string> logLines;
+    gwtest::LogLines logLines{engine};
     std::shared_ptr<gw::TerrainData> data;
     gw::GameObject* terrain = nullptr;
     gw::GameObject* probe = nullptr;
@@ -40,14 +41,9 @@ struct ProbeScene {
     Digg* digg = nullptr;
     BusRecorder* bus = nullptr;
 
-    ProbeScene() {
-        engine.log().setSink([this](std::string_view l) { logLines.emplace_back(l); });
-    }
-    bool logged(const std::string& line) const {
-        return std::find(logLines.begin(), logLines.end(), line) != logLines.end();
-    }
+    bool logged(const std::string& line) const { return logLines.has(line); }
     int loggedCount(const std::string& line) const {
-        return static_cast<int>(std::count(logLines.begin(), logLines.end(), line));
+        return static_cast<int>(logLines.count(line));
     }
 
     // The probe at `where`, named `name`, with its three children in scene order.
@@ -55,7 +51,7 @@ struct ProbeScene {
                bool withDigg = false) {
         data = std::make_shared<gw::TerrainData>(17, gw::Vec3{16, 10, 16}, 16, 2);
         data->setHeights(0, 0, gw::HeightBlock(17, 17, 0.5f));
-        engine.scenes().add("T", [=, this](gw::Engine& e) {
+        gwtest::loadScene(engine, [=, this](gw::Engine& e) {
             bus = &e.createObject("bus").addComponent<BusRecorder>();
             terrain = &e.createObject("Terrain");
             terrain->setTag("terrain");
@@ -89,7 +85,6 @@ struct ProbeScene {
                 digg->DiggTexture = Digg::Texture::FromAlpha(2, 2, {1, 1, 1, 1});
             }
         });
-        engine.loadSceneNow(0);
     }
     gw::Collider& terrainCollider() const { return *terrain->getComponent<gw::TerrainCollider>(); }
     gw::Collider& zoneCollider() const { return *zone->getComponent<gw::BoxCollider>(); }
@@ -125,15 +120,7 @@ struct ProbeScene {
     }
 };
 
-struct ProbeTest : ::testing::Test {
-    void SetUp() override { reset(); }
-    void TearDown() override { reset(); }
-    static void reset() {
-        resetSiteStatics();
-        ExcavatorDiging::isdigg = false;
-        ExcavatorDiging::hitPoint = {};
-    }
-};
+using ProbeTest = gwtest::FreshValuesTest;
 
 struct RayCase {
     const char* name;
@@ -165,7 +152,7 @@ TEST_F(ProbeTest, TheUpwardRayFindsTheSurfaceOnlyFromBelow) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        reset();
+        gwtest::resetClassWideValues();
         ProbeScene s;
         s.build(c.probeAt);
         if (c.rockAbove) {
@@ -232,7 +219,7 @@ TEST_F(ProbeTest, TerrainEntrySwitchesTheBucketToTriggersAndUpdatesTheLoadPerCol
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        reset();
+        gwtest::resetClassWideValues();
         ProbeScene s;
         s.build({8, kSurface + 2, 8}, c.probeName);
         s.engine.runFrames(1, kFrame);  // Start: the children are looked up
@@ -376,7 +363,7 @@ TEST_F(ProbeTest, TheSimulationReportsTheBucketGoingIntoTheGroundAndOut) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        reset();
+        gwtest::resetClassWideValues();
         ProbeScene s;
         s.build({8, kSurface + 2, 8});
         s.engine.runFrames(3, kFrame);
@@ -394,22 +381,24 @@ TEST_F(ProbeTest, TheSimulationReportsTheBucketGoingIntoTheGroundAndOut) {
 
 TEST_F(ProbeTest, AProbeWithoutItsChildrenStillProbes) {
     ProbeScene s;
-    s.engine.scenes().add("Bare", [&](gw::Engine& e) {
-        auto& t = e.createObject("Terrain");
-        t.setTag("terrain");
-        t.addComponent<gw::Terrain>(std::make_shared<gw::TerrainData>(9, gw::Vec3{8, 10, 8}));
-        t.addComponent<gw::TerrainCollider>();
-        auto& p = e.createObject(std::string(ExcavatorDiging::kProbeName));
-        p.transform().setPosition({4, -1, 4});
-        s.probeVolume =
-            &p.addComponent<gw::BoxCollider>(gw::Vec3{}, gw::Vec3{0.2f, 0.2f, 0.2f}, true);
-        s.diging = &p.addComponent<ExcavatorDiging>();
-        s.terrain = &t;
-        s.zone = &e.createObject("zone");
-        s.zone->setTag("dumpertrigger");
-        s.zone->addComponent<gw::BoxCollider>(gw::Vec3{}, gw::Vec3{1, 1, 1}, true);
-    });
-    s.engine.loadSceneNow(0);
+    gwtest::loadScene(
+        s.engine,
+        [&](gw::Engine& e) {
+            auto& t = e.createObject("Terrain");
+            t.setTag("terrain");
+            t.addComponent<gw::Terrain>(std::make_shared<gw::TerrainData>(9, gw::Vec3{8, 10, 8}));
+            t.addComponent<gw::TerrainCollider>();
+            auto& p = e.createObject(std::string(ExcavatorDiging::kProbeName));
+            p.transform().setPosition({4, -1, 4});
+            s.probeVolume =
+                &p.addComponent<gw::BoxCollider>(gw::Vec3{}, gw::Vec3{0.2f, 0.2f, 0.2f}, true);
+            s.diging = &p.addComponent<ExcavatorDiging>();
+            s.terrain = &t;
+            s.zone = &e.createObject("zone");
+            s.zone->setTag("dumpertrigger");
+            s.zone->addComponent<gw::BoxCollider>(gw::Vec3{}, gw::Vec3{1, 1, 1}, true);
+        },
+        "Bare");
     ExcavatorToolsWorking::isShovelUp = true;
     s.engine.runFrames(2, kFrame);
     EXPECT_TRUE(ExcavatorDiging::isdigg);
@@ -445,7 +434,7 @@ TEST_F(ProbeTest, DiggingEndsWithTheProbe) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        reset();
+        gwtest::resetClassWideValues();
         ProbeScene s;
         s.build({8, kSurface - 1, 8});
         // The next level: the same terrain data and its own stamp, but no excavator.

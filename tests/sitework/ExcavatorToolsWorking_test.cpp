@@ -8,6 +8,7 @@
 #include "platform/device.h"
 #include "platform/input.h"
 #include "platform/store.h"
+#include "tests/support/scenes.h"
 
 namespace {
 
@@ -72,14 +73,13 @@ TEST_F(ArmTest, BigArmFollowsTheVerticalAxisWithinItsGates) {
         SCOPED_TRACE(c.name);
         gw::Engine fresh;
         gw::GameObject* arm = nullptr;
-        fresh.scenes().add("T", [&](gw::Engine& e) {
+        gwtest::loadScene(fresh, [&](gw::Engine& e) {
             auto& o = e.createObject("Excavator");
             o.setTag(c.tag);
             arm = &e.createObject("big", &o);
             setZ(arm, c.start);
             o.addComponent<ExcavatorToolsWorking>().bigArm = arm;
         });
-        fresh.loadSceneNow(0);
         fresh.device().setPlatform(c.platform);
         fresh.input().setTouchCount(c.touches);
         fresh.input().setAxis("Vertical1", c.axis);

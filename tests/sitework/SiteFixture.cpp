@@ -6,7 +6,6 @@
 #include "platform/physics.h"
 #include "platform/store.h"
 #include "sitework/DumperToolWorking.h"
-#include "sitework/ExcavatorToolsWorking.h"
 
 void BusRecorder::OnEnable() {
     EventManager::GameCompleteEvent.Subscribe(this, &BusRecorder::Complete);
@@ -53,17 +52,6 @@ double BusRecorder::timeOf(const std::string& prefix) const {
     for (auto& s : heard)
         if (s.rfind(prefix, 0) == 0) return std::stod(s.substr(s.rfind('@') + 1));
     return -1;
-}
-
-void resetSiteStatics() {
-    LevelManager::instance.reset();
-    LevelManager::dumperTasks = 0;
-    LevelManager::excavatorTasks = 0;
-    LevelManager::dumperTotalTasks = 0;
-    LevelManager::excavatorTotalTasks = 0;
-    LevelManager::totalTasks = 0;
-    ExcavatorToolsWorking::isShovelUp = false;
-    DumperToolWorking::instance.reset();
 }
 
 RouteSite buildRoute(gw::Engine& e, int checkpoints) {

@@ -1,4 +1,5 @@
-// Shared pieces of the site-work tests: a bus recorder and a reset of the class-wide state.
+// Shared pieces of the site-work tests: a recorder of the site events with their times, a route
+// site, and the base fixture (the support kit's engine test with the log kept).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 #include "core/LevelManager.h"
 #include "platform/engine.h"
 #include "platform/visuals.h"
+#include "tests/support/engine_test.h"
+#include "tests/support/recording.h"
 
 // Writes each raise it hears as "Event payload@seconds" (seconds of game time, 2 decimals).
 class BusRecorder : public gw::Component {
@@ -48,9 +51,6 @@ private:
     }
 };
 
-// Zeroes every class-wide value the site work reads or writes.
-void resetSiteStatics();
-
 // A level manager for level 1 with one route of `checkpoints` checkpoints (tagged
 // "CheckPoint", each with a trigger box) and its checkpoint effect. Built inside a scene.
 struct RouteSite {
@@ -60,23 +60,7 @@ struct RouteSite {
 };
 RouteSite buildRoute(gw::Engine& e, int checkpoints);
 
-struct SiteTest : ::testing::Test {
-    gw::Engine engine;
-    std::vector<std::string> logLines;
-    void SetUp() override {
-        resetSiteStatics();
-        engine.log().setSink([this](std::string_view l) { logLines.emplace_back(l); });
-    }
-    void TearDown() override { resetSiteStatics(); }
-    bool logged(const std::string& line) const {
-        for (auto& l : logLines)
-            if (l == line) return true;
-        return false;
-    }
-    // Builds a one-scene world with `build` and loads it.
-    template <class F>
-    void scene(F build) {
-        engine.scenes().add("T", [build](gw::Engine& e) { build(e); });
-        engine.loadSceneNow(0);
-    }
+struct SiteTest : gwtest::EngineTest {
+    gwtest::LogLines logLines{engine};
+    bool logged(const std::string& line) const { return logLines.has(line); }
 };

@@ -23,6 +23,10 @@
 #include "platform/game_services.h"
 #include "platform/store.h"
 #include "platform/ui.h"
+#include "tests/support/class_wide.h"
+#include "tests/support/frames.h"
+#include "tests/support/recording.h"
+#include "tests/support/services.h"
 #include "ui/GameControl.h"
 #include "ui/Generic_UI_Controllers.h"
 #include "ui/UIManager.h"
@@ -37,43 +41,7 @@ constexpr int kGameplayScene = 4;
 // Everything that happened, in order: "event NAME [payload]", "KIND details" for the trace
 // ("timescale 0", "store levelno=4", "ad hide mrec", "scene load 4 Gameplay", "analytics Start
 // ..."), "log LINE".
-struct Recorder {
-    std::vector<std::string> lines;
-
-    void attach(gw::Engine& e) {
-        BusObserver::onRaise = [this](std::string_view name, std::string_view payload) {
-            std::string line = "event " + std::string(name);
-            if (!payload.empty()) line += " " + std::string(payload);
-            lines.push_back(line);
-        };
-        e.trace().setListener([this](std::string_view kind, std::string_view details) {
-            lines.push_back(std::string(kind) + " " + std::string(details));
-        });
-        e.log().setSink(
-            [this](std::string_view line) { lines.push_back("log " + std::string(line)); });
-    }
-    static void detach() { BusObserver::onRaise = nullptr; }
-
-    // The lines that start with one of `prefixes`, in order.
-    std::vector<std::string> only(std::initializer_list<std::string_view> prefixes) const {
-        std::vector<std::string> out;
-        for (const auto& l : lines)
-            for (auto p : prefixes)
-                if (l.starts_with(p)) {
-                    out.push_back(l);
-                    break;
-                }
-        return out;
-    }
-    long count(std::string_view line) const {
-        return std::count(lines.begin(), lines.end(), std::string(line));
-    }
-    long countStarting(std::string_view prefix) const {
-        return std::count_if(lines.begin(), lines.end(),
-                             [prefix](const std::string& l) { return l.starts_with(prefix); });
-    }
-    void clear() { lines.clear(); }
-};
+using Recorder = gwtest::Recording;
 
 inline float hudFloat(gw::Engine& e, UIManager& hud, const char* field) {
     return std::get<float>(e.registry().findField(std::string("UIManager.") + field)->get(&hud));
@@ -235,22 +203,11 @@ public:
     gw::Ref<gw::GameObject> adPanel;
     int gameplayBuilds = 0;
 
-    static gw::Settings fastServices() {
-        gw::Settings s = gw::Settings::defaults();
-        s.standIn.adInitSeconds = 0.1;
-        s.standIn.adLoadSeconds = 0.2;
-        s.standIn.adShowSecondsHeadless = 0;
-        return s;
-    }
+    static gw::Settings fastServices() { return gwtest::standInSettings(0.1, 0.2); }
 
     explicit UiWorld(Layout l = {}) : layout(l) {
         // Class-wide values outlive a test's engine; every test starts from a fresh run.
-        LevelManager::instance.reset();
-        AdsManager::instance.reset();
-        AdsManager::rewardonce = false;
-        AdShowInterstitial::instance.reset();
-        UIManager::Adbreakcheck = false;
-        Constants::isSteeringWheel = Constants::isSteerButton = Constants::isSteertilt = false;
+        gwtest::resetClassWideValues();
         engine.setStore(gw::makeTracedStore(gw::makeMemoryStore(), engine.trace()));
         rec.attach(engine);
         services = std::make_unique<gw::GameServices>(engine, fastServices());
@@ -272,7 +229,7 @@ public:
         // Components go while the services they use are still there.
         engine.quit();
         services.reset();
-        Recorder::detach();
+        gwtest::resetClassWideValues();
     }
     UiWorld(const UiWorld&) = delete;
     UiWorld& operator=(const UiWorld&) = delete;
@@ -288,9 +245,7 @@ public:
         rec.clear();
     }
 
-    void runSeconds(double s) {
-        engine.runFrames(static_cast<int>(std::lround(s / kFrame)), kFrame);
-    }
+    void runSeconds(double s) { engine.runFrames(gwtest::framesFor(s, kFrame), kFrame); }
     // Calls an operation the way a button does, by name through the registry.
     bool press(gw::Component& target, std::string_view op, gw::Arg arg = {}) {
         return engine.registry().call(target, op, arg, engine.log());
@@ -304,18 +259,8 @@ public:
         gw::GameObject* o = find(name);
         return o && o->activeSelf();
     }
-    bool mrecShown() {
-        AdsManager* m = AdsManager::instance.get();
-        if (!m) return false;
-        auto v = ads().view(gw::AdFormat::Mrec, m->MRecAdUnitId);
-        return v && v->shown;
-    }
-    bool bannerShown() {
-        AdsManager* m = AdsManager::instance.get();
-        if (!m) return false;
-        auto v = ads().view(gw::AdFormat::Banner, m->BannerAdUnitId);
-        return v && v->shown;
-    }
+    bool mrecShown() { return gwtest::mrecShown(ads()); }
+    bool bannerShown() { return gwtest::bannerShown(ads()); }
 
 private:
     void buildGameplay(gw::Engine& e) {

@@ -9,11 +9,11 @@
 #include "core/LevelManager.h"
 #include "platform/store.h"
 #include "platform/ui.h"
+#include "tests/support/engine_test.h"
 
 namespace {
 
-struct CameraFixture : ::testing::Test {
-    gw::Engine engine;
+struct CameraFixture : gwtest::EngineTest {
     CameraControler* controler = nullptr;
     gw::FollowCamera* follow = nullptr;
     gw::OrbitCamera* orbit = nullptr;
@@ -23,38 +23,37 @@ struct CameraFixture : ::testing::Test {
     gw::GameObject* bare = nullptr;  // a vehicle with no usable anchor
 
     void SetUp() override {
-        EventManager::saveVehicleIndex = 0;
-        engine.scenes().add("L", [this](gw::Engine& e) {
-            auto& camObj = e.createObject("Main Camera");
-            follow = &camObj.addComponent<gw::FollowCamera>();
-            orbit = &camObj.addComponent<gw::OrbitCamera>();
-            orbit->setEnabled(false);
-            const char* names[4] = {"dumper", "excavator", "new dumper", "mixer"};
-            gw::GameObject* v[4];
-            for (int i = 0; i < 4; ++i) {
-                v[i] = &e.createObject(names[i]);
-                auto& campos = e.createObject("campos", v[i]);
-                aim[i] = &e.createObject("look", &campos);
-            }
-            bare = &e.createObject("bare");
-            e.createObject("campos", bare);  // no child under it
-            auto& lmObj = e.createObject("level");
-            lmObj.setActive(false);
-            level = &lmObj.addComponent<LevelManager>();
-            level->Player = {v[0], v[1]};
-            level->NewDumper = {v[2], v[3]};
-            auto& ctl = e.createObject("camera button").addComponent<CameraControler>();
-            ctl.cam = follow;
-            ctl.orbitCam = orbit;
-            controler = &ctl;
-        });
-        engine.loadSceneNow(0);
+        EngineTest::SetUp();
+        gwtest::loadScene(
+            engine,
+            [this](gw::Engine& e) {
+                auto& camObj = e.createObject("Main Camera");
+                follow = &camObj.addComponent<gw::FollowCamera>();
+                orbit = &camObj.addComponent<gw::OrbitCamera>();
+                orbit->setEnabled(false);
+                const char* names[4] = {"dumper", "excavator", "new dumper", "mixer"};
+                gw::GameObject* v[4];
+                for (int i = 0; i < 4; ++i) {
+                    v[i] = &e.createObject(names[i]);
+                    auto& campos = e.createObject("campos", v[i]);
+                    aim[i] = &e.createObject("look", &campos);
+                }
+                bare = &e.createObject("bare");
+                e.createObject("campos", bare);  // no child under it
+                auto& lmObj = e.createObject("level");
+                lmObj.setActive(false);
+                level = &lmObj.addComponent<LevelManager>();
+                level->Player = {v[0], v[1]};
+                level->NewDumper = {v[2], v[3]};
+                auto& ctl = e.createObject("camera button").addComponent<CameraControler>();
+                ctl.cam = follow;
+                ctl.orbitCam = orbit;
+                controler = &ctl;
+            },
+            "L");
         LevelManager::instance = level;
     }
-    void TearDown() override {
-        LevelManager::instance.reset();
-        EventManager::saveVehicleIndex = 0;
-    }
+    void TearDown() override { EngineTest::TearDown(); }
     void level_(int n) { engine.store().setInt("levelno", n); }
 };
 

@@ -5,6 +5,7 @@
 
 #include "platform/store.h"
 #include "platform/vehicle_kit.h"
+#include "tests/support/engine_test.h"
 #include "vehicle/Constants.h"
 
 namespace {
@@ -37,8 +38,8 @@ TEST(ConstantsScheme, FlagsByIndex) {
 
 TEST(ConstantsScheme, FlagsSurviveASceneReload) {
     gw::Engine engine;
-    engine.scenes().add("L", [](gw::Engine& e) { e.createObject("c").addComponent<Constants>(); });
-    engine.loadSceneNow(0);
+    gwtest::loadScene(
+        engine, [](gw::Engine& e) { e.createObject("c").addComponent<Constants>(); }, "L");
     Constants::SetSteerScheme(1);
     engine.loadSceneNow(0);
     EXPECT_TRUE(Constants::isSteeringWheel);
@@ -48,14 +49,13 @@ TEST(ConstantsScheme, FlagsSurviveASceneReload) {
     Constants::isSteeringWheel = false;
 }
 
-struct ControlsFixture : ::testing::Test {
-    gw::Engine engine;
+struct ControlsFixture : gwtest::EngineTest {
     Controls* controls = nullptr;
-    void SetUp() override {
-        VehicleKitSettings::useSteeringWheel = false;
-        VehicleKitSettings::useAccelerometer = false;
+    void SetUp() override { EngineTest::SetUp(); }
+    void TearDown() override {
+        SetUp();
+        EngineTest::TearDown();
     }
-    void TearDown() override { SetUp(); }
     void start(const char* saved) {
         if (saved) engine.store().setString("Car_Controler_change", saved);
         engine.scenes().add("T", [this](gw::Engine& e) {

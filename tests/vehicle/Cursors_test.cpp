@@ -6,16 +6,16 @@
 #include <vector>
 
 #include "platform/input.h"
+#include "tests/support/engine_test.h"
 
 namespace {
 
-struct CursorsFixture : ::testing::Test {
-    gw::Engine engine;
+struct CursorsFixture : gwtest::EngineTest {
     gw::GameObject* marker = nullptr;
     gw::GameObject* holder = nullptr;
 
     void build(bool withTemplate) {
-        engine.scenes().add("T", [this, withTemplate](gw::Engine& e) {
+        gwtest::loadScene(engine, [this, withTemplate](gw::Engine& e) {
             marker = &e.createObject("marker");
             marker->setActive(false);
             holder = &e.createObject("cursor");
@@ -24,7 +24,6 @@ struct CursorsFixture : ::testing::Test {
             auto& c = holder->addComponent<Cursors>();
             if (withTemplate) c.PointofI = marker;
         });
-        engine.loadSceneNow(0);
     }
     int markers() const {
         int n = 0;

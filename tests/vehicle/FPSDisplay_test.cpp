@@ -7,6 +7,7 @@
 
 #include "platform/device.h"
 #include "platform/ui.h"
+#include "tests/support/engine_test.h"
 
 namespace {
 
@@ -23,15 +24,14 @@ TEST(FPSDisplayFormat, ReadoutText) {
     for (auto& c : cases) EXPECT_EQ(FPSDisplay::FormatReadout(c.seconds), c.text) << c.seconds;
 }
 
-struct FPSFixture : ::testing::Test {
-    gw::Engine engine;
+struct FPSFixture : gwtest::EngineTest {
     FPSDisplay* fps = nullptr;
     void SetUp() override {
+        EngineTest::SetUp();
         engine.device().setScreenSize(1920, 1080);
-        engine.scenes().add("T", [this](gw::Engine& e) {
+        gwtest::loadScene(engine, [this](gw::Engine& e) {
             fps = &e.createObject("fps").addComponent<FPSDisplay>();
         });
-        engine.loadSceneNow(0);
     }
 };
 

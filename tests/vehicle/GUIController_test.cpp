@@ -13,13 +13,13 @@
 
 #include "platform/device.h"
 #include "platform/testing.h"
+#include "tests/support/engine_test.h"
 
 namespace {
 
 constexpr int kScreenHeight = 800;
 
-struct DashboardFixture : ::testing::Test {
-    gw::Engine engine;
+struct DashboardFixture : gwtest::EngineTest {
     GUIController* dash = nullptr;
     gw::OrbitCamera* orbit = nullptr;
     gw::WheeledVehicleController* truck = nullptr;   // three axles, the first two powered
@@ -33,54 +33,57 @@ struct DashboardFixture : ::testing::Test {
     int builds = 0;
 
     void SetUp() override {
+        EngineTest::SetUp();
         engine.device().setScreenSize(1280, kScreenHeight);
-        engine.scenes().add("Level", [this](gw::Engine& e) {
-            ++builds;
-            auto& cam = e.createObject("Main Camera");
-            cam.setTag("MainCamera");
-            orbit = &cam.addComponent<gw::OrbitCamera>();
+        gwtest::loadScene(
+            engine,
+            [this](gw::Engine& e) {
+                ++builds;
+                auto& cam = e.createObject("Main Camera");
+                cam.setTag("MainCamera");
+                orbit = &cam.addComponent<gw::OrbitCamera>();
 
-            auto vehicle = [&e](const char* name, std::vector<bool> powered) {
-                auto& v = e.createObject(name);
-                auto& c = v.addComponent<gw::WheeledVehicleController>();
-                for (bool p : powered) {
-                    gw::Axle a;
-                    a.powered = p;
-                    c.axles.push_back(a);
-                }
-                return &c;
-            };
-            truck = vehicle("truck", {true, true, false});
-            loader = vehicle("loader", {true, false});
-            auto& campos = e.createObject("campos", &truck->gameObject());
-            truckAim = &e.createObject("look", &campos);
-            orbit->target = &truck->gameObject();
+                auto vehicle = [&e](const char* name, std::vector<bool> powered) {
+                    auto& v = e.createObject(name);
+                    auto& c = v.addComponent<gw::WheeledVehicleController>();
+                    for (bool p : powered) {
+                        gw::Axle a;
+                        a.powered = p;
+                        c.axles.push_back(a);
+                    }
+                    return &c;
+                };
+                truck = vehicle("truck", {true, true, false});
+                loader = vehicle("loader", {true, false});
+                auto& campos = e.createObject("campos", &truck->gameObject());
+                truckAim = &e.createObject("look", &campos);
+                orbit->target = &truck->gameObject();
 
-            canvas = &e.createObject("Canvas");
-            auto& crt = canvas->addComponent<gw::RectTransform>();
-            crt.anchorMin = crt.anchorMax = {0, 0};
-            crt.pivot = {0, 0};
-            crt.sizeDelta = {1280, float(kScreenHeight)};
-            auto& prefab = e.createObject("Axle Button");
-            prefab.addComponent<gw::RectTransform>();
-            prefab.addComponent<gw::Button>();
-            e.createObject("Label", &prefab).addComponent<gw::Text>();
+                canvas = &e.createObject("Canvas");
+                auto& crt = canvas->addComponent<gw::RectTransform>();
+                crt.anchorMin = crt.anchorMax = {0, 0};
+                crt.pivot = {0, 0};
+                crt.sizeDelta = {1280, float(kScreenHeight)};
+                auto& prefab = e.createObject("Axle Button");
+                prefab.addComponent<gw::RectTransform>();
+                prefab.addComponent<gw::Button>();
+                e.createObject("Label", &prefab).addComponent<gw::Text>();
 
-            needle = &e.createObject("needle");
-            unit = &e.createObject("unit").addComponent<gw::Text>();
-            speedLabel = &e.createObject("speed").addComponent<gw::Text>();
-            gearLabel = &e.createObject("gear").addComponent<gw::Text>();
+                needle = &e.createObject("needle");
+                unit = &e.createObject("unit").addComponent<gw::Text>();
+                speedLabel = &e.createObject("speed").addComponent<gw::Text>();
+                gearLabel = &e.createObject("gear").addComponent<gw::Text>();
 
-            auto& d = e.createObject("dashboard").addComponent<GUIController>();
-            d.rpmNeedle = needle;
-            d.unitUI = unit;
-            d.speedUI = speedLabel;
-            d.gearUI = gearLabel;
-            d.transaxleButtonPrefab = &prefab;
-            d.canvas = canvas;
-            dash = &d;
-        });
-        engine.loadSceneNow(0);
+                auto& d = e.createObject("dashboard").addComponent<GUIController>();
+                d.rpmNeedle = needle;
+                d.unitUI = unit;
+                d.speedUI = speedLabel;
+                d.gearUI = gearLabel;
+                d.transaxleButtonPrefab = &prefab;
+                d.canvas = canvas;
+                dash = &d;
+            },
+            "Level");
     }
 
     // The axle buttons under the canvas that are not being destroyed, in order.

@@ -11,24 +11,25 @@
 #include "core/LevelManager.h"
 #include "platform/store.h"
 #include "platform/ui.h"
+#include "tests/support/engine_test.h"
+#include "tests/support/recording.h"
 #include "vehicle/Inputs.h"
 #include "vehicle/Lighting.h"
 
 namespace {
 
-struct GameControllerFixture : ::testing::Test {
-    gw::Engine engine;
+struct GameControllerFixture : gwtest::EngineTest {
     GameController* panel = nullptr;
     gw::GameObject* dumper = nullptr;
     gw::GameObject* excavator = nullptr;
     gw::GameObject* newDumper = nullptr;
     gw::GameObject* mixer = nullptr;
     LevelManager* level = nullptr;
-    std::vector<std::string> logLines;
+    gwtest::LogLines logs{engine};
     int builds = 0;
 
     void SetUp() override {
-        engine.log().setSink([this](std::string_view l) { logLines.emplace_back(l); });
+        EngineTest::SetUp();
         auto build = [this](gw::Engine& e) {
             ++builds;
             auto vehicle = [&e](const char* name, bool shown) {
@@ -54,7 +55,7 @@ struct GameControllerFixture : ::testing::Test {
         engine.loadSceneNow(1);
         LevelManager::instance = level;
     }
-    void TearDown() override { LevelManager::instance.reset(); }
+    void TearDown() override { EngineTest::TearDown(); }
     gw::InputRecord& rec(gw::GameObject* v) {
         return v->getComponent<gw::WheeledVehicleController>()->inputs();
     }
@@ -124,13 +125,13 @@ TEST_F(GameControllerFixture, EachOperationOnTheRecord) {
         auto& r = rec(dumper);
         r.xAxis = r.yAxis = 0;
         r.BreakPress = false;
-        logLines.clear();
+        logs.lines.clear();
         GameController& p = *panel;
         for (Op op : c.ops) std::invoke(op, p);
         EXPECT_EQ(r.xAxis, c.x) << c.name;
         EXPECT_EQ(r.yAxis, c.y) << c.name;
         EXPECT_EQ(r.BreakPress, c.brake) << c.name;
-        EXPECT_EQ(logLines, c.log) << c.name;
+        EXPECT_EQ(logs.lines, c.log) << c.name;
     }
 }
 
@@ -168,7 +169,7 @@ TEST_F(GameControllerFixture, PanelButtonsReachEveryOperationByName) {
     EXPECT_EQ(r.xAxis, 1);
     right->release();
     EXPECT_EQ(r.xAxis, 0);
-    EXPECT_EQ(logLines, (std::vector<std::string>{"ButtonPressed", "ButtonReleased"}))
+    EXPECT_EQ(logs.lines, (std::vector<std::string>{"ButtonPressed", "ButtonReleased"}))
         << "no line about an unknown operation";
 }
 
@@ -184,7 +185,7 @@ TEST_F(GameControllerFixture, EmptyCarControlsDoesNothing) {
         EXPECT_EQ(rec(v).xAxis, 0);
         EXPECT_FALSE(rec(v).BreakPress);
     }
-    EXPECT_TRUE(logLines.empty()) << "not even the debug line";
+    EXPECT_TRUE(logs.lines.empty()) << "not even the debug line";
 }
 
 TEST_F(GameControllerFixture, FollowsTheVehicleSwitch) {

@@ -5,6 +5,7 @@
 
 #include "platform/device.h"
 #include "platform/input.h"
+#include "tests/support/engine_test.h"
 #include "vehicle/Constants.h"
 #include "vehicle/SteeringWheelScript.h"
 
@@ -17,28 +18,25 @@ void setWheelAngle(gw::Engine& e, float v) {
     e.registry().findField("SteeringWheelScript.wheelAngle")->set(nullptr, v);
 }
 
-struct InputsFixture : ::testing::Test {
-    gw::Engine engine;
+struct InputsFixture : gwtest::EngineTest {
     gw::WheeledVehicleController* car = nullptr;
     Inputs* rec = nullptr;
 
     void SetUp() override {
-        Constants::isSteeringWheel = Constants::isSteerButton = Constants::isSteertilt = false;
-        SteeringWheelScript::maximumSteeringAngle = 200;
+        EngineTest::SetUp();
         setWheelAngle(engine, 0);
-        engine.scenes().add("T", [this](gw::Engine& e) {
+        gwtest::loadScene(engine, [this](gw::Engine& e) {
             auto& o = e.createObject("car");
             o.setTag("Vehicle");
             car = &o.addComponent<gw::WheeledVehicleController>(
                 gw::VehicleRecords{std::make_unique<Inputs>(), nullptr});
         });
-        engine.loadSceneNow(0);
         rec = car->inputsAs<Inputs>();
         ASSERT_NE(rec, nullptr) << "the controller carries the record it was created with";
     }
     void TearDown() override {
-        Constants::isSteeringWheel = Constants::isSteerButton = Constants::isSteertilt = false;
         setWheelAngle(engine, 0);
+        EngineTest::TearDown();
     }
 };
 

@@ -7,25 +7,25 @@
 
 #include "platform/testing.h"
 #include "platform/time.h"
+#include "tests/support/engine_test.h"
 #include "vehicle/Inputs.h"
 
 namespace {
 
-struct LightingFixture : ::testing::Test {
-    gw::Engine engine;
+struct LightingFixture : gwtest::EngineTest {
     gw::WheeledVehicleController* car = nullptr;
     gw::Light* left = nullptr;
     gw::Light* right = nullptr;
     Lighting lighting;
 
     void SetUp() override {
-        engine.scenes().add("T", [this](gw::Engine& e) {
+        EngineTest::SetUp();
+        gwtest::loadScene(engine, [this](gw::Engine& e) {
             auto& o = e.createObject("car");
             car = &o.addComponent<gw::WheeledVehicleController>();
             left = &e.createObject("rl", &o).addComponent<gw::Light>();
             right = &e.createObject("rr", &o).addComponent<gw::Light>();
         });
-        engine.loadSceneNow(0);
         lighting.rearLeft = left;
         lighting.rearRight = right;
     }
@@ -62,7 +62,7 @@ TEST(LightingStep, LampsFollowTheBrakeOneStepLate) {
     gw::Engine engine;
     gw::WheeledVehicleController* car = nullptr;
     gw::Light* lamps[2] = {};
-    engine.scenes().add("T", [&](gw::Engine& e) {
+    gwtest::loadScene(engine, [&](gw::Engine& e) {
         auto& o = e.createObject("car");
         o.setTag("Vehicle");
         car = &o.addComponent<gw::WheeledVehicleController>(
@@ -70,7 +70,6 @@ TEST(LightingStep, LampsFollowTheBrakeOneStepLate) {
         lamps[0] = &e.createObject("rl", &o).addComponent<gw::Light>();
         lamps[1] = &e.createObject("rr", &o).addComponent<gw::Light>();
     });
-    engine.loadSceneNow(0);
     auto* lighting = car->lightingAs<Lighting>();
     ASSERT_NE(lighting, nullptr) << "the controller carries the lamps stage it was created with";
     lighting->rearLeft = lamps[0];

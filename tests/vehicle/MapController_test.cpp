@@ -12,6 +12,7 @@
 #include "platform/game_services.h"
 #include "platform/store.h"
 #include "platform/ui.h"
+#include "tests/support/engine_test.h"
 
 namespace {
 
@@ -30,44 +31,48 @@ private:
     }
 };
 
-struct MapFixture : ::testing::Test {
-    gw::Engine engine;
+struct MapFixture : gwtest::EngineTest {
     gw::GameServices services{engine, gw::Settings::defaults()};
     MapController* map = nullptr;
     LevelManager* level = nullptr;
     gw::GameObject* minimap = nullptr;
     std::vector<std::string> journal;
 
-    void SetUp() override { engine.store().setInt("levelno", 1); }
+    void SetUp() override {
+        EngineTest::SetUp();
+        engine.store().setInt("levelno", 1);
+    }
     void TearDown() override {
         gJournal = nullptr;
         engine.trace().setListener(nullptr);
-        LevelManager::instance.reset();
+        EngineTest::TearDown();
     }
 
     void build() {
-        engine.scenes().add("L", [this](gw::Engine& e) {
-            e.createObject("ads").addComponent<AdsManager>();
-            auto probed = [&e](const char* name, bool shown) {
-                auto& o = e.createObject(name);
-                o.addComponent<ShowProbe>();
-                o.setActive(shown);
-                return &o;
-            };
-            auto* controls = probed("N_V_control", true);
-            auto& lmObj = e.createObject("level");
-            lmObj.setActive(false);
-            level = &lmObj.addComponent<LevelManager>();
-            level->N_V_control = controls;
-            auto& m = e.createObject("map").addComponent<MapController>();
-            m.mainCanvas = probed("mainCanvas", true);
-            m.minimapCanvas = minimap = probed("minimapCanvas", true);
-            m.mapCamera = probed("mapCamera", false);
-            m.MainCamera = probed("MainCamera", true);
-            m.crossBtn = probed("crossBtn", false);
-            map = &m;
-        });
-        engine.loadSceneNow(0);
+        gwtest::loadScene(
+            engine,
+            [this](gw::Engine& e) {
+                e.createObject("ads").addComponent<AdsManager>();
+                auto probed = [&e](const char* name, bool shown) {
+                    auto& o = e.createObject(name);
+                    o.addComponent<ShowProbe>();
+                    o.setActive(shown);
+                    return &o;
+                };
+                auto* controls = probed("N_V_control", true);
+                auto& lmObj = e.createObject("level");
+                lmObj.setActive(false);
+                level = &lmObj.addComponent<LevelManager>();
+                level->N_V_control = controls;
+                auto& m = e.createObject("map").addComponent<MapController>();
+                m.mainCanvas = probed("mainCanvas", true);
+                m.minimapCanvas = minimap = probed("minimapCanvas", true);
+                m.mapCamera = probed("mapCamera", false);
+                m.MainCamera = probed("MainCamera", true);
+                m.crossBtn = probed("crossBtn", false);
+                map = &m;
+            },
+            "L");
         LevelManager::instance = level;
         engine.runFrames(1);
         gJournal = &journal;

@@ -7,12 +7,12 @@
 #include "core/EventManager.h"
 #include "core/LevelManager.h"
 #include "platform/store.h"
+#include "tests/support/engine_test.h"
 #include "vehicle/MapManager.h"
 
 namespace {
 
-struct MiniMapFixture : ::testing::Test {
-    gw::Engine engine;
+struct MiniMapFixture : gwtest::EngineTest {
     MiniMapManager* manager = nullptr;
     gw::MiniMap* map = nullptr;
     gw::GameObject* car = nullptr;
@@ -21,7 +21,8 @@ struct MiniMapFixture : ::testing::Test {
     gw::GameObject* diggerMarker = nullptr;
 
     void SetUp() override {
-        engine.scenes().add("T", [this](gw::Engine& e) {
+        EngineTest::SetUp();
+        gwtest::loadScene(engine, [this](gw::Engine& e) {
             map = &e.createObject("minimap camera").addComponent<gw::MiniMap>();
             auto vehicle = [&e](const char* name, gw::GameObject*& marker) {
                 auto& v = e.createObject(name);
@@ -36,7 +37,6 @@ struct MiniMapFixture : ::testing::Test {
             manager = &e.createObject("minimap manager").addComponent<MiniMapManager>();
             manager->target = map;
         });
-        engine.loadSceneNow(0);
     }
 };
 
@@ -89,22 +89,24 @@ TEST(MiniMapExtraVehicle, FollowsTheShownExtraVehicle) {
         gw::GameObject* dumper = nullptr;
         gw::GameObject* extra[2] = {};
         LevelManager* level = nullptr;
-        engine.scenes().add("L", [&](gw::Engine& e) {
-            map = &e.createObject("minimap camera").addComponent<gw::MiniMap>();
-            dumper = &e.createObject("dumper");
-            map->target = dumper;
-            for (auto*& v : extra) {
-                v = &e.createObject("extra");
-                e.createObject("marker", &e.createObject("VMapPoint", v)).setActive(false);
-                v->setActive(false);
-            }
-            auto& lm = e.createObject("level");
-            lm.setActive(false);
-            level = &lm.addComponent<LevelManager>();
-            level->NewDumper = {extra[0], extra[1]};
-            e.createObject("minimap manager").addComponent<MiniMapManager>().target = map;
-        });
-        engine.loadSceneNow(0);
+        gwtest::loadScene(
+            engine,
+            [&](gw::Engine& e) {
+                map = &e.createObject("minimap camera").addComponent<gw::MiniMap>();
+                dumper = &e.createObject("dumper");
+                map->target = dumper;
+                for (auto*& v : extra) {
+                    v = &e.createObject("extra");
+                    e.createObject("marker", &e.createObject("VMapPoint", v)).setActive(false);
+                    v->setActive(false);
+                }
+                auto& lm = e.createObject("level");
+                lm.setActive(false);
+                level = &lm.addComponent<LevelManager>();
+                level->NewDumper = {extra[0], extra[1]};
+                e.createObject("minimap manager").addComponent<MiniMapManager>().target = map;
+            },
+            "L");
         LevelManager::instance = level;
         engine.runFrames(2);
         EXPECT_EQ(map->target.get(), dumper) << c.levelno << ": nothing shown yet";

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/device.h"
+#include "tests/support/engine_test.h"
 
 namespace {
 
@@ -23,15 +24,14 @@ gw::Vec2 onCircle(float degrees, float radius = 100) {
     return {kCentre.x + radius * std::sin(a), kCentre.y + radius * std::cos(a)};
 }
 
-struct WheelFixture : ::testing::Test {
-    gw::Engine engine;
+struct WheelFixture : gwtest::EngineTest {
     SteeringWheelScript* wheel = nullptr;
     gw::RectTransform* rect = nullptr;
 
     void SetUp() override {
-        SteeringWheelScript::maximumSteeringAngle = 200;
+        EngineTest::SetUp();
         setWheelAngle(engine, 0);
-        engine.scenes().add("T", [this](gw::Engine& e) {
+        gwtest::loadScene(engine, [this](gw::Engine& e) {
             auto& img = e.createObject("wheel");
             rect = &img.addComponent<gw::RectTransform>();
             rect->anchorMin = rect->anchorMax = {0, 0};
@@ -42,10 +42,12 @@ struct WheelFixture : ::testing::Test {
             wheel = &img.addComponent<SteeringWheelScript>();
             wheel->UI_Element = &image;
         });
-        engine.loadSceneNow(0);
         engine.runFrames(1);
     }
-    void TearDown() override { setWheelAngle(engine, 0); }
+    void TearDown() override {
+        setWheelAngle(engine, 0);
+        EngineTest::TearDown();
+    }
 
     // Drags from `from` to `to` degrees clockwise (negative: anticlockwise) in small steps.
     void dragAround(float from, float to, float radius = 100) {
@@ -159,11 +161,10 @@ TEST(SteeringWheelShared, TwoWheelsShowOneAngle) {
     setWheelAngle(engine, 0);
     SteeringWheelScript* a = nullptr;
     SteeringWheelScript* b = nullptr;
-    engine.scenes().add("T", [&](gw::Engine& e) {
+    gwtest::loadScene(engine, [&](gw::Engine& e) {
         a = &e.createObject("a").addComponent<SteeringWheelScript>();
         b = &e.createObject("b").addComponent<SteeringWheelScript>();
     });
-    engine.loadSceneNow(0);
     setWheelAngle(engine, 120);
     EXPECT_EQ(a->GetAngle(), b->GetAngle());
     a->PressEvent({{0, 100}});
