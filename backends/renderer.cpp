@@ -165,10 +165,14 @@ struct SpriteVertex {
 
 class TerrainGpu {
 public:
-    void sync(const TerrainData& data, RenderStats& stats) {
-        const bool fresh = &data != data_ || data.layoutVersion() != layout_ || !tiling_ ||
+    void sync(const std::shared_ptr<TerrainData>& shared, RenderStats& stats) {
+        const TerrainData& data = *shared;
+        // The data drawn last is known by ownership, not by address: a new scene's terrain may
+        // be made where the last one's stood, with edit serials that mean nothing here.
+        const bool fresh = shared != drawn_.lock() || data.layoutVersion() != layout_ || !tiling_ ||
                            data.alphamapWidth() != alphaW_ || data.alphamapHeight() != alphaH_;
         if (fresh) {
+            drawn_ = shared;
             rebuildAll(data, stats);
             return;
         }
@@ -243,7 +247,6 @@ private:
     };
 
     void rebuildAll(const TerrainData& data, RenderStats& stats) {
-        data_ = &data;
         layout_ = data.layoutVersion();
         serial_ = data.editSerial();
         tiling_ = std::make_unique<TerrainTiling>(data);
@@ -311,7 +314,7 @@ private:
         splat_.updateRgba(c.x, c.y, c.width, c.height, px.data());
     }
 
-    const TerrainData* data_ = nullptr;
+    std::weak_ptr<const TerrainData> drawn_;
     std::uint64_t layout_ = 0;
     std::uint64_t serial_ = 0;
     std::unique_ptr<TerrainTiling> tiling_;
@@ -520,7 +523,7 @@ unsigned Renderer::cameraTexture(const std::string& name) const {
 void Renderer::syncTerrain(Engine& engine) {
     stats_.tilesRebuilt = 0;
     stats_.weightUploads = 0;
-    if (Terrain* t = Terrain::active(engine)) impl_->terrainGpu.sync(t->terrainData(), stats_);
+    if (Terrain* t = Terrain::active(engine)) impl_->terrainGpu.sync(t->sharedData(), stats_);
 }
 
 namespace {
@@ -662,7 +665,7 @@ void Renderer::render(Engine& engine, const PoseHistory* poses, unsigned target,
     SceneWalker walker(poses, alpha, scene);
     for (const GameObject* root : engine.roots()) walker.visit(*root, Mat4::identity());
     Terrain* terrain = Terrain::active(engine);
-    if (terrain) m.terrainGpu.sync(terrain->terrainData(), stats_);
+    if (terrain) m.terrainGpu.sync(terrain->sharedData(), stats_);
     const Environment env = environmentFor(scene);
 
     // The screen's camera: the live one of the highest depth without a target texture.

@@ -10,6 +10,7 @@
 #include "content/SceneKit.h"
 #include "content/SiteProps.h"
 #include "content/SiteTerrain.h"
+#include "content/SiteTopView.h"
 #include "platform/physics.h"
 #include "platform/store.h"
 #include "platform/terrain.h"
@@ -108,6 +109,7 @@ void buildEnvironment(gw::Engine& e, const SiteData& data, GameplayObjects& g) {
     ground.setTag("terrain");
     ground.transform().setPosition(terrainCorner(data.terrain, played));
     ground.addComponent<gw::Terrain>(makeTerrainData(data.terrain, played));
+    buildSiteTopView(e, data.terrain, played);
     ground.addComponent<gw::TerrainCollider>();
     auto& digg = ground.addComponent<Digg>();
     digg.DepthofDigg = kDigDepth;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Pictures of the whole game for a person to look through: every scene, and the start of every
-# level in the career and the rain mode, drawn by the real renderer into OUT/.
+# Pictures of the whole game for a person to look through: every scene, the start of every level
+# in the career and the rain mode, and every level's site from straight above (level_NN_top.png),
+# drawn by the real renderer into OUT/.
 # usage: scripts/screenshots.sh GROUNDWORKS OUT [WIDTHxHEIGHT]
 set -euo pipefail
 game=$(realpath "$1")
@@ -26,6 +27,13 @@ script="$out/screenshots.scn"
       echo "scene 4"
       echo "frames 3"
       printf 'screenshot level_%02d_%s.png\n' "$level" "$tag"
+      # The site from straight above (its map view, the route drawn over it), without the HUD.
+      if [ "$tag" = career ]; then
+        echo "show name:SiteTopView"
+        echo "hide name:HUDCanvas"
+        echo "frames 1"
+        printf 'screenshot level_%02d_top.png\n' "$level"
+      fi
     done
   done
 } > "$script"

@@ -1,7 +1,8 @@
 // What the window draws, checked on pictures the scripts beside this file took under Xvfb with
 // Mesa's software renderer: sky above the ground, the dumper in front of the follow camera, the
-// dug spot turning to dug earth, rain darker than the career mode, a resized screen filled, and
-// the start of level 1 close to its reference pictures.
+// dug spot turning to dug earth, rain darker than the career mode, a resized screen filled, each
+// level's map view showing its own ground, and the start of level 1 close to its reference
+// pictures.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -147,6 +148,40 @@ void expectCloseToReference(const std::string& fresh, const std::string& referen
         }
     EXPECT_LT(total / 144.f, 0.03f) << fresh << " against " << reference;
     EXPECT_LT(worst, 0.2f) << fresh << " against " << reference;
+}
+
+// The largest difference of a colour channel between the two pictures' cells on a 32 x 18 grid.
+float worstCellDifference(const gw::Picture& a, const gw::Picture& b) {
+    float worst = 0;
+    for (int gy = 0; gy < 18; ++gy)
+        for (int gx = 0; gx < 32; ++gx) {
+            const float x0 = gx / 32.f, y0 = gy / 18.f;
+            const Rgb ca = mean(a, x0, y0, x0 + 1 / 32.f, y0 + 1 / 18.f);
+            const Rgb cb = mean(b, x0, y0, x0 + 1 / 32.f, y0 + 1 / 18.f);
+            worst = std::max(
+                {worst, std::fabs(ca.r - cb.r), std::fabs(ca.g - cb.g), std::fabs(ca.b - cb.b)});
+        }
+    return worst;
+}
+
+bool routeWhite(Rgb c) {
+    return c.r > 0.85f && c.g > 0.85f && c.b > 0.8f;
+}
+
+TEST(WindowPictures, EachLevelsMapViewShowsItsOwnGroundAndRoute) {
+    const gw::Picture first = load("top_level_01_first.png");
+    const gw::Picture other = load("top_level_14.png");
+    const gw::Picture again = load("top_level_01_again.png");
+    ASSERT_EQ(first.width, again.width);
+    ASSERT_EQ(first.width, other.width);
+    // The same level drawn again after another: the same picture, nothing of the other left.
+    EXPECT_LT(worstCellDifference(first, again), 0.01f);
+    EXPECT_GT(worstCellDifference(first, other), 0.1f);
+    // The route is drawn over the ground, the ground fills the view around it.
+    for (const gw::Picture* p : {&first, &other}) {
+        EXPECT_GT(share(*p, 0, 0, 1, 1, routeWhite), 0.002f);
+        EXPECT_GT(share(*p, 0, 0, 1, 1, groundLike), 0.6f);
+    }
 }
 
 TEST(WindowPictures, TheStartOfLevelOneMatchesItsReferences) {
