@@ -284,7 +284,7 @@ private:
     }
 
     void ads() {
-        const StandInAdsSdk* sdk = options_.ads;
+        const AdScreen* sdk = options_.ads;
         if (!sdk) return;
         const Placement none;
         for (const AdViewState& v : sdk->views()) {

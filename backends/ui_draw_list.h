@@ -51,8 +51,8 @@ inline constexpr Color kDisabledTint{0.55f, 0.55f, 0.55f, 0.6f};
 struct DrawOptions {
     // The button the player holds down (drawn with the pressed tint), if any.
     const GameObject* pressed = nullptr;
-    // The ad service whose banner, MREC and full-screen ad are drawn, if any.
-    const StandInAdsSdk* ads = nullptr;
+    // The ad screen whose banner, MREC and full-screen ad are drawn, if any.
+    const AdScreen* ads = nullptr;
 };
 
 DrawList buildDrawList(Engine& engine, const DrawOptions& options = {});

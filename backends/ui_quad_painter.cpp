@@ -20,7 +20,7 @@ void QuadUiPainter::paint(Engine& engine, UiCanvas& canvas) {
     // The button under a held pointer shows pressed.
     if (engine.input().pointerHeld())
         options.pressed = ui2d::buttonAt(engine, engine.input().pointerPosition());
-    options.ads = dynamic_cast<const StandInAdsSdk*>(engine.service<AdsSdk>());
+    options.ads = engine.service<AdScreen>();
     const ui2d::DrawList list = ui2d::buildDrawList(engine, options);
 
     const float sx = static_cast<float>(canvas.width()) / static_cast<float>(d.screenWidth());

@@ -10,6 +10,7 @@
 #include <optional>
 #include <sstream>
 
+#include "harness/stand_in_controls.h"
 #include "harness/traced_store.h"
 #include "platform/audio.h"
 #include "platform/device.h"
@@ -399,17 +400,17 @@ private:
                 auto format = parseAdFormat(c.name);
                 std::string fillText = c.text + (c.errorCode ? " " + *c.errorCode : "");
                 auto fill = parseAdFill(fillText);
-                if (format && fill) services_->ads().setFill(*format, *fill);
+                if (format && fill) gw::setAdFill(services_->ads(), *format, *fill);
                 break;
             }
             case CommandKind::AdClose:
                 if (!services_->ads().closeAdOnScreen()) fail(c, "no full-screen ad is on screen");
                 break;
             case CommandKind::Remote:
-                services_->analytics().setRemoteValue(c.name, c.text);
+                gw::setRemoteValue(services_->analytics(), c.name, c.text);
                 break;
             case CommandKind::RemoteReady:
-                services_->analytics().setRemoteReadyOverride(c.yes);
+                gw::setRemoteReadyOverride(services_->analytics(), c.yes);
                 break;
             case CommandKind::Axis:
                 e.input().setAxis(c.name, c.value, "script");

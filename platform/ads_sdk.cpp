@@ -215,7 +215,7 @@ void StandInAdsSdk::show(AdFormat format, std::string_view id) {
     // Whatever happens next, this ad has been used up.
     found->second.ready = false;
     const std::string key(id);
-    std::optional<AdErrorCode> failure = showFailure_[adFormatIndex(format)];
+    std::optional<AdErrorCode> failure = config_.showFailure[adFormatIndex(format)];
     if (onScreen_) failure = AdErrorCode::FullscreenAdAlreadyShowing;
     if (failure) {
         enqueue(0.0, [this, format, key, failure] {
@@ -434,14 +434,6 @@ std::vector<AdViewState> StandInAdsSdk::views() const {
     std::vector<AdViewState> out;
     for (const auto& [key, view] : views_) out.push_back(view.state);
     return out;
-}
-
-void StandInAdsSdk::setFill(AdFormat format, AdFill fill) {
-    config_.fill[adFormatIndex(format)] = fill;
-}
-
-void StandInAdsSdk::setShowFailure(AdFormat format, std::optional<AdErrorCode> code) {
-    showFailure_[adFormatIndex(format)] = code;
 }
 
 }  // namespace gw

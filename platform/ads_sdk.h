@@ -17,8 +17,14 @@
 namespace gw {
 
 class DebugLog;
+class StandInAdsSdk;
 class Trace;
 struct Settings;
+struct StandInAdsConfig;
+
+namespace testhooks {
+StandInAdsConfig& standInConfig(StandInAdsSdk& ads);
+}
 
 enum class AdPosition {
     TopLeft,
@@ -139,7 +145,10 @@ struct StandInAdsConfig {
     double initSeconds = 0.5;
     double loadSeconds = 1.0;
     double showSeconds = 0.0;
+    // How loads of each format come back; read when a load is asked.
     PerAdFormat<AdFill> fill{};
+    // Shows of a format fail to display with this code (nullopt: they display).
+    PerAdFormat<std::optional<AdErrorCode>> showFailure{};
 
     static StandInAdsConfig fromSettings(const Settings& settings, bool headless);
 };
@@ -155,11 +164,32 @@ struct AdViewState {
     bool visible() const { return shown && loaded; }
 };
 
+// What the player sees and touches of the stand-in's ads: the banner and MREC views, the
+// full-screen ad with the time it has left, and the player's taps on them. The renderer draws
+// from here and the window delivers taps here; reached as Engine::service<AdScreen>().
+class AdScreen {
+public:
+    virtual ~AdScreen() = default;
+
+    // The full-screen ad on screen, if any.
+    virtual std::optional<AdFormat> adOnScreen() const = 0;
+    // Seconds of real time until the full-screen ad on screen closes by itself; 0 without one.
+    virtual double secondsLeftOnScreen() const = 0;
+    virtual std::optional<AdViewState> view(AdFormat format, std::string_view adUnitId) const = 0;
+    // Every banner and MREC view made so far, shown or not.
+    virtual std::vector<AdViewState> views() const = 0;
+
+    // The player closes the full-screen ad on screen; false when there is none.
+    virtual bool closeAdOnScreen() = 0;
+    // The player taps the ad of `format` on screen; false when none of that format is visible.
+    virtual bool click(AdFormat format) = 0;
+};
+
 // The stand-in. Loads and initialisation complete after the configured real-time delays with the
 // configured fill; a show with nothing ready does nothing and calls nothing back; a full-screen
 // ad stays up `showSeconds` (or until closeAdOnScreen()), then reports reward (rewarded only) and
 // hidden. Every call and callback is one `ad ...` trace record; the SDK key is never recorded.
-class StandInAdsSdk final : public AdsSdk {
+class StandInAdsSdk final : public AdsSdk, public AdScreen {
 public:
     StandInAdsSdk(const DebugLog& log, const Trace& trace, StandInAdsConfig config = {});
     ~StandInAdsSdk() override;
@@ -207,27 +237,22 @@ public:
 
     void update(double unscaledNow) override;
 
-    // Controls for scripts, tests and the window's stand-in ad card.
-    // Loads of `format` requested from now on come back this way.
-    void setFill(AdFormat format, AdFill fill);
-    // Shows of `format` from now on fail to display with `code` (nullopt: they display).
-    void setShowFailure(AdFormat format, std::optional<AdErrorCode> code);
     // Whether the device is online; loads asked while it says no fail with NoNetwork.
     void setNetworkCheck(std::function<bool()> online) { online_ = std::move(online); }
-    // The player closes the full-screen ad on screen; false when there is none.
-    bool closeAdOnScreen();
-    // The player taps the ad of `format` on screen; false when none of that format is visible.
-    bool click(AdFormat format);
 
-    std::optional<AdFormat> adOnScreen() const;
-    // Seconds of real time until the full-screen ad on screen closes by itself; 0 without one.
-    double secondsLeftOnScreen() const { return onScreen_ ? onScreen_->closeAt - now_ : 0; }
-    std::optional<AdViewState> view(AdFormat format, std::string_view adUnitId) const;
-    std::vector<AdViewState> views() const;
-    // True while callbacks are queued; handy for tests that run until the service is quiet.
-    bool hasPendingCallbacks() const { return !queue_.empty(); }
+    // What the player sees and touches (AdScreen).
+    std::optional<AdFormat> adOnScreen() const override;
+    double secondsLeftOnScreen() const override {
+        return onScreen_ ? onScreen_->closeAt - now_ : 0;
+    }
+    std::optional<AdViewState> view(AdFormat format, std::string_view adUnitId) const override;
+    std::vector<AdViewState> views() const override;
+    bool closeAdOnScreen() override;
+    bool click(AdFormat format) override;
 
 private:
+    friend StandInAdsConfig& testhooks::standInConfig(StandInAdsSdk& ads);
+
     struct Unit {
         bool loading = false;
         bool ready = false;
@@ -273,7 +298,6 @@ private:
     const DebugLog& log_;
     const Trace& trace_;
     StandInAdsConfig config_;
-    PerAdFormat<std::optional<AdErrorCode>> showFailure_{};
     std::function<bool()> online_;
 
     bool keySet_ = false;  // the key itself is not kept: nothing here needs it

@@ -146,7 +146,7 @@ void StandInAnalyticsSdk::addProgressionEvent(ProgressionStatus status, std::str
 }
 
 bool StandInAnalyticsSdk::isRemoteConfigsReady() const {
-    if (readyOverride_) return *readyOverride_;
+    if (config_.remoteReady) return *config_.remoteReady;
     return timedReady_;
 }
 
@@ -163,14 +163,6 @@ void StandInAnalyticsSdk::update(double unscaledNow) {
         now_ + kTimeSlack >= initializedAt_ + config_.remoteReadySeconds) {
         timedReady_ = true;
     }
-}
-
-void StandInAnalyticsSdk::setRemoteValue(std::string_view key, std::string_view value) {
-    config_.remoteValues[std::string(key)] = std::string(value);
-}
-
-void StandInAnalyticsSdk::setRemoteReadyOverride(std::optional<bool> ready) {
-    readyOverride_ = ready;
 }
 
 void StandInAnalyticsSdk::write(Record& entry) {

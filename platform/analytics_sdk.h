@@ -14,8 +14,14 @@ namespace gw {
 
 class AdsSdk;
 class DebugLog;
+class StandInAnalyticsSdk;
 class Trace;
 struct Settings;
+struct StandInAnalyticsConfig;
+
+namespace testhooks {
+StandInAnalyticsConfig& standInConfig(StandInAnalyticsSdk& analytics);
+}
 
 enum class ProgressionStatus { Start, Complete, Fail };
 
@@ -47,7 +53,10 @@ public:
 
 struct StandInAnalyticsConfig {
     double remoteReadySeconds = 1.0;
+    // Read at each ask.
     std::map<std::string, std::string, std::less<>> remoteValues;
+    // Forces the ready flag either way; nullopt: ready `remoteReadySeconds` after initialize().
+    std::optional<bool> remoteReady;
     // Where records are appended as JSON lines; empty keeps them in memory (headless runs).
     std::string recordFile;
 
@@ -72,15 +81,11 @@ public:
                                               std::string_view fallback = {}) const override;
     void update(double unscaledNow) override;
 
-    // Controls for scripts and tests.
-    void setRemoteValue(std::string_view key, std::string_view value);
-    // Forces the ready flag either way; nullopt goes back to the timed behaviour.
-    void setRemoteReadyOverride(std::optional<bool> ready);
-
     // The records kept in memory, one JSON object per line, in the order they were made.
     const std::vector<std::string>& records() const { return memory_; }
 
 private:
+    friend StandInAnalyticsConfig& testhooks::standInConfig(StandInAnalyticsSdk& analytics);
     struct Sink;
     struct Record;  // one JSON object, kept out of this header
 
@@ -96,7 +101,6 @@ private:
     double now_ = 0;
     double initializedAt_ = 0;
     bool timedReady_ = false;
-    std::optional<bool> readyOverride_;
 
     std::ofstream file_;
     bool fileFailed_ = false;

@@ -15,6 +15,7 @@ GameServices::GameServices(Engine& engine, Settings settings, GameServicesOption
     // Loads fail with NoNetwork while the device is offline, as a real service's would.
     ads_->setNetworkCheck([&engine] { return engine.device().internetReachable(); });
     engine.setService<AdsSdk>(ads_.get());
+    engine.setService<AdScreen>(ads_.get());
     engine.setService<AnalyticsSdk>(analytics_.get());
     engine.setService<Settings>(&settings_);
     engine.addModule(this);
@@ -23,6 +24,7 @@ GameServices::GameServices(Engine& engine, Settings settings, GameServicesOption
 GameServices::~GameServices() {
     engine_.removeModule(this);
     engine_.setService<AdsSdk>(nullptr);
+    engine_.setService<AdScreen>(nullptr);
     engine_.setService<AnalyticsSdk>(nullptr);
     engine_.setService<Settings>(nullptr);
 }

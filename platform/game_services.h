@@ -18,7 +18,8 @@ struct GameServicesOptions {
     std::string analyticsFile;
 };
 
-// Installs itself on construction (engine.service<AdsSdk>(), <AnalyticsSdk>(), <Settings>()) and
+// Installs itself on construction (engine.service<AdsSdk>(), <AdScreen>(), <AnalyticsSdk>(),
+// <Settings>()) and
 // removes itself on destruction; it must outlive every component that uses the services.
 class GameServices : public EngineModule {
 public:

@@ -8,8 +8,12 @@ namespace gw {
 
 class Collider;
 class PhysicsWorld;
+class StandInAdsSdk;
+class StandInAnalyticsSdk;
 class WheeledVehicleController;
 enum class TriggerPhase;
+struct StandInAdsConfig;
+struct StandInAnalyticsConfig;
 
 namespace testhooks {
 
@@ -23,6 +27,12 @@ void deliverContact(PhysicsWorld& world, Collider& a, Collider& b, Vec3 point);
 // step recomputes it: for scenes without a running world.
 void setDriveState(WheeledVehicleController& vehicle, int gear, float engineRpm,
                    float forwardSpeed);
+
+// The stand-in services' behaviour, changed while they run (the harness's controls steer them
+// through these): ad loads asked from now on see the new fill, shows the new failure; the
+// analytics' remote values and readiness are read at each ask.
+StandInAdsConfig& standInConfig(StandInAdsSdk& ads);
+StandInAnalyticsConfig& standInConfig(StandInAnalyticsSdk& analytics);
 
 }  // namespace testhooks
 }  // namespace gw

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "harness/stand_in_controls.h"
 #include "tests/ads/AdsScene.h"
 
 namespace {
@@ -222,12 +223,12 @@ TEST_P(AdsManagerBackoffTest, FailedLoadsRetryAfterDoublingDelaysUpTo64sAndASucc
         EXPECT_NEAR(loads[k + 1] - fails[k], expected[k], kDt) << "after failure " << k + 1;
 
     // The seventh failure waits 64 s too; let that load succeed.
-    sdk().setFill(c.format, AdFill::fill());
+    gw::setAdFill(sdk(), c.format, AdFill::fill());
     ASSERT_TRUE(runUntil([&] { return ads().*c.attempts == 0; }, 70));
     EXPECT_NEAR(callTimes(c.loadCall).back() - fails[6], 64, kDt);
 
     // A closed ad reloads at once and its failure starts the sequence over at 2 s.
-    sdk().setFill(c.format, AdFill::fail(AdErrorCode::NoFill));
+    gw::setAdFill(sdk(), c.format, AdFill::fail(AdErrorCode::NoFill));
     (ads().*c.show)();
     ASSERT_TRUE(runUntil([&] { return ads().*c.attempts == 1; }, 5));
     const double failedAt = callTimesStarting(c.failCall).back();
@@ -251,7 +252,7 @@ TEST(AdsManagerRetryDelayTest, DoublesFromTwoAndStopsAt64) {
 
 TEST_F(AdsManagerTest, ADisplayFailureReloadsAtOnceWithoutCounting) {
     launchAndLoad();
-    sdk().setShowFailure(AdFormat::Interstitial, AdErrorCode::AdDisplayFailed);
+    gw::setAdShowFailure(sdk(), AdFormat::Interstitial, AdErrorCode::AdDisplayFailed);
     const std::size_t loads = callTimes("load interstitial").size();
     ads().ShowInterstitial();
     run(2 * kDt);
@@ -269,7 +270,7 @@ TEST_F(AdsManagerTest, AppOpenIsPolledEveryHalfSecondUntilReady) {
     ASSERT_GE(polls.size(), 8u);
     for (std::size_t i = 1; i < polls.size(); ++i) EXPECT_NEAR(polls[i] - polls[i - 1], 0.5, kDt);
 
-    sdk().setFill(AdFormat::AppOpen, AdFill::fill());
+    gw::setAdFill(sdk(), AdFormat::AppOpen, AdFill::fill());
     ASSERT_TRUE(runUntil([&] { return sdk().isAppOpenAdReady(ids().appOpenAdUnitId); }, 5));
     run(0.5 + kDt);  // the poll after the ad came in finds it ready
     const std::size_t settled = callTimes("load appopen").size();
@@ -331,7 +332,7 @@ const LogCase kLogs[] = {
     {"RewardedDisplayFailure",
      nullptr,
      [](AdsManager& a, gw::StandInAdsSdk& s) {
-         s.setShowFailure(AdFormat::Rewarded, AdErrorCode::AdDisplayFailed);
+         gw::setAdShowFailure(s, AdFormat::Rewarded, AdErrorCode::AdDisplayFailed);
          a.ShowRewardedAd();
      },
      {"Load Rewarded Ad", "Rewarded ad failed to display with error code: AdDisplayFailed",
@@ -347,7 +348,7 @@ const LogCase kLogs[] = {
     {"BannerLoadFailure",
      nullptr,
      [](AdsManager& a, gw::StandInAdsSdk& s) {
-         s.setFill(AdFormat::Banner, AdFill::fail(AdErrorCode::NetworkTimeout));
+         gw::setAdFill(s, AdFormat::Banner, AdFill::fail(AdErrorCode::NetworkTimeout));
          a.ShowBannerBottom();
      },
      {"Banner ad failed to load with error code: NetworkTimeout"}},
@@ -362,27 +363,29 @@ const LogCase kLogs[] = {
     {"InterstitialDisplayFailureReloadsSilently",
      nullptr,
      [](AdsManager& a, gw::StandInAdsSdk& s) {
-         s.setShowFailure(AdFormat::Interstitial, AdErrorCode::AdDisplayFailed);
+         gw::setAdShowFailure(s, AdFormat::Interstitial, AdErrorCode::AdDisplayFailed);
          a.ShowInterstitial();
      },
      {"interstial Showing", "Interstitial loaded"}},
     {"InterstitialLoadFailureIsNotLogged",
      nullptr,
      [](AdsManager& a, gw::StandInAdsSdk& s) {
-         s.setFill(AdFormat::Interstitial, AdFill::fail(AdErrorCode::NoFill));
+         gw::setAdFill(s, AdFormat::Interstitial, AdFill::fail(AdErrorCode::NoFill));
          a.ShowInterstitial();
      },
      {"interstial Showing", "Interstitial revenue paid", "Interstitial dismissed"}},
     {"RewardedLoadFailureOnlyLogsTheLoad",
      nullptr,
      [](AdsManager& a, gw::StandInAdsSdk& s) {
-         s.setFill(AdFormat::Rewarded, AdFill::fail(AdErrorCode::NoFill));
+         gw::setAdFill(s, AdFormat::Rewarded, AdFill::fail(AdErrorCode::NoFill));
          a.ShowRewardedAd();
      },
      {"Load Rewarded Ad", "Rewarded ad displayed", "Rewarded ad revenue paid",
       "Rewarded ad received reward", "Rewarded ad dismissed", "Load Rewarded Ad"}},
     {"InterstitialNotReady",
-     [](AdsScene&, gw::StandInAdsSdk& s) { s.setFill(AdFormat::Interstitial, AdFill::empty()); },
+     [](AdsScene&, gw::StandInAdsSdk& s) {
+         gw::setAdFill(s, AdFormat::Interstitial, AdFill::empty());
+     },
      [](AdsManager& a, gw::StandInAdsSdk&) { a.ShowInterstitial(); },
      {"interstial Not Ready."}},
 };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "FrontendWorld.h"
+#include "harness/stand_in_controls.h"
 #include "tests/support/registry.h"
 
 namespace {
@@ -194,7 +195,7 @@ TEST_F(LevelSelectionTest, ContinueAsksForTheInterstitialBeforeLoadingTheGamepla
 }
 
 TEST_F(LevelSelectionTest, ContinueWithoutAnInterstitialStillLoads) {
-    world.ads().setFill(gw::AdFormat::Interstitial, gw::AdFill::empty());
+    gw::setAdFill(world.ads(), gw::AdFormat::Interstitial, gw::AdFill::empty());
     enter();
     script().ContinueButton();
     EXPECT_FALSE(world.adPanel->activeSelf());
@@ -242,7 +243,7 @@ TEST_F(LevelSelectionTest, ASecondRewardWithinFiveSecondsUnlocksNothing) {
 }
 
 TEST_F(LevelSelectionTest, NoRewardedVideoShowsTheToastAndKeepsTheLock) {
-    world.ads().setFill(gw::AdFormat::Rewarded, gw::AdFill::empty());
+    gw::setAdFill(world.ads(), gw::AdFormat::Rewarded, gw::AdFill::empty());
     enter();
     script().UnLock_Video(4);
     EXPECT_EQ(world.count("toast \"Video Ad not Available\""), 1);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "FrontendWorld.h"
+#include "harness/stand_in_controls.h"
 #include "platform/device.h"
 #include "platform/settings.h"
 #include "platform/visuals.h"
@@ -133,9 +134,9 @@ TEST_F(MainMenuTest, RemoteValuesAreReadOnlyWhenReady) {
         SCOPED_TRACE(ready);
         fe::FrontendWorld w;
         w.menu = world.menu;
-        w.analytics().setRemoteValue("modeSel", "true");
-        w.analytics().setRemoteValue("mainplay", "false");
-        w.analytics().setRemoteReadyOverride(ready);
+        gw::setRemoteValue(w.analytics(), "modeSel", "true");
+        gw::setRemoteValue(w.analytics(), "mainplay", "false");
+        gw::setRemoteReadyOverride(w.analytics(), ready);
         w.bootInto(1);
         w.engine.frame(fe::kFrame);
         auto& m = *w.engine.findComponent<MainMenuScipt>();
@@ -382,8 +383,8 @@ TEST_F(MainMenuTest, AdshowAsksForTheAdBreakOnlyWhenMainplayIsTrue) {
         SCOPED_TRACE(value);
         fe::FrontendWorld w;
         w.menu = world.menu;
-        w.analytics().setRemoteValue("mainplay", value);
-        w.analytics().setRemoteReadyOverride(true);
+        gw::setRemoteValue(w.analytics(), "mainplay", value);
+        gw::setRemoteReadyOverride(w.analytics(), true);
         w.bootInto(1);
         w.engine.frame(fe::kFrame);
         auto& m = *w.engine.findComponent<MainMenuScipt>();
@@ -402,7 +403,7 @@ TEST_F(MainMenuTest, ShowAppOpeneAdsFallsBackToTheAdBreak) {
         SCOPED_TRACE(appOpen);
         fe::FrontendWorld w;
         w.menu = world.menu;
-        if (!appOpen) w.ads().setFill(gw::AdFormat::AppOpen, gw::AdFill::empty());
+        if (!appOpen) gw::setAdFill(w.ads(), gw::AdFormat::AppOpen, gw::AdFill::empty());
         w.bootInto(1);
         w.engine.frame(fe::kFrame);
         ASSERT_TRUE(w.call(*w.engine.findComponent<MainMenuScipt>(), "ShowAppOpeneAds"));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "FrontendWorld.h"
+#include "harness/stand_in_controls.h"
 #include "tests/support/registry.h"
 
 namespace {
@@ -45,8 +46,8 @@ TEST_F(ModeSelectionTest, StartReadsTheRemoteValueThenAsksForTheBannerAndReports
         SCOPED_TRACE(ready);
         fe::FrontendWorld w;
         w.modes = world.modes;
-        w.analytics().setRemoteValue("modeSel", "true");
-        w.analytics().setRemoteReadyOverride(ready);
+        gw::setRemoteValue(w.analytics(), "modeSel", "true");
+        gw::setRemoteReadyOverride(w.analytics(), ready);
         w.bootInto(2);
         w.engine.frame(fe::kFrame);
         EXPECT_EQ(w.engine.findComponent<ModeSelection>()->modeSel, ready ? "true" : "");
@@ -71,8 +72,8 @@ TEST_F(ModeSelectionTest, ModeTapSavesTheExactStringAndLeavesAfter4s) {
         w.modes = world.modes;
         w.levels = world.levels;
         // Even with the remote switch on, the delayed Adshow shows nothing.
-        w.analytics().setRemoteValue("modeSel", "true");
-        w.analytics().setRemoteReadyOverride(true);
+        gw::setRemoteValue(w.analytics(), "modeSel", "true");
+        gw::setRemoteReadyOverride(w.analytics(), true);
         w.bootInto(2);
         w.engine.frame(fe::kFrame);
         auto& m = *w.engine.findComponent<ModeSelection>();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "FrontendWorld.h"
+#include "harness/stand_in_controls.h"
 
 namespace {
 
@@ -148,8 +149,9 @@ TEST_F(SplashLoaderTest, TapReleasesTheMenuWithTheAdOnTop) {
         fe::FrontendWorld w;
         w.launchExtra = world.launchExtra;
         w.menu = world.menu;
-        if (!c.appOpen) w.ads().setFill(gw::AdFormat::AppOpen, gw::AdFill::empty());
-        if (!c.interstitial) w.ads().setFill(gw::AdFormat::Interstitial, gw::AdFill::empty());
+        if (!c.appOpen) gw::setAdFill(w.ads(), gw::AdFormat::AppOpen, gw::AdFill::empty());
+        if (!c.interstitial)
+            gw::setAdFill(w.ads(), gw::AdFormat::Interstitial, gw::AdFill::empty());
         w.engine.loadSceneNow(0);
         w.engine.frame(fe::kFrame);
         ASSERT_TRUE(w.runUntil(

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "harness/stand_in_controls.h"
 #include "platform/debug_log.h"
 #include "platform/settings.h"
 #include "platform/trace.h"
@@ -159,7 +160,7 @@ TEST_F(AdsFixture, LoadBeforeInitialisationFails) {
 TEST_P(FullscreenAds, LoadThatFailsThenSucceeds) {
     const AdFormat format = GetParam();
     initialise();
-    sdk.setFill(format, AdFill::fail(AdErrorCode::NetworkError));
+    gw::setAdFill(sdk, format, AdFill::fail(AdErrorCode::NetworkError));
     loadFullscreen(format);
     runFor(59.0 / 60.0);
     EXPECT_THAT(calls, IsEmpty());  // not before the load delay
@@ -168,7 +169,7 @@ TEST_P(FullscreenAds, LoadThatFailsThenSucceeds) {
     EXPECT_THAT(calls, ElementsAre("load-failed " + name + " NetworkError"));
     EXPECT_FALSE(ready(format));
 
-    sdk.setFill(format, AdFill::fill());
+    gw::setAdFill(sdk, format, AdFill::fill());
     loadFullscreen(format);
     EXPECT_FALSE(ready(format));
     runFor(1.0);
@@ -185,7 +186,7 @@ class AdsFill : public AdsFixture, public testing::WithParamInterface<FillCase> 
 
 TEST_P(AdsFill, LoadAnswersAsConfigured) {
     initialise();
-    sdk.setFill(AdFormat::Rewarded, GetParam().fill);
+    gw::setAdFill(sdk, AdFormat::Rewarded, GetParam().fill);
     call([&] { sdk.loadRewardedAd(kRewarded); });
     runFor(1.0);
     EXPECT_THAT(calls, ElementsAre(GetParam().expected));
@@ -240,7 +241,7 @@ TEST_P(FullscreenAds, ShowWithNothingReadyDisplaysNothingAndCallsNothing) {
     showFullscreen(format);  // before initialisation
     initialise();
     showFullscreen(format);  // initialised, nothing loaded
-    sdk.setFill(format, AdFill::empty());
+    gw::setAdFill(sdk, format, AdFill::empty());
     loadFullscreen(format);
     runFor(1.0);
     calls.clear();
@@ -337,7 +338,7 @@ TEST_F(AdsShownForAWhile, ShowWhileAnotherAdIsUpFailsToDisplay) {
 
 TEST_F(AdsFixture, ConfiguredDisplayFailureUsesTheAdUp) {
     initialise();
-    sdk.setShowFailure(AdFormat::Rewarded, AdErrorCode::AdDisplayFailed);
+    gw::setAdShowFailure(sdk, AdFormat::Rewarded, AdErrorCode::AdDisplayFailed);
     call([&] { sdk.loadRewardedAd(kRewarded); });
     runFor(1.0);
     call([&] { sdk.showRewardedAd(kRewarded); });
@@ -449,13 +450,13 @@ TEST_F(AdsFixture, BannerIsVisibleOnceLoadedAndShownAndPaysOncePerLoad) {
 
 TEST_F(AdsFixture, MrecThatFailedToLoadTriesAgainWhenCreatedAgain) {
     initialise();
-    sdk.setFill(AdFormat::Mrec, AdFill::empty());
+    gw::setAdFill(sdk, AdFormat::Mrec, AdFill::empty());
     call([&] { sdk.createMrec(kMrec, AdPosition::CenterLeft); });
     runFor(1.0);
     call([&] { sdk.showMrec(kMrec); });
     runFor(1.0);
     EXPECT_FALSE(sdk.view(AdFormat::Mrec, kMrec)->visible());
-    sdk.setFill(AdFormat::Mrec, AdFill::fill());
+    gw::setAdFill(sdk, AdFormat::Mrec, AdFill::fill());
     call([&] { sdk.createMrec(kMrec, AdPosition::CenterLeft); });
     runFor(1.0);
     EXPECT_TRUE(sdk.view(AdFormat::Mrec, kMrec)->visible());

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "harness/stand_in_controls.h"
 #include "platform/ads_sdk.h"
 #include "platform/debug_log.h"
 #include "platform/settings.h"
@@ -77,15 +78,15 @@ TEST_F(AnalyticsFixture, RemoteValuesAreReadyOnlyTheirDelayAfterInitialise) {
 
 TEST_F(AnalyticsFixture, ScriptOverridesReadinessAndValues) {
     auto sdk = make();
-    sdk->setRemoteReadyOverride(true);
-    sdk->setRemoteValue("mainplay", "false");
+    gw::setRemoteReadyOverride(*sdk, true);
+    gw::setRemoteValue(*sdk, "mainplay", "false");
     EXPECT_TRUE(sdk->isRemoteConfigsReady());
     EXPECT_EQ(sdk->getRemoteConfigsValueAsString("mainplay"), "false");
     sdk->initialize();
     runFor(2.0, *sdk);
-    sdk->setRemoteReadyOverride(false);
+    gw::setRemoteReadyOverride(*sdk, false);
     EXPECT_FALSE(sdk->isRemoteConfigsReady());
-    sdk->setRemoteReadyOverride(std::nullopt);
+    gw::setRemoteReadyOverride(*sdk, std::nullopt);
     EXPECT_TRUE(sdk->isRemoteConfigsReady());
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "harness/stand_in_controls.h"
 #include "ui_fixtures.h"
 
 using namespace uitest;
@@ -444,25 +445,25 @@ TEST(UIManagerRemoteValue, ReadyNumberIsKeptNotReadyFallsBackAndTextKeepsTheOldV
     UiWorld w;
     w.boot(2);
     gw::StandInAnalyticsSdk& analytics = w.analytics();
-    analytics.setRemoteReadyOverride(false);
+    gw::setRemoteReadyOverride(analytics, false);
     ASSERT_TRUE(w.press(*w.hud, "ValueGet"));
     EXPECT_EQ(hudFloat(w.engine, *w.hud, "valueGet"), 155);
     EXPECT_EQ(w.rec.countStarting("log mere value ok"), 0);
 
-    analytics.setRemoteReadyOverride(true);
-    analytics.setRemoteValue("Timer_Game", "42.5");
+    gw::setRemoteReadyOverride(analytics, true);
+    gw::setRemoteValue(analytics, "Timer_Game", "42.5");
     w.press(*w.hud, "ValueGet");
     EXPECT_EQ(hudFloat(w.engine, *w.hud, "valueGet"), 42.5f);
     EXPECT_EQ(w.rec.count("log mere value ok: 42.5"), 1);
 
     for (const char* text : {"soon", "", "12abc", "nan", "1e999"}) {
         SCOPED_TRACE(text);
-        analytics.setRemoteValue("Timer_Game", text);
+        gw::setRemoteValue(analytics, "Timer_Game", text);
         w.press(*w.hud, "ValueGet");
         EXPECT_EQ(hudFloat(w.engine, *w.hud, "valueGet"), 42.5f);
         EXPECT_EQ(w.rec.count(std::string("log mere value ok: ") + text), 1);
     }
-    analytics.setRemoteValue("Timer_Game", " 90 ");
+    gw::setRemoteValue(analytics, "Timer_Game", " 90 ");
     w.press(*w.hud, "ValueGet");
     EXPECT_EQ(hudFloat(w.engine, *w.hud, "valueGet"), 90);
 }
