@@ -8,7 +8,9 @@
 #include <memory>
 #include <optional>
 
+#include "backends/audio/audio_output.h"
 #include "backends/frame_loop.h"
+#include "backends/input/sdl_input.h"
 #include "backends/window_presenter.h"
 #include "content/GameScenes.h"
 #include "harness/scenario_parser.h"
@@ -213,6 +215,13 @@ int play(const std::vector<std::string>& args) {
                                   presenter->window().pixelHeight());
     std::fprintf(stderr, "groundworks play: %dx%d on %s\n", presenter->window().pixelWidth(),
                  presenter->window().pixelHeight(), presenter->window().rendererName().c_str());
+    // Ears and hands, before the first scene's sources start: the sound card, then the mouse,
+    // fingers, keys and game controllers. Losing the focus pauses a running level and silences.
+    gw::AudioOutput audio(engine);
+    const gw::Settings* settings = engine.service<gw::Settings>();
+    gw::SdlInput input(engine, settings ? settings->controls : gw::Settings::defaults().controls);
+    input.onFocus([&audio](bool focused) { audio.setSilenced(!focused); });
+    presenter->window().addEventHandler([&input](const SDL_Event& e) { input.handle(e); });
     if (o.level > 0) {
         // As level selection leaves it: the level and the mode, then the gameplay scene.
         engine.store().setInt("levelno", o.level);
@@ -222,6 +231,7 @@ int play(const std::vector<std::string>& args) {
         engine.loadSceneNow(0);
     }
     gw::FrameLoop loop;
+    loop.beforeFrame([&input](gw::Engine&, double) { input.update(); });
     loop.run(engine, *presenter, o.frames);
     return 0;
 }

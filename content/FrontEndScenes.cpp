@@ -73,6 +73,7 @@ void buildLaunchScene(gw::Engine& e) {
     setLabel(tap, 52);
     splash.loadingTxt = &loading.gameObject();
     splash.tapToContinueBtn = &tap.gameObject();
+    backAndConfirm(canvas, nullptr, &tap.gameObject());
 
     // The two ad objects persist from here on; a later copy removes itself.
     e.createObject("AdsManager").addComponent<AdsManager>();
@@ -101,8 +102,11 @@ void buildMainMenuScene(gw::Engine& e) {
     play.onPointerUp = {call(menu, "MainMenuScipt.buttonUnPress", self(play))};
     iconButton(e, "SettingButton", &menu, pinned({1, 1}, {-60, -40}, {140, 140}), "settings",
                {call(menu, "MainMenuScipt.SettingBtn")});
-    iconButton(e, "ExitButton", &menu, pinned({0, 1}, {60, -40}, {140, 140}), "exit",
-               {call(menu, "MainMenuScipt.ExitBtn")});
+    gw::Button& exitButton =
+        iconButton(e, "ExitButton", &menu, pinned({0, 1}, {60, -40}, {140, 140}), "exit",
+                   {call(menu, "MainMenuScipt.ExitBtn")});
+    // A phone's back button on the menu asks whether to leave the game.
+    backAndConfirm(menu, &exitButton.gameObject(), &play.gameObject());
     // The small links, in a row above the banner's place at the bottom centre.
     const char* links[][3] = {{"MoreAppsButton", "More Games", "MainMenuScipt.MoreApps"},
                               {"RateButton", "Rate Us", "MainMenuScipt.Feedback"},
@@ -165,8 +169,10 @@ void buildMainMenuScene(gw::Engine& e) {
         image(e, "musicOn", &musicRow, {{0.86f, 0.5f}, {}, {110, 110}}, "music_on");
     gw::Image& musicOff =
         image(e, "musicOff", &musicRow, {{0.86f, 0.5f}, {}, {110, 110}}, "music_off", false);
-    iconButton(e, "CloseButton", &dialog, pinned({1, 1}, {-20, -20}, {110, 110}), "close",
-               {call(menu, "MainMenuScipt.SettingDialogeClose")});
+    gw::Button& close =
+        iconButton(e, "CloseButton", &dialog, pinned({1, 1}, {-20, -20}, {110, 110}), "close",
+                   {call(menu, "MainMenuScipt.SettingDialogeClose")});
+    backAndConfirm(dialog, &close.gameObject(), &close.gameObject());
 
     // The dialogs carry the medium rectangle while they are open.
     dialog.addComponent<MrecEnabled>();
@@ -174,10 +180,11 @@ void buildMainMenuScene(gw::Engine& e) {
         dialogPanel(e, "ExitDialoge", &menu, {{0.5f, 0.5f}, {kBesideMrec, 0}, {880, 540}}, "Exit");
     exit.addComponent<MrecEnabled>();
     text(e, "ExitText", &exit, {{0.5f, 0.55f}, {}, {780, 120}}, "Do you want to exit?", 48);
-    button(e, "ExitYes", &exit, pinned({0.3f, 0}, {0, 50}, {280, 120}), "Yes",
-           {call(menu, "MainMenuScipt.ExitYes")});
-    button(e, "ExitNo", &exit, pinned({0.7f, 0}, {0, 50}, {280, 120}), "No",
-           {call(menu, "MainMenuScipt.ExitNo")});
+    gw::Button& yes = button(e, "ExitYes", &exit, pinned({0.3f, 0}, {0, 50}, {280, 120}), "Yes",
+                             {call(menu, "MainMenuScipt.ExitYes")});
+    gw::Button& no = button(e, "ExitNo", &exit, pinned({0.7f, 0}, {0, 50}, {280, 120}), "No",
+                            {call(menu, "MainMenuScipt.ExitNo")});
+    backAndConfirm(exit, &no.gameObject(), &yes.gameObject());
 
     gw::GameObject& overlay = loadingCover(e, menu);
     gw::GameObject& black = fullPanel(e, "blackAd", &menu, false);
@@ -213,10 +220,11 @@ void buildModeSelectionScene(gw::Engine& e) {
              call(root, "ModeSelection.Career", std::string("CareerMode")));
     modeCard("RainButton", 320, "Rain", "mode_rain",
              call(root, "ModeSelection.RainMode", std::string("RainyMode")));
-    button(e, "BackButton", &root, pinned({0, 1}, {60, -40}, {220, 120}), "Back",
-           {call(root, "ModeSelection.Back")});
+    gw::Button& modeBack = button(e, "BackButton", &root, pinned({0, 1}, {60, -40}, {220, 120}),
+                                  "Back", {call(root, "ModeSelection.Back")});
     gw::Button& go = button(e, "PlayButton", &root, pinned({1, 0}, {-60, 40}, {340, 140}), "Play",
                             {call(root, "ModeSelection.Play")});
+    backAndConfirm(root, &modeBack.gameObject(), &go.gameObject());
     setLabel(go, 60);
     promoTile(e, "OtherGameIcon", &root, pinned({0, 0}, {60, 40}, {170, 170}), "promo_bus",
               {call(root, "ModeSelection.OtherGameIcon", s.links.crossPromo1)});
@@ -264,6 +272,7 @@ void buildLevelSelectionScene(gw::Engine& e) {
     gw::Button& back =
         button(e, "BackButton", &root, pinned({0, 1}, {60, -40}, {220, 120}), "Back", {});
     back.onClick = {call(root, "LevelSelectionScript.BackClicked", self(back))};
+    backAndConfirm(root, &back.gameObject(), nullptr);
 
     gw::GameObject& dialog =
         dialogPanel(e, "lockDialog", &root, {{0.5f, 0.5f}, {kBesideMrec, 0}, {880, 540}}, "Locked");
@@ -273,6 +282,7 @@ void buildLevelSelectionScene(gw::Engine& e) {
     gw::Button& ok =
         button(e, "OkButton", &dialog, pinned({0.5f, 0}, {0, 50}, {280, 120}), "OK", {});
     ok.onClick = {call(root, "LevelSelectionScript.LockDialogeOkBtn", self(ok))};
+    backAndConfirm(dialog, &ok.gameObject(), &ok.gameObject());
 
     // The loading panel shows with the medium rectangle, so its bar stands to the right of it.
     gw::GameObject& loading = fullPanel(e, "loading", &root, false);
@@ -286,6 +296,7 @@ void buildLevelSelectionScene(gw::Engine& e) {
         button(e, "Continuebutton", &loading, {{0.5f, 0.22f}, {kBesideMrec, 0}, {440, 140}},
                "Continue", {call(root, "LevelSelectionScript.ContinueButton")}, {}, {}, false);
     setLabel(cont, 56);
+    backAndConfirm(loading, nullptr, &cont.gameObject());
 
     ls.levelsLock = &locks;
     ls.lockDialog = &dialog;

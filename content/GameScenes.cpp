@@ -6,7 +6,9 @@
 #include "ads/MrecEnabled.h"
 #include "audio/LightningEffect.h"
 #include "audio/SoundManager.h"
+#include "content/AnalogDrive.h"
 #include "content/AudioPreferences.h"
+#include "content/EngineSoundPitch.h"
 #include "content/FollowCameraTarget.h"
 #include "content/FrontEndScenes.h"
 #include "content/GameplayScene.h"
@@ -68,6 +70,8 @@ void registerGameClasses(gw::Registry& registry) {
     registry.add<MrecEnabled>();
     registry.add<LightningEffect>();
     registry.add<SoundManager>();
+    registry.add<EngineSoundPitch>();
+    registry.add<AnalogDrive>();
     registry.add<EventManager>();
     registry.add<Game_EndStatus_Manager>();
     registry.add<LevelManager>();

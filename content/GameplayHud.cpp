@@ -3,9 +3,11 @@
 // bound by name to the operation it triggers.
 #include <string>
 
+#include "content/AnalogDrive.h"
 #include "content/GameplayParts.h"
 #include "content/PanelToggle.h"
 #include "content/SceneKit.h"
+#include "platform/settings.h"
 #include "platform/ui.h"
 #include "platform/vehicle_kit.h"
 #include "sitework/FinishPointHandling.h"
@@ -20,12 +22,14 @@
 #include "vehicle/MapController.h"
 #include "vehicle/SteeringWheelScript.h"
 
+using scenekit::backAndConfirm;
 using scenekit::button;
 using scenekit::call;
 using scenekit::fullPanel;
 using scenekit::icon;
 using scenekit::iconButton;
 using scenekit::image;
+using scenekit::inputAction;
 using scenekit::pinned;
 using scenekit::Place;
 using scenekit::safePanel;
@@ -37,6 +41,26 @@ namespace {
 
 gw::Arg self(gw::GameObject& o) {
     return gw::Ref<gw::GameObject>(&o);
+}
+
+// The keys of the settings' key map for an action, as "W/Up".
+std::string keysOf(const gw::Settings& s, const std::string& action) {
+    std::string out;
+    if (auto it = s.controls.keys.find(action); it != s.controls.keys.end())
+        for (const auto& k : it->second) out += (out.empty() ? "" : "/") + k;
+    return out.empty() ? "-" : out;
+}
+
+// What the keyboard does in a level, from the player's own key map.
+std::string keyHelp(const gw::Settings& s) {
+    auto k = [&s](const char* action) { return keysOf(s, action); };
+    return "Keys: " + k("race") + " race, " + k("brake") + " brake, " + k("left") + " and " +
+           k("right") + " turn, " + k("handbrake") + " hand brake, " + k("tools") +
+           " tools.\nLeft stick " + k("stick1-up") + "/" + k("stick1-down") + "/" +
+           k("stick1-left") + "/" + k("stick1-right") + ", right stick " + k("stick2-up") + ", " +
+           k("stick2-down") + ", " + k("stick2-left") + ", " + k("stick2-right") + ".\n" +
+           k("camera") + " camera, " + k("map") + " map, " + k("pause") + " pause, " + k("back") +
+           " back, " + k("confirm") + " OK.";
 }
 
 // The result dialogs are followed by the medium rectangle at the centre left of the screen, so
@@ -66,6 +90,9 @@ gw::GameObject& steeringWheel(gw::Engine& e, const std::string& name, gw::GameOb
     gw::Image& art = image(e, "WheelImage", &wheel, {{0.5f, 0.5f}, {}, {340, 340}}, "wheel");
     auto& script = wheel.addComponent<SteeringWheelScript>();
     script.UI_Element = &art;
+    inputAction(art.gameObject(), "wheel");
+    art.gameObject().getComponent<gw::InputAction>()->turn =
+        SteeringWheelScript::maximumSteeringAngle;
     return wheel;
 }
 
@@ -90,37 +117,53 @@ struct DriveButtons {
     gw::GameObject* steerButtons = nullptr;
 };
 
+// The keyboard's and pad's names for the panel's buttons; `analog` is the AnalogDrive that gets
+// a pad's amounts.
+void driveAction(gw::Button& b, const std::string& action, gw::GameObject* analog = nullptr,
+                 const std::string& op = {}) {
+    std::vector<gw::BoundCall> amounts;
+    if (analog && !op.empty()) amounts.push_back(call(*analog, "AnalogDrive." + op));
+    inputAction(b.gameObject(), action, std::move(amounts));
+}
+
 DriveButtons driveButtons(gw::Engine& e, gw::GameObject& panel, const DriveTargets& t) {
     DriveButtons out;
+    auto& analog = panel.addComponent<AnalogDrive>();
+    for (auto* truck : t.trucks) analog.drivers.emplace_back(truck);
     // The pedals at the bottom right: the accelerator at the edge, the brake beside it (where the
     // steering scheme puts it), reverse above the accelerator.
     gw::Button& race = button(e, "RaceButton", &panel, pinned({1, 0}, {-10, 7}, {180, 290}), "", {},
                               calls(t, "RacePressed", "DriveForward", 1),
                               calls(t, "RaceRelease", "DriveForward", 0));
     race.gameObject().getComponent<gw::Image>()->sprite = "pedal";
+    driveAction(race, "race", &panel, "Race");
     gw::Button& reverse = button(e, "ReverseButton", &panel, pinned({1, 0}, {-10, 320}, {180, 120}),
                                  "R", {}, calls(t, "ReversePressed", "DriveReverse", 1),
                                  calls(t, "ReverseRelease", "DriveReverse", 0));
     setLabel(reverse, 56);
+    driveAction(reverse, "brake", &panel, "Reverse");
     gw::Button& brake = button(e, "BrakeButton", &panel, pinned({1, 0}, {-203, 7}, {180, 200}), "",
                                {}, calls(t, "BreakPressed"), calls(t, "BreakReleased"));
     brake.gameObject().getComponent<gw::Image>()->sprite = "brake_pedal";
+    driveAction(brake, "handbrake");
     out.brake = &brake.gameObject();
     gw::GameObject& steer = widget(e, "SteerButtons", &panel, pinned({0, 0}, {0, 20}, {460, 200}));
     std::vector<gw::BoundCall> release = calls(t, "Turnreleased", "LeftTurn", 0);
     if (t.excavator) release.push_back(call(*t.excavator, "ExcavatorScript.RightTurn", 0));
-    iconButton(e, "LeftButton", &steer, {{0.22f, 0.5f}, {}, {200, 200}}, "arrow_left", {},
-               calls(t, "LeftTurn", "LeftTurn", 1), release);
-    iconButton(e, "RightButton", &steer, {{0.78f, 0.5f}, {}, {200, 200}}, "arrow_right", {},
-               calls(t, "RightTurn", "RightTurn", 1), release);
+    driveAction(iconButton(e, "LeftButton", &steer, {{0.22f, 0.5f}, {}, {200, 200}}, "arrow_left",
+                           {}, calls(t, "LeftTurn", "LeftTurn", 1), release),
+                "left", &panel, "SteerLeft");
+    driveAction(iconButton(e, "RightButton", &steer, {{0.78f, 0.5f}, {}, {200, 200}}, "arrow_right",
+                           {}, calls(t, "RightTurn", "RightTurn", 1), release),
+                "right", &panel, "SteerRight");
     out.steerButtons = &steer;
     return out;
 }
 
-// One joystick of the tool controls, feeding two named axes.
+// One joystick of the tool controls, feeding two named axes; `action` names it for the keys.
 gw::GameObject& joystick(gw::Engine& e, const std::string& name, gw::GameObject* parent,
                          gw::Vec2 anchor, const std::string& horizontal,
-                         const std::string& vertical) {
+                         const std::string& vertical, const std::string& action) {
     gw::GameObject& pad =
         widget(e, name, parent, pinned(anchor, {anchor.x > 0.5f ? -20.f : 20.f, 20}, {300, 300}));
     pad.addComponent<gw::Image>().sprite = "joystick";
@@ -132,6 +175,7 @@ gw::GameObject& joystick(gw::Engine& e, const std::string& name, gw::GameObject*
     trigger.pointerDown = {call(pad, "VirtualJoystick.OnPointerDown")};
     trigger.drag = {call(pad, "VirtualJoystick.OnDrag")};
     trigger.pointerUp = {call(pad, "VirtualJoystick.OnPointerUp")};
+    inputAction(pad, action);
     return pad;
 }
 
@@ -149,6 +193,8 @@ void buildHud(gw::Engine& e, GameplayObjects& g) {
     gw::GameObject& pressMarker =
         image(e, "PressMarker", &canvas, {{0, 0}, {}, {40, 40}}, "marker", false).gameObject();
     cursors.PointofI = &pressMarker;
+    // Drawn where a finger lands; it must not catch the next finger.
+    pressMarker.getComponent<gw::Image>()->raycastTarget = false;
 
     // --- in-level controls: hidden until the level starts
     // Inside the safe margin: nothing a finger presses near the screen's edge.
@@ -171,6 +217,7 @@ void buildHud(gw::Engine& e, GameplayObjects& g) {
         calls({{&canvas}, nullptr}, "BreakPressed"), calls({{&canvas}, nullptr}, "BreakReleased"));
     setLabel(handBrakeButton, 56);
     gw::GameObject& handBrake = handBrakeButton.gameObject();
+    inputAction(handBrake, "handbrake");
     gw::GameObject& gearBox =
         widget(e, "gearBox", &driving, pinned({1, 0}, {-403, 7}, {150, 280}), false);
     gearBox.addComponent<gw::Image>().sprite = "gearbox";
@@ -178,13 +225,14 @@ void buildHud(gw::Engine& e, GameplayObjects& g) {
                                  "TOOLS", {call(canvas, "Generic_UI_Controllers.SwitchControls")});
     setLabel(toTools, 36, gw::TextAnchor::MiddleRight);
     icon(e, toTools.gameObject(), "tools", {0.06f, 0.12f, 0.4f, 0.88f});
+    inputAction(toTools.gameObject(), "tools");
 
     gw::GameObject& tools = fullPanel(e, "VehicleToolControls", &player, false);
     gw::GameObject& bedControl = fullPanel(e, "DumperBedControl", &tools, false);
-    joystick(e, "BedStick", &bedControl, {1, 0}, "Horizontal1", "Vertical1");
+    joystick(e, "BedStick", &bedControl, {1, 0}, "Horizontal1", "Vertical1", "stick1");
     gw::GameObject& armControl = fullPanel(e, "ExcavatorArmControl", &tools, false);
-    joystick(e, "LeftStick", &armControl, {0, 0}, "Horizontal1", "Vertical1");
-    joystick(e, "RightStick", &armControl, {1, 0}, "Horizontal", "Vertical");
+    joystick(e, "LeftStick", &armControl, {0, 0}, "Horizontal1", "Vertical1", "stick1");
+    joystick(e, "RightStick", &armControl, {1, 0}, "Horizontal", "Vertical", "stick2");
     if (g.excavator)
         setLabel(button(e, "DriveModeButton", &armControl, pinned({0, 0}, {0, 530}, {220, 110}),
                         "TRACKS", {call(*g.excavator, "ExcavatorScript.DriveTogle")}),
@@ -194,6 +242,7 @@ void buildHud(gw::Engine& e, GameplayObjects& g) {
                {call(canvas, "Generic_UI_Controllers.SwitchControls")});
     setLabel(toDriving, 36, gw::TextAnchor::MiddleRight);
     icon(e, toDriving.gameObject(), "wheel_icon", {0.06f, 0.12f, 0.4f, 0.88f});
+    inputAction(toDriving.gameObject(), "tools");
 
     // The extra vehicles' panel: the same buttons drive whichever of the two is shown.
     gw::GameObject& extra = fullPanel(e, "NewdControl", &controls, false);
@@ -212,13 +261,21 @@ void buildHud(gw::Engine& e, GameplayObjects& g) {
     g.dumperControl12 = &dumperHint;
 
     // The top right row: pause in the corner, then the camera and the reset.
-    iconButton(e, "CameraButton", &controls, pinned({1, 1}, {-150, 0}, {130, 130}), "camera",
-               {call(*g.camera, "CameraControler.ChangeCamera")});
-    iconButton(e, "PauseButton", &controls, pinned({1, 1}, {0, 0}, {130, 130}), "pause",
-               {call(canvas, "Generic_UI_Controllers.GamePause", 1)});
-    setLabel(button(e, "ResetButton", &driving, pinned({1, 1}, {-300, 0}, {180, 130}), "RESET",
-                    {call(canvas, "GameController.Restart")}),
-             36);
+    inputAction(iconButton(e, "CameraButton", &controls, pinned({1, 1}, {-150, 0}, {130, 130}),
+                           "camera", {call(*g.camera, "CameraControler.ChangeCamera")})
+                    .gameObject(),
+                "camera");
+    gw::GameObject& pauseButton =
+        iconButton(e, "PauseButton", &controls, pinned({1, 1}, {0, 0}, {130, 130}), "pause",
+                   {call(canvas, "Generic_UI_Controllers.GamePause", 1)})
+            .gameObject();
+    inputAction(pauseButton, "pause");
+    // In a running level the back key pauses, as a phone's back button does.
+    backAndConfirm(canvas, &pauseButton, nullptr);
+    gw::Button& reset = button(e, "ResetButton", &driving, pinned({1, 1}, {-300, 0}, {180, 130}),
+                               "RESET", {call(canvas, "GameController.Restart")});
+    setLabel(reset, 36);
+    inputAction(reset.gameObject(), "reset");
 
     // Dashboard: speed, gear and the rev counter of the vehicle the orbit camera looks at, at the
     // bottom centre above the banner's place.
@@ -253,10 +310,13 @@ void buildHud(gw::Engine& e, GameplayObjects& g) {
     gw::Button& miniButton = button(e, "MiniMapButton", &miniCanvas, {{0.5f, 0.5f}, {}, {240, 240}},
                                     "", {call(canvas, "MapController.zoom")});
     miniButton.gameObject().getComponent<gw::Image>()->sprite = "minimap";
+    inputAction(miniButton.gameObject(), "map");
     gw::GameObject& cross =
         iconButton(e, "MapCross", &canvas, pinned({1, 1}, {-60, -40}, {130, 130}), "close",
                    {call(canvas, "MapController.Cross")}, {}, {}, false)
             .gameObject();
+    inputAction(cross, "map");
+    backAndConfirm(cross, &cross, nullptr);
     map.mainCanvas = &controls;
     map.minimapCanvas = &miniCanvas;
     map.mapCamera = g.mapCamera;
@@ -276,9 +336,13 @@ void buildHud(gw::Engine& e, GameplayObjects& g) {
     gw::GameObject& objective = dialog(e, "ObjectiveDialoge", &canvas, "Objective");
     gw::Text& objectiveText =
         text(e, "ObjectiveText", &objective, {{0.5f, 0.52f}, {}, {900, 260}}, "", 48);
-    button(e, "ObjectiveOk", &objective, pinned({0.5f, 0}, {0, 40}, {300, 120}), "OK",
-           {call(canvas, "Generic_UI_Controllers.ObjectiveOk"), call(canvas, "UIManager.ValueGet"),
-            call(canvas, "UIManager.TimerStart"), call(*g.levelRoot, "LevelManager.Arrow13Off")});
+    gw::GameObject& objectiveOk =
+        button(
+            e, "ObjectiveOk", &objective, pinned({0.5f, 0}, {0, 40}, {300, 120}), "OK",
+            {call(canvas, "Generic_UI_Controllers.ObjectiveOk"), call(canvas, "UIManager.ValueGet"),
+             call(canvas, "UIManager.TimerStart"), call(*g.levelRoot, "LevelManager.Arrow13Off")})
+            .gameObject();
+    backAndConfirm(objective, &objectiveOk, &objectiveOk);
 
     gw::GameObject& howTo =
         dialog(e, "HowToPlayDialoge", &canvas, "Choose your steering", {1100, 640});
@@ -291,25 +355,40 @@ void buildHud(gw::Engine& e, GameplayObjects& g) {
                    {call(canvas, "Generic_UI_Controllers.SwitchSteer", i + 1)});
         setLabel(b, 44, gw::TextAnchor::LowerCenter);
         icon(e, b.gameObject(), schemeArt[i], {0.2f, 0.3f, 0.8f, 0.92f});
+        // Keys and pads steer best with the buttons' scheme.
+        if (i == 1) backAndConfirm(howTo, &b.gameObject(), &b.gameObject());
     }
 
     gw::GameObject& help = dialog(e, "helpScreen", &canvas, "Tool controls");
-    text(e, "HelpText", &help, {{0.5f, 0.45f}, {}, {880, 300}},
+    text(e, "HelpText", &help, {{0.5f, 0.6f}, {}, {880, 200}},
          "Left stick: big arm and swing. Right stick: stick and bucket.", 44);
+    {
+        const gw::Settings* settings = e.service<gw::Settings>();
+        text(e, "KeysText", &help, {{0.5f, 0.3f}, {}, {900, 200}},
+             keyHelp(settings ? *settings : gw::Settings::defaults()), 28);
+    }
     gw::GameObject& adbreak = dialog(e, "adbreak", &canvas, "Ad Break", {800, 420});
     adbreak.addComponent<PanelToggle>();
-    button(e, "AdBreakClose", &adbreak, pinned({0.5f, 0}, {0, 40}, {300, 120}), "Continue",
-           {call(adbreak, "PanelToggle.Hide")});
-    iconButton(e, "HelpClose", &help, pinned({1, 1}, {-20, -20}, {110, 110}), "close",
-               {call(canvas, "Generic_UI_Controllers.helpScreenCross"),
-                call(canvas, "UIManager.AdBreakStart")});
+    gw::GameObject& adBreakClose =
+        button(e, "AdBreakClose", &adbreak, pinned({0.5f, 0}, {0, 40}, {300, 120}), "Continue",
+               {call(adbreak, "PanelToggle.Hide")})
+            .gameObject();
+    backAndConfirm(adbreak, &adBreakClose, &adBreakClose);
+    gw::GameObject& helpClose =
+        iconButton(e, "HelpClose", &help, pinned({1, 1}, {-20, -20}, {110, 110}), "close",
+                   {call(canvas, "Generic_UI_Controllers.helpScreenCross"),
+                    call(canvas, "UIManager.AdBreakStart")})
+            .gameObject();
+    backAndConfirm(help, &helpClose, &helpClose);
 
     // The pause dialog holds the two pause panels; the dialog buttons show the newer one.
     gw::GameObject& pause = dialog(e, "PauseDialoge", &canvas, "Paused", {1000, 760});
     gw::GameObject& newSetting = fullPanel(e, "NewSetting", &pause);
     newSetting.addComponent<PanelToggle>();
-    button(e, "Resume", &newSetting, {{0.5f, 0.68f}, {}, {440, 110}}, "Resume",
-           {call(canvas, "Generic_UI_Controllers.GamePause", 0)});
+    gw::GameObject& resume = button(e, "Resume", &newSetting, {{0.5f, 0.68f}, {}, {440, 110}},
+                                    "Resume", {call(canvas, "Generic_UI_Controllers.GamePause", 0)})
+                                 .gameObject();
+    backAndConfirm(pause, &resume, &resume);
     button(e, "Restart", &newSetting, {{0.5f, 0.51f}, {}, {440, 110}}, "Restart",
            {call(canvas, "Generic_UI_Controllers.GameRestart")});
     button(e, "MainMenu", &newSetting, {{0.5f, 0.34f}, {}, {440, 110}}, "Main Menu",
@@ -386,18 +465,25 @@ void buildHud(gw::Engine& e, GameplayObjects& g) {
                                .gameObject();
     button(e, "Replay", &complete, pinned({0.5f, 0}, {0, 40}, {240, 120}), "Replay",
            {call(canvas, "Generic_UI_Controllers.GameCompleteRestart")});
-    button(e, "Menu", &complete, pinned({0.2f, 0}, {0, 40}, {240, 120}), "Menu",
-           {call(canvas, "Generic_UI_Controllers.MainMenu")});
+    gw::GameObject& completeMenu =
+        button(e, "Menu", &complete, pinned({0.2f, 0}, {0, 40}, {240, 120}), "Menu",
+               {call(canvas, "Generic_UI_Controllers.MainMenu")})
+            .gameObject();
+    backAndConfirm(complete, &completeMenu, &next);
     // Failing and running out of time offer the same two ways on; a failure is followed by the
     // medium rectangle, running out of time is not.
     auto retryDialog = [&](const std::string& name, const std::string& title, float shift,
                            const std::string& art) -> gw::GameObject& {
         gw::GameObject& d = dialog(e, name, &canvas, title, {880, 600}, shift);
         image(e, "Symbol", &d, {{0.5f, 0.55f}, {}, {200, 200}}, art);
-        button(e, "Retry", &d, pinned({0.7f, 0}, {0, 40}, {280, 120}), "Retry",
-               {call(canvas, "Generic_UI_Controllers.GameRestart")});
-        button(e, "Menu", &d, pinned({0.3f, 0}, {0, 40}, {280, 120}), "Menu",
-               {call(canvas, "Generic_UI_Controllers.MainMenu")});
+        gw::GameObject& retry =
+            button(e, "Retry", &d, pinned({0.7f, 0}, {0, 40}, {280, 120}), "Retry",
+                   {call(canvas, "Generic_UI_Controllers.GameRestart")})
+                .gameObject();
+        gw::GameObject& menu = button(e, "Menu", &d, pinned({0.3f, 0}, {0, 40}, {280, 120}), "Menu",
+                                      {call(canvas, "Generic_UI_Controllers.MainMenu")})
+                                   .gameObject();
+        backAndConfirm(d, &menu, &retry);
         return d;
     };
     gw::GameObject& fail = retryDialog("GameFailDialoge", "Level Failed", kBesideMrec, "failed");
@@ -410,10 +496,15 @@ void buildHud(gw::Engine& e, GameplayObjects& g) {
     const char* rateButtons[][3] = {{"RateOk", "Rate", "Generic_UI_Controllers.RateUsOk"},
                                     {"RateLater", "Later", "Generic_UI_Controllers.RateUsLater"},
                                     {"RateStore", "Store", "Generic_UI_Controllers.RateUs"}};
+    gw::GameObject* rateChoice[3] = {};
     for (int i = 0; i < 3; ++i)
-        button(e, rateButtons[i][0], &rate,
-               pinned({0.2f + 0.3f * static_cast<float>(i), 0}, {0, 40}, {260, 120}),
-               rateButtons[i][1], {call(canvas, rateButtons[i][2])});
+        rateChoice[i] =
+            &button(e, rateButtons[i][0], &rate,
+                    pinned({0.2f + 0.3f * static_cast<float>(i), 0}, {0, 40}, {260, 120}),
+                    rateButtons[i][1], {call(canvas, rateButtons[i][2])})
+                 .gameObject();
+    // Back is "later", confirm is "rate".
+    backAndConfirm(rate, rateChoice[1], rateChoice[0]);
 
     // The fade of the parking cut scene covers everything.
     gw::GameObject& fade = fullPanel(e, "FadeInOut", &canvas, false);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/AudioPreferences.h"
+#include "content/EngineSoundPitch.h"
 #include "content/GameplayParts.h"
 #include "content/SceneKit.h"
 #include "core/VehicleManager.h"
@@ -277,6 +278,7 @@ void buildVehicles(gw::Engine& e, GameplayObjects& g) {
     auto& engine =
         scenekit::audioSource(object(e, "EngineSound", &sounds), gameSounds().engine, true, 0.5f);
     engine.playOnAwake = true;
+    engine.gameObject().addComponent<EngineSoundPitch>();
     g.vehicleSounds = &sounds;
     // The machines' sounds follow the player's sound setting too.
     if (gw::GameObject* soundManager = e.find("SoundManager"))

@@ -123,6 +123,19 @@ gw::Image& image(gw::Engine& e, const std::string& name, gw::GameObject* parent,
     return i;
 }
 
+void inputAction(gw::GameObject& widget, const std::string& action,
+                 std::vector<gw::BoundCall> analog) {
+    auto& a = widget.addComponent<gw::InputAction>();
+    a.action = action;
+    a.analog = std::move(analog);
+}
+
+void backAndConfirm(gw::GameObject& dialog, gw::GameObject* back, gw::GameObject* confirm) {
+    auto& keys = dialog.addComponent<gw::BackAndConfirm>();
+    keys.back = back;
+    keys.confirm = confirm;
+}
+
 gw::AudioSource& audioSource(gw::GameObject& on, gw::ClipRef clip, bool loop, float volume) {
     auto& s = on.addComponent<gw::AudioSource>();
     s.clip = std::move(clip);

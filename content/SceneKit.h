@@ -75,6 +75,12 @@ gw::Text& text(gw::Engine& e, const std::string& name, gw::GameObject* parent, P
 gw::Image& image(gw::Engine& e, const std::string& name, gw::GameObject* parent, Place place,
                  const std::string& sprite, bool active = true);
 
+// What the keyboard and a pad do here: the action a widget answers to, and the buttons of a
+// dialog or screen that the back and confirm keys press (either may be null).
+void inputAction(gw::GameObject& widget, const std::string& action,
+                 std::vector<gw::BoundCall> analog = {});
+void backAndConfirm(gw::GameObject& dialog, gw::GameObject* back, gw::GameObject* confirm);
+
 gw::AudioSource& audioSource(gw::GameObject& on, gw::ClipRef clip, bool loop, float volume = 1);
 
 // The menus' and the level's sound manager with its four sources (music, effects, rain, thunder)

@@ -17,22 +17,29 @@ void AudioSource::record(const char* action, const ClipRef& c) const {
              gameObject().name() + " " + action + " " + (c ? c->name : std::string("none")));
 }
 
+AudioSink* AudioSource::sink() const {
+    return engine().service<AudioSink>();
+}
+
 void AudioSource::Play() {
     if (!isActiveAndEnabled()) return;
     playing_ = true;
     startedAt_ = engine().time().unscaledTime;
     record("play", clip);
+    if (AudioSink* s = sink()) s->played(*this, clip, false);
 }
 
 void AudioSource::Stop() {
     bool was = isPlaying();
     playing_ = false;
     if (was) record("stop", clip);
+    if (AudioSink* s = sink()) s->stopped(*this);
 }
 
 void AudioSource::PlayOneShot(const ClipRef& c) {
     if (!isActiveAndEnabled() || !c) return;
     record("once", c);
+    if (AudioSink* s = sink()) s->played(*this, c, true);
 }
 
 bool AudioSource::isPlaying() const {
@@ -48,6 +55,7 @@ void AudioSource::OnEnable() {
 
 void AudioSource::OnDisable() {
     playing_ = false;
+    if (AudioSink* s = sink()) s->stopped(*this);
 }
 
 }  // namespace gw

@@ -1,8 +1,10 @@
-// Sound clips and sources. Headless runs keep the state and report every call to the trace.
+// Sound clips and sources. Headless runs keep the state and report every call to the trace; a
+// sound output installed as the engine's AudioSink hears every start and stop as well.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/engine.h"
 
@@ -11,11 +13,25 @@ namespace gw {
 struct AudioClip {
     std::string name;
     float length = 1;  // seconds
-    // Mono samples for the audio output to come; empty headless.
+    // Mono samples spread over `length`; empty for a clip that only exists for the trace.
     std::shared_ptr<const std::vector<float>> samples;
 };
 using ClipRef = std::shared_ptr<const AudioClip>;
 ClipRef makeClip(std::string name, float lengthSeconds);
+
+class AudioSource;
+
+// Where a sound output learns what the sources play. Volume, pitch and position are read from
+// the sources themselves, as often as the output wants.
+class AudioSink {
+public:
+    virtual ~AudioSink() = default;
+    // The source starts its clip from the beginning (`oneShot` false) or plays `clip` once
+    // over whatever it plays.
+    virtual void played(AudioSource& source, const ClipRef& clip, bool oneShot) = 0;
+    // The source stops its clip (one-shots already started play out).
+    virtual void stopped(AudioSource& source) = 0;
+};
 
 class AudioSource : public Component {
     GW_COMPONENT(AudioSource)
@@ -24,6 +40,14 @@ public:
     bool loop = false;
     float volume = 1;
     bool playOnAwake = false;
+    // Playback speed, 1 = as recorded (an engine's note rises with its revs).
+    float pitch = 1;
+    // 0 plays the same everywhere; 1 is a world sound, quieter with its distance from the
+    // listener: full volume up to minDistance, then falling as minDistance / distance, silent
+    // from maxDistance on.
+    float spatialBlend = 0;
+    float minDistance = 5;
+    float maxDistance = 150;
 
     void Play();
     void Stop();
@@ -38,6 +62,7 @@ public:
 
 private:
     void record(const char* action, const ClipRef& c) const;
+    AudioSink* sink() const;
     bool playing_ = false;
     double startedAt_ = 0;
 };

@@ -198,7 +198,93 @@ void readRemoteConfig(const json& root, Settings& settings, const Reporter& repo
     }
 }
 
+std::optional<std::string> readKeyList(const json& value, std::vector<std::string>& out) {
+    const std::string problem = "must be a list of key names (1 to 32 printable characters)";
+    if (!value.is_array()) return problem + kUseDefault;
+    std::vector<std::string> keys;
+    for (const auto& k : value) {
+        if (!k.is_string()) return problem + kUseDefault;
+        const auto& name = k.get_ref<const std::string&>();
+        if (name.empty() || name.size() > 32 ||
+            std::any_of(name.begin(), name.end(),
+                        [](unsigned char c) { return c < 0x20 || c >= 0x7f; }))
+            return problem + kUseDefault;
+        keys.push_back(name);
+    }
+    out = std::move(keys);
+    return std::nullopt;
+}
+
+void readControls(const json& root, ControlSettings& controls, const Reporter& report) {
+    auto found = root.find("controls");
+    if (found == root.end()) return;
+    if (!found->is_object()) {
+        report.entry("controls", "must be an object; its entries use their built-in defaults");
+        return;
+    }
+    for (const auto& [key, value] : found->items()) {
+        const std::string entry = "controls." + key;
+        if (key == "operatorPattern") {
+            if (value.is_string() && (value == "ISO" || value == "SAE")) {
+                controls.operatorPattern = value.get<std::string>();
+            } else {
+                report.entry(entry, "must be \"ISO\" or \"SAE\"" + kUseDefault);
+            }
+        } else if (key == "deadZone") {
+            if (value.is_number() && value.get<double>() >= 0 && value.get<double>() < 0.9) {
+                controls.deadZone = value.get<float>();
+            } else {
+                report.entry(entry, "must be a number from 0 to below 0.9" + kUseDefault);
+            }
+        } else if (key == "keys") {
+            if (!value.is_object()) {
+                report.entry(entry, "must be an object of actions; the default keys are used");
+                continue;
+            }
+            for (const auto& [action, keys] : value.items()) {
+                auto known = controls.keys.find(action);
+                if (known == controls.keys.end()) {
+                    report.entry(entry + "." + action, "is not a known action; ignored");
+                } else if (auto problem = readKeyList(keys, known->second)) {
+                    report.entry(entry + "." + action, *problem);
+                }
+            }
+        } else {
+            report.entry(entry, "is not a known setting; ignored");
+        }
+    }
+}
+
 }  // namespace
+
+const std::vector<std::pair<std::string, std::vector<std::string>>>&
+ControlSettings::defaultKeys() {
+    static const std::vector<std::pair<std::string, std::vector<std::string>>> keys = {
+        {"race", {"W", "Up"}},
+        {"brake", {"S", "Down"}},
+        {"left", {"A", "Left"}},
+        {"right", {"D", "Right"}},
+        {"handbrake", {"Space"}},
+        {"reset", {"R"}},
+        {"tools", {"T"}},
+        {"stick1-up", {"I"}},
+        {"stick1-down", {"K"}},
+        {"stick1-left", {"J"}},
+        {"stick1-right", {"L"}},
+        {"stick2-up", {"Keypad 8", "Y"}},
+        {"stick2-down", {"Keypad 2", "H"}},
+        {"stick2-left", {"Keypad 4", "U"}},
+        {"stick2-right", {"Keypad 6", "O"}},
+        {"tilt-left", {"Q"}},
+        {"tilt-right", {"E"}},
+        {"camera", {"C"}},
+        {"map", {"M"}},
+        {"pause", {"P"}},
+        {"back", {"Escape", "AC Back"}},
+        {"confirm", {"Return", "Keypad Enter"}},
+    };
+    return keys;
+}
 
 Settings Settings::defaults() {
     Settings s;
@@ -219,6 +305,8 @@ Settings Settings::defaults() {
     s.links.crossPromo3 = "https://store.brickfield-games.example/app/road-roller-city";
 
     s.remoteConfig = {{"modeSel", "false"}, {"mainplay", "true"}, {"Timer_Game", "155"}};
+    for (const auto& [action, keys] : ControlSettings::defaultKeys())
+        s.controls.keys[action] = keys;
     return s;
 }
 
@@ -246,7 +334,8 @@ Settings Settings::parse(std::string_view text, std::string_view source, const D
         return settings;
     }
     for (const auto& [key, value] : root.items()) {
-        if (key != "ads" && key != "links" && key != "remoteConfig" && key != "standIn") {
+        if (key != "ads" && key != "links" && key != "remoteConfig" && key != "standIn" &&
+            key != "controls") {
             report.entry(key, "is not a known setting; ignored");
         }
     }
@@ -257,6 +346,7 @@ Settings Settings::parse(std::string_view text, std::string_view source, const D
     if (auto standIn = root.find("standIn"); standIn != root.end() && standIn->is_object()) {
         readGroup(*standIn, "fill", "standIn.fill", fillRules(settings.standIn), report);
     }
+    readControls(root, settings.controls, report);
     return settings;
 }
 

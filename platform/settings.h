@@ -62,12 +62,28 @@ struct StandInSettings {
     friend bool operator==(const StandInSettings&, const StandInSettings&) = default;
 };
 
+// The keyboard and pad controls. Each action names the keys that trigger it, by their names as
+// the keyboard reports them ("W", "Up", "Space", "Escape", "Return", "Keypad 8").
+struct ControlSettings {
+    std::map<std::string, std::vector<std::string>, std::less<>> keys;
+    // How a pad's two sticks work the excavator's arm: "ISO" (left stick swing and stick, right
+    // stick boom and bucket) or "SAE" (left swing and boom, right stick and bucket).
+    std::string operatorPattern = "ISO";
+    // Stick and trigger travel, 0..1, that counts as none.
+    float deadZone = 0.15f;
+    friend bool operator==(const ControlSettings&, const ControlSettings&) = default;
+
+    // Every action the devices know, with its default keys, in the order the help shows them.
+    static const std::vector<std::pair<std::string, std::vector<std::string>>>& defaultKeys();
+};
+
 struct Settings {
     AdSettings ads;
     LinkSettings links;
     // Remote configuration values by key, as text ("modeSel", "mainplay", "Timer_Game", ...).
     std::map<std::string, std::string, std::less<>> remoteConfig;
     StandInSettings standIn;
+    ControlSettings controls;
 
     friend bool operator==(const Settings&, const Settings&) = default;
 

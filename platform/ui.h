@@ -70,6 +70,8 @@ class Image : public Component {
 public:
     std::string sprite;
     Color color;
+    // Catches the pointer (so what lies under it cannot be touched through it).
+    bool raycastTarget = true;
     float fillAmount() const { return fill_; }
     void setFillAmount(float f);
 
@@ -108,6 +110,7 @@ public:
     int fontSize = 14;  // reference units, scaled with the canvas like the rectangle
     Color color;
     TextAnchor alignment = TextAnchor::MiddleCenter;
+    bool raycastTarget = true;
 };
 
 // A clickable widget: press, release, click, each a list of bound calls.
@@ -135,6 +138,30 @@ public:
     void firePointerDown(Vec2 position);
     void fireDrag(Vec2 position);
     void firePointerUp(Vec2 position);
+};
+
+// What keys, pad buttons and sticks do with this widget: the input devices act on the reachable
+// widget that names the action (the topmost, not covered by another) exactly as a finger on it
+// would. `analog` calls get the holding amount every frame while the widget is held (1 for a
+// finger or a key, the pressure for a pad's trigger or the deflection of a stick) and 0 when it
+// is let go.
+class InputAction : public Component {
+    GW_COMPONENT(InputAction)
+public:
+    std::string action;
+    std::vector<BoundCall> analog;
+    // A steering wheel's action: how many degrees a full demand turns it.
+    float turn = 0;
+};
+
+// A dialog or a screen answering the back key (Escape, a pad's B, a phone's back button) and the
+// confirm key (Enter, a pad's A). The topmost active one is asked; an empty button lets the key
+// go to the one below.
+class BackAndConfirm : public Component {
+    GW_COMPONENT(BackAndConfirm)
+public:
+    Ref<GameObject> back;
+    Ref<GameObject> confirm;
 };
 
 struct GuiStyle {

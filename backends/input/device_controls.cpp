@@ -1,0 +1,329 @@
+// Pad and keyboard demands are combined per action (the stronger wins), so a key and a trigger
+// held together drive one pedal, never two.
+#include "backends/input/device_controls.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "platform/input.h"
+#include "platform/vehicle_kit.h"
+
+namespace gw {
+
+namespace {
+
+std::string lower(std::string_view s) {
+    std::string out(s);
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return out;
+}
+
+const char* const kHoldActions[] = {"race", "brake", "left", "right", "handbrake"};
+
+bool isDialogAction(std::string_view a) {
+    return a == "back" || a == "confirm";
+}
+bool isContinuous(std::string_view a) {
+    return a.starts_with("stick") || a.starts_with("tilt-") ||
+           std::any_of(std::begin(kHoldActions), std::end(kHoldActions),
+                       [a](const char* h) { return a == h; });
+}
+
+constexpr float kWheelDegreesPerSecond = 800;
+
+Vec2 clampToCircle(Vec2 v) {
+    const float l = v.length();
+    return l > 1 ? Vec2{v.x / l, v.y / l} : v;
+}
+
+float stronger(float a, float b) {
+    return std::fabs(a) >= std::fabs(b) ? a : b;
+}
+
+}  // namespace
+
+DeviceControls::DeviceControls(Engine& engine, WidgetPointers& pointers,
+                               const ControlSettings& settings)
+    : engine_(engine), pointers_(pointers), settings_(settings) {
+    for (const auto& [action, keys] : settings_.keys)
+        for (const auto& key : keys) keyToAction_[lower(key)] = action;
+}
+
+std::string DeviceControls::actionOf(std::string_view key) const {
+    auto it = keyToAction_.find(lower(key));
+    return it == keyToAction_.end() ? std::string() : it->second;
+}
+
+std::string DeviceControls::keysOf(std::string_view action) const {
+    auto it = settings_.keys.find(action);
+    std::string out;
+    if (it == settings_.keys.end()) return out;
+    for (const auto& k : it->second) out += (out.empty() ? "" : "/") + k;
+    return out;
+}
+
+bool DeviceControls::keyHeld(std::string_view action) const {
+    auto it = actionKeys_.find(action);
+    return it != actionKeys_.end() && it->second > 0;
+}
+
+void DeviceControls::keyDown(std::string_view key) {
+    const std::string action = actionOf(key);
+    if (action.empty()) {
+        rawKeys_.insert(std::string(key));
+        engine_.input().pressKey(key);
+        return;
+    }
+    if (actionKeys_[action]++ == 0 && !isContinuous(action)) taps_.push_back(action);
+}
+
+void DeviceControls::keyUp(std::string_view key) {
+    const std::string action = actionOf(key);
+    if (action.empty()) {
+        if (rawKeys_.erase(std::string(key)) > 0) engine_.input().releaseKey(key);
+        return;
+    }
+    auto it = actionKeys_.find(action);
+    if (it != actionKeys_.end() && it->second > 0) --it->second;
+}
+
+void DeviceControls::padButton(PadButton button, bool down) {
+    auto& state = padButtons_[static_cast<std::size_t>(button)];
+    const bool went = down && !state;
+    state = down;
+    if (!went) return;
+    switch (button) {
+        case PadButton::A:
+            taps_.push_back("confirm");
+            break;
+        case PadButton::B:
+            taps_.push_back("back");
+            break;
+        case PadButton::Start:
+            taps_.push_back("pause");
+            break;
+        case PadButton::LeftShoulder:
+            taps_.push_back("camera");
+            break;
+        case PadButton::RightShoulder:
+            taps_.push_back("map");
+            break;
+        case PadButton::Y:
+            taps_.push_back("tools");
+            break;
+        default:
+            break;  // X is held as the hand brake
+    }
+}
+
+void DeviceControls::padAxis(PadAxis axis, float value) {
+    if (!std::isfinite(value)) value = 0;
+    pad_[static_cast<std::size_t>(axis)] = std::clamp(value, -1.0f, 1.0f);
+}
+
+void DeviceControls::padGone() {
+    pad_.fill(0);
+    padButtons_.fill(false);
+}
+
+float DeviceControls::deadZoned(float v) const {
+    const float dz = std::clamp(settings_.deadZone, 0.0f, 0.9f);
+    const float a = std::fabs(v);
+    if (a <= dz) return 0;
+    // Rescaled so the travel past the dead zone still reaches 1.
+    return std::copysign((a - dz) / (1 - dz), v);
+}
+
+void DeviceControls::tapWidget(GameObject& widget) {
+    const auto id = nextId_++;
+    pointers_.hold(id, widget);
+    pointers_.up(id);
+}
+
+void DeviceControls::tap(const std::string& action) {
+    if (GameObject* w = reachableAction(engine_, action)) tapWidget(*w);
+}
+
+void DeviceControls::dialogKey(bool back) {
+    std::vector<BackAndConfirm*> open;
+    for (GameObject* root : engine_.roots()) {
+        auto visit = [&](auto& self, GameObject& o) -> void {
+            if (!o.activeInHierarchy() || o.destroyPending()) return;
+            if (auto* d = o.getComponent<BackAndConfirm>(); d && d->isActiveAndEnabled())
+                open.push_back(d);
+            for (GameObject* c : o.children()) self(self, *c);
+        };
+        visit(visit, *root);
+    }
+    for (auto it = open.rbegin(); it != open.rend(); ++it) {
+        GameObject* target = back ? (*it)->back.get() : (*it)->confirm.get();
+        if (target && target->activeInHierarchy()) {
+            tapWidget(*target);
+            return;
+        }
+    }
+}
+
+void DeviceControls::holdAction(const std::string& action, float amount) {
+    Held& h = holds_[action];
+    if (amount > 0) {
+        if (!h.active) {
+            GameObject* w = reachableAction(engine_, action);
+            if (!w) return;
+            h.id = nextId_++;
+            h.active = true;
+            pointers_.hold(h.id, *w, amount);
+        } else {
+            pointers_.setAmount(h.id, amount);
+        }
+    } else if (h.active) {
+        h.active = false;
+        pointers_.up(h.id);
+    }
+}
+
+Vec2 DeviceControls::keyStick(int which) const {
+    const std::string s = which == 0 ? "stick1-" : "stick2-";
+    auto k = [&](const char* dir) { return keyHeld(s + dir) ? 1.0f : 0.0f; };
+    return {k("right") - k("left"), k("up") - k("down")};
+}
+
+void DeviceControls::stick(int which, Vec2 v) {
+    Held& h = sticks_[static_cast<std::size_t>(which)];
+    v = clampToCircle(v);
+    if (v.x != 0 || v.y != 0) {
+        if (!h.active) {
+            GameObject* w = reachableAction(engine_, which == 0 ? "stick1" : "stick2");
+            if (!w) return;
+            auto* rt = w->getComponent<RectTransform>();
+            h.centre = rt ? rt->pivotPosition() : Vec2{};
+            h.widget = w;
+            h.id = nextId_++;
+            h.active = true;
+            pointers_.hold(h.id, *w, h.centre, 1);
+        }
+        float radius = 100;
+        if (GameObject* w = h.widget.get())
+            if (auto* js = w->getComponent<VirtualJoystick>()) radius = js->radius;
+        pointers_.move(h.id, {h.centre.x + v.x * radius, h.centre.y + v.y * radius});
+    } else if (h.active) {
+        h.active = false;
+        pointers_.up(h.id, h.centre);
+    }
+}
+
+void DeviceControls::wheel(float demand) {
+    Held& h = wheel_;
+    if (demand == 0) {
+        if (h.active) {
+            h.active = false;
+            pointers_.up(h.id);
+        }
+        return;
+    }
+    if (!h.active) {
+        // Where the turn buttons are shown they are what the keys press.
+        if (reachableAction(engine_, "left") || reachableAction(engine_, "right")) return;
+        GameObject* w = reachableAction(engine_, "wheel");
+        if (!w) return;
+        const Rect r = w->getComponent<RectTransform>()->screenRect();
+        h.centre = r.center();
+        // Well outside the wheel's still zone around its centre.
+        wheelRadius_ = std::max(40.0f, 0.4f * std::min(r.width, r.height));
+        wheelAngle_ = 0;
+        h.widget = w;
+        h.id = nextId_++;
+        h.active = true;
+        pointers_.hold(h.id, *w, {h.centre.x, h.centre.y + wheelRadius_}, 1);
+    }
+    GameObject* w = h.widget.get();
+    auto* action = w ? w->getComponent<InputAction>() : nullptr;
+    if (!action) return;
+    // A full turn to either lock in about half a second, in small steps the wheel can follow.
+    const float target = std::clamp(demand, -1.0f, 1.0f) * action->turn;
+    float left =
+        std::min(kWheelDegreesPerSecond * std::max(engine_.time().unscaledDeltaTime, 1.0f / 60.0f),
+                 std::fabs(target - wheelAngle_));
+    while (left > 0) {
+        const float step = std::min(left, 15.0f);
+        left -= step;
+        wheelAngle_ += target > wheelAngle_ ? step : -step;
+        const float a = wheelAngle_ * kDeg2Rad;
+        pointers_.move(h.id, {h.centre.x + wheelRadius_ * std::sin(a),
+                              h.centre.y + wheelRadius_ * std::cos(a)});
+    }
+}
+
+void DeviceControls::update() {
+    std::vector<std::string> taps;
+    taps.swap(taps_);
+    for (const auto& action : taps) {
+        if (isDialogAction(action)) {
+            dialogKey(action == "back");
+        } else {
+            tap(action);
+        }
+    }
+
+    const float lx = deadZoned(padValue(PadAxis::LeftX)), ly = deadZoned(padValue(PadAxis::LeftY));
+    const float rx = deadZoned(padValue(PadAxis::RightX)),
+                ry = deadZoned(padValue(PadAxis::RightY));
+    // With the tools on screen the sticks work the arm; otherwise the left one steers.
+    const bool sticksMoved = lx != 0 || ly != 0 || rx != 0 || ry != 0;
+    const bool tools =
+        sticksMoved && (sticks_[0].active || sticks_[1].active ||
+                        reachableAction(engine_, "stick1") || reachableAction(engine_, "stick2"));
+    const float steer = tools ? 0 : lx;
+    const float padHold[] = {deadZoned(padValue(PadAxis::RightTrigger)),
+                             deadZoned(padValue(PadAxis::LeftTrigger)), std::max(0.0f, -steer),
+                             std::max(0.0f, steer), padDown(PadButton::X) ? 1.0f : 0.0f};
+    for (std::size_t i = 0; i < std::size(kHoldActions); ++i)
+        holdAction(kHoldActions[i], std::max(keyHeld(kHoldActions[i]) ? 1.0f : 0.0f, padHold[i]));
+
+    const float keySteer = (keyHeld("right") ? 1.0f : 0.0f) - (keyHeld("left") ? 1.0f : 0.0f);
+    wheel(stronger(keySteer, steer));
+
+    Vec2 pad1, pad2;
+    if (tools) {
+        if (settings_.operatorPattern == "SAE") {
+            pad1 = {lx, ly};
+            pad2 = {rx, ry};
+        } else {
+            pad1 = {lx, ry};
+            pad2 = {rx, ly};
+        }
+    }
+    const Vec2 k1 = keyStick(0), k2 = keyStick(1);
+    stick(0, {stronger(k1.x, pad1.x), stronger(k1.y, pad1.y)});
+    stick(1, {stronger(k2.x, pad2.x), stronger(k2.y, pad2.y)});
+
+    if (accelerometer_) {
+        engine_.input().setTiltX(*accelerometer_);
+    } else {
+        const float keys =
+            (keyHeld("tilt-right") ? 1.0f : 0.0f) - (keyHeld("tilt-left") ? 1.0f : 0.0f);
+        engine_.input().setTiltX(std::clamp(stronger(keys, steer), -1.0f, 1.0f));
+    }
+    pointers_.update();
+}
+
+void DeviceControls::focusLost() {
+    for (auto& [action, h] : holds_)
+        if (h.active) {
+            h.active = false;
+            pointers_.up(h.id);
+        }
+    for (int i = 0; i < 2; ++i) stick(i, {});
+    wheel(0);
+    pointers_.releaseAll();
+    for (const auto& k : rawKeys_) engine_.input().releaseKey(k);
+    rawKeys_.clear();
+    actionKeys_.clear();
+    taps_.clear();
+    padGone();
+    tap("pause");
+}
+
+}  // namespace gw

@@ -1,0 +1,95 @@
+// Keyboard and game pad as on-screen controls: each key or pad input names an action, and the
+// action acts on the reachable widget that carries it (InputAction) exactly as a finger would:
+// held pedals and turn buttons, tapped camera, map, pause and tool switches, joysticks dragged
+// by a virtual finger, the back and confirm keys on the topmost dialog (BackAndConfirm). Keys no
+// action uses reach the engine as keys by their names. Tilt comes from the accelerometer or,
+// without one, from the pad's left stick or the tilt keys.
+#pragma once
+
+#include <array>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "backends/input/widget_pointers.h"
+#include "platform/engine.h"
+#include "platform/settings.h"
+
+namespace gw {
+
+enum class PadButton { A, B, X, Y, Start, Back, LeftShoulder, RightShoulder, Count };
+enum class PadAxis { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger, Count };
+
+class DeviceControls {
+public:
+    // Unknown key names in the settings are told on the engine's log, one line each.
+    DeviceControls(Engine& engine, WidgetPointers& pointers, const ControlSettings& settings);
+
+    void keyDown(std::string_view key);
+    void keyUp(std::string_view key);
+
+    void padButton(PadButton button, bool down);
+    // Sticks -1..1 with up and right positive; triggers 0..1.
+    void padAxis(PadAxis axis, float value);
+    // The last pad went away: everything it held lets go.
+    void padGone();
+
+    // An accelerometer reading along x in g, or none (no sensor: the stand-ins steer the tilt).
+    void setAccelerometer(std::optional<float> xG) { accelerometer_ = xG; }
+
+    // The window went to the background: everything held lets go and a running level pauses
+    // through its own pause control.
+    void focusLost();
+
+    // Applies the held keys and the pad to the widgets; once a frame before the engine's frame.
+    void update();
+
+    // The keys that trigger an action ("W/Up"), as the help shows them.
+    std::string keysOf(std::string_view action) const;
+    // A key name as known to the map, or empty when it names no action.
+    std::string actionOf(std::string_view key) const;
+
+private:
+    enum class Kind { Hold, Tap, Stick, Tilt, Dialog };
+    struct Held {
+        WidgetPointers::PointerId id = 0;
+        bool active = false;
+        Ref<GameObject> widget;
+        Vec2 centre;
+    };
+    float padValue(PadAxis a) const { return pad_[static_cast<std::size_t>(a)]; }
+    bool padDown(PadButton b) const { return padButtons_[static_cast<std::size_t>(b)]; }
+    bool keyHeld(std::string_view action) const;
+    float deadZoned(float v) const;
+    void holdAction(const std::string& action, float amount);
+    void tap(const std::string& action);
+    void tapWidget(GameObject& widget);
+    void dialogKey(bool back);
+    void stick(int which, Vec2 v);
+    // Turns the on-screen wheel, where it is shown instead of the turn buttons, by a virtual
+    // finger circling its centre.
+    void wheel(float demand);
+    Vec2 keyStick(int which) const;
+
+    Engine& engine_;
+    WidgetPointers& pointers_;
+    ControlSettings settings_;
+    std::map<std::string, std::string, std::less<>> keyToAction_;
+    std::set<std::string, std::less<>> rawKeys_;          // keys passed to the engine, held
+    std::map<std::string, int, std::less<>> actionKeys_;  // how many of its keys are down
+    std::vector<std::string> taps_;  // tap actions that went down since the last update
+    std::map<std::string, Held, std::less<>> holds_;
+    std::array<Held, 2> sticks_{};
+    Held wheel_;
+    float wheelAngle_ = 0;  // of the virtual finger, degrees clockwise from the top
+    float wheelRadius_ = 0;
+    std::array<float, static_cast<std::size_t>(PadAxis::Count)> pad_{};
+    std::array<bool, static_cast<std::size_t>(PadButton::Count)> padButtons_{};
+    std::optional<float> accelerometer_;
+    WidgetPointers::PointerId nextId_ = 1000;
+};
+
+}  // namespace gw

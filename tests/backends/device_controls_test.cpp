@@ -1,0 +1,307 @@
+// Keys, pad and fingers in the real gameplay scene, checked through the physics: each way of
+// pressing the race pedal moves the dumper forward, two fingers drive and turn at once, a
+// finger sliding off the pedal lets go, the back key pauses and closes, confirm presses the
+// default button, and the two operator patterns work the same joint from different sticks.
+#include "backends/input/device_controls.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "../content/GameWorld.h"
+#include "backends/input/widget_pointers.h"
+#include "platform/input.h"
+#include "platform/settings.h"
+#include "platform/store.h"
+#include "platform/ui.h"
+#include "platform/vehicle_kit.h"
+#include "vehicle/GameController.h"
+
+namespace {
+
+using Kind = gw::WidgetPointers::Kind;
+
+struct Play : GameWorld {
+    gw::WidgetPointers pointers{engine};
+    gw::ControlSettings settings = gw::Settings::defaults().controls;
+    std::unique_ptr<gw::DeviceControls> controls;
+
+    explicit Play(const std::string& pattern = "ISO") {
+        settings.operatorPattern = pattern;
+        controls = std::make_unique<gw::DeviceControls>(engine, pointers, settings);
+    }
+
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            controls->update();
+            engine.frame(1.0 / 60.0);
+        }
+    }
+    void seconds(double s) { frames(static_cast<int>(s * 60)); }
+    void tapKey(const char* key) {
+        controls->keyDown(key);
+        frames(1);
+        controls->keyUp(key);
+        frames(1);
+    }
+    // Starts a level and gets past its opening dialogs with the confirm key, as a player at
+    // the keyboard would.
+    void level(int n) {
+        engine.store().setInt("levelno", n);
+        engine.store().setString("Mode_selection", "CareerMode");
+        load(4, 3);
+        // Until only the HUD itself answers the keys: no dialog left open.
+        for (int i = 0; i < 5 && gw::topDialog(engine) &&
+                        gw::topDialog(engine)->gameObject().name() != "HUDCanvas";
+             ++i)
+            tapKey("Return");
+        ASSERT_NE(engine.find("N_V_control"), nullptr) << "the level did not start";
+        ASSERT_EQ(gw::topDialog(engine)->gameObject().name(), "HUDCanvas");
+        ASSERT_EQ(engine.timeScale(), 1.0f);
+    }
+    gw::WheeledVehicleController& car() {
+        auto* buttons = engine.findComponent<GameController>();
+        EXPECT_NE(buttons, nullptr);
+        EXPECT_TRUE(buttons->carControls);
+        return *buttons->carControls;
+    }
+    gw::Vec2 centreOf(const char* name) {
+        gw::GameObject* o = engine.find(name);
+        EXPECT_NE(o, nullptr) << name;
+        return o ? o->getComponent<gw::RectTransform>()->screenRect().center() : gw::Vec2{};
+    }
+    float heading() { return car().transform().eulerAngles().y; }
+};
+
+float turnedBy(float from, float to) {
+    float d = to - from;
+    while (d > 180) d -= 360;
+    while (d < -180) d += 360;
+    return d;
+}
+
+struct PedalCase {
+    const char* name;
+    void (*press)(Play&);
+    void (*release)(Play&);
+    float demand;  // the throttle the car reads while held
+};
+
+class RacePedal : public ::testing::TestWithParam<PedalCase> {};
+
+TEST_P(RacePedal, MovesTheDumperForward) {
+    const PedalCase& c = GetParam();
+    Play p;
+    p.level(1);
+    gw::WheeledVehicleController& car = p.car();
+    const gw::Vec3 start = car.transform().position();
+    const gw::Vec3 ahead = car.transform().forward();
+    c.press(p);
+    p.seconds(2);
+    EXPECT_NEAR(car.inputs().yAxis, c.demand, 1e-4f);
+    const gw::Vec3 moved = car.transform().position() - start;
+    EXPECT_GT(moved.x * ahead.x + moved.z * ahead.z, 1.0f) << "not forward";
+    EXPECT_GT(car.forwardSpeed(), 1.0f);
+    c.release(p);
+    p.frames(2);
+    EXPECT_EQ(car.inputs().yAxis, 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachWay, RacePedal,
+    ::testing::Values(
+        PedalCase{
+            "mouse",
+            [](Play& p) {
+                p.pointers.down(gw::WidgetPointers::kMouse, p.centreOf("RaceButton"), Kind::Mouse);
+            },
+            [](Play& p) { p.pointers.up(gw::WidgetPointers::kMouse, p.centreOf("RaceButton")); },
+            1},
+        PedalCase{"W", [](Play& p) { p.controls->keyDown("W"); },
+                  [](Play& p) { p.controls->keyUp("W"); }, 1},
+        PedalCase{"Up", [](Play& p) { p.controls->keyDown("Up"); },
+                  [](Play& p) { p.controls->keyUp("Up"); }, 1},
+        // Half-way past the dead zone is half throttle.
+        PedalCase{"trigger",
+                  [](Play& p) { p.controls->padAxis(gw::PadAxis::RightTrigger, 0.575f); },
+                  [](Play& p) { p.controls->padAxis(gw::PadAxis::RightTrigger, 0); }, 0.5f}),
+    [](const auto& i) { return std::string(i.param.name); });
+
+TEST(Fingers, TwoFingersDriveAndTurnAtOnce) {
+    for (auto platform : {gw::RuntimePlatform::Android, gw::RuntimePlatform::Desktop}) {
+        Play p;
+        p.engine.device().setPlatform(platform);
+        p.level(1);
+        const float before = p.heading();
+        p.pointers.down(1, p.centreOf("RaceButton"), Kind::Finger);
+        p.pointers.down(2, p.centreOf("LeftButton"), Kind::Finger);
+        // Short of the roadside props that a full left lock reaches after about 1.6 s.
+        p.seconds(1.2);
+        EXPECT_EQ(p.engine.input().touchCount(), 2);
+        EXPECT_GT(p.car().forwardSpeed(), 1.0f) << gw::platformName(platform);
+        EXPECT_LT(turnedBy(before, p.heading()), -5.0f) << gw::platformName(platform);
+        p.pointers.up(2, p.centreOf("LeftButton"));
+        p.pointers.up(1, p.centreOf("RaceButton"));
+        p.frames(2);
+        EXPECT_EQ(p.car().inputs().xAxis, 0.0f);
+    }
+}
+
+TEST(Fingers, AFingerSlidingOffThePedalReleasesIt) {
+    Play p;
+    p.level(1);
+    const gw::Vec2 pedal = p.centreOf("RaceButton");
+    p.pointers.down(1, pedal, Kind::Finger);
+    p.seconds(1);
+    EXPECT_EQ(p.car().inputs().yAxis, 1.0f);
+    p.pointers.move(1, {pedal.x - 400, pedal.y});  // onto nothing
+    p.frames(2);
+    EXPECT_EQ(p.car().inputs().yAxis, 0.0f);
+    // Still down, sliding back does not press it again: the touch ended for the pedal.
+    p.pointers.move(1, pedal);
+    p.frames(2);
+    EXPECT_EQ(p.car().inputs().yAxis, 0.0f);
+    p.pointers.up(1, pedal);
+}
+
+TEST(Keys, EscapePausesALevelAndClosesTheDialogAgain) {
+    Play p;
+    p.level(1);
+    p.tapKey("Escape");
+    EXPECT_EQ(p.engine.timeScale(), 0.0f);
+    ASSERT_NE(p.engine.find("PauseDialoge"), nullptr);
+    p.tapKey("Escape");
+    EXPECT_EQ(p.engine.find("PauseDialoge"), nullptr);
+    EXPECT_EQ(p.engine.timeScale(), 1.0f);
+    // P pauses too, and the pad's Start; B closes.
+    p.tapKey("P");
+    EXPECT_NE(p.engine.find("PauseDialoge"), nullptr);
+    p.controls->padButton(gw::PadButton::B, true);
+    p.frames(1);
+    p.controls->padButton(gw::PadButton::B, false);
+    p.frames(1);
+    EXPECT_EQ(p.engine.find("PauseDialoge"), nullptr);
+}
+
+TEST(Keys, EscapeInTheMainMenuOpensTheExitDialogAndClosesItAgain) {
+    Play p;
+    p.load(1, 3);
+    p.tapKey("Escape");
+    EXPECT_NE(p.engine.find("ExitDialoge"), nullptr);
+    p.tapKey("Escape");
+    p.seconds(1);
+    EXPECT_EQ(p.engine.find("ExitDialoge"), nullptr);
+    EXPECT_FALSE(p.engine.quitRequested());
+}
+
+TEST(Focus, LosingFocusLetsGoAndPausesTheRunningLevel) {
+    Play p;
+    p.level(1);
+    p.controls->keyDown("W");
+    p.pointers.down(3, p.centreOf("LeftButton"), Kind::Finger);
+    p.frames(5);
+    EXPECT_EQ(p.car().inputs().yAxis, 1.0f);
+    p.controls->focusLost();
+    p.frames(2);
+    EXPECT_EQ(p.car().inputs().yAxis, 0.0f);
+    EXPECT_EQ(p.engine.input().touchCount(), 0);
+    EXPECT_EQ(p.engine.timeScale(), 0.0f);
+    EXPECT_NE(p.engine.find("PauseDialoge"), nullptr);
+    // Coming back does not resume by itself, and the key let go stays let go.
+    p.frames(10);
+    EXPECT_EQ(p.engine.timeScale(), 0.0f);
+    p.controls->keyUp("W");
+}
+
+TEST(Keys, TheTurnKeysTurnTheOnScreenWheelWhereItIsShown) {
+    Play p;
+    p.level(1);
+    gw::Component* ui = p.engine.findComponent("Generic_UI_Controllers");
+    ASSERT_NE(ui, nullptr);
+    p.engine.registry().call(*ui, "Generic_UI_Controllers.SwitchSteer", gw::Arg{1}, p.engine.log());
+    p.frames(2);
+    ASSERT_NE(p.engine.find("SteeringWheel"), nullptr);
+    ASSERT_EQ(p.engine.find("LeftButton"), nullptr);
+    const float before = p.heading();
+    p.controls->keyDown("W");
+    p.controls->keyDown("A");
+    p.seconds(1);
+    EXPECT_LT(p.car().inputs().xAxis, -0.9f);
+    EXPECT_LT(turnedBy(before, p.heading()), -5.0f);
+    p.controls->keyUp("A");
+    p.controls->keyUp("W");
+    p.seconds(1.5);
+    ASSERT_EQ(p.engine.timeScale(), 1.0f);
+    EXPECT_EQ(p.car().inputs().xAxis, 0.0f);  // let go, the wheel springs back
+    p.engine.registry().call(*ui, "Generic_UI_Controllers.SwitchSteer", gw::Arg{2}, p.engine.log());
+}
+
+struct PatternCase {
+    const char* pattern;
+    gw::PadAxis stick;  // the stick that raises and lowers the boom
+};
+
+class OperatorPattern : public ::testing::TestWithParam<PatternCase> {};
+
+TEST_P(OperatorPattern, MovesTheBoomFromItsOwnStick) {
+    const PatternCase& c = GetParam();
+    Play p(c.pattern);
+    p.level(3);
+    ASSERT_NE(p.engine.find("ExcavatorArmControl"), nullptr);
+    gw::GameObject* boom = p.engine.find("BigArm");
+    ASSERT_NE(boom, nullptr);
+    auto angle = [&] { return boom->transform().localEulerAngles().z; };
+    // The other stick's vertical does not move the boom.
+    const gw::PadAxis other =
+        c.stick == gw::PadAxis::LeftY ? gw::PadAxis::RightY : gw::PadAxis::LeftY;
+    const float rest = angle();
+    p.controls->padAxis(other, 1);
+    p.seconds(0.5);
+    p.controls->padAxis(other, 0);
+    p.frames(2);
+    EXPECT_NEAR(angle(), rest, 1e-3f);
+    p.controls->padAxis(c.stick, 1);
+    p.seconds(0.5);
+    p.controls->padAxis(c.stick, 0);
+    p.frames(2);
+    EXPECT_GT(std::fabs(angle() - rest), 1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Patterns, OperatorPattern,
+                         ::testing::Values(PatternCase{"ISO", gw::PadAxis::RightY},
+                                           PatternCase{"SAE", gw::PadAxis::LeftY}),
+                         [](const auto& i) { return std::string(i.param.pattern); });
+
+TEST(Keys, UnboundKeysReachTheGameByNameAndTheMapIsRemappable) {
+    Play p;
+    p.controls->keyDown("F");
+    p.frames(1);
+    EXPECT_TRUE(p.engine.input().key("F"));
+    p.controls->keyUp("F");
+    p.frames(1);
+    EXPECT_FALSE(p.engine.input().key("F"));
+    EXPECT_EQ(p.controls->keysOf("race"), "W/Up");
+    // Without an accelerometer the tilt keys and the pad's left stick stand in for it; the
+    // tilt keys are the tilt's only, not the game's own Q and E.
+    p.controls->keyDown("E");
+    p.frames(1);
+    EXPECT_EQ(p.engine.input().tiltX(), 1.0f);
+    EXPECT_FALSE(p.engine.input().key("E"));
+    p.controls->keyUp("E");
+    p.controls->padAxis(gw::PadAxis::LeftX, -0.575f);
+    p.frames(1);
+    EXPECT_NEAR(p.engine.input().tiltX(), -0.5f, 1e-4f);
+    p.controls->setAccelerometer(0.25f);
+    p.frames(1);
+    EXPECT_EQ(p.engine.input().tiltX(), 0.25f);
+    EXPECT_EQ(p.controls->actionOf("w"), "race");
+
+    gw::ControlSettings remapped = p.settings;
+    remapped.keys["race"] = {"G"};
+    gw::DeviceControls other(p.engine, p.pointers, remapped);
+    EXPECT_EQ(other.actionOf("G"), "race");
+    EXPECT_EQ(other.actionOf("W"), "");
+}
+
+}  // namespace
