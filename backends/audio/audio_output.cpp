@@ -1,7 +1,7 @@
 // The SDL side of the sound output and the sync from sources to mixer voices.
 #include "backends/audio/audio_output.h"
 
-#include <SDL.h>
+#include <SDL2/SDL.h>
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // widgets live in the device's screen pixels with the origin bottom left.
 #include "backends/input/sdl_input.h"
 
-#include <SDL.h>
+#include <SDL2/SDL.h>
 
 #include <algorithm>
 #include <string>

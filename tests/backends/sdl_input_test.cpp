@@ -4,7 +4,7 @@
 // SDL's dummy video driver stands in.
 #include "backends/input/sdl_input.h"
 
-#include <SDL.h>
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
