@@ -6,14 +6,13 @@
 
 #include "platform/device.h"
 #include "platform/input.h"
-#include "vehicle/Inputs.h"
 
 void AnalogDrive::Throttle(float demand) {
     if (!std::isfinite(demand) || demand == 0) return;
     for (auto& d : drivers) {
         auto* buttons = d ? d->getComponent<GameController>() : nullptr;
         gw::WheeledVehicleController* car = buttons ? buttons->carControls.get() : nullptr;
-        if (car) Inputs::EnsureOn(*car).yAxis = gw::clampf(demand, -1, 1);
+        if (car) car->inputs().yAxis = gw::clampf(demand, -1, 1);
     }
 }
 
