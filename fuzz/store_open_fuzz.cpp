@@ -17,13 +17,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Kept for the life of the process (never destroyed), so the exit handler can still use it.
 const fs::path& scratchFolder() {
-    static const fs::path folder = [] {
-        fs::path f = fs::temp_directory_path() / ("gw-store-fuzz-" + std::to_string(::getpid()));
-        fs::create_directories(f);
+    static const fs::path* folder = [] {
+        auto* f = new fs::path(fs::temp_directory_path() /
+                               ("gw-store-fuzz-" + std::to_string(::getpid())));
+        fs::create_directories(*f);
+        // Gone with the process, however many inputs it ran.
+        std::atexit([] {
+            std::error_code ignored;
+            fs::remove_all(scratchFolder(), ignored);
+        });
         return f;
     }();
-    return folder;
+    return *folder;
 }
 
 }  // namespace
