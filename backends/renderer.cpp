@@ -826,6 +826,9 @@ void Renderer::render(Engine& engine, const PoseHistory* poses, unsigned target,
         glDepthFunc(GL_LESS);
         glEnable(GL_CULL_FACE);
 
+        // The see-through meshes with the mesh program again: the sky's is bound now (the mesh
+        // program keeps the uniforms the opaque pass set).
+        m.mesh.use();
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
