@@ -38,7 +38,7 @@ const LevelSite& siteForLevel(const SiteData& data, int number) {
     return data.levels[static_cast<std::size_t>(number - 1)];
 }
 
-float shapedHeight(const SiteShape& s, float x, float z, float ground) {
+float shapeCover(const SiteShape& s, float x, float z, float* target) {
     // Into the shape's own frame: u across its width, v along its length.
     const float c = std::cos(s.yaw * kDegrees), sn = std::sin(s.yaw * kDegrees);
     const float dx = x - s.position.x, dz = z - s.position.z;
@@ -46,11 +46,32 @@ float shapedHeight(const SiteShape& s, float x, float z, float ground) {
     const float outU = std::max(std::fabs(u) - s.width / 2, 0.0f);
     const float outV = std::max(std::fabs(v) - s.length / 2, 0.0f);
     const float out = std::sqrt(outU * outU + outV * outV);
-    if (out >= s.side) return ground;
-    float target = s.position.y;
-    if (s.kind == ShapeKind::Ramp) target += s.rise * std::clamp(v / s.length + 0.5f, 0.0f, 1.0f);
-    const float w = smooth(1 - out / s.side);
+    if (out >= s.side) return 0;
+    if (target) {
+        *target = s.position.y;
+        if (s.kind == ShapeKind::Ramp)
+            *target += s.rise * std::clamp(v / s.length + 0.5f, 0.0f, 1.0f);
+    }
+    return smooth(1 - out / s.side);
+}
+
+float shapedHeight(const SiteShape& s, float x, float z, float ground) {
+    float target = 0;
+    const float w = shapeCover(s, x, z, &target);
+    if (w == 0) return ground;
     return ground + (target - ground) * w;
+}
+
+int shapePaintLayer(ShapeKind kind) {
+    switch (kind) {
+        case ShapeKind::Pit:
+            return 1;
+        case ShapeKind::Ramp:
+            return 2;
+        case ShapeKind::Embankment:
+            break;
+    }
+    return -1;
 }
 
 SiteTerrainMaps generateSiteTerrain(const TerrainSpec& t, const LevelSite& site) {
@@ -116,8 +137,38 @@ SiteTerrainMaps generateSiteTerrain(const TerrainSpec& t, const LevelSite& site)
     for (int row = 0; row < m.alphaHeight; ++row)
         for (int col = 0; col < m.alphaWidth; ++col) {
             std::size_t i = (static_cast<std::size_t>(row) * m.alphaWidth + col) * m.layers;
-            m.alphas[i] = 1;  // grass everywhere; the sites' gravel is painted by the scene
+            m.alphas[i] = 1;  // grass, but where a shape paints its own ground
         }
+    // Pits show dug earth, ramps gravel, each over its footprint and fading over its side.
+    const float alphaCellX = t.size.x / static_cast<float>(m.alphaWidth);
+    const float alphaCellZ = t.size.z / static_cast<float>(m.alphaHeight);
+    const auto layers = static_cast<std::size_t>(m.layers);
+    for (const SiteShape& s : site.shapes) {
+        const int layer = shapePaintLayer(s.kind);
+        if (layer < 0 || layer >= m.layers) continue;
+        const float reach = std::hypot(s.width, s.length) / 2 + s.side;
+        const float x0 = site.origin.x + s.position.x - reach - corner.x;
+        const float z0 = site.origin.z + s.position.z - reach - corner.z;
+        const auto cellOf = [](float metres, float cell, int count) {
+            return static_cast<int>(
+                std::clamp(std::floor(metres / cell), 0.0f, static_cast<float>(count - 1)));
+        };
+        const int c0 = cellOf(x0, alphaCellX, m.alphaWidth);
+        const int c1 = cellOf(x0 + 2 * reach, alphaCellX, m.alphaWidth);
+        const int r0 = cellOf(z0, alphaCellZ, m.alphaHeight);
+        const int r1 = cellOf(z0 + 2 * reach, alphaCellZ, m.alphaHeight);
+        for (int row = r0; row <= r1; ++row)
+            for (int col = c0; col <= c1; ++col) {
+                const float x = corner.x + (static_cast<float>(col) + 0.5f) * alphaCellX;
+                const float z = corner.z + (static_cast<float>(row) + 0.5f) * alphaCellZ;
+                const float w = shapeCover(s, x - site.origin.x, z - site.origin.z, nullptr);
+                if (w == 0) continue;
+                float* cell =
+                    &m.alphas[(static_cast<std::size_t>(row) * m.alphaWidth + col) * layers];
+                for (std::size_t k = 0; k < layers; ++k)
+                    cell[k] = cell[k] * (1 - w) + (static_cast<int>(k) == layer ? w : 0.0f);
+            }
+    }
     return m;
 }
 

@@ -1,7 +1,7 @@
 // The terrain of the level being played, generated from the level data: a square around the
 // level's site, flat ground around its origin, gentle hills beyond, the site's own shapes of
-// the ground (pits, embankments, ramps), and paint layers (layer 0 grass, layer 1 dug earth,
-// layer 2 gravel, ...).
+// the ground (pits, embankments, ramps), and paint layers (layer 0 grass, layer 1 dug earth in
+// the pits, layer 2 gravel on the ramps, ...).
 #pragma once
 
 #include <vector>
@@ -27,9 +27,15 @@ SiteTerrainMaps generateSiteTerrain(const TerrainSpec& spec, const LevelSite& si
 // world's origin when there are no levels).
 const LevelSite& siteForLevel(const SiteData& data, int number);
 
+// How much a shape covers the point (x, z) of the site's plane: 1 on its footprint, fading to 0
+// over its side; `target` (if given) gets the height of its face there.
+float shapeCover(const SiteShape& shape, float x, float z, float* target);
 // Height in metres above the site's flat ground that a shape gives the point (x, z) of the
 // site's plane, blended over `ground`, the height there before the shape.
 float shapedHeight(const SiteShape& shape, float x, float z, float ground);
+// The paint layer a shape lays on its ground (1 dug earth for a pit, 2 gravel for a ramp), or -1
+// for none (an embankment keeps its grass).
+int shapePaintLayer(ShapeKind kind);
 
 // Stamps the excavator digs with (even sizes, so a stamp centred on a cell stays symmetric):
 // a crater of height offsets (negative fractions) and a paint mask of dug earth.

@@ -405,6 +405,58 @@ TEST(SiteTerrain, HeightsAreExactlyThoseOfTheSiteAndItsShapes) {
     }
 }
 
+// Pits show dug earth on their floor, ramps gravel, embankments and the ground away from every
+// shape keep their grass; the weights of every cell add up to one.
+TEST(SiteTerrain, ShapesPaintTheirGround) {
+    TerrainSpec t;
+    t.resolution = 129;
+    t.size = {128, 40, 128};
+    t.corner = {-64, -10, -64};
+    LevelSite site;
+    site.origin = {300, 0, -40};
+    SiteShape pit;
+    pit.kind = ShapeKind::Pit;
+    pit.position = {-30, -4, 0};
+    pit.width = pit.length = 16;
+    SiteShape ramp = pit;
+    ramp.kind = ShapeKind::Ramp;
+    ramp.position = {0, 0, 0};
+    ramp.rise = -3;
+    ramp.yaw = 90;
+    SiteShape bank = pit;
+    bank.kind = ShapeKind::Embankment;
+    bank.position = {30, 3, 0};
+    site.shapes = {pit, ramp, bank};
+    const auto maps = generateSiteTerrain(t, site);
+    // The weights of the cell under a point of the site (cells are 1 m here).
+    auto weights = [&](float x, float z) {
+        const int col = static_cast<int>(x + 64), row = static_cast<int>(z + 64);
+        const auto* w = &maps.alphas[(static_cast<std::size_t>(row) * maps.alphaWidth + col) *
+                                     static_cast<std::size_t>(maps.layers)];
+        return std::vector<float>(w, w + maps.layers);
+    };
+    const struct {
+        const char* what;
+        float x, z;
+        int layer;
+    } cases[] = {
+        {"the pit's floor", -30, 0, 1},        {"the ramp", 0, 0, 2},
+        {"the embankment's top", 30, 0, 0},    {"the ground beyond", 0, 40, 0},
+        {"the ground between", -15.5f, 30, 0},
+    };
+    for (const auto& c : cases) {
+        const std::vector<float> w = weights(c.x, c.z);
+        float sum = 0;
+        for (float v : w) sum += v;
+        EXPECT_NEAR(sum, 1, 1e-5f) << c.what;
+        EXPECT_NEAR(w[static_cast<std::size_t>(c.layer)], 1, 1e-5f) << c.what;
+    }
+    // Over a shape's side the paint fades: half way out, some of each.
+    const std::vector<float> edge = weights(-30, 12);
+    EXPECT_GT(edge[1], 0.05f);
+    EXPECT_GT(edge[0], 0.05f);
+}
+
 TEST(SiteTerrain, SitesAreFlatAndStampsAreEvenAndSymmetric) {
     auto r = loadSiteData(defaultSiteDataPath());
     ASSERT_TRUE(r.ok()) << r.error;
