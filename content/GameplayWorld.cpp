@@ -162,6 +162,7 @@ void buildSites(gw::Engine& e, const SiteData& data, GameplayObjects& g) {
         for (std::size_t i = 0; i < l.water.size(); ++i) {
             gw::GameObject& w = box(e, "Water" + std::to_string(i + 1), &site,
                                     l.origin + l.water[i].position, l.water[i].size, true, "water");
+            w.transform().setLocalEulerAngles({0, l.water[i].yaw, 0});
             w.getComponent<gw::MeshRenderer>()->sharedMaterial = water.water;
         }
         for (std::size_t i = 0; i < l.stones.size(); ++i) {
@@ -172,6 +173,7 @@ void buildSites(gw::Engine& e, const SiteData& data, GameplayObjects& g) {
         if (l.stoneZone) {
             gw::GameObject& zone = box(e, "StoneLoadingZone", &site,
                                        l.origin + l.stoneZone->position, l.stoneZone->size, true);
+            zone.transform().setLocalEulerAngles({0, l.stoneZone->yaw, 0});
             zone.addComponent<LoadingStone>();
         }
         buildSiteProps(e, l, site);

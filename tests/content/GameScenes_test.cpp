@@ -163,8 +163,11 @@ TEST(GameScenes, EveryLevelShowsItsOwnSiteWithAStartMarkerAndARoute) {
 constexpr float kVehicleHalfWidth = 1.6f;
 
 bool insideZoneXZ(gw::Vec3 p, const SiteZone& z, float margin) {
-    return std::fabs(p.x - z.position.x) < z.size.x / 2 + margin &&
-           std::fabs(p.z - z.position.z) < z.size.z / 2 + margin;
+    // Into the zone's own frame: it turns by its yaw as the scene turns it.
+    const float a = z.yaw * 3.14159265f / 180, c = std::cos(a), s = std::sin(a);
+    const float dx = p.x - z.position.x, dz = p.z - z.position.z;
+    return std::fabs(dx * c - dz * s) < z.size.x / 2 + margin &&
+           std::fabs(dx * s + dz * c) < z.size.z / 2 + margin;
 }
 
 // A truck climbs this grade along a leg of its route (the level data's ramps are at most 1 in 4;

@@ -1,7 +1,8 @@
 // The shipped levels as a level designer checks them: every driving level has a route of its
-// own shape, the routes grow longer through the career, and every prop stands on the ground of
-// its site and clear of the route, the checkpoints, the parking zone or drop site, the water and
-// the places where machines start, dig or load.
+// own shape, the routes grow longer, their budgets larger and their turns sharper through the
+// career, and every prop stands on the ground of its site and clear of the route (a gate is at
+// least a checkpoint wide), the checkpoints, the parking zone or drop site, the water and the
+// places where machines start, dig or load.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,8 +15,11 @@
 
 namespace {
 
-// Room a machine needs beside a prop: half a truck's width and a careful player's margin.
-constexpr float kRouteClearance = 6;
+// Room a machine has beside a prop along its road: half a checkpoint's width, so the narrowest
+// gate between two props is as wide as a checkpoint (5 m).
+constexpr float kRouteClearance = 2.5f;
+// Room between a prop and a checkpoint, a zone or the water.
+constexpr float kZoneClearance = 1;
 constexpr float kMarkerClearance = 5;
 // A prop's base may sit this far above or below the ground under it.
 constexpr float kGroundTolerance = 0.3f;
@@ -38,6 +42,77 @@ float distanceToSegment(Flat p, Flat a, Flat b) {
 
 float footprintRadius(gw::Vec3 size) {
     return 0.5f * std::hypot(size.x, size.z);
+}
+
+// A footprint on the ground: a rectangle of half extents (hx, hz) around its middle, turned by
+// yaw degrees as the level data turns props and zones.
+struct Rect {
+    Flat middle;
+    float hx, hz, yaw;
+};
+
+Rect footprint(gw::Vec3 position, gw::Vec3 size, float yaw) {
+    return {{position.x, position.z}, size.x / 2, size.z / 2, yaw};
+}
+
+// A point in the rectangle's own frame (its width along x).
+Flat local(const Rect& r, Flat p) {
+    const float a = r.yaw * 3.14159265f / 180, c = std::cos(a), s = std::sin(a);
+    const float dx = p.x - r.middle.x, dz = p.z - r.middle.z;
+    return {dx * c - dz * s, dx * s + dz * c};
+}
+
+Flat world(const Rect& r, Flat q) {
+    const float a = r.yaw * 3.14159265f / 180, c = std::cos(a), s = std::sin(a);
+    return {r.middle.x + q.x * c + q.z * s, r.middle.z - q.x * s + q.z * c};
+}
+
+std::vector<Flat> corners(const Rect& r) {
+    return {world(r, {r.hx, r.hz}), world(r, {-r.hx, r.hz}), world(r, {-r.hx, -r.hz}),
+            world(r, {r.hx, -r.hz})};
+}
+
+float pointToRect(Flat p, const Rect& r) {
+    const Flat q = local(r, p);
+    return std::hypot(std::max(0.f, std::fabs(q.x) - r.hx), std::max(0.f, std::fabs(q.z) - r.hz));
+}
+
+// Whether the segment crosses the rectangle (clipped against its slabs in its own frame).
+bool crosses(Flat a, Flat b, const Rect& r) {
+    const Flat p = local(r, a), q = local(r, b);
+    float t0 = 0, t1 = 1;
+    const float d[2] = {q.x - p.x, q.z - p.z}, o[2] = {p.x, p.z}, h[2] = {r.hx, r.hz};
+    for (int k = 0; k < 2; ++k) {
+        if (std::fabs(d[k]) < 1e-9f) {
+            if (std::fabs(o[k]) > h[k]) return false;
+            continue;
+        }
+        float u = (-h[k] - o[k]) / d[k], v = (h[k] - o[k]) / d[k];
+        if (u > v) std::swap(u, v);
+        t0 = std::max(t0, u);
+        t1 = std::min(t1, v);
+        if (t0 > t1) return false;
+    }
+    return true;
+}
+
+// Distance from a segment to a rectangle: 0 where they meet, else the nearer of the segment's
+// ends to the rectangle and the rectangle's corners to the segment.
+float segmentToRect(Flat a, Flat b, const Rect& r) {
+    if (crosses(a, b, r)) return 0;
+    float d = std::min(pointToRect(a, r), pointToRect(b, r));
+    for (Flat c : corners(r)) d = std::min(d, distanceToSegment(c, a, b));
+    return d;
+}
+
+float rectToRect(const Rect& a, const Rect& b) {
+    float d = 1e9f;
+    const std::vector<Flat> ca = corners(a), cb = corners(b);
+    for (std::size_t i = 0; i < 4; ++i) {
+        d = std::min(d, segmentToRect(ca[i], ca[(i + 1) % 4], b));
+        d = std::min(d, segmentToRect(cb[i], cb[(i + 1) % 4], a));
+    }
+    return d;
 }
 
 // The route as the player drives it: from the start through every checkpoint to the parking.
@@ -175,44 +250,113 @@ TEST_F(ShippedLevels, RoutesGrowLongerThroughTheCareer) {
     EXPECT_EQ(routeLength(route(data_->levels.back())), longest);
 }
 
+// The machine a driving level is played with: the tracked excavator crawls, so its routes are
+// compared among themselves.
+bool tracked(int level) {
+    return level == 2 || level == 5 || level == 9;
+}
+
+// Level by level, for each kind of machine: a longer route and a larger budget than the level
+// before.
+TEST_F(ShippedLevels, EachDrivingLevelIsLongerAndTakesLongerThanTheLastOfItsMachine) {
+    for (bool crawler : {false, true}) {
+        const LevelSite* last = nullptr;
+        for (const LevelSite& l : data_->levels) {
+            if (routeLength(route(l)) < kDrivingRoute || tracked(l.number) != crawler) continue;
+            ASSERT_TRUE(l.budget.has_value()) << "level " << l.number;
+            if (last) {
+                EXPECT_GT(routeLength(route(l)), routeLength(route(*last)))
+                    << "level " << l.number << " after level " << last->number;
+                EXPECT_GT(*l.budget, *last->budget)
+                    << "level " << l.number << " after level " << last->number;
+            }
+            last = &l;
+        }
+    }
+}
+
+// The sharpest turn of a route (degrees between one leg's heading and the next).
+float sharpestTurn(const std::vector<Flat>& r) {
+    float sharpest = 0;
+    for (std::size_t i = 0; i + 2 < r.size(); ++i) {
+        const float h1 = std::atan2(r[i + 1].x - r[i].x, r[i + 1].z - r[i].z);
+        const float h2 = std::atan2(r[i + 2].x - r[i + 1].x, r[i + 2].z - r[i + 1].z);
+        float turn = std::fabs(h2 - h1) * 180 / 3.14159265f;
+        if (turn > 180) turn = 360 - turn;
+        sharpest = std::max(sharpest, turn);
+    }
+    return sharpest;
+}
+
+// The turns tighten: on average, each third of the career has sharper sharpest turns than the
+// one before.
+TEST_F(ShippedLevels, TurnsTightenThroughTheCareer) {
+    float sums[3] = {};
+    int counts[3] = {};
+    for (const LevelSite& l : data_->levels) {
+        const std::vector<Flat> r = route(l);
+        if (routeLength(r) < kDrivingRoute) continue;
+        const int third = std::min(2, (l.number - 1) / 5);
+        sums[third] += sharpestTurn(r);
+        ++counts[third];
+    }
+    for (int t = 0; t < 3; ++t) ASSERT_GT(counts[t], 0);
+    EXPECT_LT(sums[0] / counts[0], sums[1] / counts[1]);
+    EXPECT_LT(sums[1] / counts[1], sums[2] / counts[2]);
+}
+
 TEST_F(ShippedLevels, EveryLevelIsDressedWithProps) {
     for (const LevelSite& l : data_->levels) EXPECT_GE(l.props.size(), 6u) << "level " << l.number;
+}
+
+TEST(Footprints, DistancesSeeTurnsAndCrossings) {
+    const Rect barrier = footprint({10, 0, 0}, {2, 1, 0.6f}, 90);  // its width along Z now
+    EXPECT_NEAR(segmentToRect({0, -5}, {0, 5}, barrier), 9.7f, 1e-4f);
+    EXPECT_NEAR(segmentToRect({12, -5}, {12, 5}, barrier), 1.7f, 1e-4f);
+    EXPECT_EQ(segmentToRect({0, 0.5f}, {20, 0.5f}, barrier), 0);  // through it
+    EXPECT_NEAR(segmentToRect({0, 3}, {20, 3}, barrier), 2, 1e-4f);
+    const Rect zone = footprint({10, 0, 4}, {4, 1, 2}, 0);
+    EXPECT_NEAR(rectToRect(barrier, zone), 2, 1e-4f);
+    EXPECT_EQ(rectToRect(footprint({10, 0, 0}, {0.2f, 1, 0.2f}, 0), barrier), 0);  // inside
 }
 
 TEST_F(ShippedLevels, NoPropStandsOnTheRouteOrInAZone) {
     for (const LevelSite& l : data_->levels) {
         const std::vector<Flat> legs = route(l);
-        std::vector<Flat> markers;
+        std::vector<Flat> markers{flat(l.start.position)};
         if (l.dumperStart) markers.push_back(flat(l.dumperStart->position));
         if (l.extraVehicle) markers.push_back(flat(l.extraVehicle->position));
         if (l.digSpot) markers.push_back(flat(*l.digSpot));
         for (gw::Vec3 s : l.stones) markers.push_back(flat(s));
-        std::vector<SiteZone> zones = l.water;
-        if (l.parking) zones.push_back(*l.parking);
-        if (l.stoneZone) zones.push_back(*l.stoneZone);
+        std::vector<Rect> zones;
+        for (const SiteZone& w : l.water) zones.push_back(footprint(w.position, w.size, w.yaw));
+        if (l.parking)
+            zones.push_back(footprint(l.parking->position, l.parking->size, l.parking->yaw));
+        if (l.stoneZone)
+            zones.push_back(footprint(l.stoneZone->position, l.stoneZone->size, l.stoneZone->yaw));
+        // The checkpoints' triggers stand square, 5 m wide and 2 m deep.
+        for (gw::Vec3 c : l.checkpoints) zones.push_back(footprint(c, {5, 3, 2}, 0));
         for (std::size_t i = 0; i < l.props.size(); ++i) {
             const SiteProp& p = l.props[i];
             SCOPED_TRACE("level " + std::to_string(l.number) + " prop " + std::to_string(i + 1) +
                          " (" + propKindName(p.kind) + ")");
             const Flat at = flat(p.position);
-            const float r = footprintRadius(p.size);
+            const Rect base = footprint(p.position, p.size, p.yaw);
             for (std::size_t k = 0; k + 1 < legs.size(); ++k) {
-                EXPECT_GE(distanceToSegment(at, legs[k], legs[k + 1]), r + kRouteClearance)
+                EXPECT_GE(segmentToRect(legs[k], legs[k + 1], base), kRouteClearance)
                     << "too near the route's leg " << k + 1;
             }
             if (legs.size() == 1) {
-                EXPECT_GE(std::hypot(at.x - legs[0].x, at.z - legs[0].z), r + kRouteClearance);
+                EXPECT_GE(pointToRect(legs[0], base), kRouteClearance);
             }
             for (Flat m : markers) {
-                EXPECT_GE(std::hypot(at.x - m.x, at.z - m.z), r + kMarkerClearance)
+                EXPECT_GE(std::hypot(at.x - m.x, at.z - m.z),
+                          footprintRadius(p.size) + kMarkerClearance)
                     << "too near a start, dig or stone marker";
             }
-            for (const SiteZone& z : zones) {
-                // Distance from the prop's middle to the zone's rectangle (zones stand square).
-                const float dx = std::max(0.f, std::abs(at.x - z.position.x) - z.size.x / 2);
-                const float dz = std::max(0.f, std::abs(at.z - z.position.z) - z.size.z / 2);
-                EXPECT_GE(std::hypot(dx, dz), r + 1) << "inside or against a zone or the water";
-            }
+            for (const Rect& z : zones)
+                EXPECT_GE(rectToRect(base, z), kZoneClearance)
+                    << "inside or against a checkpoint, a zone or the water";
         }
     }
 }
