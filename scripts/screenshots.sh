@@ -27,14 +27,13 @@ script="$out/screenshots.scn"
       echo "scene 4"
       echo "frames 3"
       printf 'screenshot level_%02d_%s.png\n' "$level" "$tag"
-      # The site from straight above (its map view, the route drawn over it), without the HUD.
+      # The site from straight above (its map view, the route drawn over it), the world alone.
       # Square, so the whole site fits without the view reaching past the terrain's edge.
       if [ "$tag" = career ]; then
         echo "screen 1080 1080"
         echo "show name:SiteTopView"
-        echo "hide name:HUDCanvas"
         echo "frames 1"
-        printf 'screenshot level_%02d_top.png\n' "$level"
+        printf 'screenshot level_%02d_top.png world\n' "$level"
         echo "screen ${size%x*} ${size#*x}"
       fi
     done
