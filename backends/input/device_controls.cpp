@@ -2,10 +2,12 @@
 // held together drive one pedal, never two.
 #include "backends/input/device_controls.h"
 
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 
+#include "platform/ads_sdk.h"
 #include "platform/input.h"
 #include "platform/vehicle_kit.h"
 
@@ -147,6 +149,12 @@ void DeviceControls::tap(const std::string& action) {
 }
 
 void DeviceControls::dialogKey(bool back) {
+    // Over a full-screen ad the back key closes it, as a phone's back button does; nothing under
+    // the ad hears either key.
+    if (fullscreenAdShown(engine_)) {
+        if (auto* ads = engine_.service<AdScreen>(); ads && back) ads->closeAdOnScreen();
+        return;
+    }
     std::vector<BackAndConfirm*> open;
     for (GameObject* root : engine_.roots()) {
         auto visit = [&](auto& self, GameObject& o) -> void {

@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "backends/ad_card.h"
+#include "backends/ui_draw_list.h"
+#include "platform/ads_sdk.h"
+#include "platform/device.h"
 #include "platform/input.h"
 
 namespace gw {
@@ -77,7 +81,33 @@ GameObject* widgetAt(Engine& engine, Vec2 p) {
     return handlerOf(top);
 }
 
+bool fullscreenAdShown(const Engine& engine) {
+    const AdScreen* ads = engine.service<AdScreen>();
+    return ads && ads->adOnScreen().has_value();
+}
+
+bool tapAd(Engine& engine, Vec2 p) {
+    AdScreen* ads = engine.service<AdScreen>();
+    if (!ads || !std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+    const int w = engine.device().screenWidth(), h = engine.device().screenHeight();
+    if (auto format = ads->adOnScreen()) {
+        if (ui2d::fullscreenAdCloseRect(w, h).contains(p))
+            ads->closeAdOnScreen();
+        else
+            ads->click(*format);
+        return true;
+    }
+    // The banner and the medium rectangle are drawn over the widgets.
+    for (const AdViewState& v : ads->views())
+        if (v.visible() && adViewRect(v.format, v.position, w, h).contains(p)) {
+            ads->click(v.format);
+            return true;
+        }
+    return false;
+}
+
 GameObject* reachableAction(Engine& engine, std::string_view action) {
+    if (fullscreenAdShown(engine)) return nullptr;
     GameObject* found = nullptr;
     walkAll(engine, [&](GameObject& o) {
         auto* a = o.getComponent<InputAction>();
@@ -108,8 +138,9 @@ const WidgetPointers::Pointer* WidgetPointers::find(PointerId id) const {
 }
 
 int WidgetPointers::touchCount() const {
-    return static_cast<int>(std::count_if(pointers_.begin(), pointers_.end(),
-                                          [](const Pointer& p) { return p.kind == Kind::Finger; }));
+    return static_cast<int>(std::count_if(pointers_.begin(), pointers_.end(), [](const Pointer& p) {
+        return p.kind == Kind::Finger && !p.onAd;
+    }));
 }
 
 void WidgetPointers::press(Pointer& p) {
@@ -153,7 +184,9 @@ void WidgetPointers::down(PointerId id, Vec2 p, Kind kind) {
     ptr.id = id;
     ptr.kind = kind;
     ptr.position = p;
-    ptr.widget = widgetAt(engine_, p);
+    // The ads lie over every widget; a touch that lands on one is the ad's alone.
+    ptr.onAd = tapAd(engine_, p);
+    if (!ptr.onAd) ptr.widget = widgetAt(engine_, p);
     pointers_.push_back(ptr);
     syncEngine();
     press(pointers_.back());
@@ -211,7 +244,7 @@ void WidgetPointers::up(PointerId id, Vec2 p) {
     GameObject* w = gone.widget.get();
     const RectTransform* rt = w ? w->getComponent<RectTransform>() : nullptr;
     const bool over = gone.kind == Kind::Virtual || (rt && widgetContains(*rt, p));
-    if (gone.kind != Kind::Virtual) lastPrimary_ = p;
+    if (gone.kind != Kind::Virtual && !gone.onAd) lastPrimary_ = p;
     syncEngine();
     release(gone, over);
 }
@@ -235,7 +268,7 @@ void WidgetPointers::syncEngine() {
     // The primary pointer: the mouse, else the first finger down.
     const Pointer* primary = nullptr;
     for (const auto& p : pointers_)
-        if (p.kind != Kind::Virtual && (!primary || p.kind == Kind::Mouse)) primary = &p;
+        if (p.kind != Kind::Virtual && !p.onAd && (!primary || p.kind == Kind::Mouse)) primary = &p;
     if (primary) {
         in.pressPointer(primary->position);  // held already: only moves it
         primaryHeld_ = true;

@@ -23,6 +23,12 @@ bool widgetContains(const RectTransform& rt, Vec2 p);
 GameObject* reachableAction(Engine& engine, std::string_view action);
 // The topmost active BackAndConfirm, or null.
 BackAndConfirm* topDialog(Engine& engine);
+// Whether a full-screen ad covers the whole interface (nothing under it can be reached).
+bool fullscreenAdShown(const Engine& engine);
+// A tap at `p` on the ads drawn over the interface: the full-screen ad's close control closes
+// it, anywhere else on it or on a shown banner or medium rectangle is a click on that ad. False
+// when no ad is under the point.
+bool tapAd(Engine& engine, Vec2 p);
 
 class WidgetPointers {
 public:
@@ -60,6 +66,7 @@ private:
         Vec2 position;
         Ref<GameObject> widget;
         bool buttonHeld = false;  // the button is pressed (not slid off)
+        bool onAd = false;        // went down on an ad: the game never sees it
         float amount = 1;
     };
     Pointer* find(PointerId id);

@@ -8,8 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "backends/ad_card.h"
+#include "backends/input/device_controls.h"
+#include "backends/ui_draw_list.h"
+#include "platform/ads_sdk.h"
+#include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/input.h"
+#include "platform/settings.h"
 #include "platform/ui.h"
 
 namespace {
@@ -149,6 +155,105 @@ TEST(WidgetPointers, TheMouseIsThePrimaryPointerButNoTouchAndFocusLossLetsEveryt
     int ups = 0;
     for (const auto& l : f.r.log) ups += l.starts_with("up ");
     EXPECT_EQ(ups, 3);
+}
+
+// What the player sees of the ads, and what their taps did to them.
+class FakeAdScreen : public gw::AdScreen {
+public:
+    std::optional<gw::AdFormat> onScreen;
+    std::vector<gw::AdViewState> shownViews;
+    std::vector<std::string> taps;
+
+    std::optional<gw::AdFormat> adOnScreen() const override { return onScreen; }
+    double secondsLeftOnScreen() const override { return onScreen ? 3 : 0; }
+    std::optional<gw::AdViewState> view(gw::AdFormat, std::string_view) const override {
+        return std::nullopt;
+    }
+    std::vector<gw::AdViewState> views() const override { return shownViews; }
+    bool closeAdOnScreen() override {
+        taps.push_back("close");
+        onScreen.reset();
+        return true;
+    }
+    bool click(gw::AdFormat format) override {
+        taps.push_back(format == gw::AdFormat::Banner ? "click banner" : "click fullscreen");
+        return true;
+    }
+};
+
+gw::Vec2 middle(const gw::Rect& r) {
+    return {r.x + r.width / 2, r.y + r.height / 2};
+}
+
+TEST(WidgetPointers, TheAdsOverTheInterfaceTakeTheTapsThatLandOnThem) {
+    constexpr int W = 1920, H = 1080;
+    const gw::Rect banner =
+        gw::adViewRect(gw::AdFormat::Banner, gw::AdPosition::BottomCenter, W, H);
+    const gw::Rect close = gw::ui2d::fullscreenAdCloseRect(W, H);
+    struct Case {
+        const char* name;
+        bool fullscreen;
+        bool bannerShown;
+        gw::Vec2 tap;
+        std::vector<std::string> adTaps;
+        bool buttonPressed;
+    };
+    // The button under everything covers the whole screen.
+    const std::vector<Case> cases = {
+        {"the full-screen ad's close control", true, false, middle(close), {"close"}, false},
+        {"elsewhere on the full-screen ad", true, false, {200, 500}, {"click fullscreen"}, false},
+        {"the banner", false, true, middle(banner), {"click banner"}, false},
+        {"beside the banner", false, true, {200, 500}, {}, true},
+        {"where a hidden banner would be", false, false, middle(banner), {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        f.e.device().setScreenSize(W, H);
+        FakeAdScreen ads;
+        if (c.fullscreen) ads.onScreen = gw::AdFormat::Interstitial;
+        if (c.bannerShown) {
+            gw::AdViewState v;
+            v.format = gw::AdFormat::Banner;
+            v.shown = v.loaded = true;
+            ads.shownViews.push_back(v);
+        }
+        f.e.setService<gw::AdScreen>(&ads);
+        f.button("under", {W / 2.f, H / 2.f}, {W, H});
+        f.pointers.down(3, c.tap, gw::WidgetPointers::Kind::Finger);
+        f.e.runFrames(1);
+        EXPECT_EQ(ads.taps, c.adTaps);
+        EXPECT_EQ(!f.r.log.empty(), c.buttonPressed);
+        // A touch on an ad is not one the game sees.
+        EXPECT_EQ(f.e.input().touchCount(), c.buttonPressed ? 1 : 0);
+        f.pointers.up(3, c.tap);
+        f.e.setService<gw::AdScreen>(nullptr);
+    }
+}
+
+TEST(WidgetPointers, NoKeyReachesAControlUnderAFullScreenAd) {
+    Fixture f;
+    f.e.device().setScreenSize(1920, 1080);
+    gw::GameObject& race = f.button("race", {1500, 200}, {200, 200});
+    race.addComponent<gw::InputAction>().action = "race";
+    EXPECT_EQ(gw::reachableAction(f.e, "race"), &race);
+    FakeAdScreen ads;
+    ads.onScreen = gw::AdFormat::Rewarded;
+    f.e.setService<gw::AdScreen>(&ads);
+    EXPECT_EQ(gw::reachableAction(f.e, "race"), nullptr);
+    // Enter does nothing under it; the back key closes it, as a phone's back button does.
+    const gw::ControlSettings controls = gw::Settings::defaults().controls;
+    gw::DeviceControls keys(f.e, f.pointers, controls);
+    keys.keyDown("Return");
+    keys.keyUp("Return");
+    keys.update();
+    EXPECT_TRUE(ads.taps.empty());
+    keys.keyDown("Escape");
+    keys.keyUp("Escape");
+    keys.update();
+    EXPECT_EQ(ads.taps, std::vector<std::string>{"close"});
+    EXPECT_EQ(gw::reachableAction(f.e, "race"), &race);
+    f.e.setService<gw::AdScreen>(nullptr);
 }
 
 }  // namespace
