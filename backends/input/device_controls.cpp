@@ -2,7 +2,6 @@
 // held together drive one pedal, never two.
 #include "backends/input/device_controls.h"
 
-
 #include <algorithm>
 #include <cctype>
 #include <cmath>
