@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 WERROR ?= OFF
 PREFIX ?= /usr/local
 
-.PHONY: setup configure build run play screenshots test asan-test fuzz soak package install format clean web serve-web web-test
+.PHONY: setup configure build run play screenshots test asan-test fuzz soak package install format clean web serve-web web-test web-bench
 
 setup:
 	@scripts/setup.sh
@@ -79,6 +79,12 @@ serve-web: web
 web-test: web
 	@cd tests/web && npm ci --no-audit --no-fund --loglevel=error
 	@cd tests/web && node web_test.mjs
+
+# The browser build's figures (download size, start-up time, frames per second in each level),
+# printed only. LEVELS="1 12" measures only those levels.
+web-bench: web
+	@cd tests/web && npm ci --no-audit --no-fund --loglevel=error
+	@cd tests/web && node web_bench.mjs $(LEVELS)
 
 format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i

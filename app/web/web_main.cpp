@@ -6,31 +6,15 @@
 #include <memory>
 #include <string>
 
-#include "backends/frame_loop.h"
+#include "app/web/web_game.h"
 #include "backends/web/browser.h"
-#include "backends/window_presenter.h"
 #include "content/GameScenes.h"
 #include "platform/analytics_sdk.h"
 #include "platform/device.h"
-#include "platform/engine.h"
-#include "platform/game_services.h"
-#include "platform/physics.h"
 #include "platform/settings.h"
 #include "platform/store.h"
-#include "platform/vehicle_kit.h"
 
 namespace {
-
-// Everything that lives as long as the page: the engine, the services installed on it, and the
-// canvas the game is drawn into.
-struct WebGame {
-    gw::Engine engine;
-    std::unique_ptr<gw::GameServices> services;
-    std::unique_ptr<gw::PhysicsWorld> physics;
-    std::unique_ptr<gw::ToastDisplay> toasts;
-    std::unique_ptr<gw::WindowPresenter> presenter;
-    gw::FrameLoop loop;
-};
 
 std::unique_ptr<WebGame> game;
 
@@ -41,9 +25,14 @@ void frame() {
                                              h != game->presenter->window().pixelHeight()))
         game->presenter->window().setSize(w, h);
     game->loop.step(game->engine, *game->presenter);
+    game->files.persistIfChanged();
 }
 
 }  // namespace
+
+WebGame* webGame() {
+    return game.get();
+}
 
 // Called by the page once the saved files are loaded.
 extern "C" void gw_web_ready() {
@@ -57,6 +46,7 @@ extern "C" void gw_web_ready() {
     gw::GameServicesOptions options;
     options.headless = false;
     options.analyticsFile = gw::defaultAnalyticsPath();
+    game->files.watch(options.analyticsFile);
     game->services = std::make_unique<gw::GameServices>(
         engine, gw::Settings::load(gw::defaultSettingsPath(), engine.log()), options);
     game->physics = std::make_unique<gw::PhysicsWorld>(engine);
@@ -84,19 +74,6 @@ extern "C" void gw_web_ready() {
                 game->presenter->window().rendererName().c_str());
     gw::web::announceStarted();
     gw::web::runEveryAnimationFrame(frame);
-}
-
-// Test hooks the page exposes (Module.ccall): the active scene and what the progress holds.
-extern "C" int gw_test_store_int(const char* key) {
-    return game ? game->engine.store().getInt(key) : 0;
-}
-extern "C" void gw_test_set_store_int(const char* key, int value) {
-    if (game) game->engine.store().setInt(key, value);
-}
-extern "C" const char* gw_test_scene() {
-    static std::string name;
-    name = game ? game->engine.activeSceneName() : "";
-    return name.c_str();
 }
 
 int main() {

@@ -6,10 +6,35 @@
 #ifdef __EMSCRIPTEN__
 
 #include <emscripten.h>
+#include <sys/stat.h>
 
 #include <string>
 
 namespace gw::web {
+
+void persistFiles() {
+    EM_ASM({
+        const state = Module.gwPersist || (Module.gwPersist = {busy : false, again : false});
+        const save = function() {
+            state.busy = true;
+            FS.syncfs(
+                false, function(err) {
+                    if (err) console.warn('groundworks: the progress could not be saved: ' + err);
+                    state.busy = false;
+                    if (state.again) {
+                        state.again = false;
+                        save();
+                    }
+                });
+        };
+        if (state.busy) {
+            state.again = true;
+        } else {
+            save();
+        }
+    });
+}
+
 namespace {
 
 class PersistedStore : public Store {
@@ -30,29 +55,7 @@ public:
     }
 
 private:
-    static void persist() {
-        EM_ASM({
-            const state = Module.gwPersist || (Module.gwPersist = {busy : false, again : false});
-            const save = function() {
-                state.busy = true;
-                FS.syncfs(
-                    false, function(err) {
-                        if (err)
-                            console.warn('groundworks: the progress could not be saved: ' + err);
-                        state.busy = false;
-                        if (state.again) {
-                            state.again = false;
-                            save();
-                        }
-                    });
-            };
-            if (state.busy) {
-                state.again = true;
-            } else {
-                save();
-            }
-        });
-    }
+    static void persist() { persistFiles(); }
     std::unique_ptr<Store> inner_;
 };
 
@@ -60,6 +63,27 @@ private:
 
 std::unique_ptr<Store> makePersistedStore(std::unique_ptr<Store> inner) {
     return std::make_unique<PersistedStore>(std::move(inner));
+}
+
+void FileWatch::watch(std::string path) {
+    files_.push_back({std::move(path), stamp(path)});
+}
+
+FileWatch::Stamp FileWatch::stamp(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return {};
+    return {true, static_cast<long long>(st.st_size), static_cast<long long>(st.st_mtime)};
+}
+
+bool FileWatch::persistIfChanged() {
+    bool changed = false;
+    for (auto& f : files_) {
+        const Stamp now = stamp(f.path);
+        if (now != f.last) changed = true;
+        f.last = now;
+    }
+    if (changed) persistFiles();
+    return changed;
 }
 
 double nowSeconds() {

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/store.h"
 
@@ -18,6 +19,32 @@ void runEveryAnimationFrame(void (*frame)());
 // Mounts the browser's storage over the player's home folder and loads what it holds, then calls
 // the exported C function named `readyFunction` (from a later browser task).
 void mountPersistentHome(const char* readyFunction);
+
+// Asks the page to copy its files into the browser's storage (a save already under way is
+// followed by one more, so the last change is never left out).
+void persistFiles();
+
+// Files written outside the store (the analytics records): checked once a frame, and the page's
+// files are persisted when one of them changed.
+class FileWatch {
+public:
+    void watch(std::string path);
+    // True when a watched file changed since the last check (and a save was asked for).
+    bool persistIfChanged();
+
+private:
+    struct Stamp {
+        bool exists = false;
+        long long size = 0, mtime = 0;
+        friend bool operator==(const Stamp&, const Stamp&) = default;
+    };
+    struct Watched {
+        std::string path;
+        Stamp last;
+    };
+    static Stamp stamp(const std::string& path);
+    std::vector<Watched> files_;
+};
 
 // Wraps `inner` so that each write also asks the page to persist its files (a save already under
 // way is followed by one more, so the last write is never left out).

@@ -1,0 +1,117 @@
+// Functions the page and the browser tests call through Module.ccall: the frame counter, and
+// read-outs of what is on screen (the active scene, a widget's place, the player's vehicle), plus
+// the store and a level start as level selection does it. They only read, or write what a
+// player could write through the menus, so they stay in every build of the page.
+#include <cstdio>
+#include <string>
+
+#include "app/web/web_game.h"
+#include "platform/device.h"
+#include "platform/input.h"
+#include "platform/store.h"
+#include "platform/ui.h"
+
+namespace {
+
+// Each read-out returns text that stays valid until the next call of the same kind.
+const char* keep(std::string& slot, std::string text) {
+    slot = std::move(text);
+    return slot.c_str();
+}
+
+std::string numbers(std::initializer_list<float> values) {
+    std::string out;
+    char buf[32];
+    for (float v : values) {
+        std::snprintf(buf, sizeof buf, "%s%.4f", out.empty() ? "" : " ", static_cast<double>(v));
+        out += buf;
+    }
+    return out;
+}
+
+}  // namespace
+
+// Frames the game has run since the page started (the page's fps read-out counts these).
+extern "C" int gw_frames() {
+    WebGame* g = webGame();
+    return g ? static_cast<int>(g->loop.frames()) : 0;
+}
+
+extern "C" const char* gw_test_scene() {
+    static std::string slot;
+    WebGame* g = webGame();
+    return keep(slot, g ? g->engine.activeSceneName() : "");
+}
+
+extern "C" int gw_test_store_int(const char* key) {
+    WebGame* g = webGame();
+    return g ? g->engine.store().getInt(key) : 0;
+}
+
+extern "C" void gw_test_set_store_int(const char* key, int value) {
+    if (WebGame* g = webGame()) g->engine.store().setInt(key, value);
+}
+
+// The active widget named `name` as "left top width height", fractions of the canvas measured
+// from its top left (as the page's touch coordinates are); empty when no such widget is shown.
+extern "C" const char* gw_test_widget(const char* name) {
+    static std::string slot;
+    WebGame* g = webGame();
+    if (!g) return keep(slot, "");
+    gw::GameObject* o = g->engine.find(name);
+    gw::RectTransform* rt = o ? o->getComponent<gw::RectTransform>() : nullptr;
+    const float sw = static_cast<float>(g->engine.device().screenWidth());
+    const float sh = static_cast<float>(g->engine.device().screenHeight());
+    if (!rt || !o->activeInHierarchy() || sw <= 0 || sh <= 0) return keep(slot, "");
+    const gw::Rect r = rt->screenRect();
+    return keep(slot, numbers({r.x / sw, 1 - (r.y + r.height) / sh, r.width / sw, r.height / sh}));
+}
+
+// The player's vehicle's world position as "x y z"; empty outside a level.
+extern "C" const char* gw_test_player() {
+    static std::string slot;
+    WebGame* g = webGame();
+    gw::GameObject* o = g ? g->engine.findWithTag("NewPlayer") : nullptr;
+    if (!o) return keep(slot, "");
+    const gw::Vec3 p = o->transform().position();
+    return keep(slot, numbers({p.x, p.y, p.z}));
+}
+
+// The tilt the game reads, in g along the screen's width.
+extern "C" float gw_test_tilt() {
+    WebGame* g = webGame();
+    return g ? g->engine.input().tiltX() : 0.0f;
+}
+
+// Starts level `level` (1 to 15) of career mode, or of rain mode when `rain` is not 0, as level
+// selection leaves it; false for a level number out of range.
+extern "C" int gw_test_play_level(int level, int rain) {
+    WebGame* g = webGame();
+    if (!g || level < 1 || level > 15) return 0;
+    g->engine.store().setInt("levelno", level);
+    g->engine.store().setString("Mode_selection", rain ? "RainyMode" : "CareerMode");
+    g->engine.loadScene(4);
+    return 1;
+}
+
+// Switches the renderer's passes (the world with its shadow map, the widgets), for measuring
+// what each costs; every pass is on when the page starts.
+extern "C" void gw_test_render_options(int world, int shadows, int widgets) {
+    WebGame* g = webGame();
+    if (!g || !g->presenter) return;
+    gw::RenderOptions o;
+    o.world = world != 0;
+    o.shadows = shadows != 0;
+    o.widgets = widgets != 0;
+    g->presenter->renderer().setOptions(o);
+}
+
+// What the renderer drew in its last frame: "meshes tiles particles".
+extern "C" const char* gw_test_render_stats() {
+    static std::string slot;
+    WebGame* g = webGame();
+    if (!g || !g->presenter) return keep(slot, "");
+    const gw::RenderStats& s = g->presenter->renderer().stats();
+    return keep(slot, std::to_string(s.meshes) + " " + std::to_string(s.tilesDrawn) + " " +
+                          std::to_string(s.particles));
+}

@@ -1,0 +1,97 @@
+// Figures of the browser build, printed, never asserted: the download's gzip size, the time
+// from opening the page to the launch screen and from the tap to the main menu, and frames per
+// second while driving each level, counted by the game's own frame counter (gw_frames) in
+// headless Chromium with software WebGL. Usage: node web_bench.mjs [LEVEL...] (default: all).
+import { readdirSync, readFileSync, statSync } from 'node:fs';
+import { loadavg } from 'node:os';
+import path from 'node:path';
+import { gzipSync } from 'node:zlib';
+import {
+  startBrowser, webDir, openGame, frames, scene, playLevel, waitScene, waitWidget, widget, Fingers,
+} from './harness.mjs';
+
+const levels = process.argv.slice(2).map(Number).filter((n) => n >= 1 && n <= 15);
+if (!levels.length) for (let n = 1; n <= 15; n++) levels.push(n);
+const load = () => loadavg()[0].toFixed(1);
+
+function sizes() {
+  let raw = 0, gz = 0;
+  for (const name of readdirSync(webDir).sort()) {
+    const file = path.join(webDir, name);
+    if (!statSync(file).isFile()) continue;
+    const bytes = readFileSync(file);
+    const z = gzipSync(bytes, { level: 9 }).length;
+    raw += bytes.length;
+    gz += z;
+    console.log(`size  ${name.padEnd(20)} ${(bytes.length / 1e6).toFixed(2)} MB, gzip ${(z / 1e6).toFixed(2)} MB`);
+  }
+  console.log(`size  total ${(raw / 1e6).toFixed(2)} MB, gzip ${(gz / 1e6).toFixed(2)} MB (goal: under 8 MB)`);
+}
+
+async function frameRate(page, seconds) {
+  const f0 = await frames(page), t0 = Date.now();
+  await page.waitForTimeout(seconds * 1000);
+  const f1 = await frames(page), t1 = Date.now();
+  return (f1 - f0) / ((t1 - t0) / 1000);
+}
+
+async function startup(browser, url) {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 720 }, hasTouch: true });
+  const page = await context.newPage();
+  const t0 = Date.now();
+  await page.goto(url);
+  await page.waitForFunction(() => window.gwStarted === true && Module._gw_frames() > 0, null,
+                             { polling: 10, timeout: 60000 });
+  const launch = Date.now() - t0;
+  await waitWidget(page, 'tapToContinueBtn', 60000);
+  const tapShown = Date.now() - t0;
+  const fingers = await Fingers.on(page);
+  const t1 = Date.now();
+  await fingers.tap(page, 'tapToContinueBtn');
+  let menu = 'not reached';
+  try {
+    await waitScene(page, 'MainMenu', 10000);
+    await page.waitForFunction((f) => Module._gw_frames() > f, await frames(page), { polling: 10 });
+    menu = `${((Date.now() - t1) / 1000).toFixed(2)} s`;
+  } catch { /* no touch input in this build */ }
+  console.log(`start launch screen drawn ${(launch / 1000).toFixed(2)} s after opening the page; ` +
+              `tap button ${(tapShown / 1000).toFixed(2)} s (the launch scene holds 12.5 s by design); ` +
+              `main menu ${menu} after the tap (goal: 5 s)  [load ${load()}]`);
+  await context.close();
+}
+
+async function levelRates(browser, url) {
+  const lines = [];
+  const { context, page } = await openGame(browser, url, lines);
+  const fingers = await Fingers.on(page);
+  for (const level of levels) {
+    await playLevel(page, level);
+    await waitScene(page, 'Gameplay', 30000);
+    // Past the objective and the steering choice, then the pedal held down.
+    for (const name of ['ObjectiveOk', 'ButtonsSteer']) {
+      try {
+        await waitWidget(page, name, 8000);
+        await fingers.tap(page, name);
+        await page.waitForTimeout(300);
+      } catch { /* not in this level, or no touch input */ }
+    }
+    const pedal = await widget(page, 'RaceButton');
+    if (pedal) await fingers.press(1, pedal.cx, pedal.cy);
+    await page.waitForTimeout(1500);
+    const fps = await frameRate(page, 5);
+    const stats = await page.evaluate(() => Module.ccall('gw_test_render_stats', 'string', [], []));
+    if (pedal) await fingers.release(1);
+    console.log(`fps   level ${String(level).padStart(2)}: ${fps.toFixed(1)} fps (meshes tiles particles: ` +
+                `${stats}; ${pedal ? 'pedal held' : 'standing'}; scene ${await scene(page)})  [load ${load()}]`);
+  }
+  await context.close();
+}
+
+sizes();
+const env = await startBrowser();
+try {
+  await startup(env.browser, env.url);
+  await levelRates(env.browser, env.url);
+} finally {
+  await env.close();
+}
