@@ -6,7 +6,7 @@ import { mkdirSync } from 'node:fs';
 import path from 'node:path';
 import { decodePng } from './png.mjs';
 import {
-  startBrowser, openGame, waitStarted, storeInt, setStoreInt,
+  startBrowser, openGame, waitStarted, storeInt, setStoreInt, playLevel, waitScene, until,
 } from './harness.mjs';
 
 const shots = process.env.GW_WEB_SHOTS;
@@ -63,6 +63,31 @@ test('progress written survives a reload of the page', async ({ browser, url }) 
   const after = await storeInt(page, 'webtest');
   await context.close();
   if (after !== written) throw new Error(`wrote ${written}, read ${after} after the reload`);
+});
+
+// The analytics stand-in's records, in the player's home as on the desktop.
+const analyticsFile = '/home/web_user/.local/state/groundworks/analytics.jsonl';
+const readAnalytics = (page) => page.evaluate((f) => {
+  try { return FS.readFile(f, { encoding: 'utf8' }); } catch { return ''; }
+}, analyticsFile);
+
+test('analytics records written in a level survive a reload of the page', async ({ browser, url }) => {
+  const lines = [];
+  const { context, page } = await openGame(browser, url, lines, { hasTouch: false });
+  await playLevel(page, 1);
+  await waitScene(page, 'Gameplay', 30000);
+  const written = await until('the level-start record in the analytics file',
+                              async () => (await readAnalytics(page)).includes('Level_Start') && readAnalytics(page),
+                              10000, page);
+  await saved(page);
+  await page.reload();
+  await waitStarted(page);
+  const after = await readAnalytics(page);
+  await context.close();
+  if (!after.startsWith(written)) {
+    throw new Error(`the analytics file held ${written.length} bytes with the level start, ` +
+                    `${after.length} after the reload`);
+  }
 });
 
 async function main() {
