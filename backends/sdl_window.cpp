@@ -24,7 +24,12 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::st
 #endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    Uint32 flags = SDL_WINDOW_OPENGL;
+#if !defined(__EMSCRIPTEN__)
+    // In the browser the page picks the canvas's pixels itself (web::canvasDisplaySize, at most
+    // twice its CSS size); SDL's high-DPI mode would multiply them by the screen's ratio again.
+    flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     const int w = options.width > 0 ? options.width : 1280;

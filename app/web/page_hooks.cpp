@@ -2,6 +2,7 @@
 // read-outs of what is on screen (the active scene, a widget's place, the player's vehicle), plus
 // the store and a level start as level selection does it. They only read, or write what a
 // player could write through the menus, so they stay in every build of the page.
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -67,14 +68,23 @@ extern "C" const char* gw_test_widget(const char* name) {
     return keep(slot, numbers({r.x / sw, 1 - (r.y + r.height) / sh, r.width / sw, r.height / sh}));
 }
 
-// The player's vehicle's world position as "x y z"; empty outside a level.
+// The player's vehicle as "x y z heading": its world position and the compass heading of its
+// front in degrees (0 along +z, 90 along +x); empty outside a level.
 extern "C" const char* gw_test_player() {
     static std::string slot;
     WebGame* g = webGame();
     gw::GameObject* o = g ? g->engine.findWithTag("NewPlayer") : nullptr;
     if (!o) return keep(slot, "");
     const gw::Vec3 p = o->transform().position();
-    return keep(slot, numbers({p.x, p.y, p.z}));
+    const gw::Vec3 f = o->transform().forward();
+    const float heading = std::atan2(f.x, f.z) * 57.29578f;
+    return keep(slot, numbers({p.x, p.y, p.z, heading}));
+}
+
+extern "C" const char* gw_test_store_string(const char* key) {
+    static std::string slot;
+    WebGame* g = webGame();
+    return keep(slot, g ? g->engine.store().getString(key) : "");
 }
 
 // The tilt the game reads, in g along the screen's width.
@@ -114,4 +124,16 @@ extern "C" const char* gw_test_render_stats() {
     const gw::RenderStats& s = g->presenter->renderer().stats();
     return keep(slot, std::to_string(s.meshes) + " " + std::to_string(s.tilesDrawn) + " " +
                           std::to_string(s.particles));
+}
+
+// 1 while a full-screen stand-in ad covers the game (taps then reach the ad, not the game).
+extern "C" int gw_test_ad_on_screen() {
+    WebGame* g = webGame();
+    return g && g->services && g->services->ads().adOnScreen() ? 1 : 0;
+}
+
+// The share of the canvas's pixels drawn now (1 all; lower while frames are slow).
+extern "C" float gw_render_scale() {
+    WebGame* g = webGame();
+    return g ? g->scale.scale() : 1.0f;
 }

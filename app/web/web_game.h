@@ -4,8 +4,11 @@
 
 #include <memory>
 
+#include "backends/audio/audio_output.h"
 #include "backends/frame_loop.h"
+#include "backends/input/sdl_input.h"
 #include "backends/web/browser.h"
+#include "backends/web/render_scale.h"
 #include "backends/window_presenter.h"
 #include "platform/engine.h"
 #include "platform/game_services.h"
@@ -18,9 +21,13 @@ struct WebGame {
     std::unique_ptr<gw::PhysicsWorld> physics;
     std::unique_ptr<gw::ToastDisplay> toasts;
     std::unique_ptr<gw::WindowPresenter> presenter;
+    std::unique_ptr<gw::AudioOutput> audio;
+    std::unique_ptr<gw::SdlInput> input;
     gw::FrameLoop loop;
     // Files written outside the store, persisted after the frame that changed them.
     gw::web::FileWatch files;
+    // Fewer pixels while the frames are slow (software WebGL, a weak phone).
+    gw::web::RenderScale scale;
 };
 
 // The running game, or null before the page's saved files are loaded (or when it failed).

@@ -1,5 +1,7 @@
 // The browser build's program: the game from its launch scene in the page's canvas, one engine
 // frame per browser animation frame, progress kept in the browser's storage.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -20,9 +22,11 @@ std::unique_ptr<WebGame> game;
 
 void frame() {
     // The canvas follows the page: rotation and resizes reach the game at this frame.
+    game->scale.frame(gw::web::nowSeconds());
     int w = 0, h = 0;
-    if (gw::web::canvasDisplaySize(w, h) && (w != game->presenter->window().pixelWidth() ||
-                                             h != game->presenter->window().pixelHeight()))
+    if (gw::web::canvasDisplaySize(w, h, game->scale.scale()) &&
+        (w != game->presenter->window().pixelWidth() ||
+         h != game->presenter->window().pixelHeight()))
         game->presenter->window().setSize(w, h);
     game->loop.step(game->engine, *game->presenter);
     game->files.persistIfChanged();
@@ -54,6 +58,7 @@ extern "C" void gw_web_ready() {
     registerGameScenes(engine);
     registerGameClasses(engine.registry());
 
+    if (const float pinned = gw::web::pinnedRenderScale(); pinned > 0) game->scale.pin(pinned);
     gw::PresenterOptions po;
     int w = 1280, h = 720;
     gw::web::canvasDisplaySize(w, h);
@@ -68,12 +73,29 @@ extern "C" void gw_web_ready() {
     }
     engine.device().setScreenSize(game->presenter->window().pixelWidth(),
                                   game->presenter->window().pixelHeight());
+    // Ears and hands as on the desktop, before the first scene's sources start: the mixer on
+    // the browser's audio (it sounds once the page's first tap resumes it), then fingers, the
+    // mouse, keys and game pads from SDL's page events; the tilt sensor comes through gw_web_tilt.
+    game->audio = std::make_unique<gw::AudioOutput>(engine);
+    const gw::Settings* settings = engine.service<gw::Settings>();
+    game->input = std::make_unique<gw::SdlInput>(
+        engine, settings ? settings->controls : gw::Settings::defaults().controls);
+    game->input->onFocus([](bool focused) { game->audio->setSilenced(!focused); });
+    game->presenter->window().addEventHandler([](const SDL_Event& e) { game->input->handle(e); });
+    game->loop.beforeFrame([](gw::Engine&, double) { game->input->update(); });
     engine.loadSceneNow(0);
     std::printf("groundworks: started, %dx%d on %s\n", game->presenter->window().pixelWidth(),
                 game->presenter->window().pixelHeight(),
                 game->presenter->window().rendererName().c_str());
     gw::web::announceStarted();
     gw::web::runEveryAnimationFrame(frame);
+}
+
+// The page's orientation sensor: the pull of gravity along the screen's width in g (positive
+// when the right edge is lower), already turned with the screen's rotation.
+extern "C" void gw_web_tilt(float xG) {
+    if (game && game->input && std::isfinite(xG))
+        game->input->controls().setAccelerometer(std::clamp(xG, -1.0f, 1.0f));
 }
 
 int main() {

@@ -8,6 +8,7 @@
 #include <emscripten.h>
 #include <sys/stat.h>
 
+#include <cmath>
 #include <string>
 
 namespace gw::web {
@@ -111,19 +112,23 @@ void announceFailure(const std::string& why) {
         why.c_str());
 }
 
-bool canvasDisplaySize(int& width, int& height) {
-    const int w = EM_ASM_INT({
-        const c = Module.canvas;
-        return c ? Math.round(c.clientWidth * Math.min(window.devicePixelRatio || 1, 2)) : 0;
-    });
-    const int h = EM_ASM_INT({
-        const c = Module.canvas;
-        return c ? Math.round(c.clientHeight * Math.min(window.devicePixelRatio || 1, 2)) : 0;
-    });
+bool canvasDisplaySize(int& width, int& height, float scale) {
+    const double ratio = EM_ASM_DOUBLE({ return Math.min(window.devicePixelRatio || 1, 2); });
+    const double cssW = EM_ASM_DOUBLE({ return Module.canvas ? Module.canvas.clientWidth : 0; });
+    const double cssH = EM_ASM_DOUBLE({ return Module.canvas ? Module.canvas.clientHeight : 0; });
+    const int w = static_cast<int>(std::lround(cssW * ratio * scale));
+    const int h = static_cast<int>(std::lround(cssH * ratio * scale));
     if (w <= 0 || h <= 0) return false;
     width = w;
     height = h;
     return true;
+}
+
+float pinnedRenderScale() {
+    return static_cast<float>(EM_ASM_DOUBLE({
+        const m = /[?&]scale=([0-9.]+)/.exec(location.search);
+        return m ? Number(m[1]) : 0;
+    }));
 }
 
 void mountPersistentHome(const char* readyFunction) {

@@ -58,7 +58,11 @@ void announceStarted();
 void announceFailure(const std::string& why);
 
 // The canvas's size on the page in device pixels (at most twice its CSS size, so a phone's
-// dense screen does not cost four times the drawing); false when the page has no canvas.
-bool canvasDisplaySize(int& width, int& height);
+// dense screen does not cost four times the drawing), times `scale`; false when the page has no
+// canvas.
+bool canvasDisplaySize(int& width, int& height, float scale = 1.0f);
+
+// The drawing scale the page's address asks for (index.html?scale=0.75), or 0 when it names none.
+float pinnedRenderScale();
 
 }  // namespace gw::web

@@ -1,0 +1,67 @@
+// How much of the canvas's pixels the browser build draws: lowered step by step while frames come
+// slower than a playable rate (software WebGL, a weak phone) and raised again once they come
+// fast, judged over windows of a few seconds so that one slow frame changes nothing.
+#pragma once
+
+#include <algorithm>
+
+namespace gw::web {
+
+class RenderScale {
+public:
+    struct Options {
+        double windowSeconds = 2.0;
+        double slowFps = 25;  // below: fewer pixels
+        double fastFps = 45;  // above: more pixels, up to all of them
+        float down = 0.8f;
+        float up = 1.25f;
+        float minimum = 0.5f;
+        // A longer wait between two frames (a hidden tab, a breakpoint) says nothing of the
+        // drawing: the window starts again.
+        double gapSeconds = 0.5;
+    };
+
+    RenderScale() = default;
+    explicit RenderScale(Options options) : options_(options) {}
+
+    // The scale stays at `s` (clamped to the allowed range) whatever the frame rate.
+    void pin(float s) {
+        scale_ = std::clamp(s, options_.minimum, 1.0f);
+        pinned_ = true;
+    }
+    float scale() const { return scale_; }
+
+    // A frame shown at `now` seconds; true when the scale changed.
+    bool frame(double now) {
+        if (pinned_) return false;
+        if (!started_ || now - last_ > options_.gapSeconds || now < last_) {
+            started_ = true;
+            windowStart_ = last_ = now;
+            frames_ = 0;
+            return false;
+        }
+        last_ = now;
+        ++frames_;
+        const double elapsed = now - windowStart_;
+        if (elapsed < options_.windowSeconds) return false;
+        const double fps = frames_ / elapsed;
+        windowStart_ = now;
+        frames_ = 0;
+        const float before = scale_;
+        if (fps < options_.slowFps)
+            scale_ = std::max(options_.minimum, scale_ * options_.down);
+        else if (fps > options_.fastFps)
+            scale_ = std::min(1.0f, scale_ * options_.up);
+        return scale_ != before;
+    }
+
+private:
+    Options options_;
+    float scale_ = 1.0f;
+    bool pinned_ = false;
+    bool started_ = false;
+    double windowStart_ = 0, last_ = 0;
+    int frames_ = 0;
+};
+
+}  // namespace gw::web
