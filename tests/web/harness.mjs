@@ -77,17 +77,20 @@ export const scene = (page) => call(page, 'gw_test_scene', 'string', [], []);
 export const frames = (page) => call(page, 'gw_frames', 'number', [], []);
 export const tilt = (page) => call(page, 'gw_test_tilt', 'number', [], []);
 export const storeInt = (page, key) => call(page, 'gw_test_store_int', 'number', ['string'], [key]);
+export const storeString = (page, key) => call(page, 'gw_test_store_string', 'string', ['string'], [key]);
 export const setStoreInt = (page, key, v) =>
   call(page, 'gw_test_set_store_int', null, ['string', 'number'], [key, v]);
+export const adOnScreen = async (page) => (await call(page, 'gw_test_ad_on_screen', 'number', [], [])) === 1;
 export const playLevel = (page, level, rain = false) =>
   call(page, 'gw_test_play_level', 'number', ['number', 'number'], [level, rain ? 1 : 0]);
 
-// The player's vehicle's world position {x, y, z}, or null outside a level.
+// The player's vehicle {x, y, z, heading} (world metres; degrees, 0 along +z, 90 along +x), or
+// null outside a level.
 export async function playerPosition(page) {
   const text = await call(page, 'gw_test_player', 'string', [], []);
   if (!text) return null;
-  const [x, y, z] = text.split(' ').map(Number);
-  return { x, y, z };
+  const [x, y, z, heading] = text.split(' ').map(Number);
+  return { x, y, z, heading };
 }
 
 // The active widget named `name` in page (CSS) pixels {x, y, width, height, cx, cy}, or null.
@@ -117,6 +120,16 @@ export const waitScene = (page, name, timeoutMs) =>
   until(`scene ${name}`, async () => (await scene(page)) === name, timeoutMs, page);
 export const waitWidget = (page, name, timeoutMs) =>
   until(`widget ${name} on screen`, () => widget(page, name), timeoutMs, page);
+// An ad break that may come (an interstitial shown within a few seconds), waited out.
+export async function waitAdBreak(page) {
+  try {
+    await until('an ad', () => adOnScreen(page), 4000);
+  } catch { return; }
+  await waitNoAd(page);
+}
+// The stand-in's full-screen ads close by themselves after a few seconds.
+export const waitNoAd = (page, timeoutMs = 20000) =>
+  until('the full-screen ad closed', async () => !(await adOnScreen(page)), timeoutMs, page);
 
 // Fingers through the DevTools protocol's touch events, as a phone's screen sends them: down,
 // held for as long as the caller likes, up.

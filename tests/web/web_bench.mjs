@@ -1,7 +1,8 @@
 // Figures of the browser build, printed, never asserted: the download's gzip size, the time
 // from opening the page to the launch screen and from the tap to the main menu, and frames per
 // second while driving each level, counted by the game's own frame counter (gw_frames) in
-// headless Chromium with software WebGL. Usage: node web_bench.mjs [LEVEL...] (default: all).
+// headless Chromium with software WebGL, with every pixel drawn and as the page plays (fewer
+// pixels while frames are slow). Usage: node web_bench.mjs [LEVEL...] (default: all).
 import { readdirSync, readFileSync, statSync } from 'node:fs';
 import { loadavg } from 'node:os';
 import path from 'node:path';
@@ -60,7 +61,8 @@ async function startup(browser, url) {
   await context.close();
 }
 
-async function levelRates(browser, url) {
+async function levelRates(browser, url, label) {
+  console.log(`fps   ${label}`);
   const lines = [];
   const { context, page } = await openGame(browser, url, lines);
   const fingers = await Fingers.on(page);
@@ -80,9 +82,11 @@ async function levelRates(browser, url) {
     await page.waitForTimeout(1500);
     const fps = await frameRate(page, 5);
     const stats = await page.evaluate(() => Module.ccall('gw_test_render_stats', 'string', [], []));
+    const scale = await page.evaluate(() => Module._gw_render_scale());
     if (pedal) await fingers.release(1);
     console.log(`fps   level ${String(level).padStart(2)}: ${fps.toFixed(1)} fps (meshes tiles particles: ` +
-                `${stats}; ${pedal ? 'pedal held' : 'standing'}; scene ${await scene(page)})  [load ${load()}]`);
+                `${stats}; drawing scale ${scale.toFixed(2)}; ${pedal ? 'pedal held' : 'standing'}; ` +
+                `scene ${await scene(page)})  [load ${load()}]`);
   }
   await context.close();
 }
@@ -91,7 +95,8 @@ sizes();
 const env = await startBrowser();
 try {
   await startup(env.browser, env.url);
-  await levelRates(env.browser, env.url);
+  await levelRates(env.browser, env.url + '?scale=1', 'every pixel drawn (index.html?scale=1)');
+  await levelRates(env.browser, env.url, 'the page as it plays: fewer pixels while frames are slow');
 } finally {
   await env.close();
 }

@@ -6,7 +6,8 @@ import { mkdirSync } from 'node:fs';
 import path from 'node:path';
 import { decodePng } from './png.mjs';
 import {
-  startBrowser, openGame, waitStarted, storeInt, setStoreInt, playLevel, waitScene, until,
+  startBrowser, openGame, waitStarted, storeInt, storeString, setStoreInt, playLevel, waitScene,
+  waitWidget, waitAdBreak, until, tilt, playerPosition, Fingers, frames,
 } from './harness.mjs';
 
 const shots = process.env.GW_WEB_SHOTS;
@@ -65,28 +66,208 @@ test('progress written survives a reload of the page', async ({ browser, url }) 
   if (after !== written) throw new Error(`wrote ${written}, read ${after} after the reload`);
 });
 
+// The player's heading in degrees, from a read-out's change: wrapped into -180..180.
+const turned = (a, b) => ((b.heading - a.heading + 540) % 360) - 180;
+const moved = (a, b) => Math.hypot(b.x - a.x, b.z - a.z);
+
+test('taps go from the launch screen through the menus into level 1; fingers on the pedal and a turn button drive the dumper', async ({ browser, url }) => {
+  const lines = [];
+  const { context, page } = await openGame(browser, url, lines);
+  const fingers = await Fingers.on(page);
+  try {
+    // The launch scene shows its button once the main menu has loaded behind it (about 13 s).
+    await waitWidget(page, 'tapToContinueBtn', 40000);
+    await fingers.tap(page, 'tapToContinueBtn');
+    await waitScene(page, 'MainMenu', 10000);
+    await waitAdBreak(page);
+    await waitWidget(page, 'PlayButton', 10000);
+    await keepShot(page, 'main_menu.png');
+    await fingers.tap(page, 'PlayButton');
+    await waitScene(page, 'ModeSelection', 15000);
+    await waitWidget(page, 'CareerButton', 10000);
+    await fingers.tap(page, 'CareerButton');
+    await until('career mode chosen', async () => (await storeString(page, 'Mode_selection')) === 'CareerMode',
+                5000, page);
+    await fingers.tap(page, 'PlayButton');
+    await waitScene(page, 'LevelSelection', 15000);
+    await waitWidget(page, 'Level1', 10000);
+    await keepShot(page, 'level_selection.png');
+    await fingers.tap(page, 'Level1');
+    await waitWidget(page, 'Continuebutton', 60000);
+    await fingers.tap(page, 'Continuebutton');
+    await waitScene(page, 'Gameplay', 15000);
+    if ((await storeInt(page, 'levelno')) !== 1) throw new Error('level selection did not save level 1');
+    await waitAdBreak(page);
+    await waitWidget(page, 'ObjectiveOk', 15000);
+    await fingers.tap(page, 'ObjectiveOk');
+    await waitWidget(page, 'ButtonsSteer', 10000);
+    await fingers.tap(page, 'ButtonsSteer');
+    const pedal = await waitWidget(page, 'RaceButton', 10000);
+    const right = await waitWidget(page, 'RightButton', 10000);
+
+    // One finger on the pedal: the dumper rolls forward without turning.
+    const start = await playerPosition(page);
+    await fingers.press(1, pedal.cx, pedal.cy);
+    const rolled = await until('the dumper 1.5 m on with the pedal held', async () => {
+      const p = await playerPosition(page);
+      return moved(start, p) > 1.5 && p;
+    }, 60000, page);
+    await keepShot(page, 'level1_pedal.png');
+    if (Math.abs(turned(start, rolled)) > 2) {
+      throw new Error(`the dumper turned ${turned(start, rolled).toFixed(1)} degrees with only the pedal held`);
+    }
+    // A second finger on the right turn button while the first stays on the pedal.
+    await fingers.press(2, right.cx, right.cy);
+    const steered = await until('the dumper turning right with both fingers down', async () => {
+      const p = await playerPosition(page);
+      return turned(rolled, p) > 5 && p;
+    }, 60000, page);
+    await keepShot(page, 'level1_two_fingers.png');
+    await fingers.release(2);
+    await fingers.release(1);
+    if (!(moved(rolled, steered) > 0.5)) throw new Error('the dumper stopped when the second finger came down');
+  } finally {
+    await context.close();
+  }
+  const errors = lines.filter((l) => l.type === 'error');
+  if (errors.length) throw new Error('console errors: ' + errors.map((e) => e.text).join(' | '));
+});
+
+test("the game's sound plays through the page's audio, resumed by a tap", async ({ browser, url }) => {
+  const lines = [];
+  const { context, page } = await openGame(browser, url, lines);
+  const state = () => page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'));
+  const fingers = await Fingers.on(page);
+  try {
+    const open = await page.evaluate(() => !!(Module.SDL2 && Module.SDL2.audio && Module.SDL2.audio.scriptProcessorNode));
+    if (!open) throw new Error('the mixer has no audio output in the page');
+    // Headless Chromium lets sound start without a tap; a phone's browser holds it suspended
+    // until one, as here. Twice: the page keeps trying on later taps, not only the first.
+    for (let round = 1; round <= 2; round++) {
+      await page.evaluate(() => Module.SDL2.audioContext.suspend());
+      await until('the sound suspended', async () => (await state()) === 'suspended', 5000);
+      // A tap on the launch screen's backdrop, away from any button.
+      await fingers.press(1, 60, 60);
+      await page.waitForTimeout(100);
+      await fingers.release(1);
+      await until(`the sound running after tap ${round}`, async () => (await state()) === 'running', 5000);
+    }
+  } finally {
+    await context.close();
+  }
+});
+
+test('the tilt sensor reaches the game as gravity along the screen, turned with the screen', async ({ browser, url }) => {
+  const lines = [];
+  const { context, page } = await openGame(browser, url, lines);
+  const cdp = await context.newCDPSession(page);
+  const orientation = (beta, gamma) => page.evaluate(([b, g]) => window.dispatchEvent(
+    new DeviceOrientationEvent('deviceorientation', { alpha: 0, beta: b, gamma: g })), [beta, gamma]);
+  const screenTurned = (angle) => cdp.send('Emulation.setDeviceMetricsOverride', {
+    width: 1280, height: 720, deviceScaleFactor: 1, mobile: true,
+    screenOrientation: { type: angle === 0 ? 'landscapePrimary' : angle === 90 ? 'landscapeSecondary' : 'portraitPrimary', angle } });
+  const near = (want) => until(`tilt ${want.toFixed(3)}`, async () => Math.abs((await tilt(page)) - want) < 0.01, 5000);
+  try {
+    // Angles in degrees: beta leans the top towards the player, gamma lowers the right edge.
+    const cases = [
+      { angle: 0, beta: 0, gamma: 30, want: 0.5 },        // flat, right edge lower
+      { angle: 0, beta: 60, gamma: -30, want: -0.25 },    // raised, left edge lower
+      { angle: 90, beta: 20, gamma: 0, want: Math.sin(20 * Math.PI / 180) },  // turned a quarter: its bottom is on the right
+      { angle: 90, beta: -20, gamma: 0, want: -Math.sin(20 * Math.PI / 180) },
+    ];
+    for (const c of cases) {
+      await screenTurned(c.angle);
+      await orientation(c.beta, c.gamma);
+      await near(c.want);
+    }
+  } finally {
+    await context.close();
+  }
+});
+
+test('without an orientation sensor the accelerometer gives the tilt', async ({ browser, url }) => {
+  const lines = [];
+  const { context, page } = await openGame(browser, url, lines);
+  try {
+    // At rest the accelerometer reads the push against gravity: up, 9.81 m/s².
+    await page.evaluate(() => window.dispatchEvent(new DeviceMotionEvent('devicemotion', {
+      accelerationIncludingGravity: { x: -4.903, y: 0, z: 8.496 } })));
+    await until('tilt 0.5', async () => Math.abs((await tilt(page)) - 0.5) < 0.01, 5000);
+  } finally {
+    await context.close();
+  }
+});
+
+test('the canvas fills the page in device pixels (at most two per CSS pixel) and follows resizes', async ({ browser, url }) => {
+  const lines = [];
+  const canvasSize = (page) => page.evaluate(() => [Module.canvas.width, Module.canvas.height].join('x'));
+  const cases = [
+    { scale: 1, width: 1280, height: 720, want: '1280x720' },
+    { scale: 2, width: 800, height: 400, want: '1600x800' },
+    { scale: 3, width: 800, height: 400, want: '1600x800' },
+  ];
+  for (const c of cases) {
+    // All the pixels: a slow frame rate would otherwise draw fewer (index.html?scale pins it).
+    const { context, page } = await openGame(browser, url + '?scale=1', lines,
+      { viewport: { width: c.width, height: c.height }, deviceScaleFactor: c.scale });
+    try {
+      await until(`canvas ${c.want} at ${c.width}x${c.height} and ${c.scale} pixels per CSS pixel`,
+                  async () => (await canvasSize(page)) === c.want, 5000);
+      // Turned or resized: the canvas follows at the next frames.
+      await page.setViewportSize({ width: c.height, height: c.width });
+      const turnedWant = c.want.split('x').reverse().join('x');
+      await until(`canvas ${turnedWant} after the turn`, async () => (await canvasSize(page)) === turnedWant, 5000);
+    } finally {
+      await context.close();
+    }
+  }
+});
+
+test('a phone held upright shows the "turn your phone" hint, and not in landscape', async ({ browser, url }) => {
+  const lines = [];
+  const hint = (page) => page.evaluate(() => getComputedStyle(document.getElementById('turn')).display !== 'none');
+  const { context, page } = await openGame(browser, url, lines,
+    { viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, isMobile: true });
+  try {
+    if (!(await hint(page))) throw new Error('no hint on an upright phone');
+    await keepShot(page, 'portrait_hint.png');
+    await page.setViewportSize({ width: 844, height: 390 });
+    await until('the hint gone in landscape', async () => !(await hint(page)), 5000);
+  } finally {
+    await context.close();
+  }
+});
+
 // The analytics stand-in's records, in the player's home as on the desktop.
 const analyticsFile = '/home/web_user/.local/state/groundworks/analytics.jsonl';
 const readAnalytics = (page) => page.evaluate((f) => {
   try { return FS.readFile(f, { encoding: 'utf8' }); } catch { return ''; }
 }, analyticsFile);
 
-test('analytics records written in a level survive a reload of the page', async ({ browser, url }) => {
+test("analytics records reach the browser's storage without a progress write after them", async ({ browser, url }) => {
   const lines = [];
   const { context, page } = await openGame(browser, url, lines, { hasTouch: false });
   await playLevel(page, 1);
   await waitScene(page, 'Gameplay', 30000);
-  const written = await until('the level-start record in the analytics file',
-                              async () => (await readAnalytics(page)).includes('Level_Start') && readAnalytics(page),
-                              10000, page);
+  await until('the level-start record in the analytics file',
+              async () => (await readAnalytics(page)).includes('Level_Start'), 10000, page);
   await saved(page);
+  // A record appended as the stand-in appends them, with no store write after it: the page
+  // sees the file change at the end of the frame and saves.
+  const marker = '{"category":"webtest","n":' + Date.now() + '}\n';
+  await page.evaluate(([f, line]) => {
+    FS.writeFile(f, FS.readFile(f, { encoding: 'utf8' }) + line);
+  }, [analyticsFile, marker]);
+  await page.waitForFunction((f) => Module._gw_frames() > f + 2, await frames(page));
+  await saved(page);
+  const written = await readAnalytics(page);
   await page.reload();
   await waitStarted(page);
   const after = await readAnalytics(page);
   await context.close();
-  if (!after.startsWith(written)) {
-    throw new Error(`the analytics file held ${written.length} bytes with the level start, ` +
-                    `${after.length} after the reload`);
+  if (!after.startsWith(written) || !after.includes(marker)) {
+    throw new Error(`the analytics file held ${written.length} bytes with the level start and the ` +
+                    `appended record, ${after.length} after the reload`);
   }
 });
 
