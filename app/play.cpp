@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/live_play.h"
 #include "backends/audio/audio_output.h"
 #include "backends/frame_loop.h"
 #include "backends/input/sdl_input.h"
@@ -36,10 +37,23 @@ const char* const kPlayHelp =
     "  --fullscreen        start fullscreen\n"
     "  --level N           start straight in level N (1 to 15), as level selection would\n"
     "  --mode career|rain  the mode for --level (default career)\n"
-    "  --seed N            seed of the game's random numbers (default: from the clock)\n"
+    "  --seed N            seed of the game's random numbers (default: from the clock; 1 with\n"
+    "                      --autopilot)\n"
     "  --no-vsync          draw as fast as possible (for measuring)\n"
     "  --frames N          quit after N frames (for tests)\n"
-    "  --help              show this text\n";
+    "  --autopilot         attract mode: the operator plays --level N, or every level one after\n"
+    "                      the other from level 1\n"
+    "  --record FILE       with --autopilot: write the run's inputs, frame by frame, as a\n"
+    "                      scenario script that groundworks run plays back to the same end\n"
+    "  --frame-time S      every frame lasts S seconds of game time (0.001 to 0.25) instead of\n"
+    "                      the real time it took (for tests)\n"
+    "  --screenshot FILE   with --frames: a picture of the last frame (PNG)\n"
+    "  --transcript FILE   write the run's transcript, as groundworks run prints it\n"
+    "  --help              show this text\n"
+    "\n"
+    "With --autopilot the game is a fresh one of its own, with the built-in\n"
+    "settings, as a scripted run: your saved progress and settings are neither used nor\n"
+    "changed.\n";
 
 namespace {
 
@@ -51,6 +65,11 @@ struct PlayOptions {
     std::optional<std::uint64_t> seed;
     long long frames = 0;
     bool help = false;
+    bool autopilot = false;
+    std::string record;
+    double frameTime = 0;
+    std::string screenshot;
+    std::string transcript;
 };
 
 bool parseSize(const std::string& text, int& w, int& h) {
@@ -123,13 +142,51 @@ bool parsePlay(const std::vector<std::string>& args, PlayOptions& o, std::string
                 return false;
             }
             o.frames = *n;
+        } else if (a == "--autopilot") {
+            o.autopilot = true;
+        } else if (a == "--record" || a == "--screenshot" || a == "--transcript") {
+            const std::string* v = value();
+            if (!v) return false;
+            if (v->empty()) {
+                error = a + " needs a file path";
+                return false;
+            }
+            (a == "--record" ? o.record : a == "--screenshot" ? o.screenshot : o.transcript) = *v;
+        } else if (a == "--frame-time") {
+            const std::string* v = value();
+            if (!v) return false;
+            auto s = sc::parseNumber(*v);
+            if (!s || !(*s >= 0.001 && *s <= 0.25)) {
+                error = "--frame-time takes seconds from 0.001 to 0.25, not \"" + *v + "\"";
+                return false;
+            }
+            o.frameTime = *s;
         } else {
             error = "unknown option \"" + a + "\" (see groundworks play --help)";
             return false;
         }
     }
-    if (o.modeGiven && o.level == 0) {
-        error = "--mode needs --level";
+    if (o.modeGiven && o.level == 0 && !o.autopilot) {
+        error = "--mode needs --level or --autopilot";
+        return false;
+    }
+    // What the player's own devices do is not yet written down frame by frame, so a recording
+    // is of the operator's play.
+    if (!o.record.empty() && !o.autopilot) {
+        error =
+            "--record needs --autopilot (a recording of the player's own input is not made yet)";
+        return false;
+    }
+    const bool live = o.autopilot;
+    if (!live && (o.frameTime > 0 || !o.screenshot.empty() || !o.transcript.empty())) {
+        error = std::string(o.frameTime > 0         ? "--frame-time"
+                            : !o.screenshot.empty() ? "--screenshot"
+                                                    : "--transcript") +
+                " needs --autopilot";
+        return false;
+    }
+    if (!o.screenshot.empty() && o.frames == 0) {
+        error = "--screenshot needs --frames";
         return false;
     }
     return true;
@@ -188,6 +245,20 @@ int play(const std::vector<std::string>& args) {
     if (o.help) {
         std::fputs(kPlayHelp, stdout);
         return 0;
+    }
+    if (o.autopilot) {
+        LivePlayOptions live;
+        live.window = o.window;
+        live.level = o.level;
+        live.rain = o.rain;
+        live.autopilot = o.autopilot;
+        live.seed = o.seed.value_or(1);
+        live.frames = o.frames;
+        live.frameTime = o.frameTime;
+        live.record = o.record;
+        live.screenshot = o.screenshot;
+        live.transcript = o.transcript;
+        return playLive(live);
     }
     gw::Engine engine;
     engine.setStore(gw::openFileStore(gw::defaultStorePath(), engine.log()));

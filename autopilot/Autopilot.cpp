@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include "content/GameScenes.h"
 #include "content/SiteData.h"
 #include "core/GameEvent.h"
+#include "platform/engine.h"
 
 namespace autopilot {
 
@@ -88,41 +90,111 @@ std::string prelude(const Run& run) {
            "scene 4\n";
 }
 
-namespace {
-
-// Writes down what the driver it wraps gives, with `frames N` for the frames between.
-class Recorder : public sc::Driver {
-public:
-    Recorder(sc::Driver& inner, std::string& text) : inner_(inner), text_(text) {}
-
-    bool act(gw::Engine& e, std::vector<std::string>& lines) override {
-        std::size_t before = lines.size();
-        if (!inner_.act(e, lines)) {
-            flush();
-            return false;
+bool Paced::act(gw::Engine& e, std::vector<std::string>& lines) {
+    if (!times_.empty()) {
+        const double t = times_[next_++ % times_.size()];
+        if (t != last_) {
+            char buf[40];
+            std::snprintf(buf, sizeof buf, "frame-time %.17g", t);
+            lines.push_back(buf);
+            last_ = t;
         }
-        if (lines.size() > before) {
-            flush();
-            for (std::size_t i = before; i < lines.size(); ++i) text_ += lines[i] + "\n";
+    }
+    return inner_.act(e, lines);
+}
+
+bool Recorder::act(gw::Engine& e, std::vector<std::string>& lines) {
+    std::size_t before = lines.size();
+    if (!inner_.act(e, lines)) {
+        flush();
+        return false;
+    }
+    if (lines.size() > before) {
+        flush();
+        for (std::size_t i = before; i < lines.size(); ++i) text_ += lines[i] + "\n";
+    }
+    ++pending_;
+    return true;
+}
+
+void Recorder::flush() {
+    if (pending_ > 0) text_ += "frames " + std::to_string(pending_) + "\n";
+    pending_ = 0;
+}
+
+Attract::Attract(const Run& first, bool oneLevel, Report done)
+    : run_(first), oneLevel_(oneLevel), done_(std::move(done)) {}
+
+Attract::~Attract() = default;
+
+void Attract::begin() {
+    op_ = std::make_unique<Operator>(run_.level, budgetFor(run_.level));
+    state_ = State::Playing;
+    began_ = std::chrono::steady_clock::now();
+}
+
+bool Attract::act(gw::Engine& e, std::vector<std::string>& lines) {
+    const double now = e.time().unscaledTime;
+    if (takeOverDue_) {
+        takeOverDue_ = false;
+        // The operator's fingers leave the screen; the machines stay as they are.
+        if (op_ && state_ == State::Playing) op_->letGo(e, lines);
+        state_ = State::TakenOver;
+    }
+    switch (state_) {
+        case State::Idle:
+            begin();
+            [[fallthrough]];
+        case State::Playing: {
+            if (op_->act(e, lines)) return true;
+            Outcome o;
+            o.won = op_->won();
+            o.gameTime = op_->gameTime();
+            o.attempts = op_->attempts();
+            o.why = op_->why();
+            o.wallSeconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - began_).count();
+            op_->letGo(e, lines);
+            if (done_) done_(run_, o);
+            state_ = oneLevel_ ? State::Finished : State::Result;
+            since_ = now;
+            return true;
         }
-        ++pending_;
-        return true;
+        case State::Result: {
+            // The result stays on screen for a moment, as a player would look at it.
+            if (now - since_ < kResultSeconds) return true;
+            const int next = run_.level % kLevels + 1;
+            gw::GameObject* nextButton = e.find("NextLevel");
+            if (next > run_.level && nextButton && nextButton->activeInHierarchy()) {
+                lines.push_back("click name:NextLevel");
+            } else {
+                // After the last level, or after a lost one: the next level as the level
+                // selection starts it.
+                lines.push_back("store-int levelno " + std::to_string(next));
+                lines.push_back("scene 4");
+            }
+            run_.level = next;
+            state_ = State::Switching;
+            since_ = now;
+            return true;
+        }
+        case State::Switching: {
+            // The old level's result dialog goes with its scene; the new level starts after.
+            gw::GameObject* shown = e.find("GameCompleteDialoge");
+            gw::GameObject* failed = e.find("GameFailDialoge");
+            if ((shown && shown->activeInHierarchy()) || (failed && failed->activeInHierarchy()))
+                return true;
+            begin();
+            return true;
+        }
+        case State::Finished:
+        case State::TakenOver:
+            return true;
     }
+    return true;
+}
 
-private:
-    void flush() {
-        if (pending_ > 0) text_ += "frames " + std::to_string(pending_) + "\n";
-        pending_ = 0;
-    }
-
-    sc::Driver& inner_;
-    std::string& text_;
-    long long pending_ = 0;
-};
-
-}  // namespace
-
-Played play(const Run& run, std::uint64_t seed) {
+Played play(const Run& run, std::uint64_t seed, const std::vector<double>& frameTimes) {
     Played out;
     sc::GameHooks hooks = gameHooks();
     std::vector<sc::ScriptError> errors;
@@ -136,7 +208,8 @@ Played play(const Run& run, std::uint64_t seed) {
     }
     Operator op(run.level, budgetFor(run.level));
     out.recording = start;
-    Recorder recorder(op, out.recording);
+    Paced paced(op, frameTimes);
+    Recorder recorder(paced, out.recording);
     sc::RunOptions options;
     options.seed = seed;
     auto began = std::chrono::steady_clock::now();

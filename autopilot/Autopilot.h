@@ -3,13 +3,17 @@
 // as a script that `groundworks run` plays back to the same end.
 #pragma once
 
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "harness/scenario_runner.h"
 
 namespace autopilot {
+
+class Operator;
 
 enum class Mode { Career, Rain };
 
@@ -48,8 +52,9 @@ struct Played {
 };
 
 // Plays one run in this process (the game's class-wide values carry over from earlier runs
-// here, as they would in one session of play).
-Played play(const Run& run, std::uint64_t seed = 1);
+// here, as they would in one session of play). `frameTimes`: the lengths of the frames in turn,
+// over and over, as a window's real time gives them (empty: the runner's 1/60 s).
+Played play(const Run& run, std::uint64_t seed = 1, const std::vector<double>& frameTimes = {});
 
 // Plays one run in a child process of its own, so no class-wide value of one run reaches the
 // next; with a path, writes the run's recording there.
@@ -68,5 +73,70 @@ Outcome finishIsolated(Child& child);
 // outcome to `done` in the order of `runs`.
 void playAll(const std::vector<Run>& runs, int jobs,
              const std::function<void(const Run&, const Outcome&)>& done);
+
+// Gives each frame the next of the frame times (`frame-time` where it changes), then asks the
+// driver it wraps.
+class Paced : public gw::scenario::Driver {
+public:
+    Paced(gw::scenario::Driver& inner, std::vector<double> frameTimes)
+        : inner_(inner), times_(std::move(frameTimes)) {}
+    bool act(gw::Engine& e, std::vector<std::string>& lines) override;
+
+private:
+    gw::scenario::Driver& inner_;
+    std::vector<double> times_;
+    std::size_t next_ = 0;
+    double last_ = -1;
+};
+
+// Writes down what the driver it wraps gives, with `frames N` for the frames between: a script
+// that plays the same run again after the lines that set it up.
+class Recorder : public gw::scenario::Driver {
+public:
+    Recorder(gw::scenario::Driver& inner, std::string& text) : inner_(inner), text_(text) {}
+    bool act(gw::Engine& e, std::vector<std::string>& lines) override;
+
+private:
+    void flush();
+
+    gw::scenario::Driver& inner_;
+    std::string& text_;
+    long long pending_ = 0;
+};
+
+// The operator as an attract mode: plays the level the game was started in and, unless told to
+// play only that one, goes on level after level (through the result dialog's Next, from the
+// last level back to the first). Each finished level is reported. It never ends the run by
+// itself: once done or taken over it gives no more lines.
+class Attract : public gw::scenario::Driver {
+public:
+    using Report = std::function<void(const Run&, const Outcome&)>;
+    static constexpr int kLevels = 15;
+    static constexpr double kResultSeconds = 3;  // the result shown before the next level
+
+    Attract(const Run& first, bool oneLevel, Report done = {});
+    ~Attract() override;
+    bool act(gw::Engine& e, std::vector<std::string>& lines) override;
+
+    // The player took the controls: before the next frame the operator lets go of everything
+    // it holds, and it touches nothing after.
+    void takeOver() { takeOverDue_ = state_ != State::TakenOver; }
+    bool takenOver() const { return state_ == State::TakenOver || takeOverDue_; }
+    // The level being played (or last played).
+    const Run& current() const { return run_; }
+
+private:
+    enum class State { Idle, Playing, Result, Switching, Finished, TakenOver };
+    void begin();
+
+    Run run_;
+    bool oneLevel_;
+    Report done_;
+    std::unique_ptr<Operator> op_;
+    State state_ = State::Idle;
+    bool takeOverDue_ = false;
+    double since_ = 0;
+    std::chrono::steady_clock::time_point began_;
+};
 
 }  // namespace autopilot

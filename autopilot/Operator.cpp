@@ -60,10 +60,29 @@ bool insideBox(gw::GameObject& box, gw::Vec3 p, float margin = 0) {
            std::fabs(local.z) <= half.z - margin;
 }
 
+// Whether a point lies over or under an object's box collider, seen from above.
+bool aboveBox(gw::GameObject& box, gw::Vec3 p) {
+    auto* c = box.getComponent<gw::BoxCollider>();
+    if (!c) return false;
+    gw::Vec3 local = box.transform().rotation().inverse() *
+                     (p - box.transform().position() - box.transform().rotation() * c->center());
+    gw::Vec3 half = c->size() * 0.5f;
+    return std::fabs(local.x) <= half.x && std::fabs(local.z) <= half.z;
+}
+
 // Where the bucket digs for a stone: this far short of it towards the cab, and until its
 // mouth is this far below the stone's middle.
 constexpr float kDigShortOfStone = 1.8f;
 constexpr float kDigBelowStone = 0.9f;
+// The swing stick's largest deflection while a stone rides in the bucket.
+constexpr float kCarrySwing = 0.6f;
+// The bucket has gone no lower for this long: it is as deep as the arm reaches.
+constexpr double kArmStuckSeconds = 0.75;
+
+// Whether the stone at `stone` rides in the bucket whose probe is at `probe`.
+bool carried(gw::Vec3 probe, gw::Vec3 stone) {
+    return stone.y > probe.y - 1.5f && flat(stone - probe) < 3.0f;
+}
 
 float boxBottom(gw::GameObject& box) {
     auto* c = box.getComponent<gw::BoxCollider>();
@@ -225,12 +244,12 @@ void Operator::drive(gw::Engine& e, std::vector<std::string>& lines, gw::GameObj
 }
 
 bool Operator::swingTowards(gw::Engine& e, std::vector<std::string>& lines, gw::Vec3 target,
-                            float tolerance) {
+                            float tolerance, const gw::Vec3* held, float most) {
     gw::GameObject* upper = shownUnique(e, "UpperBody");
     gw::GameObject* probe = shownUnique(e, "DiggingProbe");
     if (!upper || !probe) return false;
     gw::Vec3 centre = upper->transform().position();
-    gw::Vec3 b = probe->transform().position() - centre;
+    gw::Vec3 b = (held ? *held : probe->transform().position()) - centre;
     gw::Vec3 t = target - centre;
     // The swing stick to the right turns the arm clockwise, seen from above.
     float cross = b.z * t.x - b.x * t.z;
@@ -241,7 +260,7 @@ bool Operator::swingTowards(gw::Engine& e, std::vector<std::string>& lines, gw::
         return true;
     }
     // Half a deflection moves at half speed: slow down near the target.
-    float amount = std::min(1.0f, 0.5f + std::fabs(err) * 2.5f);
+    float amount = std::min(most, 0.5f + std::fabs(err) * 2.5f);
     stick(lines, "Horizontal1", err > 0 ? amount : -amount);
     return false;
 }
@@ -376,7 +395,11 @@ void Operator::stone(gw::Engine& e, std::vector<std::string>& lines) {
         case Phase::Swing:
             stick(lines, "Vertical1", 0);
             stick(lines, "Vertical", 0);
-            if (swingTowards(e, lines, sp, 0.02f)) enter(Phase::Lower);
+            if (swingTowards(e, lines, sp, 0.02f)) {
+                lowest_ = p.y;
+                lowestSince_ = now;
+                enter(Phase::Lower);
+            }
             return;
         case Phase::Lower: {
             // Dig in just short of the stone: the pit dug under the bucket's mouth takes the
@@ -387,7 +410,12 @@ void Operator::stone(gw::Engine& e, std::vector<std::string>& lines) {
                   : reach < want - 0.15f ? -0.6f
                                          : 0);
             stick(lines, "Vertical1", 1);
-            if (p.y <= sp.y - kDigBelowStone) {
+            // The arm at its lowest (the stone sank into a deep pit): take it from there.
+            if (p.y < lowest_ - 0.01f) {
+                lowest_ = p.y;
+                lowestSince_ = now;
+            }
+            if (p.y <= sp.y - kDigBelowStone || now - lowestSince_ > kArmStuckSeconds) {
                 stick(lines, "Vertical1", 0);
                 stick(lines, "Vertical", 0);
                 settled_ = sp;
@@ -411,18 +439,41 @@ void Operator::stone(gw::Engine& e, std::vector<std::string>& lines) {
             if (p.y > boxBottom(*zone) + 2.5f || inPhase > 8) {
                 stick(lines, "Vertical1", 0);
                 // Carried when the stone came up with the bucket; else dig for it again.
-                enter(sp.y > p.y - 1.5f ? Phase::Carry : Phase::Swing);
+                enter(carried(p, sp) ? Phase::Carry : Phase::Swing);
             }
             return;
         case Phase::Carry:
-            if (swingTowards(e, lines, zone->transform().position(), 0.02f)) enter(Phase::Drop);
+            if (!carried(p, sp)) {
+                // It fell out on the way: dig for it again where it lies now.
+                stick(lines, "Horizontal1", 0);
+                enter(Phase::Swing);
+                return;
+            }
+            // Gently, so that the stone stays in the cup, until the stone points at the bed.
+            if (swingTowards(e, lines, zone->transform().position(), 0.02f, &sp, kCarrySwing))
+                enter(Phase::Drop);
             return;
         case Phase::Drop:
-            // Lower the stone onto the bed; tip it out if the bucket gets down to the bed with
-            // the stone still in it.
-            stick(lines, "Vertical1", p.y > boxBottom(*zone) ? 0.5f : 0.0f);
-            if (p.y <= boxBottom(*zone)) stick(lines, "Horizontal", 1);
-            return;
+            if (!carried(p, sp) && !insideBox(*zone, sp)) {
+                stick(lines, "Vertical1", 0);
+                stick(lines, "Horizontal", 0);
+                enter(Phase::Swing);
+                return;
+            }
+            {
+                // Keep the stone over the bed: its bearing with the swing, its distance from the
+                // cab with the stick.
+                swingTowards(e, lines, zone->transform().position(), 0.02f, &sp, kCarrySwing);
+                const float out = flat(sp - base), want = flat(zone->transform().position() - base);
+                stick(lines, "Vertical", out > want + 0.3f ? 0.6f : out < want - 0.3f ? -0.6f : 0);
+                // Lower it onto the bed once it is over it; tip it out if the bucket gets down
+                // to the bed with the stone still in it.
+                // Not over it yet: the big arm up reaches further.
+                const bool over = aboveBox(*zone, sp);
+                stick(lines, "Vertical1", !over ? -0.6f : p.y > boxBottom(*zone) ? 0.5f : 0.0f);
+                if (over && p.y <= boxBottom(*zone)) stick(lines, "Horizontal", 1);
+                return;
+            }
         default:
             return;
     }

@@ -37,6 +37,9 @@ public:
 
     bool act(gw::Engine& e, std::vector<std::string>& lines) override;
 
+    // Lets go of every button and stick it holds (a player takes over, or the level is done).
+    void letGo(gw::Engine& e, std::vector<std::string>& lines) { liftEverything(e, lines); }
+
     bool won() const { return won_; }
     int attempts() const { return attempts_; }
     // Game time from the first frame to the result dialog, over every attempt.
@@ -67,9 +70,10 @@ private:
     void dig(gw::Engine& e, std::vector<std::string>& lines);
     // Lifts a stone out of a pit dug under it and lowers it onto the placed dumper's bed.
     void stone(gw::Engine& e, std::vector<std::string>& lines);
-    // Steers the arm's swing towards `target`; true once the bucket points at it.
+    // Steers the arm's swing towards `target`; true once the bucket (or what it carries, at
+    // `held`) points at it. `most`: the largest deflection of the stick.
     bool swingTowards(gw::Engine& e, std::vector<std::string>& lines, gw::Vec3 target,
-                      float tolerance);
+                      float tolerance, const gw::Vec3* held = nullptr, float most = 1);
 
     // An object of a name the scene gives once (a dialog, the bucket's probe), shown or not,
     // remembered until it is destroyed with its scene.
@@ -110,6 +114,8 @@ private:
     gw::Ref<gw::GameObject> stone_;  // the stone being lifted
     gw::Vec3 settled_;               // where it lay at the last look
     double stillSince_ = 0;          // since when it has lain there
+    float lowest_ = 0;               // the bucket's lowest point while digging for it
+    double lowestSince_ = 0;         // since when it has gone no lower
 };
 
 }  // namespace autopilot

@@ -493,6 +493,11 @@ bool LineParser::command(Command& cmd) {
         cmd.kind = K::Fps;
         return arity(1, 1, "fps N") && integer(1, 1, 10000, cmd.count, "N");
     }
+    if (k == "frame-time") {
+        // What a window's frame lasted: a recording of real-time play gives one per frame.
+        cmd.kind = K::FrameTime;
+        return arity(1, 1, "frame-time S") && number(1, cmd.seconds, "S", 0.001, 1);
+    }
     if (k == "store-int") {
         cmd.kind = K::StoreInt;
         if (!arity(2, 2, "store-int KEY VALUE")) return false;

@@ -62,6 +62,7 @@ enum class CommandKind {
     Wait,
     WaitGame,
     Fps,
+    FrameTime,
     // store
     StoreInt,
     StoreString,

@@ -271,7 +271,9 @@ private:
 
     // --- time ---
 
-    double frameTime() const { return 1.0 / static_cast<double>(fps_); }
+    double frameTime() const {
+        return frameSeconds_ > 0 ? frameSeconds_ : 1.0 / static_cast<double>(fps_);
+    }
     bool over() const { return engine_->quitRequested(); }
     void step() {
         if (over()) return;
@@ -314,6 +316,7 @@ private:
             case CommandKind::StoreInt:
             case CommandKind::StoreString:
             case CommandKind::Fps:
+            case CommandKind::FrameTime:
             case CommandKind::Platform:
             case CommandKind::Online:
             case CommandKind::Screen:
@@ -353,7 +356,9 @@ private:
                 for (long long i = 0; i < c.count && !over(); ++i) step();
                 break;
             case CommandKind::Wait: {
-                auto n = static_cast<long long>(std::ceil(c.seconds * fps_ - 1e-6));
+                auto n = static_cast<long long>(std::ceil(frameSeconds_ > 0
+                                                              ? c.seconds / frameSeconds_ - 1e-6
+                                                              : c.seconds * fps_ - 1e-6));
                 for (long long i = 0; i < n && !over(); ++i) step();
                 break;
             }
@@ -372,6 +377,10 @@ private:
             }
             case CommandKind::Fps:
                 fps_ = static_cast<int>(c.count);
+                frameSeconds_ = 0;
+                break;
+            case CommandKind::FrameTime:
+                frameSeconds_ = c.seconds;
                 break;
             case CommandKind::StoreInt:
                 e.store().setInt(c.name, static_cast<std::int32_t>(c.count));
@@ -1311,6 +1320,7 @@ private:
     std::unique_ptr<RunView> view_;
     bool screenshotNoted_ = false;
     int fps_ = 60;
+    double frameSeconds_ = 0;  // set by frame-time; 0: 1/fps
     bool started_ = false;
     int passed_ = 0;
     int failed_ = 0;

@@ -17,6 +17,7 @@
 #include "autopilot/Autopilot.h"
 #include "harness/scenario_parser.h"
 #include "harness/scenario_runner.h"
+#include "platform/engine.h"
 #include "tests/support/engine_test.h"
 
 namespace {
@@ -39,8 +40,8 @@ const Case kCases[] = {
     {13, Mode::Career}, {14, Mode::Career}, {15, Mode::Career}, {1, Mode::Rain},
     {2, Mode::Rain},    {3, Mode::Rain},    {4, Mode::Rain},    {5, Mode::Rain},
     {6, Mode::Rain},    {7, Mode::Rain},    {8, Mode::Rain},    {9, Mode::Rain},
-    {10, Mode::Rain},   {11, Mode::Rain},   {13, Mode::Rain},   {14, Mode::Rain},
-    {15, Mode::Rain},
+    {10, Mode::Rain},   {11, Mode::Rain},   {12, Mode::Rain},   {13, Mode::Rain},
+    {14, Mode::Rain},   {15, Mode::Rain},
 };
 
 void PrintTo(const Case& c, std::ostream* os) {
@@ -121,12 +122,13 @@ struct Replayed {
 
 // A recorded run played live and then from its recording, each in a fresh process.
 void recordAndReplay(const autopilot::Run& run, std::vector<std::string>& live,
-                     std::vector<std::string>& replayed, int& failed, std::string& recording) {
+                     std::vector<std::string>& replayed, int& failed, std::string& recording,
+                     const std::vector<double>& frameTimes = {}) {
     const std::string tag = std::to_string(run.level) + autopilot::modeName(run.mode);
     const std::string livePath = scratch("live" + tag), recordPath = scratch("rec" + tag + ".scn"),
                       replayPath = scratch("replay" + tag), countPath = scratch("count" + tag);
     inChild([&] {
-        autopilot::Played p = autopilot::play(run);
+        autopilot::Played p = autopilot::play(run, 1, frameTimes);
         writeLines(livePath, p.transcript);
         std::ofstream(recordPath, std::ios::binary) << p.recording;
     });
@@ -195,6 +197,164 @@ TEST(OperatorReplay, ARecordedStoneLiftPlaysBackToTheSameTranscript) {
     EXPECT_EQ(failed, 0);
     ASSERT_FALSE(live.empty());
     EXPECT_EQ(live, replayed);
+}
+
+// --- frames of real time
+
+// Frame lengths as a window's real time gives them, each with the fixed 0.02 s physics steps
+// falling on some frames and not on others: a steady 144 Hz screen, a slow 20 Hz one, and
+// frames that wander between 4 ms and 60 ms (a loaded machine).
+std::vector<double> paceOf(const std::string& name) {
+    if (name == "Hz144") return {1.0 / 144};
+    if (name == "Hz20") return {0.05};
+    std::vector<double> out;
+    std::uint32_t x = 12345;
+    for (int i = 0; i < 97; ++i) {
+        x = x * 1664525u + 1013904223u;
+        out.push_back(0.004 + 0.056 * static_cast<double>(x >> 8) / static_cast<double>(1u << 24));
+    }
+    return out;
+}
+
+struct PacedCase {
+    int level;
+    const char* pace;
+};
+
+void PrintTo(const PacedCase& c, std::ostream* os) {
+    *os << "level " << c.level << " at " << c.pace;
+}
+
+// Each run starts from the class-wide values of a fresh run.
+class OperatorInRealTime : public gwtest::FreshValuesTest,
+                           public ::testing::WithParamInterface<PacedCase> {};
+
+TEST_P(OperatorInRealTime, WinsWithTheFramesAWindowGives) {
+    const PacedCase& c = GetParam();
+    const double budget = autopilot::budgetFor(c.level);
+    // Named before the child starts: the scratch folder is named after this process.
+    const std::string result = scratch("paced" + std::to_string(c.level) + c.pace);
+    inChild([&] {
+        autopilot::Played p = autopilot::play({c.level, Mode::Career}, 1, paceOf(c.pace));
+        std::ofstream(result) << p.outcome.won << " " << p.outcome.gameTime << " "
+                              << p.outcome.attempts << "\n"
+                              << p.outcome.why;
+    });
+    int won = 0, attempts = 0;
+    double gameTime = 0;
+    std::string why;
+    std::ifstream in(result);
+    in >> won >> gameTime >> attempts;
+    std::getline(in >> std::ws, why);
+    EXPECT_TRUE(won) << why;
+    EXPECT_LE(gameTime, budget);
+    EXPECT_EQ(attempts, 1);
+}
+
+// The truck, the digging, the haul with the tipping and the stone lifted by the bucket.
+const PacedCase kPaced[] = {
+    {1, "Hz144"}, {1, "Hz20"}, {1, "Wandering"}, {3, "Hz144"},  {3, "Hz20"},  {3, "Wandering"},
+    {4, "Hz144"}, {4, "Hz20"}, {4, "Wandering"}, {12, "Hz144"}, {12, "Hz20"}, {12, "Wandering"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Paces, OperatorInRealTime, ::testing::ValuesIn(kPaced),
+                         [](const auto& tested) {
+                             return std::string(tested.param.pace) + "Level" +
+                                    std::to_string(tested.param.level);
+                         });
+
+TEST(OperatorReplay, ADiggingRunInFramesOfWanderingLengthPlaysBackToTheSameTranscript) {
+    std::vector<std::string> live, replayed;
+    int failed = -1;
+    std::string recording;
+    recordAndReplay({3, Mode::Career}, live, replayed, failed, recording, paceOf("Wandering"));
+    EXPECT_NE(recording.find("frame-time 0.0"), std::string::npos);
+    EXPECT_EQ(failed, 0);
+    ASSERT_FALSE(live.empty());
+    EXPECT_EQ(live, replayed);
+}
+
+// --- the attract mode
+
+// Plays the attract mode headless for a while; with `takeOver`, a player takes over on the
+// frame after the operator first pressed a button. Keeps every line given after that.
+struct AttractRun {
+    std::vector<std::pair<autopilot::Run, autopilot::Outcome>> reported;
+    std::vector<std::string> afterTakeOver;
+};
+
+class Bounded : public gw::scenario::Driver {
+public:
+    Bounded(autopilot::Attract& a, double until, bool takeOver, AttractRun& out)
+        : a_(a), until_(until), takeOver_(takeOver), out_(out) {}
+    bool act(gw::Engine& e, std::vector<std::string>& lines) override {
+        if (e.time().time > until_) return false;
+        const bool taken = a_.takenOver();
+        if (!taken && takeOver_ && pressed_) a_.takeOver();
+        const std::size_t before = lines.size();
+        a_.act(e, lines);
+        for (std::size_t i = before; i < lines.size(); ++i)
+            if (lines[i].rfind("press ", 0) == 0) pressed_ = true;
+        if (taken || a_.takenOver())
+            out_.afterTakeOver.insert(out_.afterTakeOver.end(), lines.begin() + before,
+                                      lines.end());
+        return true;
+    }
+
+private:
+    autopilot::Attract& a_;
+    double until_;
+    bool takeOver_;
+    bool pressed_ = false;
+    AttractRun& out_;
+};
+
+AttractRun attract(const autopilot::Run& first, double until, bool takeOver = false) {
+    AttractRun out;
+    auto hooks = autopilot::gameHooks();
+    std::vector<gw::scenario::ScriptError> errors;
+    auto script = gw::scenario::loadScriptText(autopilot::prelude(first), "attract", hooks, errors);
+    autopilot::Attract a(first, false, [&](const autopilot::Run& r, const autopilot::Outcome& o) {
+        out.reported.push_back({r, o});
+    });
+    Bounded bounded(a, until, takeOver, out);
+    gw::scenario::runScript(script, hooks, {}, {}, &bounded);
+    return out;
+}
+
+TEST(OperatorAttract, GoesOnFromTheLastLevelToTheFirstAndWinsThatToo) {
+    const std::string path = scratch("attract");
+    inChild([&] {
+        AttractRun got = attract({15, Mode::Rain}, 150);
+        // Level 15, then level 1 after it (the two take under 110 s of game time).
+        std::ofstream(path) << got.reported.size() << " "
+                            << (got.reported.size() > 0 && got.reported[0].second.won) << " "
+                            << (got.reported.size() > 1 ? got.reported[1].first.level : 0) << " "
+                            << (got.reported.size() > 1 && got.reported[1].second.won);
+    });
+    std::size_t reports = 0;
+    int firstWon = 0, secondLevel = 0, secondWon = 0;
+    std::ifstream(path) >> reports >> firstWon >> secondLevel >> secondWon;
+    ASSERT_GE(reports, 2u);
+    EXPECT_TRUE(firstWon);
+    EXPECT_EQ(secondLevel, 1);
+    EXPECT_TRUE(secondWon);
+}
+
+TEST(OperatorAttract, ATakeOverLetsGoOfEverythingAndTouchesNothingAfter) {
+    const std::string path = scratch("takeover");
+    inChild([&] {
+        AttractRun got = attract({1, Mode::Career}, 20, true);
+        std::ofstream out(path, std::ios::binary);
+        for (const auto& l : got.afterTakeOver) out << l << "\n";
+    });
+    std::vector<std::string> after = readLines(path);
+    // The truck's pedal, held since the frame before, goes first.
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(after.front(), "release name:RaceButton");
+    for (const auto& l : after)
+        EXPECT_TRUE(l.rfind("release ", 0) == 0 || l.rfind("axis ", 0) == 0 || l == "touches 0")
+            << "after the take-over: " << l;
 }
 
 }  // namespace

@@ -329,6 +329,25 @@ TEST_F(ScenarioRunnerTest, ADriverPlaysOnAfterTheScriptFrameByFrame) {
     EXPECT_EQ(r.passed, 1);
 }
 
+// A window's frames last what real time gave them; a recording replays them one by one.
+TEST_F(ScenarioRunnerTest, FrameTimeSetsTheLengthOfTheFramesThatFollow) {
+    RunResult r = run(R"(frame-time 0.125
+frames 2
+expect store doors absent
+wait 1
+expect store doors absent
+fps 20
+wait 1
+expect store doors absent
+)");
+    EXPECT_EQ(r.failed, 0) << dump(r);
+    EXPECT_TRUE(has(r, "2 0.250 expect ok 3")) << dump(r);
+    // wait counts frames of the frame time in force: eight of 0.125 s.
+    EXPECT_TRUE(has(r, "10 1.250 expect ok 5")) << dump(r);
+    // fps sets it back to 1/N.
+    EXPECT_TRUE(has(r, "30 2.250 expect ok 8")) << dump(r);
+}
+
 TEST_F(ScenarioRunnerTest, WorldCommandsTellBothSides) {
     RunResult r = run(R"(frames 1
 enter player name:Zone

@@ -1,0 +1,218 @@
+// Real-time play under the scenario runner: before every frame a driver follows the window's
+// size, gives the frame the real time it took (or the fixed frame time), and lets the operator
+// act. Everything it gives is a script line, so the recording of a run is a script that
+// `groundworks run` plays back frame for frame.
+#include "app/live_play.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "autopilot/Autopilot.h"
+#include "backends/frame_clock.h"
+#include "backends/window_presenter.h"
+#include "harness/scenario_runner.h"
+#include "platform/device.h"
+#include "platform/engine.h"
+
+namespace sc = gw::scenario;
+
+namespace {
+
+// The shortest frame handed to the game (what a script's `frame-time` accepts).
+constexpr double kShortestFrame = 0.001;
+
+std::string exactSeconds(double s) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.17g", s);
+    return buf;
+}
+
+// The window as the run's view: the window's own size, drawn at every frame.
+class LiveView : public sc::RunView {
+public:
+    explicit LiveView(std::unique_ptr<gw::WindowPresenter> p) : presenter_(std::move(p)) {}
+    void frameDone(gw::Engine& engine) override {
+        presenter_->frameDone(engine);
+        presenter_->window().pumpEvents();
+    }
+    bool screenshot(gw::Engine& engine, const std::string& path, bool widgets,
+                    std::string& error) override {
+        return presenter_->screenshot(engine, path, widgets, error);
+    }
+    gw::SdlWindow& window() { return presenter_->window(); }
+
+private:
+    std::unique_ptr<gw::WindowPresenter> presenter_;
+};
+
+// Before each frame: ends the run when the window closes or the frames are done, follows the
+// window's size, gives the frame its time, then lets the operator act.
+class WindowDriver : public sc::Driver {
+public:
+    WindowDriver(const LivePlayOptions& o, LiveView*& view, autopilot::Attract* attract)
+        : o_(o), view_(view), attract_(attract) {}
+
+    bool act(gw::Engine& e, std::vector<std::string>& lines) override {
+        if (!view_) return false;
+        gw::SdlWindow& w = view_->window();
+        if (w.closeRequested() || (o_.frames > 0 && frames_ >= o_.frames)) {
+            end(e);
+            return false;
+        }
+        const int pw = w.pixelWidth(), ph = w.pixelHeight();
+        if (pw > 0 && ph > 0 && (pw != e.device().screenWidth() || ph != e.device().screenHeight()))
+            lines.push_back("screen " + std::to_string(pw) + " " + std::to_string(ph));
+        const double dt = frameSeconds(e);
+        if (dt != lastFrame_) {
+            lines.push_back("frame-time " + exactSeconds(dt));
+            lastFrame_ = dt;
+        }
+        if (attract_) attract_->act(e, lines);
+        ++frames_;
+        return true;
+    }
+
+    // What the recording ends with: checks of where the run ended, which its replay meets.
+    const std::string& ending() const { return ending_; }
+    bool screenshotFailed() const { return screenshotFailed_; }
+
+private:
+    double frameSeconds(gw::Engine& e) {
+        if (o_.frameTime > 0) return o_.frameTime;
+        const auto now = std::chrono::steady_clock::now();
+        double measured = started_ ? std::chrono::duration<double>(now - last_).count() : 1.0 / 60;
+        last_ = now;
+        started_ = true;
+        double dt = clock_.engineDelta(std::max(measured, kShortestFrame), e.fixedStepRemainder(),
+                                       e.timeScale());
+        if (std::string notice = clock_.takeNotice(); !notice.empty())
+            std::fprintf(stderr, "%s\n", notice.c_str());
+        return std::clamp(dt, kShortestFrame, 1.0);
+    }
+
+    void end(gw::Engine& e) {
+        if (!o_.screenshot.empty()) {
+            std::string error;
+            if (!view_->screenshot(e, o_.screenshot, true, error)) {
+                std::fprintf(stderr, "groundworks play: %s\n", error.c_str());
+                screenshotFailed_ = true;
+            }
+        }
+        const int scene = e.activeSceneIndex();
+        ending_ = "expect scene " + std::to_string(scene) + "\n";
+        for (const char* dialog : {"GameCompleteDialoge", "GameFailDialoge"}) {
+            gw::GameObject* d = e.findIncludingInactive(dialog);
+            if (d)
+                ending_ += std::string("expect active name:") + dialog + " " +
+                           (d->activeInHierarchy() ? "yes" : "no") + "\n";
+        }
+    }
+
+    const LivePlayOptions& o_;
+    LiveView*& view_;
+    autopilot::Attract* attract_;
+    gw::FrameClock clock_;
+    std::chrono::steady_clock::time_point last_;
+    bool started_ = false;
+    double lastFrame_ = -1;
+    long long frames_ = 0;
+    std::string ending_;
+    bool screenshotFailed_ = false;
+};
+
+// The lines that start the game where the options say.
+std::string setupLines(const LivePlayOptions& o, const autopilot::Run& first) {
+    std::string s =
+        "screen " + std::to_string(o.window.width) + " " + std::to_string(o.window.height) + "\n";
+    if (o.autopilot) return s + autopilot::prelude(first);
+    if (o.level == 0) return s + "scene 0\n";
+    return s + "store-int levelno " + std::to_string(o.level) + "\nstore-string Mode_selection \"" +
+           (o.rain ? "RainyMode" : "CareerMode") + "\"\nscene 4\n";
+}
+
+}  // namespace
+
+int playLive(const LivePlayOptions& o) {
+    const autopilot::Run first{o.level > 0 ? o.level : 1,
+                               o.rain ? autopilot::Mode::Rain : autopilot::Mode::Career};
+    sc::GameHooks hooks = autopilot::gameHooks();
+    const std::string setup = setupLines(o, first);
+    std::vector<sc::ScriptError> errors;
+    sc::Script script = sc::loadScriptText(setup, "play", hooks, errors);
+    if (!errors.empty()) {
+        std::fprintf(stderr, "groundworks play: %s\n", errors.front().text().c_str());
+        return 2;
+    }
+
+    LiveView* view = nullptr;
+    std::string openError;
+    sc::RunOptions options;
+    options.seed = o.seed;
+    options.view = [&](gw::Engine& engine) -> std::unique_ptr<sc::RunView> {
+        gw::PresenterOptions po;
+        po.window = o.window;
+        auto presenter = gw::WindowPresenter::open(engine, po, openError);
+        if (!presenter) return nullptr;
+        std::fprintf(stderr, "groundworks play: %dx%d on %s\n", presenter->window().pixelWidth(),
+                     presenter->window().pixelHeight(), presenter->window().rendererName().c_str());
+        auto v = std::make_unique<LiveView>(std::move(presenter));
+        view = v.get();
+        return v;
+    };
+
+    int lost = 0;
+    std::unique_ptr<autopilot::Attract> attract;
+    if (o.autopilot) {
+        attract = std::make_unique<autopilot::Attract>(
+            first, o.level > 0, [&lost](const autopilot::Run& r, const autopilot::Outcome& out) {
+                std::printf("level %2d %-6s %-4s game %7.2f s  attempts %d  wall %.2f s%s%s\n",
+                            r.level, autopilot::modeName(r.mode), out.won ? "won" : "lost",
+                            out.gameTime, out.attempts, out.wallSeconds,
+                            out.why.empty() ? "" : "  ", out.why.c_str());
+                std::fflush(stdout);
+                if (!out.won) ++lost;
+            });
+    }
+    WindowDriver window(o, view, attract.get());
+    std::string recorded;
+    autopilot::Recorder recorder(window, recorded);
+    sc::RunResult r = sc::runScript(script, hooks, options, {}, &recorder);
+    if (!openError.empty()) {
+        std::fprintf(stderr, "groundworks play: %s\n", openError.c_str());
+        return 2;
+    }
+    if (r.failed > 0)
+        std::fprintf(stderr, "groundworks play: %d of the operator's touches could not be made\n",
+                     r.failed);
+    bool fileFailed = window.screenshotFailed();
+    if (!o.record.empty()) {
+        std::string text = "# Recorded by groundworks play" +
+                           std::string(o.autopilot ? " --autopilot" : "") +
+                           "; plays back with groundworks run --seed " + std::to_string(o.seed) +
+                           ".\n" + setup + recorded + window.ending();
+        std::ofstream file(o.record, std::ios::binary | std::ios::trunc);
+        file << text;
+        file.close();
+        if (!file) {
+            std::fprintf(stderr, "groundworks play: cannot write the recording to %s\n",
+                         o.record.c_str());
+            fileFailed = true;
+        }
+    }
+    if (!o.transcript.empty()) {
+        std::ofstream file(o.transcript, std::ios::binary | std::ios::trunc);
+        for (const std::string& line : r.lines) file << line << "\n";
+        file.close();
+        if (!file) {
+            std::fprintf(stderr, "groundworks play: cannot write the transcript to %s\n",
+                         o.transcript.c_str());
+            fileFailed = true;
+        }
+    }
+    return lost > 0 || r.failed > 0 || fileFailed ? 1 : 0;
+}

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# The operator in the window: it wins level 1 with frames of a fixed length, and a real-time run
+# of a digging level, recorded in the window, plays back headless to the same transcript.
+# usage: tests/window/play_autopilot.sh GROUNDWORKS OUT
+set -euo pipefail
+game=$(realpath "$1")
+out=$2
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then exec xvfb-run -a bash "$0" "$@"; fi
+mkdir -p "$out"
+cd "$out"
+small=(--size 320x180 --no-vsync)
+
+# 0.05 s frames: two and a half physics steps a frame, as on a slow machine.
+"$game" play --autopilot --level 1 --frames 700 --frame-time 0.05 "${small[@]}" > won.txt
+if ! grep -q "^level  1 career won " won.txt; then
+  cat won.txt
+  echo "play_autopilot: the operator did not win level 1 in the window" >&2
+  exit 1
+fi
+
+# Real time: every frame as long as it took, written down with the inputs.
+"$game" play --autopilot --level 3 --frames 240 "${small[@]}" --record dig.scn --transcript live.txt
+if ! grep -q "^axis Vertical1 1.000" dig.scn; then
+  echo "play_autopilot: the recorded run did not dig" >&2
+  exit 1
+fi
+"$game" run dig.scn > replay.txt || true
+records() { grep -v -E '^[0-9]+ [0-9.]+ (script|expect) |passed, ' "$1"; }
+if ! diff <(records live.txt) <(records replay.txt) > differences.txt; then
+  head -20 differences.txt
+  echo "play_autopilot: the replay of the window's run differs (see $out/differences.txt)" >&2
+  exit 1
+fi
+if ! tail -1 replay.txt | grep -q ", 0 failed"; then
+  tail -5 replay.txt
+  echo "play_autopilot: the replay did not end where the run did" >&2
+  exit 1
+fi
+echo "play_autopilot: won level 1 in the window; a real-time run replays to the same transcript"
