@@ -9,6 +9,10 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then exec xvfb-run -a bash "$0" "$
 mkdir -p "$out"
 cd "$out"
 small=(--size 320x180 --no-vsync)
+# A window drawn straight to the screen leaves a few hundred bytes of the X and D-Bus libraries
+# (loaded by SDL at run time) unfreed at exit, where the leak checker cannot name them (plain
+# `groundworks play` does the same); the operator's own code is leak-checked headless.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 # 0.05 s frames: two and a half physics steps a frame, as on a slow machine.
 "$game" play --autopilot --level 1 --frames 700 --frame-time 0.05 "${small[@]}" > won.txt
