@@ -13,11 +13,14 @@
 #include <vector>
 
 #include "autopilot/Autopilot.h"
+#include "backends/audio/audio_output.h"
 #include "backends/frame_clock.h"
+#include "backends/input/sdl_input.h"
 #include "backends/window_presenter.h"
 #include "harness/scenario_runner.h"
 #include "platform/device.h"
 #include "platform/engine.h"
+#include "platform/settings.h"
 
 namespace sc = gw::scenario;
 
@@ -32,13 +35,39 @@ std::string exactSeconds(double s) {
     return buf;
 }
 
-// The window as the run's view: the window's own size, drawn at every frame.
+// The window as the run's view: the window's own size, drawn at every frame, with the sound
+// output and the player's devices. Until the player's first press (a click, a touch, a key, a
+// pad's button or stick) no event reaches the game, so the run stays the operator's alone; that
+// press takes over, and from then on the devices play.
 class LiveView : public sc::RunView {
 public:
-    explicit LiveView(std::unique_ptr<gw::WindowPresenter> p) : presenter_(std::move(p)) {}
+    LiveView(gw::Engine& engine, std::unique_ptr<gw::WindowPresenter> p)
+        : presenter_(std::move(p)), audio_(engine) {
+        const gw::Settings* settings = engine.service<gw::Settings>();
+        input_ = std::make_unique<gw::SdlInput>(
+            engine, settings ? settings->controls : gw::Settings::defaults().controls);
+        input_->onFocus([this](bool focused) { audio_.setSilenced(!focused); });
+        presenter_->window().addEventHandler([this, &engine](const SDL_Event& event) {
+            if (!takenOver_) {
+                // Plugging a pad in only opens it, so that its buttons can take over.
+                if (gw::SdlInput::isPadPlug(event)) input_->handle(event);
+                if (!gw::SdlInput::isPress(event)) return;
+                takenOver_ = true;
+                if (onTakeOver_) onTakeOver_(engine);
+            }
+            input_->handle(event);
+        });
+    }
     void frameDone(gw::Engine& engine) override {
         presenter_->frameDone(engine);
         presenter_->window().pumpEvents();
+    }
+    // Told between two frames, right before the press that takes over reaches the game.
+    void onTakeOver(std::function<void(gw::Engine&)> f) { onTakeOver_ = std::move(f); }
+    bool takenOver() const { return takenOver_; }
+    // Before each frame once the player plays: held keys and the pad onto the widgets.
+    void updateDevices() {
+        if (takenOver_) input_->update();
     }
     bool screenshot(gw::Engine& engine, const std::string& path, bool widgets,
                     std::string& error) override {
@@ -48,6 +77,10 @@ public:
 
 private:
     std::unique_ptr<gw::WindowPresenter> presenter_;
+    gw::AudioOutput audio_;
+    std::unique_ptr<gw::SdlInput> input_;
+    std::function<void(gw::Engine&)> onTakeOver_;
+    bool takenOver_ = false;
 };
 
 // Before each frame: ends the run when the window closes or the frames are done, follows the
@@ -73,8 +106,21 @@ public:
             lastFrame_ = dt;
         }
         if (attract_) attract_->act(e, lines);
+        view_->updateDevices();
         ++frames_;
         return true;
+    }
+
+    // The player takes over between two frames: the operator lets go at once and the recording
+    // ends here, with checks of where the run stood.
+    void takeOver(gw::Engine& e, autopilot::Recorder& recorder) {
+        if (attract_) attract_->takeOverNow(e);
+        recorder.stop();
+        noteEnding(e);
+        ending_ =
+            "# The player took over here; what they did is not in this recording.\n" + ending_;
+        std::printf("groundworks play: the player took over after %lld frames\n", frames_);
+        std::fflush(stdout);
     }
 
     // What the recording ends with: checks of where the run ended, which its replay meets.
@@ -103,6 +149,10 @@ private:
                 screenshotFailed_ = true;
             }
         }
+        if (!view_->takenOver()) noteEnding(e);
+    }
+
+    void noteEnding(gw::Engine& e) {
         const int scene = e.activeSceneIndex();
         ending_ = "expect scene " + std::to_string(scene) + "\n";
         for (const char* dialog : {"GameCompleteDialoge", "GameFailDialoge"}) {
@@ -153,17 +203,6 @@ int playLive(const LivePlayOptions& o) {
     std::string openError;
     sc::RunOptions options;
     options.seed = o.seed;
-    options.view = [&](gw::Engine& engine) -> std::unique_ptr<sc::RunView> {
-        gw::PresenterOptions po;
-        po.window = o.window;
-        auto presenter = gw::WindowPresenter::open(engine, po, openError);
-        if (!presenter) return nullptr;
-        std::fprintf(stderr, "groundworks play: %dx%d on %s\n", presenter->window().pixelWidth(),
-                     presenter->window().pixelHeight(), presenter->window().rendererName().c_str());
-        auto v = std::make_unique<LiveView>(std::move(presenter));
-        view = v.get();
-        return v;
-    };
 
     int lost = 0;
     std::unique_ptr<autopilot::Attract> attract;
@@ -181,6 +220,18 @@ int playLive(const LivePlayOptions& o) {
     WindowDriver window(o, view, attract.get());
     std::string recorded;
     autopilot::Recorder recorder(window, recorded);
+    options.view = [&](gw::Engine& engine) -> std::unique_ptr<sc::RunView> {
+        gw::PresenterOptions po;
+        po.window = o.window;
+        auto presenter = gw::WindowPresenter::open(engine, po, openError);
+        if (!presenter) return nullptr;
+        std::fprintf(stderr, "groundworks play: %dx%d on %s\n", presenter->window().pixelWidth(),
+                     presenter->window().pixelHeight(), presenter->window().rendererName().c_str());
+        auto v = std::make_unique<LiveView>(engine, std::move(presenter));
+        view = v.get();
+        v->onTakeOver([&](gw::Engine& e) { window.takeOver(e, recorder); });
+        return v;
+    };
     sc::RunResult r = sc::runScript(script, hooks, options, {}, &recorder);
     if (!openError.empty()) {
         std::fprintf(stderr, "groundworks play: %s\n", openError.c_str());

@@ -42,7 +42,7 @@ const char* const kPlayHelp =
     "  --no-vsync          draw as fast as possible (for measuring)\n"
     "  --frames N          quit after N frames (for tests)\n"
     "  --autopilot         attract mode: the operator plays --level N, or every level one after\n"
-    "                      the other from level 1\n"
+    "                      the other from level 1; a click, touch, key or pad takes over\n"
     "  --record FILE       with --autopilot: write the run's inputs, frame by frame, as a\n"
     "                      scenario script that groundworks run plays back to the same end\n"
     "  --frame-time S      every frame lasts S seconds of game time (0.001 to 0.25) instead of\n"

@@ -19,6 +19,8 @@
 #include "content/SiteData.h"
 #include "core/GameEvent.h"
 #include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/ui.h"
 
 namespace autopilot {
 
@@ -109,6 +111,7 @@ bool Recorder::act(gw::Engine& e, std::vector<std::string>& lines) {
         flush();
         return false;
     }
+    if (stopped_) return true;
     if (lines.size() > before) {
         flush();
         for (std::size_t i = before; i < lines.size(); ++i) text_ += lines[i] + "\n";
@@ -131,6 +134,38 @@ void Attract::begin() {
     op_ = std::make_unique<Operator>(run_.level, budgetFor(run_.level));
     state_ = State::Playing;
     began_ = std::chrono::steady_clock::now();
+}
+
+namespace {
+
+// What a let-go line does, done directly: a button released, a stick centred, the finger up.
+void letGoDirectly(gw::Engine& e, const std::string& line) {
+    const std::string release = "release name:", axis = "axis ";
+    if (line.rfind(release, 0) == 0) {
+        gw::GameObject* o = e.find(line.substr(release.size()));
+        if (!o) return;
+        if (auto* b = o->getComponent<gw::Button>(); b && b->isActiveAndEnabled()) b->release();
+        if (auto* t = o->getComponent<gw::EventTrigger>(); t && t->isActiveAndEnabled()) {
+            auto* rt = o->getComponent<gw::RectTransform>();
+            t->firePointerUp(rt ? rt->screenRect().center() : e.input().pointerPosition());
+        }
+    } else if (line.rfind(axis, 0) == 0) {
+        const std::size_t space = line.find(' ', axis.size());
+        e.input().setAxis(line.substr(axis.size(), space - axis.size()), 0, "script");
+    } else if (line == "touches 0") {
+        e.input().setTouchCount(0);
+    }
+}
+
+}  // namespace
+
+void Attract::takeOverNow(gw::Engine& e) {
+    if (state_ == State::TakenOver) return;
+    std::vector<std::string> lines;
+    if (op_ && state_ == State::Playing) op_->letGo(e, lines);
+    for (const std::string& line : lines) letGoDirectly(e, line);
+    takeOverDue_ = false;
+    state_ = State::TakenOver;
 }
 
 bool Attract::act(gw::Engine& e, std::vector<std::string>& lines) {

@@ -95,6 +95,12 @@ class Recorder : public gw::scenario::Driver {
 public:
     Recorder(gw::scenario::Driver& inner, std::string& text) : inner_(inner), text_(text) {}
     bool act(gw::Engine& e, std::vector<std::string>& lines) override;
+    // Writes down no more: the frames so far are in, what comes after is not.
+    void stop() {
+        flush();
+        stopped_ = true;
+    }
+    bool stopped() const { return stopped_; }
 
 private:
     void flush();
@@ -102,6 +108,7 @@ private:
     gw::scenario::Driver& inner_;
     std::string& text_;
     long long pending_ = 0;
+    bool stopped_ = false;
 };
 
 // The operator as an attract mode: plays the level the game was started in and, unless told to
@@ -121,6 +128,10 @@ public:
     // The player took the controls: before the next frame the operator lets go of everything
     // it holds, and it touches nothing after.
     void takeOver() { takeOverDue_ = state_ != State::TakenOver; }
+    // The same at once, between two frames, before the player's touch reaches the game (so the
+    // operator's letting go cannot undo it): its buttons are released, its sticks centred and
+    // its finger lifted right here.
+    void takeOverNow(gw::Engine& e);
     bool takenOver() const { return state_ == State::TakenOver || takeOverDue_; }
     // The level being played (or last played).
     const Run& current() const { return run_; }

@@ -7,7 +7,9 @@ packages=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev
           clang-14 libclang-rt-14-dev  # clang and libFuzzer for the fuzz targets
           # the window: SDL2, OpenGL headers, stb's PNG reader and writer; its tests run under
           # Xvfb with Mesa's software renderer
-          libsdl2-dev libgl-dev libgl1-mesa-dri libstb-dev xvfb xauth)
+          libsdl2-dev libgl-dev libgl1-mesa-dri libstb-dev xvfb xauth
+          # a player's clicks in the window tests (through the X server's XTEST extension)
+          python3 libxtst6)
 # `setup.sh web` adds what the browser build and its test need: Debian's emscripten, the host
 # tools that build the libraries from their source packages, Node.js and npm for the test's
 # driver, and Chromium.

@@ -125,6 +125,25 @@ void SdlInput::focus(bool has) {
     if (onFocus_) onFocus_(has);
 }
 
+bool SdlInput::isPress(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_FINGERDOWN:
+        case SDL_CONTROLLERBUTTONDOWN:
+            return true;
+        case SDL_KEYDOWN:
+            return !e.key.repeat;
+        case SDL_CONTROLLERAXISMOTION:
+            return e.caxis.value > 16384 || e.caxis.value < -16384;
+        default:
+            return false;
+    }
+}
+
+bool SdlInput::isPadPlug(const SDL_Event& e) {
+    return e.type == SDL_CONTROLLERDEVICEADDED || e.type == SDL_CONTROLLERDEVICEREMOVED;
+}
+
 bool SdlInput::handle(const SDL_Event& e) {
     switch (e.type) {
         case SDL_MOUSEBUTTONDOWN:

@@ -30,6 +30,11 @@ public:
 
     // Takes one event; true when it was input.
     bool handle(const SDL_Event& event);
+    // A player's deliberate action: a mouse button, a finger or a key going down, a game
+    // controller's button, or its stick or trigger pushed past half (what ends an attract mode).
+    static bool isPress(const SDL_Event& event);
+    // A game controller plugged in or out.
+    static bool isPadPlug(const SDL_Event& event);
     void update() { controls_.update(); }
 
     // Told when the window loses (false) or regains (true) the focus: the sound output goes

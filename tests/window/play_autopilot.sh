@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The operator in the window: it wins level 1 with frames of a fixed length, and a real-time run
-# of a digging level, recorded in the window, plays back headless to the same transcript.
+# The operator in the window: it wins level 1 with frames of a fixed length, a real-time run of a
+# digging level, recorded in the window, plays back headless to the same transcript, and a
+# player's click takes over.
 # usage: tests/window/play_autopilot.sh GROUNDWORKS OUT
 set -euo pipefail
 game=$(realpath "$1")
@@ -29,7 +30,12 @@ if ! grep -q "^axis Vertical1 1.000" dig.scn; then
   exit 1
 fi
 "$game" run dig.scn > replay.txt || true
-records() { grep -v -E '^[0-9]+ [0-9.]+ (script|expect) |passed, ' "$1"; }
+# The game's records, without the script's name, the checks' results and what the window's own
+# devices say (the sound card, game controllers), which a headless replay has none of.
+records() {
+  grep -v -E '^[0-9]+ [0-9.]+ (script|expect) |passed, ' "$1" |
+    grep -v -E '^[0-9]+ [0-9.]+ log (No audio device|No game controllers|controls: |Game controller )' || true
+}
 if ! diff <(records live.txt) <(records replay.txt) > differences.txt; then
   head -20 differences.txt
   echo "play_autopilot: the replay of the window's run differs (see $out/differences.txt)" >&2
@@ -40,4 +46,32 @@ if ! tail -1 replay.txt | grep -q ", 0 failed"; then
   echo "play_autopilot: the replay did not end where the run did" >&2
   exit 1
 fi
-echo "play_autopilot: won level 1 in the window; a real-time run replays to the same transcript"
+
+# A click takes over: the operator lets go at once, and the recording ends where it did and
+# replays to the same records up to there.
+python3 "$(dirname "$0")/click_later.py" 6 &
+clicker=$!
+"$game" play --autopilot --level 1 --frames 400 "${small[@]}" --record taken.scn \
+  --transcript taken_live.txt > taken.txt
+kill "$clicker" 2> /dev/null || true
+wait "$clicker" 2> /dev/null || true
+if ! grep -q "the player took over" taken.txt || ! grep -q "^click name:ObjectiveOk" taken.scn; then
+  cat taken.txt
+  echo "play_autopilot: no take-over while the operator played" >&2
+  exit 1
+fi
+"$game" run taken.scn > taken_replay.txt || true
+records taken_replay.txt > taken_replayed.txt
+records taken_live.txt | head -n "$(wc -l < taken_replayed.txt)" > taken_lived.txt
+if ! cmp -s taken_replayed.txt taken_lived.txt || ! tail -1 taken_replay.txt | grep -q ", 0 failed"; then
+  diff taken_lived.txt taken_replayed.txt | head -20
+  echo "play_autopilot: the recording up to the take-over does not replay to the same records" >&2
+  exit 1
+fi
+# After the take-over the game goes on for the player: the live run has more than the replay.
+if [ "$(records taken_live.txt | wc -l)" -le "$(wc -l < taken_replayed.txt)" ]; then
+  echo "play_autopilot: nothing happened after the take-over" >&2
+  exit 1
+fi
+echo "play_autopilot: won level 1 in the window; a real-time run replays to the same transcript;"
+echo "play_autopilot: a click takes over, and the recording up to it replays"
