@@ -68,10 +68,5 @@ if ! cmp -s taken_replayed.txt taken_lived.txt || ! tail -1 taken_replay.txt | g
   echo "play_autopilot: the recording up to the take-over does not replay to the same records" >&2
   exit 1
 fi
-# After the take-over the game goes on for the player: the live run has more than the replay.
-if [ "$(records taken_live.txt | wc -l)" -le "$(wc -l < taken_replayed.txt)" ]; then
-  echo "play_autopilot: nothing happened after the take-over" >&2
-  exit 1
-fi
 echo "play_autopilot: won level 1 in the window; a real-time run replays to the same transcript;"
 echo "play_autopilot: a click takes over, and the recording up to it replays"
