@@ -1,6 +1,7 @@
 #include "ads/AdShowInterstitial.h"
 
 #include "ads/AdsManager.h"
+#include "platform/engine.h"
 
 gw::Ref<AdShowInterstitial> AdShowInterstitial::instance;
 

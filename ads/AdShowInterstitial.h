@@ -2,7 +2,7 @@
 // optionally followed by the MREC. Lives on the launch scene's persistent object.
 #pragma once
 
-#include "platform/engine.h"
+#include "platform/objects.h"
 
 class AdShowInterstitial : public gw::Component {
     GW_COMPONENT(AdShowInterstitial)

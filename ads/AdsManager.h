@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/ads_sdk.h"
-#include "platform/engine.h"
+#include "platform/objects.h"
 #include "platform/settings.h"
 
 class AdsManager : public gw::Component {

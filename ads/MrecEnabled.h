@@ -1,7 +1,7 @@
 // Put on a panel that carries the MREC: the MREC is asked for while the panel is shown.
 #pragma once
 
-#include "platform/engine.h"
+#include "platform/objects.h"
 
 class MrecEnabled : public gw::Component {
     GW_COMPONENT(MrecEnabled)

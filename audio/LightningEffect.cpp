@@ -1,6 +1,7 @@
 #include "audio/LightningEffect.h"
 
 #include "platform/device.h"
+#include "platform/engine.h"
 
 namespace {
 constexpr float kThunderDelay = 0.5f;

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/audio.h"
-#include "platform/engine.h"
+#include "platform/objects.h"
 #include "platform/visuals.h"
 
 class LightningEffect : public gw::Component {

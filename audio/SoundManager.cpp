@@ -1,6 +1,7 @@
 #include "audio/SoundManager.h"
 
 #include "core/EventManager.h"
+#include "platform/engine.h"
 #include "platform/store.h"
 
 void SoundManager::OnEnable() {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/audio.h"
-#include "platform/engine.h"
+#include "platform/objects.h"
 
 class SoundManager : public gw::Component {
     GW_COMPONENT(SoundManager)

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "platform/engine.h"
+#include "platform/objects.h"
 #include "platform/physics.h"
 
 namespace autopilot {

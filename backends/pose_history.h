@@ -7,6 +7,7 @@
 
 #include "platform/engine.h"
 #include "platform/math.h"
+#include "platform/objects.h"
 #include "platform/ref.h"
 
 namespace gw {

@@ -18,6 +18,7 @@
 #include "backends/terrain_tiles.h"
 #include "platform/device.h"
 #include "platform/engine.h"
+#include "platform/objects.h"
 #include "platform/physics.h"
 #include "platform/terrain.h"
 #include "platform/vehicle_kit.h"

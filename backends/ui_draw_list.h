@@ -11,7 +11,7 @@
 
 #include "backends/sprite_art.h"
 #include "platform/ads_sdk.h"
-#include "platform/engine.h"
+#include "platform/objects.h"
 #include "platform/ui.h"
 
 namespace gw::ui2d {

@@ -5,6 +5,7 @@
 
 #include "platform/device.h"
 #include "platform/engine.h"
+#include "platform/objects.h"
 
 namespace gw {
 

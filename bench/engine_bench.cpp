@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/engine.h"
+#include "platform/objects.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "autopilot/Autopilot.h"
 #include "autopilot/Operator.h"
 #include "platform/engine.h"
+#include "platform/objects.h"
 #include "sitework/ExcavatorDiging.h"
 
 namespace {

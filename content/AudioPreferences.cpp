@@ -1,6 +1,7 @@
 // The volumes the scene gave its sources are kept, so switching a setting back on restores them.
 #include "content/AudioPreferences.h"
 
+#include "platform/engine.h"
 #include "platform/store.h"
 
 void AudioPreferences::Start() {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/audio.h"
-#include "platform/engine.h"
+#include "platform/objects.h"
 
 class AudioPreferences : public gw::Component {
     GW_COMPONENT(AudioPreferences)

@@ -2,7 +2,7 @@
 // aim the camera themselves still follow the machine being driven.
 #pragma once
 
-#include "platform/engine.h"
+#include "platform/objects.h"
 
 class FollowCameraTarget : public gw::Component {
     GW_COMPONENT(FollowCameraTarget)

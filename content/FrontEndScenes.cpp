@@ -11,6 +11,7 @@
 #include "frontend/MainMenuScipt.h"
 #include "frontend/ModeSelection.h"
 #include "frontend/SplashLoader.h"
+#include "platform/engine.h"
 #include "platform/settings.h"
 #include "platform/visuals.h"
 

@@ -8,7 +8,7 @@
 #include "content/SoundBank.h"
 #include "core/CheckPointClass.h"
 #include "core/LevelManager.h"
-#include "platform/engine.h"
+#include "platform/objects.h"
 #include "platform/visuals.h"
 #include "sitework/FinishPointHandling.h"
 

@@ -12,6 +12,7 @@
 #include "core/Game_EndStatus_Manager.h"
 #include "platform/debug_log.h"
 #include "platform/engine.h"
+#include "platform/objects.h"
 
 const SiteData& gameSiteData() {
     static const SiteData data = [] {

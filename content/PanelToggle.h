@@ -1,7 +1,7 @@
 // Lets a button show or hide a panel of the scene: the component sits on the panel itself.
 #pragma once
 
-#include "platform/engine.h"
+#include "platform/objects.h"
 
 class PanelToggle : public gw::Component {
     GW_COMPONENT(PanelToggle)

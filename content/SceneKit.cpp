@@ -3,6 +3,7 @@
 
 #include "audio/SoundManager.h"
 #include "content/AudioPreferences.h"
+#include "platform/engine.h"
 
 const SoundBank& gameSounds() {
     static const SoundBank bank = makeSoundBank();

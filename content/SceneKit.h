@@ -8,7 +8,7 @@
 
 #include "content/SoundBank.h"
 #include "platform/audio.h"
-#include "platform/engine.h"
+#include "platform/objects.h"
 #include "platform/ui.h"
 
 // The game's sounds, made once for the whole run.

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "content/SiteData.h"
-#include "platform/engine.h"
+#include "platform/objects.h"
 #include "platform/ui.h"
 
 // The colour a kind of prop is painted in.

@@ -4,7 +4,10 @@
 #pragma once
 
 #include "content/SiteData.h"
-#include "platform/engine.h"
+
+namespace gw {
+class Engine;
+}
 
 // Builds the hidden "SiteTopView" object for `site`: its camera outranks every other screen
 // camera while it is shown.

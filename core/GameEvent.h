@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/GameEnums.h"
-#include "platform/engine.h"
+#include "platform/objects.h"
 
 namespace busformat {
 std::string format(bool v);

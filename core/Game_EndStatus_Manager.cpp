@@ -6,6 +6,7 @@
 
 #include "core/EventManager.h"
 #include "core/LevelManager.h"
+#include "platform/engine.h"
 #include "platform/store.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // player's progress, money and the rate-us counter.
 #pragma once
 
-#include "platform/engine.h"
+#include "platform/objects.h"
 
 class Game_EndStatus_Manager : public gw::Component {
     GW_COMPONENT(Game_EndStatus_Manager)

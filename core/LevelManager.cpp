@@ -9,6 +9,8 @@
 #include "core/EventManager.h"
 #include "core/VehicleBody.h"
 #include "platform/device.h"
+#include "platform/engine.h"
+#include "platform/objects.h"
 #include "platform/store.h"
 
 gw::Ref<LevelManager> LevelManager::instance;

@@ -6,7 +6,7 @@
 
 #include "core/CheckPointClass.h"
 #include "core/GameEnums.h"
-#include "platform/engine.h"
+#include "platform/objects.h"
 #include "platform/visuals.h"
 
 class LevelManager : public gw::Component {

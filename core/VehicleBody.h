@@ -2,7 +2,7 @@
 // things the level flow asks of the vehicle physics.
 #pragma once
 
-#include "platform/engine.h"
+#include "platform/objects.h"
 
 namespace vehiclebody {
 

@@ -5,6 +5,7 @@
 
 #include "core/EventManager.h"
 #include "core/VehicleBody.h"
+#include "platform/engine.h"
 #include "platform/store.h"
 
 void VehicleManager::OnEnable() {

@@ -2,7 +2,7 @@
 // player's, and holds its body still while the player works the vehicle's tool.
 #pragma once
 
-#include "platform/engine.h"
+#include "platform/objects.h"
 
 class VehicleManager : public gw::Component {
     GW_COMPONENT(VehicleManager)

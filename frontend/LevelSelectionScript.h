@@ -2,7 +2,7 @@
 // for this visit, and the loading bar that leads into the gameplay scene.
 #pragma once
 
-#include "platform/engine.h"
+#include "platform/objects.h"
 #include "platform/ui.h"
 
 class LevelSelectionScript : public gw::Component {

@@ -7,6 +7,7 @@
 #include "core/EventManager.h"
 #include "platform/analytics_sdk.h"
 #include "platform/device.h"
+#include "platform/engine.h"
 #include "platform/settings.h"
 #include "platform/store.h"
 #include "platform/visuals.h"

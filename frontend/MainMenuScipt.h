@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/engine.h"
+#include "platform/objects.h"
 
 class MainMenuScipt : public gw::Component {
     GW_COMPONENT(MainMenuScipt)

@@ -4,6 +4,7 @@
 #include "core/EventManager.h"
 #include "platform/analytics_sdk.h"
 #include "platform/device.h"
+#include "platform/engine.h"
 #include "platform/store.h"
 
 void ModeSelection::Start() {

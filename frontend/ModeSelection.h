@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/engine.h"
+#include "platform/objects.h"
 
 class ModeSelection : public gw::Component {
     GW_COMPONENT(ModeSelection)

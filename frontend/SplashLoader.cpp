@@ -5,6 +5,7 @@
 #include "ads/AdsManager.h"
 #include "platform/ads_sdk.h"
 #include "platform/analytics_sdk.h"
+#include "platform/engine.h"
 
 namespace {
 

@@ -5,7 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/engine.h"
+#include "platform/objects.h"
+#include "platform/scenes.h"
 
 class SplashLoader : public gw::Component {
     GW_COMPONENT(SplashLoader)

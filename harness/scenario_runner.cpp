@@ -18,6 +18,7 @@
 #include "platform/game_services.h"
 #include "platform/input.h"
 #include "platform/input_file.h"
+#include "platform/objects.h"
 #include "platform/physics.h"
 #include "platform/store.h"
 #include "platform/terrain.h"

@@ -1,5 +1,6 @@
 // Source state and the sound records of the transcript.
 #include "platform/audio.h"
+#include "platform/engine.h"
 
 namespace gw {
 

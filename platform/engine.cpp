@@ -1,6 +1,7 @@
 // The engine object: its services and modules, the time scale, and the frame loop; objects,
 // scenes, waits and the registry have files of their own.
 #include "platform/engine.h"
+#include "platform/objects.h"
 
 #include <algorithm>
 #include <cmath>

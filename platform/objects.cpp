@@ -3,8 +3,13 @@
 #include <algorithm>
 
 #include "platform/engine.h"
+#include "platform/objects.h"
 
 namespace gw {
+
+Registry& detail::registryOf(Engine& engine) {
+    return engine.registry();
+}
 
 // ---------------------------------------------------------------- GameObject
 

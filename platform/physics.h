@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/objects.h"
 
 namespace gw {
 

@@ -1,6 +1,7 @@
 // The registry of classes, operations and fields that widgets, delayed calls, scene builders
 // and scripts reach by name.
-#include "platform/engine.h"
+#include "platform/debug_log.h"
+#include "platform/objects.h"
 
 namespace gw {
 

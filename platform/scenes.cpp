@@ -4,6 +4,7 @@
 
 #include "platform/engine.h"
 #include "platform/internal/engine_waits.h"
+#include "platform/objects.h"
 
 namespace gw {
 

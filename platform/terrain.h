@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/objects.h"
 
 namespace gw {
 

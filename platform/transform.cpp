@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "platform/engine.h"
+#include "platform/objects.h"
 
 namespace gw {
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/device.h"
+#include "platform/engine.h"
 
 namespace gw {
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/objects.h"
 #include "platform/ui.h"
 
 namespace gw {

@@ -3,6 +3,7 @@
 
 #include "platform/engine.h"
 #include "platform/internal/engine_waits.h"
+#include "platform/objects.h"
 
 namespace gw {
 

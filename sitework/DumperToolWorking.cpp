@@ -4,6 +4,7 @@
 
 #include "core/EventManager.h"
 #include "core/LevelManager.h"
+#include "platform/engine.h"
 #include "platform/input.h"
 
 gw::Ref<DumperToolWorking> DumperToolWorking::instance;

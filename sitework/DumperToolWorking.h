@@ -2,7 +2,7 @@
 // 20 degrees unloads, flattens the heap and counts the delivery.
 #pragma once
 
-#include "platform/engine.h"
+#include "platform/objects.h"
 
 class DumperToolWorking : public gw::Component {
     GW_COMPONENT(DumperToolWorking)

@@ -2,7 +2,7 @@
 // counted pour, and reacts to parking, water and checkpoint zones and to stones it touches.
 #pragma once
 
-#include "platform/engine.h"
+#include "platform/objects.h"
 #include "platform/physics.h"
 
 class DumperTruckTasks : public gw::Component {

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "platform/engine.h"
+#include "platform/objects.h"
 #include "platform/physics.h"
 
 class ExcavatorDiging : public gw::Component {

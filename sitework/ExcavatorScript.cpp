@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "platform/engine.h"
 #include "platform/input.h"
 
 void ExcavatorScript::DriveTogle() {

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "platform/engine.h"
+#include "platform/objects.h"
 #include "platform/visuals.h"
 
 class ExcavatorScript : public gw::Component {

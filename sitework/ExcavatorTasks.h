@@ -2,7 +2,7 @@
 // fails it, and checkpoints advance the route.
 #pragma once
 
-#include "platform/engine.h"
+#include "platform/objects.h"
 #include "platform/physics.h"
 
 class ExcavatorTasks : public gw::Component {

@@ -4,6 +4,7 @@
 
 #include "core/LevelManager.h"
 #include "platform/device.h"
+#include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/store.h"
 

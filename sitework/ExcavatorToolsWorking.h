@@ -2,7 +2,7 @@
 // digging probe and the terrain deformation read every frame.
 #pragma once
 
-#include "platform/engine.h"
+#include "platform/objects.h"
 
 class ExcavatorToolsWorking : public gw::Component {
     GW_COMPONENT(ExcavatorToolsWorking)

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "platform/engine.h"
+#include "platform/objects.h"
 #include "platform/visuals.h"
 
 class Excavatorchain : public gw::Component {

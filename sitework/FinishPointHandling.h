@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/engine.h"
+#include "platform/objects.h"
 
 class FinishPointHandling : public gw::Component {
     GW_COMPONENT(FinishPointHandling)

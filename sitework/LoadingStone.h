@@ -2,7 +2,7 @@
 // completes the level.
 #pragma once
 
-#include "platform/engine.h"
+#include "platform/objects.h"
 #include "platform/physics.h"
 
 class LoadingStone : public gw::Component {

@@ -2,7 +2,7 @@
 // the parking zone starts the parking scene; checkpoints advance the route. Water means nothing.
 #pragma once
 
-#include "platform/engine.h"
+#include "platform/objects.h"
 #include "platform/physics.h"
 
 class Parking : public gw::Component {

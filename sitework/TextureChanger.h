@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/engine.h"
+#include "platform/objects.h"
 #include "platform/terrain.h"
 #include "sitework/Digg.h"
 

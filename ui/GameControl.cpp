@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/device.h"
+#include "platform/engine.h"
 #include "platform/settings.h"
 
 namespace {

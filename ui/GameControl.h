@@ -2,7 +2,7 @@
 // the first scene, and a rate-us dialog. Works on its scene objects and the time scale only.
 #pragma once
 
-#include "platform/engine.h"
+#include "platform/objects.h"
 
 class GameControl : public gw::Component {
     GW_COMPONENT(GameControl)

@@ -7,6 +7,7 @@
 #include "core/EventManager.h"
 #include "core/LevelManager.h"
 #include "platform/device.h"
+#include "platform/engine.h"
 #include "platform/settings.h"
 #include "platform/store.h"
 #include "vehicle/Constants.h"

@@ -2,7 +2,7 @@
 // objective's OK, the rate-us buttons, the control and steering switches, the help screen's cross.
 #pragma once
 
-#include "platform/engine.h"
+#include "platform/objects.h"
 
 class Generic_UI_Controllers : public gw::Component {
     GW_COMPONENT(Generic_UI_Controllers)

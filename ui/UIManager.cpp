@@ -9,6 +9,7 @@
 #include "core/EventManager.h"
 #include "core/LevelManager.h"
 #include "platform/device.h"
+#include "platform/engine.h"
 #include "platform/numbers.h"
 #include "platform/store.h"
 

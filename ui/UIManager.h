@@ -7,7 +7,7 @@
 
 #include "core/GameEnums.h"
 #include "platform/analytics_sdk.h"
-#include "platform/engine.h"
+#include "platform/objects.h"
 #include "platform/ui.h"
 
 class UIManager : public gw::Component {

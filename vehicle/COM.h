@@ -1,7 +1,7 @@
 // Imposes a centre of mass on the body of its object once, when the scene starts.
 #pragma once
 
-#include "platform/engine.h"
+#include "platform/objects.h"
 #include "platform/physics.h"
 
 class COM : public gw::Component {

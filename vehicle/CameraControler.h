@@ -2,7 +2,7 @@
 // the current vehicle's camera anchor.
 #pragma once
 
-#include "platform/engine.h"
+#include "platform/objects.h"
 #include "platform/vehicle_kit.h"
 
 class CameraControler : public gw::Component {

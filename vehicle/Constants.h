@@ -2,7 +2,7 @@
 // physics step. Class-wide and never saved: a new level keeps the previous choice.
 #pragma once
 
-#include "platform/engine.h"
+#include "platform/objects.h"
 
 class Constants : public gw::Component {
     GW_COMPONENT(Constants)

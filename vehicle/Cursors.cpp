@@ -1,6 +1,7 @@
 // One marker per press (not per held frame); the markers are left in the scene.
 #include "vehicle/Cursors.h"
 
+#include "platform/engine.h"
 #include "platform/input.h"
 
 void Cursors::Update() {

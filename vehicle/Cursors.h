@@ -1,7 +1,7 @@
 // Drops a marker at this object's position each time the player presses.
 #pragma once
 
-#include "platform/engine.h"
+#include "platform/objects.h"
 
 class Cursors : public gw::Component {
     GW_COMPONENT(Cursors)

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "platform/device.h"
+#include "platform/engine.h"
 #include "platform/ui.h"
 
 namespace {

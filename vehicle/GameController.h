@@ -2,7 +2,7 @@
 // vehicle the player drives.
 #pragma once
 
-#include "platform/engine.h"
+#include "platform/objects.h"
 #include "platform/vehicle_kit.h"
 
 class GameController : public gw::Component {

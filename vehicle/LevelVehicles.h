@@ -2,7 +2,7 @@
 // raise no vehicle switch, so the panel and the minimap find it from the level setup.
 #pragma once
 
-#include "platform/engine.h"
+#include "platform/objects.h"
 
 namespace levelvehicles {
 

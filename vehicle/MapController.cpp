@@ -4,6 +4,7 @@
 
 #include "ads/AdsManager.h"
 #include "core/LevelManager.h"
+#include "platform/engine.h"
 #include "platform/store.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The full-screen map: opened from the minimap with the game paused, closed by its cross button.
 #pragma once
 
-#include "platform/engine.h"
+#include "platform/objects.h"
 
 class MapController : public gw::Component {
     GW_COMPONENT(MapController)

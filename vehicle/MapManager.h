@@ -1,7 +1,7 @@
 // An older listener of the minimap-target event, kept on the scene; it takes no action.
 #pragma once
 
-#include "platform/engine.h"
+#include "platform/objects.h"
 
 class MapManager : public gw::Component {
     GW_COMPONENT(MapManager)

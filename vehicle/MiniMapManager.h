@@ -1,7 +1,7 @@
 // Points the minimap at a vehicle and lights that vehicle's map marker.
 #pragma once
 
-#include "platform/engine.h"
+#include "platform/objects.h"
 #include "platform/vehicle_kit.h"
 
 class MiniMapManager : public gw::Component {

@@ -1,5 +1,6 @@
 // Wheel angle from pointer drags, the 20-pixel dead zone, the clamp and the release spring.
 #include "vehicle/SteeringWheelScript.h"
+#include "platform/engine.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // go. The angle is class-wide, so every wheel image shows it and the input stage reads it.
 #pragma once
 
-#include "platform/engine.h"
+#include "platform/objects.h"
 #include "platform/ui.h"
 
 class SteeringWheelScript : public gw::Component {

@@ -9,6 +9,7 @@
 #include "app/web/web_game.h"
 #include "platform/device.h"
 #include "platform/input.h"
+#include "platform/objects.h"
 #include "platform/store.h"
 #include "platform/ui.h"
 

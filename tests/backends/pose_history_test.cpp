@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine.h"
+#include "platform/objects.h"
 #include "platform/physics.h"
 
 namespace {

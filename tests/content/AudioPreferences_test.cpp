@@ -10,6 +10,7 @@
 #include "audio/LightningEffect.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
+#include "platform/objects.h"
 #include "platform/store.h"
 #include "platform/ui.h"
 

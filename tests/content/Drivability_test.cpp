@@ -11,6 +11,7 @@
 #include "autopilot/Autopilot.h"
 #include "platform/device.h"
 #include "platform/engine.h"
+#include "platform/objects.h"
 #include "platform/reflect.h"
 #include "platform/store.h"
 

@@ -20,6 +20,7 @@
 #include "content/SiteTerrain.h"
 #include "core/LevelManager.h"
 #include "platform/engine.h"
+#include "platform/objects.h"
 #include "platform/reflect.h"
 #include "platform/store.h"
 #include "platform/ui.h"

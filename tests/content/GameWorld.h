@@ -9,6 +9,7 @@
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/game_services.h"
+#include "platform/objects.h"
 #include "platform/physics.h"
 #include "platform/settings.h"
 #include "tests/support/class_wide.h"

@@ -15,6 +15,7 @@
 #include "backends/font.h"
 #include "core/EventManager.h"
 #include "platform/engine.h"
+#include "platform/objects.h"
 #include "platform/store.h"
 #include "platform/ui.h"
 

@@ -9,6 +9,7 @@
 #include "GameWorld.h"
 #include "core/EventManager.h"
 #include "platform/engine.h"
+#include "platform/objects.h"
 #include "platform/store.h"
 
 namespace screens {

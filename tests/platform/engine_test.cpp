@@ -1,5 +1,6 @@
 // Lifecycle order, scene changes, waits under the time scale, background loads and Euler angles.
 #include "platform/engine.h"
+#include "platform/objects.h"
 
 #include <gtest/gtest.h>
 

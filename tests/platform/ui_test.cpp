@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/device.h"
+#include "platform/engine.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "core/EventManager.h"
 #include "core/LevelManager.h"
-#include "platform/engine.h"
+#include "platform/objects.h"
 #include "platform/visuals.h"
 #include "tests/support/engine_test.h"
 #include "tests/support/recording.h"
