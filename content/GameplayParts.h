@@ -21,6 +21,7 @@ struct GameplayObjects {
     gw::GameObject* careerEnv = nullptr;
     gw::GameObject* terrainPatch = nullptr;  // moved in levels 5 and 7
     gw::GameObject* terrainPatchPos = nullptr;
+    gw::Vec3 playedSite;  // the origin of the played level's site, the terrain's middle
 
     // sites
     gw::GameObject* levelRoot = nullptr;

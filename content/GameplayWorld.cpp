@@ -105,6 +105,7 @@ void buildEnvironment(gw::Engine& e, const SiteData& data, GameplayObjects& g) {
     // The terrain the excavator digs: tagged so the bucket's probe recognises it. It is laid
     // around the site of the level being played (the scene is built anew for every level).
     const LevelSite& played = siteForLevel(data, e.store().getInt("levelno"));
+    g.playedSite = played.origin;
     gw::GameObject& ground = object(e, "Terrain");
     ground.setTag("terrain");
     ground.transform().setPosition(terrainCorner(data.terrain, played));
@@ -227,7 +228,8 @@ void buildCameras(gw::Engine& e, GameplayObjects& g) {
     g.miniMapCamera = &mini;
 
     gw::GameObject& mapCam = object(e, "MapCamera", nullptr, false);
-    at(mapCam, {250, 300, 250});
+    // Over the played site, where the terrain lies.
+    at(mapCam, g.playedSite + gw::Vec3{0, 300, 0});
     mapCam.transform().setLocalEulerAngles({90, 0, 0});
     g.mapCamera = &mapCam;
 }
