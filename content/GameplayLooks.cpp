@@ -273,7 +273,11 @@ void siteLooks(gw::Engine& e, const Palette& p, GameplayObjects& g) {
                     r->sharedMaterial->color = {0.18f, 0.42f, 0.62f, 0.72f};
                     r->sharedMaterial->mainTexture = gw::MaterialTexture::Water;
                     r->sharedMaterial->mainTextureScale = {0.3f, 0.3f};
-                    r->size = size;
+                    // A surface just above the zone's middle, where the level data puts the
+                    // ground, not the whole trigger (which reaches above and below the ground so
+                    // a machine driving in meets it).
+                    r->size = {size.x, 0.05f, size.z};
+                    r->center = {0, 0.08f, 0};
                     r->castShadows = false;
                 }
             } else if (n.rfind("Stone", 0) == 0 && n != "StoneLoadingZone") {
