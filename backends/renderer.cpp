@@ -204,8 +204,9 @@ public:
         }
     }
 
+    // `detail` scales the distances at which tiles get coarser (1 as designed).
     void draw(gl::Program& program, const Frustum& frustum, Vec3 corner, Vec3 eye, bool lod,
-              RenderStats* stats) {
+              float detail, RenderStats* stats) {
         if (!tiling_) return;
         // Visible tiles nearest first, so nearer ground hides farther ground before shading.
         visible_.clear();
@@ -223,7 +224,10 @@ public:
         std::sort(visible_.begin(), visible_.end());
         for (const auto& [d, t] : visible_) {
             int level = 0;
-            if (lod) level = d < 90 ? 0 : d < 170 ? 1 : d < 300 ? 2 : 3;
+            if (lod) {
+                const float q = d / detail;
+                level = q < 90 ? 0 : q < 170 ? 1 : q < 300 ? 2 : 3;
+            }
             tiles_[static_cast<std::size_t>(t)].mesh.bind();
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, lodIbo_[static_cast<std::size_t>(level)]);
             glDrawElements(GL_TRIANGLES,
@@ -769,7 +773,8 @@ void Renderer::render(Engine& engine, const PoseHistory* poses, unsigned target,
             glActiveTexture(GL_TEXTURE2);
             glBindTexture(GL_TEXTURE_2D, m.detail.id());
             glUniform1i(m.terrain.uniform("uDetail"), 2);
-            m.terrainGpu.draw(m.terrain, frustum, terrain->position(), v.eye, true, st);
+            m.terrainGpu.draw(m.terrain, frustum, terrain->position(), v.eye, true,
+                              std::clamp(options_.terrainDetail, 0.1f, 1.0f), st);
         }
 
         // Meshes: opaque front to back, then the see-through ones back to front.

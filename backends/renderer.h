@@ -17,6 +17,9 @@ struct RenderOptions {
     bool world = true;    // false: clear only (the benchmark's floor)
     bool shadows = true;  // the sun's shadow map
     bool widgets = true;
+    // Scales the distances at which the terrain's tiles get coarser, 0.1 to 1 (1: as designed;
+    // the browser build lowers it with its drawing scale while frames are slow).
+    float terrainDetail = 1.0f;
 };
 
 struct RenderStats {

@@ -110,7 +110,7 @@ extern "C" int gw_test_play_level(int level, int rain) {
 extern "C" void gw_test_render_options(int world, int shadows, int widgets) {
     WebGame* g = webGame();
     if (!g || !g->presenter) return;
-    gw::RenderOptions o;
+    gw::RenderOptions o = g->presenter->renderer().options();
     o.world = world != 0;
     o.shadows = shadows != 0;
     o.widgets = widgets != 0;
