@@ -20,7 +20,8 @@ PhysicsWorldState* worldOf(const Component& c) {
 }
 }  // namespace
 
-Collider::Collider(const Collider& other) : Component(other), isTrigger_(other.isTrigger_) {}
+Collider::Collider(const Collider& other)
+    : Component(other), isTrigger_(other.isTrigger_), touchesTerrain_(other.touchesTerrain_) {}
 
 Collider::~Collider() {
     if (state_) state_->world->detach(*this);
@@ -29,6 +30,12 @@ Collider::~Collider() {
 void Collider::setIsTrigger(bool trigger) {
     if (trigger == isTrigger_) return;
     isTrigger_ = trigger;
+    if (state_) state_->world->rebuild(*this);
+}
+
+void Collider::setTouchesTerrain(bool touches) {
+    if (touches == touchesTerrain_) return;
+    touchesTerrain_ = touches;
     if (state_) state_->world->rebuild(*this);
 }
 
@@ -167,6 +174,18 @@ void Rigidbody::addForce(Vec3 force) {
 
 void Rigidbody::addImpulse(Vec3 impulse) {
     if (state_ && !kinematic_) state_->rb->applyCentralImpulse(toBt(impulse));
+}
+
+void Rigidbody::addForceAtPosition(Vec3 force, Vec3 worldPoint) {
+    if (!state_ || kinematic_) return;
+    btRigidBody& rb = *state_->rb;
+    rb.applyForce(toBt(force), toBt(worldPoint) - rb.getCenterOfMassPosition());
+}
+
+Vec3 Rigidbody::pointVelocity(Vec3 worldPoint) const {
+    if (!state_ || kinematic_) return {};
+    const btRigidBody& rb = *state_->rb;
+    return fromBt(rb.getVelocityInLocalPoint(toBt(worldPoint) - rb.getCenterOfMassPosition()));
 }
 
 void Rigidbody::OnEnable() {

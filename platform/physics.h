@@ -73,6 +73,12 @@ public:
     bool isTrigger() const { return isTrigger_; }
     void setIsTrigger(bool trigger);
 
+    // Off: the collider passes through terrain colliders (no contacts, no pushing, no trigger
+    // reports with the terrain) and meets everything else as before; ray casts still hit it.
+    // For parts that the game keeps off the ground by other means. On by default.
+    bool touchesTerrain() const { return touchesTerrain_; }
+    void setTouchesTerrain(bool touches);
+
     // The body this collider belongs to: on its own object or the nearest ancestor with one.
     Rigidbody* attachedRigidbody() const;
     // Taking part in the world right now.
@@ -90,6 +96,7 @@ private:
     friend class PhysicsWorld;
     friend struct PhysicsWorldState;
     bool isTrigger_ = false;
+    bool touchesTerrain_ = true;
     ColliderState* state_ = nullptr;  // owned by the world while in it
 };
 
@@ -124,7 +131,7 @@ public:
 };
 
 // A dynamic or kinematic body. Its pose is its object's transform.
-class Rigidbody : public Component {
+class Rigidbody final : public Component {
     GW_COMPONENT(Rigidbody)
 public:
     Rigidbody() = default;
@@ -157,6 +164,11 @@ public:
 
     void addForce(Vec3 force);
     void addImpulse(Vec3 impulse);
+    // A force applied at a world point for the next step: it pushes and turns the body.
+    void addForceAtPosition(Vec3 force, Vec3 worldPoint);
+    // The velocity of the body's material at a world point, turning included (metres per
+    // second); zero for a kinematic body or one out of the world.
+    Vec3 pointVelocity(Vec3 worldPoint) const;
 
     bool inWorld() const { return state_ != nullptr; }
 

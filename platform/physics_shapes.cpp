@@ -23,6 +23,14 @@ btTransform PhysicsWorldState::colliderWorld(const ColliderState& s) {
     return btTransform(toBt(t.rotation()), toBt(t.transformPoint(box->center())));
 }
 
+bool PhysicsWorldState::partsMeet(const btCollisionShape* other, const btCollisionShape* part) {
+    auto passes = [](const btCollisionShape* s) { return s->getUserIndex() == kPassesTerrainMark; };
+    auto terrain = [](const btCollisionShape* s) {
+        return s->getShapeType() == TERRAIN_SHAPE_PROXYTYPE;
+    };
+    return !(terrain(other) && passes(part)) && !(terrain(part) && passes(other));
+}
+
 bool PhysicsWorldState::makeShape(ColliderState& s) {
     s.shape.reset();
     s.releaseTerrain();
@@ -65,6 +73,8 @@ void PhysicsWorldState::build(ColliderState& s, BodyState* body) {
     s.body = body;
     s.owner = ObjectOwner{body, &s};
     if (!makeShape(s)) return;
+    s.passesTerrain = !s.isTerrain && !s.collider->touchesTerrain();
+    s.shape->setUserIndex(s.passesTerrain ? kPassesTerrainMark : 0);
     s.seenVersion = s.collider->transform().worldVersion();
     if (body && !s.isTerrain) {
         body->members.push_back(&s);
@@ -152,6 +162,9 @@ void PhysicsWorldState::rebuildBody(BodyState& b) {
         b.solids[i]->seenVersion = b.solids[i]->collider->transform().worldVersion();
     }
     b.empty = b.solids.empty();
+    b.passesTerrain =
+        !b.empty && std::all_of(b.solids.begin(), b.solids.end(),
+                                [](const ColliderState* m) { return m->passesTerrain; });
     if (b.empty) b.compound.addChildShape(btTransform::getIdentity(), &b.placeholder);
     b.rb->setCollisionShape(&b.compound);
     b.rb->setWorldTransform(world0);

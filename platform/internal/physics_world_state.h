@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+
 #include "platform/internal/physics_bullet.h"
 #include "platform/terrain.h"
 
@@ -36,6 +38,7 @@ struct ColliderState {
     BodyState* body = nullptr;  // the body it belongs to, if any
     bool trigger = false;       // as built
     bool isTerrain = false;
+    bool passesTerrain = false;  // as built: meets no terrain collider
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject>
         object;  // own object (static or trigger); null in a compound
@@ -84,7 +87,8 @@ struct BodyState {
     std::vector<ColliderState*> solids;   // in compound child order
     Vec3 com;                             // local centre of mass in use
     std::uint64_t seenVersion = ~std::uint64_t{0};
-    bool empty = true;  // no solid collider: takes part in nothing
+    bool empty = true;           // no solid collider: takes part in nothing
+    bool passesTerrain = false;  // every solid collider passes through the terrain
     std::list<std::unique_ptr<BodyState>>::iterator slot;
 };
 
@@ -114,15 +118,26 @@ struct PhysicsWorldState {
                 static_cast<btCollisionObject*>(p1->m_clientObject)->getUserPointer());
             if (!o0 || !o1) return false;
             // A body's own colliders never meet each other.
-            return !(o0->body && o0->body == o1->body);
+            if (o0->body && o0->body == o1->body) return false;
+            return !(isTerrain(*o0) && passesTerrain(*o1)) &&
+                   !(isTerrain(*o1) && passesTerrain(*o0));
+        }
+        static bool isTerrain(const ObjectOwner& o) { return o.collider && o.collider->isTerrain; }
+        static bool passesTerrain(const ObjectOwner& o) {
+            return o.collider ? o.collider->passesTerrain : o.body && o.body->passesTerrain;
         }
     };
+    // A body's solid part that passes through the terrain carries this mark on its shape, for
+    // the compound's test of each part against the other side.
+    static constexpr int kPassesTerrainMark = 1;
+    static bool partsMeet(const btCollisionShape* other, const btCollisionShape* part);
 
     explicit PhysicsWorldState(PhysicsWorld& w)
         : owner(w), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
         world.setGravity(btVector3(0, -9.81f, 0));
         world.getPairCache()->setOverlapFilterCallback(&filter);
         world.setForceUpdateAllAabbs(false);
+        gCompoundChildShapePairCallback = &partsMeet;
     }
 
     PhysicsWorld& owner;

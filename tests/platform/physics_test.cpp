@@ -346,6 +346,36 @@ TEST_F(PhysicsFixture, MovingTheTransformTeleportsADynamicBodyAndKeepsItsVelocit
     EXPECT_NEAR(engine.find("Crate")->transform().position().x, 50.2f, 1e-3f);
 }
 
+TEST_F(PhysicsFixture, ForceAtAPointPushesAndTurnsTheBodyAndPointVelocityFollows) {
+    load([](Engine& e) {
+        box(e, "Crate", {0, 5, 0}).getComponent<Rigidbody>()->setUseGravity(false);
+        box(e, "Lift", {5, 5, 0}).getComponent<Rigidbody>()->setIsKinematic(true);
+    });
+    auto* rb = engine.find("Crate")->getComponent<Rigidbody>();
+    // A push along +z one metre to the side of the centre: forward, and turning about -y.
+    rb->addForceAtPosition({0, 0, 10}, {1, 5, 0});
+    steps(1);
+    const Vec3 v = rb->velocity(), w = rb->angularVelocity();
+    EXPECT_NEAR(v.z, 10 * kStep, 1e-4f);
+    EXPECT_NEAR(v.x, 0.f, 1e-6f);
+    EXPECT_LT(w.y, -0.1f);
+    EXPECT_NEAR(w.x, 0.f, 1e-6f);
+    const Vec3 centre = engine.find("Crate")->transform().position();
+    const Vec3 side{1, 0, 0};
+    const Vec3 expected = v + Vec3{w.y * side.z - w.z * side.y, w.z * side.x - w.x * side.z,
+                                   w.x * side.y - w.y * side.x};
+    const Vec3 got = rb->pointVelocity(centre + side);
+    EXPECT_NEAR(got.x, expected.x, 1e-4f);
+    EXPECT_NEAR(got.z, expected.z, 1e-4f);
+    EXPECT_GT(got.z, v.z) << "the far side swings forward faster";
+
+    auto* lift = engine.find("Lift")->getComponent<Rigidbody>();
+    lift->addForceAtPosition({0, 0, 10}, {6, 5, 0});
+    steps(1);
+    EXPECT_EQ(engine.find("Lift")->transform().position(), (Vec3{5, 5, 0}));
+    EXPECT_EQ(lift->pointVelocity({6, 5, 0}), Vec3{});
+}
+
 TEST_F(PhysicsFixture, RayHitsTheNearestSolidColliderAndSkipsTriggersAndBoxesItStartsIn) {
     load([](Engine& e) {
         zone(e, "Zone", {0, 3, 0}, {2, 2, 2});
@@ -507,6 +537,61 @@ TEST_F(TerrainFixture, TriggerUnderABodyEntersTheTerrainWhenLoweredIntoIt) {
     arm.transform().setPosition({at(6, 6).x, ground + 3.f, at(6, 6).z});
     steps(2);
     EXPECT_EQ(probeOf("BucketProbe").count("BucketProbe:exit:Ground"), 1);
+}
+
+// Parts that pass through the terrain: a body made only of them, a body with one part of each
+// kind, and a trigger. All of them still meet a static shelf under the ground.
+TEST_F(TerrainFixture, PartsThatPassTheTerrainMeetEverythingButIt) {
+    engine.find("Ground")->addComponent<PhysicsProbe>();
+    const Vec3 spot = at(6, 6);
+    auto& shelf = engine.createObject("Shelf");
+    shelf.transform().setPosition({spot.x, corner.y - 3.f, spot.z + 3});
+    shelf.addComponent<BoxCollider>(Vec3{}, Vec3{20, 1, 30});
+    // The sinker passes through the ground onto the shelf under it.
+    auto& sinker = engine.createObject("Sinker");
+    sinker.transform().setPosition(spot + Vec3{0, 8, 0});
+    sinker.addComponent<Rigidbody>();
+    sinker.addComponent<BoxCollider>(Vec3{}, Vec3{1, 1, 1}).setTouchesTerrain(false);
+    sinker.addComponent<PhysicsProbe>();
+    // The cart's own box passes, its wide skid below does not: it stands on the skid, on the
+    // flat ground at the terrain's corner.
+    const Vec3 flat = at(2, 2);
+    auto& cart = engine.createObject("Cart");
+    cart.transform().setPosition(flat + Vec3{0, 1.5f, 0});
+    cart.addComponent<Rigidbody>();
+    cart.addComponent<BoxCollider>(Vec3{}, Vec3{1, 1, 1}).setTouchesTerrain(false);
+    auto& skid = engine.createObject("Skid", &cart);
+    skid.transform().setLocalPosition({0, -1, 0});
+    skid.addComponent<BoxCollider>(Vec3{}, Vec3{3, 0.4f, 3});
+    // The trigger is lowered into the ground and onto the shelf.
+    auto& arm = engine.createObject("Arm");
+    arm.transform().setPosition(at(12, 6) + Vec3{0, 3, 0});
+    arm.addComponent<Rigidbody>().setIsKinematic(true);
+    auto& feeler = engine.createObject("Feeler", &arm);
+    feeler.addComponent<BoxCollider>(Vec3{}, Vec3{0.5f, 0.5f, 0.5f}, true).setTouchesTerrain(false);
+    feeler.addComponent<PhysicsProbe>();
+    steps(150);
+
+    const float shelfTop = corner.y - 2.5f;
+    EXPECT_NEAR(sinker.transform().position().y, shelfTop + 0.5f, 0.05f);
+    EXPECT_EQ(probeOf("Sinker").count("Sinker:contact:Ground"), 0);
+    EXPECT_EQ(probeOf("Sinker").count("Sinker:contact:Shelf"), 1);
+    EXPECT_NEAR(cart.transform().position().y, terrain->sampleHeight(flat) + 1.2f, 0.05f);
+
+    arm.transform().setPosition({at(12, 6).x, terrain->sampleHeight(at(12, 6)) - 1.f, at(12, 6).z});
+    steps(2);
+    arm.transform().setPosition({at(12, 6).x, shelfTop, at(12, 6).z});
+    steps(2);
+    EXPECT_EQ(probeOf("Feeler").count("Feeler:enter:Ground"), 0);
+    EXPECT_EQ(probeOf("Feeler").count("Feeler:enter:Shelf"), 1);
+    EXPECT_EQ(probeOf("Ground").count("Ground:contact:Sinker"), 0);
+
+    // Switched back, the cart's box meets the ground again: put a little into it (the skid
+    // deep under the surface, where it meets no part of it), the box is pushed back up.
+    cart.getComponent<BoxCollider>()->setTouchesTerrain(true);
+    cart.transform().setPosition({flat.x, terrain->sampleHeight(flat) + 0.2f, flat.z});
+    steps(50);
+    EXPECT_GT(cart.transform().position().y, terrain->sampleHeight(flat) + 0.4f);
 }
 
 // A trigger box held by a kinematic arm, as the excavator holds its bucket probe, or a dynamic
