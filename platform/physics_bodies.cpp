@@ -1,6 +1,8 @@
 // Physics: which colliders and bodies are in the world, and which body a collider belongs to.
 #include <algorithm>
 
+#include <typeinfo>
+
 #include "platform/internal/physics_world_state.h"
 
 namespace gw {
@@ -9,10 +11,12 @@ using bullet::fromBt;
 using bullet::toBt;
 
 BodyState* PhysicsWorldState::ownerBodyOf(const Collider& c) {
+    // Rigidbody is final: comparing the type is enough, and far cheaper than a cast per
+    // component of every ancestor (moved colliders are looked at every step).
     for (GameObject* o = &c.gameObject(); o; o = o->parent())
         for (auto& comp : o->components())
-            if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->state_)
-                return rb->state_;
+            if (comp && typeid(*comp) == typeid(Rigidbody))
+                if (auto* rb = static_cast<Rigidbody*>(comp.get()); rb->state_) return rb->state_;
     return nullptr;
 }
 
