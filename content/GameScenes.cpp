@@ -55,6 +55,7 @@
 #include "vehicle/MapManager.h"
 #include "vehicle/MiniMapManager.h"
 #include "vehicle/SteeringWheelScript.h"
+#include "vehicle/TrackSupports.h"
 
 void registerGameScenes(gw::Engine& engine) {
     engine.scenes().add("Splash", buildLaunchScene);
@@ -105,6 +106,7 @@ void registerGameClasses(gw::Registry& registry) {
     registry.add<MapManager>();
     registry.add<MiniMapManager>();
     registry.add<SteeringWheelScript>();
+    registry.add<TrackSupports>();
     registry.add<GameControl>();
     registry.add<Generic_UI_Controllers>();
     registry.add<UIManager>();

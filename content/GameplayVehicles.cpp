@@ -23,6 +23,7 @@
 #include "vehicle/GameController.h"
 #include "vehicle/Inputs.h"
 #include "vehicle/Lighting.h"
+#include "vehicle/TrackSupports.h"
 
 using scenekit::object;
 
@@ -155,7 +156,16 @@ gw::GameObject& buildDumper(gw::Engine& e, gw::GameObject& parent, GameplayObjec
 gw::GameObject& buildExcavator(gw::Engine& e, gw::GameObject& parent, GameplayObjects& g) {
     gw::GameObject& root = object(e, "Excavator", &parent, false);
     root.addComponent<gw::Rigidbody>().setMass(20000);
-    root.addComponent<gw::BoxCollider>(gw::Vec3{0, 1.2f, 0}, gw::Vec3{3.0f, 1.8f, 4.2f}, false);
+    // The box meets walls, machines, zones and props; the tracks carry it over the ground.
+    root.addComponent<gw::BoxCollider>(gw::Vec3{0, 1.2f, 0}, gw::Vec3{3.0f, 1.8f, 4.2f}, false)
+        .setTouchesTerrain(false);
+    auto& tracks = root.addComponent<TrackSupports>();
+    tracks.halfGauge = 1.35f;
+    tracks.halfLength = 1.9f;
+    tracks.groundLine = 0.3f;  // the box's underside
+    // The weight sits in the middle of the tracks, the counterweight balancing the arm, so the
+    // machine stands level on them whatever the arm does.
+    root.addComponent<COM>().com = {0, 1.2f, 0};
 
     auto chain = std::make_shared<gw::Material>();
     chain->name = "track chain";
@@ -191,12 +201,19 @@ gw::GameObject& buildExcavator(gw::Engine& e, gw::GameObject& parent, GameplayOb
     // stone: a floor, a back towards the cab, a lip and two sides. The probe sits in its mouth,
     // and the cup is tipped so that its floor is down while the arm is lowered to dig with the
     // bucket curled: the ground dug away under the probe lets a stone roll into the cup.
+    // The cup holds stones and meets machines and props; the probe alone meets the ground, so the
+    // cup does not scrape along it.
     toolColliders.transform().setLocalEulerAngles({0, 0, -62});
-    solid(e, "BucketFloor", &toolColliders, {1.1f, 0, 0}, {0.2f, 2.6f, 2.6f});
-    solid(e, "BucketBack", &toolColliders, {0.5f, 1.3f, 0}, {1.2f, 0.2f, 2.6f});
-    solid(e, "BucketLip", &toolColliders, {0.5f, -1.3f, 0}, {1.2f, 0.2f, 2.6f});
-    solid(e, "BucketSideL", &toolColliders, {0.5f, 0, 1.3f}, {1.2f, 2.6f, 0.2f});
-    solid(e, "BucketSideR", &toolColliders, {0.5f, 0, -1.3f}, {1.2f, 2.6f, 0.2f});
+    auto cup = [&](const char* name, gw::Vec3 pos, gw::Vec3 size) {
+        solid(e, name, &toolColliders, pos, size)
+            .getComponent<gw::BoxCollider>()
+            ->setTouchesTerrain(false);
+    };
+    cup("BucketFloor", {1.1f, 0, 0}, {0.2f, 2.6f, 2.6f});
+    cup("BucketBack", {0.5f, 1.3f, 0}, {1.2f, 0.2f, 2.6f});
+    cup("BucketLip", {0.5f, -1.3f, 0}, {1.2f, 0.2f, 2.6f});
+    cup("BucketSideL", {0.5f, 0, 1.3f}, {1.2f, 2.6f, 0.2f});
+    cup("BucketSideR", {0.5f, 0, -1.3f}, {1.2f, 2.6f, 0.2f});
     gw::GameObject& sand = mesh(e, "BucketSand", &probe, {}, false);
     auto& dig = probe.addComponent<ExcavatorDiging>();
     dig.particles = &pour;
