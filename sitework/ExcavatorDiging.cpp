@@ -6,6 +6,7 @@
 
 #include "core/EventManager.h"
 #include "core/LevelManager.h"
+#include "platform/terrain.h"
 #include "sitework/ExcavatorToolsWorking.h"
 
 gw::Vec3 ExcavatorDiging::hitPoint;
@@ -22,8 +23,9 @@ void ExcavatorDiging::Start() {
 void ExcavatorDiging::Update() {
     const auto* world = engine().service<gw::PhysicsWorld>();
     hit = {};
-    const bool hitSomething =
-        world && world->raycast(transform().position(), gw::Vec3::up(), gw::kInfinity, &hit);
+    const gw::Vec3 from = transform().position();
+    const bool hitSomething = world && MayBeUnderGround(from) &&
+                              world->raycast(from, gw::Vec3::up(), gw::kInfinity, &hit);
     gw::GameObject* hitObject = hitSomething ? hit.gameObject() : nullptr;
     if (hitObject && hitObject->compareTag("terrain")) {
         engine().log("hit obj : " + hitObject->tag());
@@ -35,6 +37,13 @@ void ExcavatorDiging::Update() {
         SetDigging(false);
     }
     PourIfOpened();
+}
+
+// The vertical ray can meet the ground only where the probe is under the surface at its own
+// spot, so higher up it is not cast; near the surface it is, so the ray alone decides there.
+bool ExcavatorDiging::MayBeUnderGround(gw::Vec3 from) const {
+    const gw::Terrain* ground = gw::Terrain::active(engine());
+    return !ground || from.y < ground->sampleHeight(from) + kSurfaceMargin;
 }
 
 void ExcavatorDiging::SetDigging(bool digging) {

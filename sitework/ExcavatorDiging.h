@@ -39,6 +39,9 @@ public:
     static void Describe(gw::ClassBuilder<ExcavatorDiging>& c);
 
 private:
+    // How far above the surface at its spot the probe still casts its ray.
+    static constexpr float kSurfaceMargin = 0.5f;
+    bool MayBeUnderGround(gw::Vec3 from) const;
     void SetToolCollidersTrigger(bool trigger);
     void PourIfOpened();
     static bool Shown(const gw::Ref<gw::GameObject>& o) { return o && o->activeSelf(); }

@@ -46,7 +46,11 @@ void FPSDisplay::OnGUI() {
     style.fontSize = static_cast<int>(std::int64_t{h} * 6 / 100);
     style.textColor = {0, 0, 0.5f, 1};
     gw::Rect rect{0, 0, static_cast<float>(w), static_cast<float>(std::int64_t{h} * 2 / 100)};
-    engine().gui().label(rect, FormatReadout(deltaTime), style);
+    if (readout_.empty() || !(deltaTime == readoutFor_)) {
+        readout_ = FormatReadout(deltaTime);
+        readoutFor_ = deltaTime;
+    }
+    engine().gui().label(rect, readout_, style);
 }
 
 void FPSDisplay::Describe(gw::ClassBuilder<FPSDisplay>& c) {

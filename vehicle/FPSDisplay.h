@@ -18,4 +18,8 @@ public:
 
 private:
     float deltaTime = 0;
+    // The readout last drawn and the frame time it reads: the smoothed time settles, and the
+    // text is formatted again only when it moves.
+    std::string readout_;
+    float readoutFor_ = -1;
 };
