@@ -18,6 +18,7 @@
 #include "harness/scenario_parser.h"
 #include "harness/scenario_runner.h"
 #include "platform/engine.h"
+#include "platform/input.h"
 #include "tests/support/engine_test.h"
 
 namespace {
@@ -355,6 +356,66 @@ TEST(OperatorAttract, ATakeOverLetsGoOfEverythingAndTouchesNothingAfter) {
     for (const auto& l : after)
         EXPECT_TRUE(l.rfind("release ", 0) == 0 || l.rfind("axis ", 0) == 0 || l == "touches 0")
             << "after the take-over: " << l;
+}
+
+// Takes over at once (as the window does, between two frames) once the operator holds the big
+// arm's stick down with a finger on the screen, and looks at the controls a frame later.
+class TakesOverAtOnce : public gw::scenario::Driver {
+public:
+    explicit TakesOverAtOnce(autopilot::Attract& a) : a_(a) {}
+    bool act(gw::Engine& e, std::vector<std::string>& lines) override {
+        if (e.time().time > 20) return false;
+        if (looked) return false;
+        if (taken) {
+            axis = e.input().axis("Vertical1");
+            touches = e.input().touchCount();
+            const std::size_t before = lines.size();
+            a_.act(e, lines);
+            linesAfter = lines.size() - before;
+            looked = true;
+            return true;
+        }
+        if (holding) {
+            a_.takeOverNow(e);
+            taken = true;
+            return true;
+        }
+        const std::size_t before = lines.size();
+        a_.act(e, lines);
+        for (std::size_t i = before; i < lines.size(); ++i)
+            if (lines[i] == "axis Vertical1 1.000") holding = true;
+        return true;
+    }
+    bool holding = false, taken = false, looked = false;
+    float axis = -2;
+    int touches = -1;
+    std::size_t linesAfter = 99;
+
+private:
+    autopilot::Attract& a_;
+};
+
+TEST(OperatorAttract, ATakeOverAtOnceCentresTheSticksAndLiftsTheFingerBeforeTheNextFrame) {
+    const std::string path = scratch("takeovernow");
+    inChild([&] {
+        auto hooks = autopilot::gameHooks();
+        std::vector<gw::scenario::ScriptError> errors;
+        const autopilot::Run run{3, Mode::Career};
+        auto script = gw::scenario::loadScriptText(autopilot::prelude(run), "t", hooks, errors);
+        autopilot::Attract a(run, true);
+        TakesOverAtOnce driver(a);
+        gw::scenario::runScript(script, hooks, {}, {}, &driver);
+        std::ofstream(path) << driver.looked << " " << driver.axis << " " << driver.touches << " "
+                            << driver.linesAfter;
+    });
+    int looked = 0, touches = -1;
+    float axis = -2;
+    std::size_t linesAfter = 99;
+    std::ifstream(path) >> looked >> axis >> touches >> linesAfter;
+    ASSERT_TRUE(looked) << "the operator never held the big arm's stick";
+    EXPECT_EQ(axis, 0.0f);
+    EXPECT_EQ(touches, 0);
+    EXPECT_EQ(linesAfter, 0u) << "the operator touched something after the take-over";
 }
 
 }  // namespace
