@@ -4,12 +4,16 @@
 #include <climits>
 
 #include "ads/AdShowInterstitial.h"
+#include "platform/class_wide.h"
 #include "platform/store.h"
 #include "platform/vehicle_kit.h"
 
 gw::Ref<AdsManager> AdsManager::instance;
+GW_CLASS_WIDE(AdsManager::instance);
 bool AdsManager::rewardonce = false;
+GW_CLASS_WIDE(AdsManager::rewardonce);
 AdsManager::RewardUnlockHook AdsManager::rewardUnlockHook;
+GW_CLASS_WIDE(AdsManager::rewardUnlockHook);
 
 namespace {
 

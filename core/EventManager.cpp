@@ -1,11 +1,16 @@
 // Definitions of the bus's class-wide events and the payload text of the transcript.
 #include "core/EventManager.h"
 
+#include "platform/class_wide.h"
 #include "platform/numbers.h"
 
 std::function<void(std::string_view, std::string_view)> BusObserver::onRaise;
+GW_CLASS_WIDE(BusObserver::onRaise);
 
-#define GW_EVENT(type, name) type EventManager::name(#name)
+// Defines an event of the bus and registers it as a class-wide value.
+#define GW_EVENT(type, name)        \
+    type EventManager::name(#name); \
+    GW_CLASS_WIDE(EventManager::name)
 GW_EVENT(GameEvent<>, fillUpDumperSandEvent);
 GW_EVENT(GameEvent<int>, VehicleChangeEvent);
 GW_EVENT(GameEvent<bool>, SwitchToolControlsEvent);
@@ -49,6 +54,7 @@ GW_EVENT(GameEvent<>, SetDumperPositionEvent);
 #undef GW_EVENT
 
 int EventManager::saveVehicleIndex = 0;
+GW_CLASS_WIDE(EventManager::saveVehicleIndex);
 
 void EventManager::Describe(gw::ClassBuilder<EventManager>& c) {
     c.field("saveVehicleIndex", &EventManager::saveVehicleIndex);

@@ -37,6 +37,11 @@ public:
 
     const char* name() const { return name_; }
 
+    // The listener list as it stands now, and what puts it back (the class-wide snapshot).
+    std::function<void()> saveState() {
+        return [this, saved = listeners_] { listeners_ = saved; };
+    }
+
     // Appends the pair to the end of the list.
     template <class C>
     void Subscribe(C* owner, void (C::*handler)(Args...)) {

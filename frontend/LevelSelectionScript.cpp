@@ -7,10 +7,12 @@
 #include "ads/AdsManager.h"
 #include "core/EventManager.h"
 #include "platform/analytics_sdk.h"
+#include "platform/class_wide.h"
 #include "platform/store.h"
 #include "platform/vehicle_kit.h"
 
 gw::Ref<LevelSelectionScript> LevelSelectionScript::instance;
+GW_CLASS_WIDE(LevelSelectionScript::instance);
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "ads/AdsManager.h"
 #include "core/EventManager.h"
 #include "platform/analytics_sdk.h"
+#include "platform/class_wide.h"
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/settings.h"
@@ -13,6 +14,7 @@
 #include "platform/visuals.h"
 
 bool MainMenuScipt::openAppOnce = false;
+GW_CLASS_WIDE(MainMenuScipt::openAppOnce);
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/class_wide.h"
 #include "platform/escape.h"
 
 namespace gw::scenario {
@@ -237,7 +238,11 @@ int runScripts(const CliOptions& options, const GameHooks& hooks, std::FILE* out
     std::vector<Script> scripts = loadScripts(options.scripts, hooks, errors);
     if (!errors.empty()) return reportErrors(errors, out, err);
     Totals total;
+    // Every script starts from the class-wide values as they stood before the first one (a run
+    // in a child process starts from them anyway; the child is the crash guard).
+    const classwide::Snapshot start = classwide::snapshot();
     for (const Script& s : scripts) {
+        classwide::restore(start);
         Totals t;
         if (isolate) {
             t = runIsolated(s, hooks, options, out, err);
@@ -248,6 +253,7 @@ int runScripts(const CliOptions& options, const GameHooks& hooks, std::FILE* out
         total.passed += t.passed;
         total.failed += t.failed;
     }
+    classwide::restore(start);
     return finish(total, out);
 }
 

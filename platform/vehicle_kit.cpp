@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/class_wide.h"
 #include "platform/input.h"
 #include "platform/internal/physics_bullet.h"
 #include "platform/physics.h"
@@ -183,7 +184,9 @@ struct VehicleState : bullet::StepHook {
 };
 
 bool VehicleKitSettings::useSteeringWheel = false;
+GW_CLASS_WIDE(VehicleKitSettings::useSteeringWheel);
 bool VehicleKitSettings::useAccelerometer = false;
+GW_CLASS_WIDE(VehicleKitSettings::useAccelerometer);
 
 // ------------------------------------------------------------------- WheeledVehicleController
 

@@ -6,11 +6,14 @@
 
 #include "core/EventManager.h"
 #include "core/LevelManager.h"
+#include "platform/class_wide.h"
 #include "platform/terrain.h"
 #include "sitework/ExcavatorToolsWorking.h"
 
 gw::Vec3 ExcavatorDiging::hitPoint;
+GW_CLASS_WIDE(ExcavatorDiging::hitPoint);
 bool ExcavatorDiging::isdigg = false;
+GW_CLASS_WIDE(ExcavatorDiging::isdigg);
 
 void ExcavatorDiging::Start() {
     // The probe object's children are, by scene convention: effect, bucket colliders, sand.
@@ -123,10 +126,10 @@ void ExcavatorDiging::LevelComplete() {
 void ExcavatorDiging::Describe(gw::ClassBuilder<ExcavatorDiging>& c) {
     c.op("StopParticles", &ExcavatorDiging::StopParticles);
     c.op("LevelComplete", &ExcavatorDiging::LevelComplete);
-    c.field("hitPoint", &ExcavatorDiging::hitPoint);
-    c.field("isdigg", &ExcavatorDiging::isdigg);
-    c.field("particles", &ExcavatorDiging::particles);
-    c.field("toolColliders", &ExcavatorDiging::toolColliders);
-    c.field("sand", &ExcavatorDiging::sand);
-    c.field("fillingSand", &ExcavatorDiging::fillingSand);
+    GW_FIELD(c, hitPoint);
+    GW_FIELD(c, isdigg);
+    GW_FIELD(c, particles);
+    GW_FIELD(c, toolColliders);
+    GW_FIELD(c, sand);
+    GW_FIELD(c, fillingSand);
 }

@@ -3,12 +3,14 @@
 #include "sitework/ExcavatorToolsWorking.h"
 
 #include "core/LevelManager.h"
+#include "platform/class_wide.h"
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/store.h"
 
 bool ExcavatorToolsWorking::isShovelUp = false;
+GW_CLASS_WIDE(ExcavatorToolsWorking::isShovelUp);
 
 bool ExcavatorToolsWorking::AxisActs(float axis) {
     return (axis >= kAxisThreshold && axis <= 1.0f) || (axis <= -kAxisThreshold && axis >= -1.0f);

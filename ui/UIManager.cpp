@@ -8,12 +8,14 @@
 #include "ads/AdShowInterstitial.h"
 #include "core/EventManager.h"
 #include "core/LevelManager.h"
+#include "platform/class_wide.h"
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/numbers.h"
 #include "platform/store.h"
 
 bool UIManager::Adbreakcheck = false;
+GW_CLASS_WIDE(UIManager::Adbreakcheck);
 
 namespace {
 

@@ -2,10 +2,12 @@
 // stage are configured separately.
 #include "vehicle/Controls.h"
 
+#include "platform/class_wide.h"
 #include "platform/store.h"
 #include "platform/vehicle_kit.h"
 
 gw::Ref<Controls> Controls::instance;
+GW_CLASS_WIDE(Controls::instance);
 
 void Controls::Start() {
     instance = this;

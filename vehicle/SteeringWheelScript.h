@@ -2,6 +2,7 @@
 // go. The angle is class-wide, so every wheel image shows it and the input stage reads it.
 #pragma once
 
+#include "platform/class_wide.h"
 #include "platform/objects.h"
 #include "platform/ui.h"
 
@@ -31,6 +32,7 @@ public:
     static void Describe(gw::ClassBuilder<SteeringWheelScript>& c);
 
 private:
+    GW_CLASS_WIDE_FRIEND;
     void InitEventsSystem();
     void UpdateRect();
 

@@ -18,6 +18,7 @@
 #include "platform/ads_sdk.h"
 #include "platform/analytics_sdk.h"
 #include "platform/audio.h"
+#include "platform/class_wide.h"
 #include "platform/device.h"
 #include "platform/input.h"
 #include "platform/physics.h"
@@ -75,6 +76,9 @@ public:
     }
 };
 int Door::totalDoors = 0;
+}  // namespace
+GW_CLASS_WIDE(Door::totalDoors);
+namespace {
 
 class Zone : public gw::Component {
     GW_COMPONENT(Zone)
@@ -769,6 +773,19 @@ TEST_F(ScenarioRunnerTest, IsolatedRunsKeepClassWideStateApart) {
     EXPECT_EQ(r.status, kAllHeld) << r.out;
     EXPECT_EQ(lastLine(r.out), "2 passed, 0 failed");
     EXPECT_EQ(Door::totalDoors, 0);  // the children's writes never reach this process
+}
+
+TEST_F(ScenarioRunnerTest, InProcessRunsStartFromTheClassWideValuesOfTheFirst) {
+    Door::totalDoors = 2;  // as the caller left it
+    std::string first = writeScript("first.scn",
+                                    "set-field Door.totalDoors 5\n"
+                                    "expect field Door.totalDoors 5\n");
+    std::string second = writeScript("second.scn", "expect field Door.totalDoors 2\n");
+    CliRun r = cli({"--quiet", first, second, first, second}, false);
+    EXPECT_EQ(r.status, kAllHeld) << r.out;
+    EXPECT_EQ(lastLine(r.out), "4 passed, 0 failed");
+    EXPECT_EQ(Door::totalDoors, 2) << "put back after the last script";
+    Door::totalDoors = 0;
 }
 
 TEST(ScenarioCli, ArgumentErrors) {
