@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/class_wide.h"
 #include "platform/engine.h"
 #include "platform/objects.h"
 #include "platform/physics.h"
@@ -82,8 +83,7 @@ void BM_DiggingFrame(benchmark::State& state) {
         site.paint->Update();
     }
     benchmark::DoNotOptimize(ExcavatorDiging::hitPoint);
-    ExcavatorDiging::isdigg = false;
-    ExcavatorToolsWorking::isShovelUp = false;
+    gw::classwide::resetAll();
 }
 BENCHMARK(BM_DiggingFrame)->Arg(129)->Arg(257)->Arg(513)->Arg(1025)->Unit(benchmark::kMicrosecond);
 
@@ -95,8 +95,7 @@ void BM_DiggingPart(benchmark::State& state) {
                           : state.range(0) == 1 ? static_cast<gw::Component*>(site.digg)
                                                 : static_cast<gw::Component*>(site.paint);
     for (auto _ : state) part->Update();
-    ExcavatorDiging::isdigg = false;
-    ExcavatorToolsWorking::isShovelUp = false;
+    gw::classwide::resetAll();
 }
 BENCHMARK(BM_DiggingPart)
     ->ArgName("probe0_crater1_paint2")
@@ -108,8 +107,7 @@ void BM_EngineFrameWhileDigging(benchmark::State& state) {
     DigSite site(static_cast<int>(state.range(0)));
     for (auto _ : state) site.engine.frame(1.0 / 60);
     if (!ExcavatorDiging::isdigg) state.SkipWithError("the probe stopped digging");
-    ExcavatorDiging::isdigg = false;
-    ExcavatorToolsWorking::isShovelUp = false;
+    gw::classwide::resetAll();
 }
 BENCHMARK(BM_EngineFrameWhileDigging)->Arg(129)->Arg(1025)->Unit(benchmark::kMicrosecond);
 

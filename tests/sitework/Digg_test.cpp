@@ -56,8 +56,6 @@ struct DiggTest : SiteTest {
 
     void SetUp() override {
         SiteTest::SetUp();
-        ExcavatorDiging::isdigg = false;
-        ExcavatorDiging::hitPoint = {};
         data = std::make_shared<gw::TerrainData>(9, gw::Vec3{8, 10, 8}, 8, 3);
         data->setHeights(0, 0, gw::HeightBlock(9, 9, 0.5f));
         data->setHeights(0, 0, [] {
@@ -81,10 +79,6 @@ struct DiggTest : SiteTest {
         });
         engine.runFrames(1);  // Start: capture
         flat = digg->saved.values;
-    }
-    void TearDown() override {
-        ExcavatorDiging::isdigg = false;
-        SiteTest::TearDown();
     }
     float h(int row, int col) const { return data->height(row, col); }
 };

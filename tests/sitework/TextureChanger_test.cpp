@@ -17,7 +17,6 @@ struct PaintTest : SiteTest {
 
     void SetUp() override {
         SiteTest::SetUp();
-        ExcavatorDiging::isdigg = false;
         data = std::make_shared<gw::TerrainData>(9, gw::Vec3{8, 10, 8}, 8, 3);
         data->takeDirtyAlphamaps();
         scene([this](gw::Engine& e) {
@@ -28,10 +27,6 @@ struct PaintTest : SiteTest {
         });
         engine.runFrames(1);
         start = data->getAlphamaps(0, 0, 8, 8).values;
-    }
-    void TearDown() override {
-        ExcavatorDiging::isdigg = false;
-        SiteTest::TearDown();
     }
     float w(int row, int col, int layer) const {
         return data->getAlphamaps(col, row, 1, 1).at(0, 0, layer);

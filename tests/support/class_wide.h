@@ -1,5 +1,5 @@
 // Puts the game's class-wide values (the handles to the single instances, the counters and
-// switches the subsystems share) back to what they are when the program starts.
+// switches the subsystems share, the event lists) back to what they are when the program starts.
 #pragma once
 
 namespace gwtest {
