@@ -41,5 +41,5 @@ gw::Sequence AdShowInterstitial::AdBreak(bool mrec) {
 void AdShowInterstitial::Describe(gw::ClassBuilder<AdShowInterstitial>& c) {
     c.field("adShowPanel", &AdShowInterstitial::adShowPanel);
     c.field("instance", &AdShowInterstitial::instance);
-    c.op("Show_Interstitial", &AdShowInterstitial::Show_InterstitialFlag);
+    c.op("Show_Interstitial", &AdShowInterstitial::Show_Interstitial);
 }

@@ -23,7 +23,5 @@ public:
     static void Describe(gw::ClassBuilder<AdShowInterstitial>& c);
 
 private:
-    // Widgets bind int arguments; non-zero is the MREC variant.
-    void Show_InterstitialFlag(int mrec) { Show_Interstitial(mrec != 0); }
     gw::Sequence AdBreak(bool mrec);
 };

@@ -104,7 +104,7 @@ struct DriveTargets {
 };
 
 std::vector<gw::BoundCall> calls(const DriveTargets& t, const std::string& truckOp,
-                                 const std::string& excavatorOp = {}, int pressed = 0) {
+                                 const std::string& excavatorOp = {}, bool pressed = false) {
     std::vector<gw::BoundCall> out;
     for (auto* truck : t.trucks) out.push_back(call(*truck, "GameController." + truckOp));
     if (t.excavator && !excavatorOp.empty())
@@ -133,13 +133,13 @@ DriveButtons driveButtons(gw::Engine& e, gw::GameObject& panel, const DriveTarge
     // The pedals at the bottom right: the accelerator at the edge, the brake beside it (where the
     // steering scheme puts it), reverse above the accelerator.
     gw::Button& race = button(e, "RaceButton", &panel, pinned({1, 0}, {-10, 7}, {180, 290}), "", {},
-                              calls(t, "RacePressed", "DriveForward", 1),
-                              calls(t, "RaceRelease", "DriveForward", 0));
+                              calls(t, "RacePressed", "DriveForward", true),
+                              calls(t, "RaceRelease", "DriveForward", false));
     race.gameObject().getComponent<gw::Image>()->sprite = "pedal";
     driveAction(race, "race", &panel, "Race");
     gw::Button& reverse = button(e, "ReverseButton", &panel, pinned({1, 0}, {-10, 320}, {180, 120}),
-                                 "R", {}, calls(t, "ReversePressed", "DriveReverse", 1),
-                                 calls(t, "ReverseRelease", "DriveReverse", 0));
+                                 "R", {}, calls(t, "ReversePressed", "DriveReverse", true),
+                                 calls(t, "ReverseRelease", "DriveReverse", false));
     setLabel(reverse, 56);
     driveAction(reverse, "brake", &panel, "Reverse");
     gw::Button& brake = button(e, "BrakeButton", &panel, pinned({1, 0}, {-203, 7}, {180, 200}), "",
@@ -148,13 +148,13 @@ DriveButtons driveButtons(gw::Engine& e, gw::GameObject& panel, const DriveTarge
     driveAction(brake, "handbrake");
     out.brake = &brake.gameObject();
     gw::GameObject& steer = widget(e, "SteerButtons", &panel, pinned({0, 0}, {0, 20}, {460, 200}));
-    std::vector<gw::BoundCall> release = calls(t, "Turnreleased", "LeftTurn", 0);
-    if (t.excavator) release.push_back(call(*t.excavator, "ExcavatorScript.RightTurn", 0));
+    std::vector<gw::BoundCall> release = calls(t, "Turnreleased", "LeftTurn", false);
+    if (t.excavator) release.push_back(call(*t.excavator, "ExcavatorScript.RightTurn", false));
     driveAction(iconButton(e, "LeftButton", &steer, {{0.22f, 0.5f}, {}, {200, 200}}, "arrow_left",
-                           {}, calls(t, "LeftTurn", "LeftTurn", 1), release),
+                           {}, calls(t, "LeftTurn", "LeftTurn", true), release),
                 "left", &panel, "SteerLeft");
     driveAction(iconButton(e, "RightButton", &steer, {{0.78f, 0.5f}, {}, {200, 200}}, "arrow_right",
-                           {}, calls(t, "RightTurn", "RightTurn", 1), release),
+                           {}, calls(t, "RightTurn", "RightTurn", true), release),
                 "right", &panel, "SteerRight");
     out.steerButtons = &steer;
     return out;
@@ -267,7 +267,7 @@ void buildHud(gw::Engine& e, GameplayObjects& g) {
                 "camera");
     gw::GameObject& pauseButton =
         iconButton(e, "PauseButton", &controls, pinned({1, 1}, {0, 0}, {130, 130}), "pause",
-                   {call(canvas, "Generic_UI_Controllers.GamePause", 1)})
+                   {call(canvas, "Generic_UI_Controllers.GamePause", true)})
             .gameObject();
     inputAction(pauseButton, "pause");
     // In a running level the back key pauses, as a phone's back button does.
@@ -297,10 +297,10 @@ void buildHud(gw::Engine& e, GameplayObjects& g) {
     meter.canvas = &canvas;
     // Above the dashboard, standing on its top edge.
     setLabel(button(e, "AbsButton", &dash, {{0.25f, 1}, {0, 10}, {150, 95}, {0.5f, 0}}, "ABS",
-                    {call(dash, "GUIController.ToggleAbs", 1)}),
+                    {call(dash, "GUIController.ToggleAbs", true)}),
              36);
     setLabel(button(e, "AwdButton", &dash, {{0.75f, 1}, {0, 10}, {150, 95}, {0.5f, 0}}, "AWD",
-                    {call(dash, "GUIController.ToggleAwd", 1)}),
+                    {call(dash, "GUIController.ToggleAwd", true)}),
              36);
 
     // Minimap below the top right row, and the full-screen map it opens.
@@ -385,9 +385,10 @@ void buildHud(gw::Engine& e, GameplayObjects& g) {
     gw::GameObject& pause = dialog(e, "PauseDialoge", &canvas, "Paused", {1000, 760});
     gw::GameObject& newSetting = fullPanel(e, "NewSetting", &pause);
     newSetting.addComponent<PanelToggle>();
-    gw::GameObject& resume = button(e, "Resume", &newSetting, {{0.5f, 0.68f}, {}, {440, 110}},
-                                    "Resume", {call(canvas, "Generic_UI_Controllers.GamePause", 0)})
-                                 .gameObject();
+    gw::GameObject& resume =
+        button(e, "Resume", &newSetting, {{0.5f, 0.68f}, {}, {440, 110}}, "Resume",
+               {call(canvas, "Generic_UI_Controllers.GamePause", false)})
+            .gameObject();
     backAndConfirm(pause, &resume, &resume);
     button(e, "Restart", &newSetting, {{0.5f, 0.51f}, {}, {440, 110}}, "Restart",
            {call(canvas, "Generic_UI_Controllers.GameRestart")});

@@ -1100,6 +1100,12 @@ struct Validator {
                 if (!parseFloat(c.args[0].text))
                     add(c, c.name + " takes a number, not \"" + c.args[0].text + "\"");
                 break;
+            case ArgKind::Bool: {
+                const std::string& t = c.args[0].text;
+                if (t != "true" && t != "false" && t != "yes" && t != "no")
+                    add(c, c.name + " takes true or false, not \"" + t + "\"");
+                break;
+            }
             case ArgKind::Pointer:
                 if (!parseFloat(c.args[0].text) || !parseFloat(c.args[1].text))
                     add(c, c.name + " takes a pointer position X Y");

@@ -668,6 +668,9 @@ private:
             case ArgKind::Float:
                 arg = parseFloat(c.args.at(0).text).value_or(0);
                 break;
+            case ArgKind::Bool:
+                arg = c.args.at(0).text == "true" || c.args.at(0).text == "yes";
+                break;
             case ArgKind::String:
                 arg = c.args.at(0).text;
                 break;

@@ -207,6 +207,23 @@ GameObject* objectOf(const Ref<T>& r) {
         return r ? &r->gameObject() : nullptr;
     }
 }
+
+template <class T>
+bool refFor(GameObject* object, Ref<T>& out) {
+    if constexpr (std::is_base_of_v<GameObject, T>) {
+        out = object;
+        return true;
+    } else {
+        if (!object) {
+            out = nullptr;
+            return true;
+        }
+        T* component = object->template getComponent<T>();
+        if (!component) return false;
+        out = component;
+        return true;
+    }
+}
 }  // namespace detail
 
 template <class T, class... A>

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <variant>
 #include <vector>
@@ -25,8 +26,10 @@ struct PointerEvent {
     friend bool operator==(const PointerEvent&, const PointerEvent&) = default;
 };
 
-enum class ArgKind { None, Int, Float, String, Object, Pointer };
-using Arg = std::variant<std::monostate, int, float, std::string, Ref<GameObject>, PointerEvent>;
+// The kinds follow the alternatives of Arg, in order.
+enum class ArgKind { None, Int, Float, String, Object, Pointer, Bool };
+using Arg =
+    std::variant<std::monostate, int, float, std::string, Ref<GameObject>, PointerEvent, bool>;
 const char* argKindName(ArgKind k);
 ArgKind argKindOf(const Arg& a);
 
@@ -43,10 +46,15 @@ struct Field {
     bool classWide = false;
     // `self` is ignored for class-wide fields and may be null.
     std::function<FieldValue(Component* self)> get;
-    std::function<void(Component* self, const FieldValue&)> set;
+    // Writes a value of the field's kind; an object field takes an object (empty clears it),
+    // and one that refers to a component takes that component of the object. False, and the
+    // field unchanged, for a value of another kind or an object without that component.
+    std::function<bool(Component* self, const FieldValue&)> set;
     // Lists only.
     std::function<std::size_t(Component* self)> size;
     std::function<GameObject*(Component* self, std::size_t index)> at;
+    // Replaces the whole list, under the same rule for each entry as `set` (all or nothing).
+    std::function<bool(Component* self, const std::vector<Ref<GameObject>>&)> setList;
 };
 
 struct ClassInfo {
@@ -58,6 +66,10 @@ struct ClassInfo {
 namespace detail {
 template <class T>
 GameObject* objectOf(const Ref<T>& r);
+// What a reference field of type Ref<T> holds for `object`: the object itself, or its T
+// component; false when it has none.
+template <class T>
+bool refFor(GameObject* object, Ref<T>& out);
 template <class P>
 struct ArgTraits;
 template <>
@@ -94,14 +106,40 @@ struct ArgTraits<PointerEvent> {
     static constexpr ArgKind kind = ArgKind::Pointer;
     static const PointerEvent& get(const Arg& a) { return std::get<PointerEvent>(a); }
 };
+template <>
+struct ArgTraits<bool> {
+    static constexpr ArgKind kind = ArgKind::Bool;
+    static bool get(const Arg& a) { return std::get<bool>(a); }
+};
 template <class T>
 using Bare = std::remove_cvref_t<T>;
+
+// The parameters of something callable: a free function, a function pointer or a lambda.
+template <class F>
+struct Params : Params<decltype(&F::operator())> {};
+template <class R, class... A>
+struct Params<R (*)(A...)> {
+    using type = std::tuple<A...>;
+};
+template <class R, class... A>
+struct Params<R(A...)> {
+    using type = std::tuple<A...>;
+};
+template <class C, class R, class... A>
+struct Params<R (C::*)(A...) const> {
+    using type = std::tuple<A...>;
+};
+template <class C, class R, class... A>
+struct Params<R (C::*)(A...)> {
+    using type = std::tuple<A...>;
+};
 }  // namespace detail
 
 // What a component class's `static void Describe(ClassBuilder<T>&)` fills in.
 template <class T>
 class ClassBuilder {
 public:
+    using Class = T;
     explicit ClassBuilder(ClassInfo& info) : info_(info) {}
 
     void op(const std::string& name, void (T::*fn)()) {
@@ -113,6 +151,24 @@ public:
         using Tr = detail::ArgTraits<detail::Bare<P>>;
         info_.operations[name] = {
             Tr::kind, [fn](Component& c, const Arg& a) { (static_cast<T&>(c).*fn)(Tr::get(a)); }};
+    }
+    // A lambda or free function taking the component first, and the argument if there is one:
+    // an operation that needs no method of its own on the class.
+    template <class F>
+    requires(!std::is_member_function_pointer_v<F>) void op(const std::string& name, F fn) {
+        using P = typename detail::Params<std::remove_pointer_t<F>>::type;
+        static_assert(std::tuple_size_v<P> == 1 || std::tuple_size_v<P> == 2,
+                      "an operation takes the component and at most one argument");
+        static_assert(std::is_same_v<detail::Bare<std::tuple_element_t<0, P>>, T>,
+                      "an operation's first parameter is the component");
+        if constexpr (std::tuple_size_v<P> == 1) {
+            info_.operations[name] = {ArgKind::None,
+                                      [fn](Component& c, const Arg&) { fn(static_cast<T&>(c)); }};
+        } else {
+            using Tr = detail::ArgTraits<detail::Bare<std::tuple_element_t<1, P>>>;
+            info_.operations[name] = {
+                Tr::kind, [fn](Component& c, const Arg& a) { fn(static_cast<T&>(c), Tr::get(a)); }};
+        }
     }
 
     template <class V>
@@ -146,6 +202,13 @@ private:
             f.get = [access](Component* c) -> FieldValue {
                 return Ref<GameObject>(detail::objectOf(access(c)));
             };
+            f.set = [access](Component* c, const FieldValue& v) {
+                auto* object = std::get_if<Ref<GameObject>>(&v);
+                V ref;
+                if (!object || !detail::refFor(object->get(), ref)) return false;
+                access(c) = ref;
+                return true;
+            };
             return f;
         } else if constexpr (isRefList<V>::value) {
             f.kind = FieldKind::ObjectList;
@@ -154,6 +217,13 @@ private:
                 auto& list = access(c);
                 return i < list.size() ? detail::objectOf(list[i]) : nullptr;
             };
+            f.setList = [access](Component* c, const std::vector<Ref<GameObject>>& objects) {
+                V list(objects.size());
+                for (std::size_t i = 0; i < objects.size(); ++i)
+                    if (!detail::refFor(objects[i].get(), list[i])) return false;
+                access(c) = std::move(list);
+                return true;
+            };
             return f;
         } else {
             static_assert(sizeof(V) == 0, "field type not supported by the registry");
@@ -161,7 +231,10 @@ private:
         if constexpr (!isRef<V>::value && !isRefList<V>::value) {
             f.get = [access](Component* c) -> FieldValue { return access(c); };
             f.set = [access](Component* c, const FieldValue& v) {
-                if (auto* p = std::get_if<V>(&v)) access(c) = *p;
+                auto* p = std::get_if<V>(&v);
+                if (!p) return false;
+                access(c) = *p;
+                return true;
             };
         }
         return f;
@@ -177,6 +250,12 @@ private:
 
     ClassInfo& info_;
 };
+
+// Declares a field under the member's own name, written once: GW_FIELD(c, maxSpeed) is
+// c.field("maxSpeed", &T::maxSpeed) for the builder's class T (a static member gives a
+// class-wide field).
+#define GW_FIELD(builder, member) \
+    (builder).field(#member, &std::remove_reference_t<decltype(builder)>::Class::member)
 
 // The table of every described class. Classes are described the first time a component of the
 // class is added, or ahead of time with add<T>() (the scenario runner validates names up front).

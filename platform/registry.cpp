@@ -19,6 +19,8 @@ const char* argKindName(ArgKind k) {
             return "object";
         case ArgKind::Pointer:
             return "pointer event";
+        case ArgKind::Bool:
+            return "bool";
     }
     return "?";
 }

@@ -118,10 +118,10 @@ void DumperTruckTasks::OnCollisionEnter(const gw::Collision& collision) {
 
 void DumperTruckTasks::Describe(gw::ClassBuilder<DumperTruckTasks>& c) {
     c.op("DumperSandFilling", &DumperTruckTasks::DumperSandFilling);
-    c.op("DumperUpperCollider", &DumperTruckTasks::DumperUpperColliderArg);
+    c.op("DumperUpperCollider", &DumperTruckTasks::DumperUpperCollider);
     c.op("DumperSandScale", &DumperTruckTasks::DumperSandScale);
-    c.op("DumperStones", &DumperTruckTasks::DumperStonesArg);
-    c.op("Dumperpipes", &DumperTruckTasks::DumperpipesArg);
+    c.op("DumperStones", &DumperTruckTasks::DumperStones);
+    c.op("Dumperpipes", &DumperTruckTasks::Dumperpipes);
     c.field("DumperSand", &DumperTruckTasks::DumperSand);
     c.field("escavatorSand", &DumperTruckTasks::escavatorSand);
     c.field("fillingSpeedCounter", &DumperTruckTasks::fillingSpeedCounter);

@@ -37,8 +37,4 @@ private:
     void Park(gw::GameObject& zone);
     void ReachCheckPoint(gw::GameObject& checkPoint);
     void Stop();
-    // Widgets pass states as 0/1.
-    void DumperUpperColliderArg(int show) { DumperUpperCollider(show != 0); }
-    void DumperStonesArg(int show) { DumperStones(show != 0); }
-    void DumperpipesArg(int show) { Dumperpipes(show != 0); }
 };

@@ -116,10 +116,10 @@ void ExcavatorScript::Textures() {
 
 void ExcavatorScript::Describe(gw::ClassBuilder<ExcavatorScript>& c) {
     c.op("DriveTogle", &ExcavatorScript::DriveTogle);
-    c.op("DriveForward", &ExcavatorScript::DriveForwardArg);
-    c.op("DriveReverse", &ExcavatorScript::DriveReverseArg);
-    c.op("LeftTurn", &ExcavatorScript::LeftTurnArg);
-    c.op("RightTurn", &ExcavatorScript::RightTurnArg);
+    c.op("DriveForward", &ExcavatorScript::DriveForward);
+    c.op("DriveReverse", &ExcavatorScript::DriveReverse);
+    c.op("LeftTurn", &ExcavatorScript::LeftTurn);
+    c.op("RightTurn", &ExcavatorScript::RightTurn);
     c.field("anim", &ExcavatorScript::anim);
     c.field("rotSpeed", &ExcavatorScript::rotSpeed);
     c.field("opened", &ExcavatorScript::opened);

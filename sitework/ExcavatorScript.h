@@ -59,9 +59,4 @@ private:
     void DriveStep();
     void Keys();
     void Textures();
-    // Widgets pass button states as 0/1.
-    void DriveForwardArg(int pressed) { DriveForward(pressed != 0); }
-    void DriveReverseArg(int pressed) { DriveReverse(pressed != 0); }
-    void LeftTurnArg(int pressed) { LeftTurn(pressed != 0); }
-    void RightTurnArg(int pressed) { RightTurn(pressed != 0); }
 };

@@ -160,7 +160,7 @@ void Generic_UI_Controllers::Describe(gw::ClassBuilder<Generic_UI_Controllers>& 
     c.field("temp", &Generic_UI_Controllers::temp);
     c.field("isDone", &Generic_UI_Controllers::isDone);
 
-    c.op("GamePause", &Generic_UI_Controllers::GamePauseFlag);
+    c.op("GamePause", &Generic_UI_Controllers::GamePause);
     c.op("GameRestart", &Generic_UI_Controllers::GameRestart);
     c.op("GameCompleteRestart", &Generic_UI_Controllers::GameCompleteRestart);
     c.op("MainMenu", &Generic_UI_Controllers::MainMenu);

@@ -28,8 +28,6 @@ public:
     static void Describe(gw::ClassBuilder<Generic_UI_Controllers>& c);
 
 private:
-    // Widgets bind ints: non-zero pauses.
-    void GamePauseFlag(int isPause) { GamePause(isPause != 0); }
     void hideMrec() const;
     void openStorePage() const;
     void reloadLevel();

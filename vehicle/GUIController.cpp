@@ -193,8 +193,8 @@ void GUIController::Describe(gw::ClassBuilder<GUIController>& c) {
     c.field("transaxleButtons", &GUIController::transaxleButtons);
     c.op("InitButtons", &GUIController::InitButtons);
     c.op("ToggleAxle", &GUIController::ToggleAxle);
-    c.op("ToggleAbs", &GUIController::ToggleAbsArg);
-    c.op("ToggleAwd", &GUIController::ToggleAwdArg);
+    c.op("ToggleAbs", &GUIController::ToggleAbs);
+    c.op("ToggleAwd", &GUIController::ToggleAwd);
     c.op("levelReset", &GUIController::levelReset);
     c.op("SetSpeed", &GUIController::SetSpeed);
     c.op("SetGear", &GUIController::SetGear);

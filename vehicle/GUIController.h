@@ -53,8 +53,6 @@ private:
     gw::OrbitCamera* mainOrbitCamera() const;
     gw::OrbitCamera* findMainOrbitCamera() const;
     gw::WheeledVehicleController* controller() const;
-    void ToggleAbsArg(int toggle) { ToggleAbs(toggle != 0); }
-    void ToggleAwdArg(int toggle) { ToggleAwd(toggle != 0); }
 
     gw::Ref<gw::GameObject> vehicle;
     gw::Ref<gw::GameObject> oldVehicle;

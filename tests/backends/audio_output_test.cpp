@@ -151,10 +151,10 @@ TEST(SoundOutput, MusicStopsOnPauseAndComesBackOnResume) {
     w.open();
     w.level1(1, 0);  // effects off, music on
     EXPECT_GT(rms(w.disk.next(kQuarterSecond)), 0.02f);
-    w.callOn("Generic_UI_Controllers", "Generic_UI_Controllers.GamePause", 1);
+    w.callOn("Generic_UI_Controllers", "Generic_UI_Controllers.GamePause", true);
     EXPECT_EQ(w.engine.timeScale(), 0.0f);
     EXPECT_LT(rms(w.disk.next(kQuarterSecond)), 1e-4f);
-    w.callOn("Generic_UI_Controllers", "Generic_UI_Controllers.GamePause", 0);
+    w.callOn("Generic_UI_Controllers", "Generic_UI_Controllers.GamePause", false);
     EXPECT_GT(rms(w.disk.next(kQuarterSecond)), 0.02f);
 }
 

@@ -52,15 +52,15 @@ public:
                 race = body->speed() < (turn != 0 ? 4.0f : 8.0f);
         if (race != racing_) {
             if (c_.tracked)
-                press("DriveForward", race ? 1 : 0);
+                press("DriveForward", race);
             else
-                press(race ? "RacePressed" : "RaceRelease", 0);
+                press(race ? "RacePressed" : "RaceRelease", false);
             racing_ = race;
         }
         if (turn != turn_) {
             release();
-            if (turn < 0) press("LeftTurn", 1);
-            if (turn > 0) press("RightTurn", 1);
+            if (turn < 0) press("LeftTurn", true);
+            if (turn > 0) press("RightTurn", true);
             turn_ = turn;
         }
     }
@@ -74,7 +74,7 @@ private:
         return site->findChild("ParkingZone");
     }
 
-    void press(const std::string& op, int value) {
+    void press(const std::string& op, bool value) {
         gw::GameObject* o = e_.find(c_.controls);
         const std::string cls = c_.tracked ? "ExcavatorScript" : "GameController";
         gw::Component* comp = o ? o->findComponent(cls) : nullptr;
@@ -85,10 +85,10 @@ private:
 
     void release() {
         if (c_.tracked) {
-            press("LeftTurn", 0);
-            press("RightTurn", 0);
+            press("LeftTurn", false);
+            press("RightTurn", false);
         } else {
-            press("Turnreleased", 0);
+            press("Turnreleased", false);
         }
     }
 

@@ -326,10 +326,12 @@ public:
     static int totalGates;
     void Open() {}
     void SetCount(int) {}
+    void Lock(bool) {}
     void Aim(gw::GameObject*) {}
     static void Describe(gw::ClassBuilder<Gate>& c) {
         c.op("Open", &Gate::Open);
         c.op("SetCount", &Gate::SetCount);
+        c.op("Lock", &Gate::Lock);
         c.op("Aim", &Gate::Aim);
         c.field("count", &Gate::count);
         c.field("speed", &Gate::speed);
@@ -457,6 +459,10 @@ TEST(ScenarioValidation, NamesAreCheckedBeforeAnythingRuns) {
         {"call Gate.Open 1", "takes no argument, got 1 argument"},
         {"call Gate.SetCount", "got 0 arguments"},
         {"call Gate.SetCount 2.5", "takes a whole number"},
+        {"call Gate.Lock true", ""},
+        {"call Gate.Lock no", ""},
+        {"call Gate.Lock 1", "Gate.Lock takes true or false, not \"1\""},
+        {"call Gate.Lock", "Gate.Lock takes bool, got 0 arguments"},
         {"call Gate.Aim name:Target", ""},
         {"call Gate.Aim comp:Nope", "no class Nope"},
         {"call Gate.Close", "unknown operation Gate.Close"},

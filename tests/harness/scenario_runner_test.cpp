@@ -67,6 +67,7 @@ public:
         c.op("Pause", &Door::Pause);
         c.op("Leave", &Door::Leave);
         c.op("Aim", &Door::Aim);
+        c.op("Shut", [](Door& d, bool shut) { d.opened = !shut; });
         c.field("count", &Door::count);
         c.field("opened", &Door::opened);
         c.field("label", &Door::label);
@@ -585,6 +586,16 @@ TEST_F(ScenarioRunnerTest, WaitGameGivesUpWhileTheClockStands) {
     EXPECT_EQ(r.failed, 1) << dump(r);
     EXPECT_TRUE(hasPart(r, "wait-game 1: the game clock advanced only 0 s in 600 s")) << dump(r);
     EXPECT_EQ(r.passed, 1);
+}
+
+TEST_F(ScenarioRunnerTest, ABoolOperationTakesTrueFalseYesAndNo) {
+    RunResult r =
+        run("call Door.Shut no\nexpect field Door.opened true\n"
+            "call Door.Shut true\nexpect field Door.opened false\n"
+            "call Door.Shut false\nexpect field Door.opened true\n"
+            "call Door.Shut yes\nexpect field Door.opened false\n");
+    EXPECT_EQ(r.failed, 0) << dump(r);
+    EXPECT_EQ(r.passed, 4) << dump(r);
 }
 
 TEST_F(ScenarioRunnerTest, ChecksAfterAQuitFailInsteadOfWaitingForever) {

@@ -55,7 +55,7 @@ struct TrackedTest : SiteTest {
     gw::Vec3 pos() const { return body->transform().position(); }
     gw::Vec3 forward() const { return body->transform().forward(); }
     float wheelZ(int i) const { return wheels[i]->transform().localEulerAngles().z; }
-    void press(const char* op, int down) {
+    void press(const char* op, bool down) {
         engine.registry().call(*drive, op, gw::Arg(down), engine.log());
     }
 };
@@ -80,9 +80,9 @@ TEST_F(TrackedTest, NothingHeldMovesNothing) {
 }
 
 TEST_F(TrackedTest, ForwardForOneSecondMovesStraightAheadAndSpinsTheWheelsOppositely) {
-    press("DriveForward", 1);
+    press("DriveForward", true);
     engine.runFrames(60, kFrame);
-    press("DriveForward", 0);
+    press("DriveForward", false);
     const float expected = kSpacing * 60 * std::sin(0.5f * gw::kDeg2Rad);  // ~0.52 x spacing
     EXPECT_NEAR(pos().z, expected, 0.01f);
     EXPECT_NEAR(pos().x, 0, 0.02f);
@@ -98,7 +98,7 @@ TEST_F(TrackedTest, ForwardForOneSecondMovesStraightAheadAndSpinsTheWheelsOpposi
 }
 
 TEST_F(TrackedTest, ReverseMovesBackAndRunsTheTexturesBackwards) {
-    press("DriveReverse", 1);
+    press("DriveReverse", true);
     engine.runFrames(60, kFrame);
     EXPECT_NEAR(pos().z, -kSpacing * 60 * std::sin(0.5f * gw::kDeg2Rad), 0.01f);
     EXPECT_NEAR(forward().z, 1, 1e-4);
@@ -125,9 +125,9 @@ TEST_F(TrackedTest, EachTurnButtonSwingsAboutItsOwnSideTrack) {
         for (auto* w : wheels) w->transform().setLocalEulerAngles({0, 0, 0});
         drive->offsetL = drive->offsetR = 0;
         const gw::Vec3 pivot = c.rightSideMoves ? gw::Vec3{-1, 0, 0} : gw::Vec3{1, 0, 0};
-        press(c.op, 1);
+        press(c.op, true);
         engine.runFrames(60, kFrame);
-        press(c.op, 0);
+        press(c.op, false);
         EXPECT_NEAR(forward().x, c.headingSign * 0.5f, 1e-3);  // 30 degrees
         EXPECT_NEAR(forward().z, std::cos(30 * gw::kDeg2Rad), 1e-3);
         // The pivot track stays put.
@@ -144,7 +144,7 @@ TEST_F(TrackedTest, EachTurnButtonSwingsAboutItsOwnSideTrack) {
 }
 
 TEST_F(TrackedTest, TabStopsTheDriveUntilPressedAgainOrToggled) {
-    press("DriveForward", 1);
+    press("DriveForward", true);
     engine.input().tapKey("Tab");
     engine.runFrames(1, kFrame);
     EXPECT_FALSE(drive->InDriveMode);

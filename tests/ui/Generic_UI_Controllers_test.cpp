@@ -41,10 +41,10 @@ TEST(GenericUiStart, WithoutLevelManagerAndAdsTheButtonsStillWork) {
     w.store().setInt("levelno", 2);
     w.engine.loadSceneNow(kGameplayScene);
     w.engine.frame(kFrame);
-    w.press(*w.buttons, "GamePause", 1);
+    w.press(*w.buttons, "GamePause", true);
     EXPECT_EQ(w.engine.timeScale(), 0);
     EXPECT_TRUE(w.shown("PauseDialoge"));
-    w.press(*w.buttons, "GamePause", 0);
+    w.press(*w.buttons, "GamePause", false);
     EXPECT_EQ(w.engine.timeScale(), 1);
     w.press(*w.buttons, "ObjectiveOk");
     EXPECT_TRUE(w.shown("HowToPlayDialoge"));
@@ -108,7 +108,7 @@ TEST(GenericUiLeaving, EachOperationResetsTimeThenHidesTheMrecThenLoads) {
 TEST(GenericUiPause, PauseStopsTimeWithAnAdAndResumeBringsEverythingBack) {
     UiWorld w;
     w.boot(4);
-    ASSERT_TRUE(w.press(*w.buttons, "GamePause", 1));
+    ASSERT_TRUE(w.press(*w.buttons, "GamePause", true));
     EXPECT_EQ(w.rec.only({"event", "timescale"}),
               (std::vector<std::string>{"event ClickSoundEvent", "timescale 0",
                                         "event GamePauseEvent true",
@@ -124,7 +124,7 @@ TEST(GenericUiPause, PauseStopsTimeWithAnAdAndResumeBringsEverythingBack) {
     EXPECT_TRUE(w.mrecShown());
 
     w.rec.clear();
-    ASSERT_TRUE(w.press(*w.buttons, "GamePause", 0));
+    ASSERT_TRUE(w.press(*w.buttons, "GamePause", false));
     EXPECT_EQ(w.rec.only({"event", "timescale", "ad hide mrec"}),
               (std::vector<std::string>{"event ClickSoundEvent", "timescale 1", "ad hide mrec",
                                         "event GamePauseEvent false",
@@ -143,7 +143,7 @@ TEST(GenericUiPause, WithoutTheAdBreakHostPausingStillStopsTime) {
     UiWorld w;
     w.boot(4);
     AdShowInterstitial::instance.reset();
-    w.press(*w.buttons, "GamePause", 1);
+    w.press(*w.buttons, "GamePause", true);
     EXPECT_EQ(w.engine.timeScale(), 0);
     EXPECT_FALSE(w.adPanel->activeSelf());
     EXPECT_EQ(w.rec.count("event GamePauseEvent true"), 1);

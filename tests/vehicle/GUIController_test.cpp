@@ -321,8 +321,8 @@ TEST_F(DashboardFixture, AbsAndAwdToggleIgnoreTheirArgument) {
     dash->ToggleAwd(false);
     EXPECT_TRUE(truck->allWheelDrive);
     // As a HUD toggle calls them, by name with the toggle's state.
-    engine.registry().call(*dash, "GUIController.ToggleAbs", 1, engine.log());
-    engine.registry().call(*dash, "GUIController.ToggleAwd", 1, engine.log());
+    engine.registry().call(*dash, "GUIController.ToggleAbs", true, engine.log());
+    engine.registry().call(*dash, "GUIController.ToggleAwd", true, engine.log());
     EXPECT_FALSE(truck->abs);
     EXPECT_FALSE(truck->allWheelDrive);
 }
