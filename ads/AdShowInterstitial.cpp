@@ -39,7 +39,7 @@ gw::Sequence AdShowInterstitial::AdBreak(bool mrec) {
 }
 
 void AdShowInterstitial::Describe(gw::ClassBuilder<AdShowInterstitial>& c) {
-    c.field("adShowPanel", &AdShowInterstitial::adShowPanel);
-    c.field("instance", &AdShowInterstitial::instance);
+    GW_FIELD(c, adShowPanel);
+    GW_FIELD(c, instance);
     c.op("Show_Interstitial", &AdShowInterstitial::Show_Interstitial);
 }

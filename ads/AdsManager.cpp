@@ -389,18 +389,18 @@ void AdsManager::OnAppOpenHidden(const gw::AdCallback& c) {
 }
 
 void AdsManager::Describe(gw::ClassBuilder<AdsManager>& c) {
-    c.field("InterstitialAdUnitId", &AdsManager::InterstitialAdUnitId);
-    c.field("RewardedAdUnitId", &AdsManager::RewardedAdUnitId);
-    c.field("BannerAdUnitId", &AdsManager::BannerAdUnitId);
-    c.field("MRecAdUnitId", &AdsManager::MRecAdUnitId);
-    c.field("AppOpenAdUnitId", &AdsManager::AppOpenAdUnitId);
-    c.field("AppOpenReloadAdUnitId", &AdsManager::AppOpenReloadAdUnitId);
-    c.field("isBannerShowing", &AdsManager::isBannerShowing);
-    c.field("isMRecShowing", &AdsManager::isMRecShowing);
-    c.field("interstitialRetryAttempt", &AdsManager::interstitialRetryAttempt);
-    c.field("rewardedRetryAttempt", &AdsManager::rewardedRetryAttempt);
-    c.field("instance", &AdsManager::instance);
-    c.field("rewardonce", &AdsManager::rewardonce);
+    GW_FIELD(c, InterstitialAdUnitId);
+    GW_FIELD(c, RewardedAdUnitId);
+    GW_FIELD(c, BannerAdUnitId);
+    GW_FIELD(c, MRecAdUnitId);
+    GW_FIELD(c, AppOpenAdUnitId);
+    GW_FIELD(c, AppOpenReloadAdUnitId);
+    GW_FIELD(c, isBannerShowing);
+    GW_FIELD(c, isMRecShowing);
+    GW_FIELD(c, interstitialRetryAttempt);
+    GW_FIELD(c, rewardedRetryAttempt);
+    GW_FIELD(c, instance);
+    GW_FIELD(c, rewardonce);
 
     c.op("InitializeInterstitialAds", &AdsManager::InitializeInterstitialAds);
     c.op("InitializeRewardedAds", &AdsManager::InitializeRewardedAds);

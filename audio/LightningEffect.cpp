@@ -40,8 +40,8 @@ gw::Sequence LightningEffect::Storm() {
 }
 
 void LightningEffect::Describe(gw::ClassBuilder<LightningEffect>& c) {
-    c.field("lightningLight", &LightningEffect::lightningLight);
-    c.field("thunderAudio", &LightningEffect::thunderAudio);
-    c.field("minStrikeDelay", &LightningEffect::minStrikeDelay);
-    c.field("maxStrikeDelay", &LightningEffect::maxStrikeDelay);
+    GW_FIELD(c, lightningLight);
+    GW_FIELD(c, thunderAudio);
+    GW_FIELD(c, minStrikeDelay);
+    GW_FIELD(c, maxStrikeDelay);
 }

@@ -49,8 +49,8 @@ void SoundManager::RainAndThunderSound(bool audioPlay) {
 }
 
 void SoundManager::Describe(gw::ClassBuilder<SoundManager>& c) {
-    c.field("backGroundMusicSource", &SoundManager::backGroundMusicSource);
-    c.field("generalMusicSource", &SoundManager::generalMusicSource);
-    c.field("rain", &SoundManager::rain);
-    c.field("thunder", &SoundManager::thunder);
+    GW_FIELD(c, backGroundMusicSource);
+    GW_FIELD(c, generalMusicSource);
+    GW_FIELD(c, rain);
+    GW_FIELD(c, thunder);
 }

@@ -24,6 +24,6 @@ void EngineSoundPitch::Update() {
 }
 
 void EngineSoundPitch::Describe(gw::ClassBuilder<EngineSoundPitch>& c) {
-    c.field("idlePitch", &EngineSoundPitch::idlePitch);
-    c.field("topPitch", &EngineSoundPitch::topPitch);
+    GW_FIELD(c, idlePitch);
+    GW_FIELD(c, topPitch);
 }

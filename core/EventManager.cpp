@@ -57,7 +57,7 @@ int EventManager::saveVehicleIndex = 0;
 GW_CLASS_WIDE(EventManager::saveVehicleIndex);
 
 void EventManager::Describe(gw::ClassBuilder<EventManager>& c) {
-    c.field("saveVehicleIndex", &EventManager::saveVehicleIndex);
+    GW_FIELD(c, saveVehicleIndex);
 }
 
 const char* enumName(eModeState v) {

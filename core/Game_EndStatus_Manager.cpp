@@ -85,5 +85,5 @@ void Game_EndStatus_Manager::TimesUp() {
 }
 
 void Game_EndStatus_Manager::Describe(gw::ClassBuilder<Game_EndStatus_Manager>& c) {
-    c.field("isdone", &Game_EndStatus_Manager::isdone);
+    GW_FIELD(c, isdone);
 }

@@ -46,8 +46,8 @@ void VehicleManager::FreezeVehicle(bool temp) {
 }
 
 void VehicleManager::Describe(gw::ClassBuilder<VehicleManager>& c) {
-    c.field("Terain", &VehicleManager::Terain);
-    c.field("Postion", &VehicleManager::Postion);
-    c.field("currentVehicle", &VehicleManager::currentVehicle);
+    GW_FIELD(c, Terain);
+    GW_FIELD(c, Postion);
+    GW_FIELD(c, currentVehicle);
     c.op("ChangeVehicle", &VehicleManager::ChangeVehicle);
 }

@@ -128,14 +128,14 @@ void LevelSelectionScript::BackClicked(gw::GameObject* obj) {
 
 void LevelSelectionScript::Describe(gw::ClassBuilder<LevelSelectionScript>& c) {
     using T = LevelSelectionScript;
-    c.field("levelsLock", &T::levelsLock);
-    c.field("lockDialog", &T::lockDialog);
-    c.field("loading", &T::loading);
-    c.field("loadingbar", &T::loadingbar);
-    c.field("Loadtext", &T::Loadtext);
-    c.field("Continuebutton", &T::Continuebutton);
-    c.field("Level_Number", &T::Level_Number);
-    c.field("instance", &T::instance);
+    GW_FIELD(c, levelsLock);
+    GW_FIELD(c, lockDialog);
+    GW_FIELD(c, loading);
+    GW_FIELD(c, loadingbar);
+    GW_FIELD(c, Loadtext);
+    GW_FIELD(c, Continuebutton);
+    GW_FIELD(c, Level_Number);
+    GW_FIELD(c, instance);
 
     c.op("SetLock", &T::SetLock);
     c.op("LevelSelect", &T::LevelSelect);

@@ -235,19 +235,19 @@ void MainMenuScipt::ShowAppOpeneAds() {
 
 void MainMenuScipt::Describe(gw::ClassBuilder<MainMenuScipt>& c) {
     using T = MainMenuScipt;
-    c.field("SettingDialoge", &T::SettingDialoge);
-    c.field("loadingIngame", &T::loadingIngame);
-    c.field("blackAd", &T::blackAd);
-    c.field("TAuto", &T::TAuto);
-    c.field("TManual", &T::TManual);
-    c.field("soundOn", &T::soundOn);
-    c.field("soundOff", &T::soundOff);
-    c.field("musicOn", &T::musicOn);
-    c.field("musicOff", &T::musicOff);
-    c.field("ExitDialoge", &T::ExitDialoge);
-    c.field("openAppOnce", &T::openAppOnce);
-    c.field("modeSel", &T::modeSel);
-    c.field("mainplay", &T::mainplay);
+    GW_FIELD(c, SettingDialoge);
+    GW_FIELD(c, loadingIngame);
+    GW_FIELD(c, blackAd);
+    GW_FIELD(c, TAuto);
+    GW_FIELD(c, TManual);
+    GW_FIELD(c, soundOn);
+    GW_FIELD(c, soundOff);
+    GW_FIELD(c, musicOn);
+    GW_FIELD(c, musicOff);
+    GW_FIELD(c, ExitDialoge);
+    GW_FIELD(c, openAppOnce);
+    GW_FIELD(c, modeSel);
+    GW_FIELD(c, mainplay);
 
     c.op("DefaultSet", &T::DefaultSet);
     c.op("ValueGet", &T::ValueGet);

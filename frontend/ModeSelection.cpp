@@ -67,8 +67,8 @@ void ModeSelection::OtherGameIcon(const std::string& url) {
 }
 
 void ModeSelection::Describe(gw::ClassBuilder<ModeSelection>& c) {
-    c.field("loadingIngame", &ModeSelection::loadingIngame);
-    c.field("modeSel", &ModeSelection::modeSel);
+    GW_FIELD(c, loadingIngame);
+    GW_FIELD(c, modeSel);
     c.op("ValueGet", &ModeSelection::ValueGet);
     c.op("Career", &ModeSelection::Career);
     c.op("RainMode", &ModeSelection::RainMode);

@@ -65,8 +65,8 @@ void SplashLoader::TabToContinue() {
 }
 
 void SplashLoader::Describe(gw::ClassBuilder<SplashLoader>& c) {
-    c.field("tapToContinueBtn", &SplashLoader::tapToContinueBtn);
-    c.field("loadingTxt", &SplashLoader::loadingTxt);
+    GW_FIELD(c, tapToContinueBtn);
+    GW_FIELD(c, loadingTxt);
     c.op("GaInitialize", &SplashLoader::GaInitialize);
     c.op("GameStart", &SplashLoader::GameStart);
     c.op("LoadScene", &SplashLoader::LoadScene);

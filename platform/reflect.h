@@ -252,7 +252,7 @@ private:
 };
 
 // Declares a field under the member's own name, written once: GW_FIELD(c, maxSpeed) is
-// c.field("maxSpeed", &T::maxSpeed) for the builder's class T (a static member gives a
+// GW_FIELD(c, maxSpeed) for the builder's class T (a static member gives a
 // class-wide field).
 #define GW_FIELD(builder, member) \
     (builder).field(#member, &std::remove_reference_t<decltype(builder)>::Class::member)

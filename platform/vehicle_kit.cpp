@@ -425,13 +425,13 @@ void WheeledVehicleController::Update() {
 }
 
 void WheeledVehicleController::Describe(ClassBuilder<WheeledVehicleController>& c) {
-    c.field("maxEngineTorque", &WheeledVehicleController::maxEngineTorque);
-    c.field("maxSteerAngle", &WheeledVehicleController::maxSteerAngle);
-    c.field("maxSpeed", &WheeledVehicleController::maxSpeed);
-    c.field("maxReverseSpeed", &WheeledVehicleController::maxReverseSpeed);
-    c.field("maxBrakeTorque", &WheeledVehicleController::maxBrakeTorque);
-    c.field("allWheelDrive", &WheeledVehicleController::allWheelDrive);
-    c.field("abs", &WheeledVehicleController::abs);
+    GW_FIELD(c, maxEngineTorque);
+    GW_FIELD(c, maxSteerAngle);
+    GW_FIELD(c, maxSpeed);
+    GW_FIELD(c, maxReverseSpeed);
+    GW_FIELD(c, maxBrakeTorque);
+    GW_FIELD(c, allWheelDrive);
+    GW_FIELD(c, abs);
 }
 
 // ------------------------------------------------------------------------------------ cameras
@@ -451,9 +451,9 @@ void FollowCamera::Update() {
 }
 
 void FollowCamera::Describe(ClassBuilder<FollowCamera>& c) {
-    c.field("target", &FollowCamera::target);
-    c.field("distance", &FollowCamera::distance);
-    c.field("height", &FollowCamera::height);
+    GW_FIELD(c, target);
+    GW_FIELD(c, distance);
+    GW_FIELD(c, height);
 }
 
 void OrbitCamera::Update() {
@@ -482,8 +482,8 @@ void OrbitCamera::Update() {
 }
 
 void OrbitCamera::Describe(ClassBuilder<OrbitCamera>& c) {
-    c.field("target", &OrbitCamera::target);
-    c.field("distance", &OrbitCamera::distance);
+    GW_FIELD(c, target);
+    GW_FIELD(c, distance);
 }
 
 void MiniMap::Update() {
@@ -496,8 +496,8 @@ void MiniMap::Update() {
 }
 
 void MiniMap::Describe(ClassBuilder<MiniMap>& c) {
-    c.field("target", &MiniMap::target);
-    c.field("height", &MiniMap::height);
+    GW_FIELD(c, target);
+    GW_FIELD(c, height);
 }
 
 // ----------------------------------------------------------------------------------- joystick

@@ -101,9 +101,9 @@ void Digg::OnApplicationQuit() {
 }
 
 void Digg::Describe(gw::ClassBuilder<Digg>& c) {
-    c.field("DepthofDigg", &Digg::DepthofDigg);
-    c.field("xRes", &Digg::xRes);
-    c.field("yRes", &Digg::yRes);
-    c.field("i", &Digg::i);
-    c.field("j", &Digg::j);
+    GW_FIELD(c, DepthofDigg);
+    GW_FIELD(c, xRes);
+    GW_FIELD(c, yRes);
+    GW_FIELD(c, i);
+    GW_FIELD(c, j);
 }

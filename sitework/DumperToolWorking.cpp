@@ -97,16 +97,16 @@ void DumperToolWorking::LevelComplete() {
 void DumperToolWorking::Describe(gw::ClassBuilder<DumperToolWorking>& c) {
     c.op("Sand", &DumperToolWorking::Sand);
     c.op("LevelComplete", &DumperToolWorking::LevelComplete);
-    c.field("instance", &DumperToolWorking::instance);
-    c.field("dumperBack", &DumperToolWorking::dumperBack);
-    c.field("dumperBackBar", &DumperToolWorking::dumperBackBar);
-    c.field("dumperBackSpeed", &DumperToolWorking::dumperBackSpeed);
-    c.field("dumperBackBarSpeed", &DumperToolWorking::dumperBackBarSpeed);
-    c.field("ActivateParticles", &DumperToolWorking::ActivateParticles);
-    c.field("fillingSpeedCounter", &DumperToolWorking::fillingSpeedCounter);
-    c.field("counter", &DumperToolWorking::counter);
-    c.field("dumperSand", &DumperToolWorking::dumperSand);
-    c.field("dumperParticles", &DumperToolWorking::dumperParticles);
-    c.field("OutsideSand", &DumperToolWorking::OutsideSand);
-    c.field("DumperStones", &DumperToolWorking::DumperStones);
+    GW_FIELD(c, instance);
+    GW_FIELD(c, dumperBack);
+    GW_FIELD(c, dumperBackBar);
+    GW_FIELD(c, dumperBackSpeed);
+    GW_FIELD(c, dumperBackBarSpeed);
+    GW_FIELD(c, ActivateParticles);
+    GW_FIELD(c, fillingSpeedCounter);
+    GW_FIELD(c, counter);
+    GW_FIELD(c, dumperSand);
+    GW_FIELD(c, dumperParticles);
+    GW_FIELD(c, OutsideSand);
+    GW_FIELD(c, DumperStones);
 }

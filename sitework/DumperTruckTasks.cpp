@@ -122,11 +122,11 @@ void DumperTruckTasks::Describe(gw::ClassBuilder<DumperTruckTasks>& c) {
     c.op("DumperSandScale", &DumperTruckTasks::DumperSandScale);
     c.op("DumperStones", &DumperTruckTasks::DumperStones);
     c.op("Dumperpipes", &DumperTruckTasks::Dumperpipes);
-    c.field("DumperSand", &DumperTruckTasks::DumperSand);
-    c.field("escavatorSand", &DumperTruckTasks::escavatorSand);
-    c.field("fillingSpeedCounter", &DumperTruckTasks::fillingSpeedCounter);
-    c.field("counter", &DumperTruckTasks::counter);
-    c.field("UperCollider", &DumperTruckTasks::UperCollider);
-    c.field("stones", &DumperTruckTasks::stones);
-    c.field("pipes", &DumperTruckTasks::pipes);
+    GW_FIELD(c, DumperSand);
+    GW_FIELD(c, escavatorSand);
+    GW_FIELD(c, fillingSpeedCounter);
+    GW_FIELD(c, counter);
+    GW_FIELD(c, UperCollider);
+    GW_FIELD(c, stones);
+    GW_FIELD(c, pipes);
 }

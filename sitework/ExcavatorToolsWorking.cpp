@@ -78,13 +78,13 @@ void ExcavatorToolsWorking::DumperControlCheck() {
 }
 
 void ExcavatorToolsWorking::Describe(gw::ClassBuilder<ExcavatorToolsWorking>& c) {
-    c.field("bigArm", &ExcavatorToolsWorking::bigArm);
-    c.field("smallArm", &ExcavatorToolsWorking::smallArm);
-    c.field("scoopTool", &ExcavatorToolsWorking::scoopTool);
-    c.field("baseRotate", &ExcavatorToolsWorking::baseRotate);
-    c.field("bigArmSpeed", &ExcavatorToolsWorking::bigArmSpeed);
-    c.field("smallArmSpeed", &ExcavatorToolsWorking::smallArmSpeed);
-    c.field("baseArmSpeed", &ExcavatorToolsWorking::baseArmSpeed);
-    c.field("scoopToolSpeed", &ExcavatorToolsWorking::scoopToolSpeed);
-    c.field("isShovelUp", &ExcavatorToolsWorking::isShovelUp);
+    GW_FIELD(c, bigArm);
+    GW_FIELD(c, smallArm);
+    GW_FIELD(c, scoopTool);
+    GW_FIELD(c, baseRotate);
+    GW_FIELD(c, bigArmSpeed);
+    GW_FIELD(c, smallArmSpeed);
+    GW_FIELD(c, baseArmSpeed);
+    GW_FIELD(c, scoopToolSpeed);
+    GW_FIELD(c, isShovelUp);
 }

@@ -100,13 +100,13 @@ gw::Sequence FinishPointHandling::ParkScene(gw::Ref<gw::GameObject> vehicleObj,
 }
 
 void FinishPointHandling::Describe(gw::ClassBuilder<FinishPointHandling>& c) {
-    c.field("fadeInOut", &FinishPointHandling::fadeInOut);
-    c.field("followCam", &FinishPointHandling::followCam);
-    c.field("controlsUI", &FinishPointHandling::controlsUI);
-    c.field("parkingPoint", &FinishPointHandling::parkingPoint);
-    c.field("cameraParent", &FinishPointHandling::cameraParent);
-    c.field("rainBasic", &FinishPointHandling::rainBasic);
-    c.field("vehiclesInCutScene", &FinishPointHandling::vehiclesInCutScene);
-    c.field("dumperLoads", &FinishPointHandling::dumperLoads);
-    c.field("truckLoads", &FinishPointHandling::truckLoads);
+    GW_FIELD(c, fadeInOut);
+    GW_FIELD(c, followCam);
+    GW_FIELD(c, controlsUI);
+    GW_FIELD(c, parkingPoint);
+    GW_FIELD(c, cameraParent);
+    GW_FIELD(c, rainBasic);
+    GW_FIELD(c, vehiclesInCutScene);
+    GW_FIELD(c, dumperLoads);
+    GW_FIELD(c, truckLoads);
 }

@@ -19,5 +19,5 @@ void LoadingStone::OnTriggerEnter(gw::Collider& other) {
 }
 
 void LoadingStone::Describe(gw::ClassBuilder<LoadingStone>& c) {
-    c.field("count", &LoadingStone::count);
+    GW_FIELD(c, count);
 }

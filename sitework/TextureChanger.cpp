@@ -52,10 +52,10 @@ void TextureChanger::OnApplicationQuit() {
 }
 
 void TextureChanger::Describe(gw::ClassBuilder<TextureChanger>& c) {
-    c.field("xRes", &TextureChanger::xRes);
-    c.field("yRes", &TextureChanger::yRes);
-    c.field("x", &TextureChanger::x);
-    c.field("y", &TextureChanger::y);
-    c.field("z", &TextureChanger::z);
-    c.field("layers", &TextureChanger::layers);
+    GW_FIELD(c, xRes);
+    GW_FIELD(c, yRes);
+    GW_FIELD(c, x);
+    GW_FIELD(c, y);
+    GW_FIELD(c, z);
+    GW_FIELD(c, layers);
 }

@@ -82,12 +82,12 @@ void GameControl::Button_NoLike() {
 }
 
 void GameControl::Describe(gw::ClassBuilder<GameControl>& c) {
-    c.field("ObjectiveDialoge", &GameControl::ObjectiveDialoge);
-    c.field("controldialoge", &GameControl::controldialoge);
-    c.field("generalcontrols", &GameControl::generalcontrols);
-    c.field("pauseDialoge", &GameControl::pauseDialoge);
-    c.field("PauseDialoge", &GameControl::PauseDialoge);
-    c.field("Rateus", &GameControl::Rateus);
+    GW_FIELD(c, ObjectiveDialoge);
+    GW_FIELD(c, controldialoge);
+    GW_FIELD(c, generalcontrols);
+    GW_FIELD(c, pauseDialoge);
+    GW_FIELD(c, PauseDialoge);
+    GW_FIELD(c, Rateus);
 
     c.op("PauseButtonClicked", &GameControl::PauseButtonClicked);
     c.op("ResumeButtonClicked", &GameControl::ResumeButtonClicked);

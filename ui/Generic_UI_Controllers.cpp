@@ -157,8 +157,8 @@ void Generic_UI_Controllers::helpScreenCross() {
 }
 
 void Generic_UI_Controllers::Describe(gw::ClassBuilder<Generic_UI_Controllers>& c) {
-    c.field("temp", &Generic_UI_Controllers::temp);
-    c.field("isDone", &Generic_UI_Controllers::isDone);
+    GW_FIELD(c, temp);
+    GW_FIELD(c, isDone);
 
     c.op("GamePause", &Generic_UI_Controllers::GamePause);
     c.op("GameRestart", &Generic_UI_Controllers::GameRestart);

@@ -7,6 +7,6 @@ void COM::Start() {
 }
 
 void COM::Describe(gw::ClassBuilder<COM>& c) {
-    c.field("com", &COM::com);
-    c.field("rb", &COM::rb);
+    GW_FIELD(c, com);
+    GW_FIELD(c, rb);
 }

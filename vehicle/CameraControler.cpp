@@ -51,10 +51,10 @@ void CameraControler::CameraPos(int index) {
 }
 
 void CameraControler::Describe(gw::ClassBuilder<CameraControler>& c) {
-    c.field("cam", &CameraControler::cam);
-    c.field("orbitCam", &CameraControler::orbitCam);
-    c.field("playerCamPos", &CameraControler::playerCamPos);
-    c.field("count", &CameraControler::count);
+    GW_FIELD(c, cam);
+    GW_FIELD(c, orbitCam);
+    GW_FIELD(c, playerCamPos);
+    GW_FIELD(c, count);
     c.op("ChangeCamera", &CameraControler::ChangeCamera);
     c.op("CameraPos", &CameraControler::CameraPos);
 }

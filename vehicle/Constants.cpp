@@ -20,7 +20,7 @@ void Constants::SetSteerScheme(int index) {
 }
 
 void Constants::Describe(gw::ClassBuilder<Constants>& c) {
-    c.field("isSteeringWheel", &Constants::isSteeringWheel);
-    c.field("isSteerButton", &Constants::isSteerButton);
-    c.field("isSteertilt", &Constants::isSteertilt);
+    GW_FIELD(c, isSteeringWheel);
+    GW_FIELD(c, isSteerButton);
+    GW_FIELD(c, isSteertilt);
 }

@@ -29,6 +29,6 @@ void Controls::Button(const std::string& My_Control) {
 }
 
 void Controls::Describe(gw::ClassBuilder<Controls>& c) {
-    c.field("instance", &Controls::instance);
+    GW_FIELD(c, instance);
     c.op("Button", &Controls::Button);
 }

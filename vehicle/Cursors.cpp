@@ -16,5 +16,5 @@ void Cursors::Update() {
 }
 
 void Cursors::Describe(gw::ClassBuilder<Cursors>& c) {
-    c.field("PointofI", &Cursors::PointofI);
+    GW_FIELD(c, PointofI);
 }

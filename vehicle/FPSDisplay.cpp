@@ -54,5 +54,5 @@ void FPSDisplay::OnGUI() {
 }
 
 void FPSDisplay::Describe(gw::ClassBuilder<FPSDisplay>& c) {
-    c.field("deltaTime", &FPSDisplay::deltaTime);
+    GW_FIELD(c, deltaTime);
 }

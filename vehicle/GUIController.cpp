@@ -173,24 +173,24 @@ void GUIController::levelReset() {
 }
 
 void GUIController::Describe(gw::ClassBuilder<GUIController>& c) {
-    c.field("vehicle", &GUIController::vehicle);
-    c.field("oldVehicle", &GUIController::oldVehicle);
-    c.field("rpmNeedle", &GUIController::rpmNeedle);
-    c.field("unitUI", &GUIController::unitUI);
-    c.field("speedUI", &GUIController::speedUI);
-    c.field("gearUI", &GUIController::gearUI);
-    c.field("maxRpm", &GUIController::maxRpm);
-    c.field("maxRpmAngle", &GUIController::maxRpmAngle);
-    c.field("zeroRpmAngle", &GUIController::zeroRpmAngle);
-    c.field("isMetric", &GUIController::isMetric);
-    c.field("speed", &GUIController::speed);
-    c.field("gear", &GUIController::gear);
-    c.field("gearText", &GUIController::gearText);
-    c.field("rpm", &GUIController::rpm);
-    c.field("targetRpm", &GUIController::targetRpm);
-    c.field("transaxleButtonPrefab", &GUIController::transaxleButtonPrefab);
-    c.field("canvas", &GUIController::canvas);
-    c.field("transaxleButtons", &GUIController::transaxleButtons);
+    GW_FIELD(c, vehicle);
+    GW_FIELD(c, oldVehicle);
+    GW_FIELD(c, rpmNeedle);
+    GW_FIELD(c, unitUI);
+    GW_FIELD(c, speedUI);
+    GW_FIELD(c, gearUI);
+    GW_FIELD(c, maxRpm);
+    GW_FIELD(c, maxRpmAngle);
+    GW_FIELD(c, zeroRpmAngle);
+    GW_FIELD(c, isMetric);
+    GW_FIELD(c, speed);
+    GW_FIELD(c, gear);
+    GW_FIELD(c, gearText);
+    GW_FIELD(c, rpm);
+    GW_FIELD(c, targetRpm);
+    GW_FIELD(c, transaxleButtonPrefab);
+    GW_FIELD(c, canvas);
+    GW_FIELD(c, transaxleButtons);
     c.op("InitButtons", &GUIController::InitButtons);
     c.op("ToggleAxle", &GUIController::ToggleAxle);
     c.op("ToggleAbs", &GUIController::ToggleAbs);

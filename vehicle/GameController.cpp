@@ -77,7 +77,7 @@ void GameController::Restart() {
 }
 
 void GameController::Describe(gw::ClassBuilder<GameController>& c) {
-    c.field("carControls", &GameController::carControls);
+    GW_FIELD(c, carControls);
     c.op("RacePressed", &GameController::RacePressed);
     c.op("RaceRelease", &GameController::RaceRelease);
     c.op("ReversePressed", &GameController::ReversePressed);

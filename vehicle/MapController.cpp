@@ -48,11 +48,11 @@ void MapController::Cross() {
 }
 
 void MapController::Describe(gw::ClassBuilder<MapController>& c) {
-    c.field("mainCanvas", &MapController::mainCanvas);
-    c.field("minimapCanvas", &MapController::minimapCanvas);
-    c.field("mapCamera", &MapController::mapCamera);
-    c.field("MainCamera", &MapController::MainCamera);
-    c.field("crossBtn", &MapController::crossBtn);
+    GW_FIELD(c, mainCanvas);
+    GW_FIELD(c, minimapCanvas);
+    GW_FIELD(c, mapCamera);
+    GW_FIELD(c, MainCamera);
+    GW_FIELD(c, crossBtn);
     c.op("zoom", &MapController::zoom);
     c.op("Cross", &MapController::Cross);
 }

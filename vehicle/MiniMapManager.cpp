@@ -39,6 +39,6 @@ void MiniMapManager::setTarget(gw::GameObject* vehicle) {
 }
 
 void MiniMapManager::Describe(gw::ClassBuilder<MiniMapManager>& c) {
-    c.field("target", &MiniMapManager::target);
+    GW_FIELD(c, target);
     c.op("setTarget", &MiniMapManager::setTarget);
 }

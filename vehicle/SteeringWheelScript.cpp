@@ -118,13 +118,13 @@ void SteeringWheelScript::Update() {
 }
 
 void SteeringWheelScript::Describe(gw::ClassBuilder<SteeringWheelScript>& c) {
-    c.field("UI_Element", &SteeringWheelScript::UI_Element);
-    c.field("rectT", &SteeringWheelScript::rectT);
-    c.field("wheelReleasedSpeed", &SteeringWheelScript::wheelReleasedSpeed);
-    c.field("wheelBeingHeld", &SteeringWheelScript::wheelBeingHeld);
-    c.field("maximumSteeringAngle", &SteeringWheelScript::maximumSteeringAngle);
-    c.field("wheelAngle", &SteeringWheelScript::wheelAngle);
-    c.field("wheelPrevAngle", &SteeringWheelScript::wheelPrevAngle);
+    GW_FIELD(c, UI_Element);
+    GW_FIELD(c, rectT);
+    GW_FIELD(c, wheelReleasedSpeed);
+    GW_FIELD(c, wheelBeingHeld);
+    GW_FIELD(c, maximumSteeringAngle);
+    GW_FIELD(c, wheelAngle);
+    GW_FIELD(c, wheelPrevAngle);
     c.op("PressEvent", &SteeringWheelScript::PressEvent);
     c.op("DragEvent", &SteeringWheelScript::DragEvent);
     c.op("ReleaseEvent", &SteeringWheelScript::ReleaseEvent);
