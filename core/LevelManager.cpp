@@ -285,10 +285,6 @@ void LevelManager::arrowOff() {
 
 void LevelManager::SetMode(eModeState) {}
 
-void LevelManager::SetModeNumber(int modeState) {
-    SetMode(static_cast<eModeState>(modeState));
-}
-
 namespace {
 // The running level's route parent, or none for a level number without an entry.
 gw::GameObject* routeOf(const std::vector<CheckPointClass>& routes, int levelno) {
@@ -347,5 +343,7 @@ void LevelManager::Describe(gw::ClassBuilder<LevelManager>& c) {
     c.op("Arrow13Off", &LevelManager::Arrow13Off);
     c.op("arrowOff", &LevelManager::arrowOff);
     c.op("FreezeDumper", &LevelManager::FreezeDumper);
-    c.op("SetMode", &LevelManager::SetModeNumber);
+    // Widgets bind the mode's number.
+    c.op("SetMode",
+         [](LevelManager& level, int mode) { level.SetMode(static_cast<eModeState>(mode)); });
 }

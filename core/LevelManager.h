@@ -72,7 +72,6 @@ private:
     void GetVehiclePos(gw::GameObject* vehicle);
     void FreezeDumper();
     void AllCheckPointOffOnStart();
-    void SetModeNumber(int modeState);
 
     int checkPointCounter = 0;
 };

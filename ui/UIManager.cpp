@@ -299,10 +299,6 @@ void UIManager::SetManualGearBox(eVehicleTransmitionType vehicle_T_Type) {
     }
 }
 
-void UIManager::SetManualGearBoxIndex(int vehicle_T_Type) {
-    SetManualGearBox(static_cast<eVehicleTransmitionType>(vehicle_T_Type));
-}
-
 void UIManager::Describe(gw::ClassBuilder<UIManager>& c) {
     GW_FIELD(c, nextButton);
     GW_FIELD(c, taskSliderVal);
@@ -338,5 +334,8 @@ void UIManager::Describe(gw::ClassBuilder<UIManager>& c) {
     c.op("AdCall", &UIManager::AdCall);
     c.op("SmoothBarFillpos", &UIManager::SmoothBarFillpos);
     c.op("SmoothBarFillNeg", &UIManager::SmoothBarFillNeg);
-    c.op("SetManualGearBox", &UIManager::SetManualGearBoxIndex);
+    // Widgets bind ints: 1 automatic, 2 manual.
+    c.op("SetManualGearBox", [](UIManager& ui, int type) {
+        ui.SetManualGearBox(static_cast<eVehicleTransmitionType>(type));
+    });
 }

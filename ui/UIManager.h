@@ -82,9 +82,6 @@ private:
     void ShowHelpScreen(bool isActive);
     void RateUsDeactive();
     void RateUsActive();
-
-    // Widgets bind ints: 1 automatic, 2 manual.
-    void SetManualGearBoxIndex(int vehicle_T_Type);
     gw::Image* parkingFill() const;
     // Toggles all eighteen subscriptions, so adding and removing keep one order.
     void linkEvents(bool on);
