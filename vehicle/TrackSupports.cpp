@@ -59,11 +59,11 @@ void TrackSupports::FixedUpdate() {
 }
 
 void TrackSupports::Describe(gw::ClassBuilder<TrackSupports>& c) {
-    c.field("halfGauge", &TrackSupports::halfGauge);
-    c.field("halfLength", &TrackSupports::halfLength);
-    c.field("supportsPerTrack", &TrackSupports::supportsPerTrack);
-    c.field("groundLine", &TrackSupports::groundLine);
-    c.field("frequency", &TrackSupports::frequency);
-    c.field("dampingRatio", &TrackSupports::dampingRatio);
-    c.field("grip", &TrackSupports::grip);
+    GW_FIELD(c, halfGauge);
+    GW_FIELD(c, halfLength);
+    GW_FIELD(c, supportsPerTrack);
+    GW_FIELD(c, groundLine);
+    GW_FIELD(c, frequency);
+    GW_FIELD(c, dampingRatio);
+    GW_FIELD(c, grip);
 }
