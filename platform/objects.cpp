@@ -142,7 +142,10 @@ void Component::setEnabled(bool e) {
     if (owner_) engine().refresh(*this);
 }
 
-void Component::Invoke(std::string_view operation, float delaySeconds) {
+// Calls the named operation on this component after `delaySeconds`, then every `rateSeconds`
+// (a negative rate: once only), for as long as the component lives.
+void Component::scheduleOperation(std::string_view operation, float delaySeconds,
+                                  float rateSeconds) {
     std::string op(operation);
     Ref<Component> self(this);
     Engine& e = engine();
@@ -151,19 +154,15 @@ void Component::Invoke(std::string_view operation, float delaySeconds) {
         [self, op, &e] {
             if (Component* c = self.get()) e.registry().call(*c, op, Arg{}, e.log());
         },
-        delaySeconds, -1);
+        delaySeconds, rateSeconds);
+}
+
+void Component::Invoke(std::string_view operation, float delaySeconds) {
+    scheduleOperation(operation, delaySeconds, -1);
 }
 
 void Component::InvokeRepeating(std::string_view operation, float delaySeconds, float rateSeconds) {
-    std::string op(operation);
-    Ref<Component> self(this);
-    Engine& e = engine();
-    e.scheduleCall(
-        *this, op,
-        [self, op, &e] {
-            if (Component* c = self.get()) e.registry().call(*c, op, Arg{}, e.log());
-        },
-        delaySeconds, rateSeconds < 0 ? 0 : rateSeconds);
+    scheduleOperation(operation, delaySeconds, rateSeconds < 0 ? 0 : rateSeconds);
 }
 
 void Component::CancelInvoke() {

@@ -176,6 +176,7 @@ public:
 private:
     friend class Engine;
     friend class GameObject;
+    void scheduleOperation(std::string_view operation, float delaySeconds, float rateSeconds);
     GameObject* owner_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;

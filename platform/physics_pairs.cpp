@@ -210,8 +210,9 @@ bool PhysicsWorldState::stillThere(Collider& c, bool requireWorld) {
     return c.alive() && (!requireWorld || c.inWorld());
 }
 
-void PhysicsWorldState::deliverTriggerSide(TriggerPhase phase, Collider& self, Collider& other,
-                                           bool requireWorld) {
+template <class Deliver>
+void PhysicsWorldState::forEachListener(Collider& self, Collider& other, bool requireWorld,
+                                        Deliver deliver) {
     Ref<Collider> selfRef(&self), otherRef(&other);
     for (const Ref<Component>& r : listeners(self)) {
         if (!selfRef || !otherRef || !stillThere(self, requireWorld) ||
@@ -219,18 +220,25 @@ void PhysicsWorldState::deliverTriggerSide(TriggerPhase phase, Collider& self, C
             return;
         Component* comp = r.get();
         if (!comp || !comp->enabled()) continue;
+        deliver(*comp);
+    }
+}
+
+void PhysicsWorldState::deliverTriggerSide(TriggerPhase phase, Collider& self, Collider& other,
+                                           bool requireWorld) {
+    forEachListener(self, other, requireWorld, [&](Component& comp) {
         switch (phase) {
             case TriggerPhase::Enter:
-                comp->OnTriggerEnter(other);
+                comp.OnTriggerEnter(other);
                 break;
             case TriggerPhase::Stay:
-                comp->OnTriggerStay(other);
+                comp.OnTriggerStay(other);
                 break;
             case TriggerPhase::Exit:
-                comp->OnTriggerExit(other);
+                comp.OnTriggerExit(other);
                 break;
         }
-    }
+    });
 }
 
 void PhysicsWorldState::deliverTriggerBoth(TriggerPhase phase, Collider& a, Collider& b,
@@ -257,15 +265,8 @@ Collision PhysicsWorldState::collisionWith(Collider& other, Collider& self, Vec3
 
 void PhysicsWorldState::deliverContactSide(Collider& self, Collider& other, const Collision& info,
                                            bool requireWorld) {
-    Ref<Collider> selfRef(&self), otherRef(&other);
-    for (const Ref<Component>& r : listeners(self)) {
-        if (!selfRef || !otherRef || !stillThere(self, requireWorld) ||
-            !stillThere(other, requireWorld))
-            return;
-        Component* comp = r.get();
-        if (!comp || !comp->enabled()) continue;
-        comp->OnCollisionEnter(info);
-    }
+    forEachListener(self, other, requireWorld,
+                    [&](Component& comp) { comp.OnCollisionEnter(info); });
 }
 
 void PhysicsWorldState::deliverContactBoth(Collider& a, Collider& b, Vec3 point, Vec3 normalOnB,

@@ -213,6 +213,11 @@ struct PhysicsWorldState {
     // The enabled components that hear about a collider: its object's, then its body's object's.
     static std::vector<Ref<Component>> listeners(Collider& c);
     static bool stillThere(Collider& c, bool requireWorld);
+    // Runs `deliver` on each enabled listener of `self`, stopping as soon as either collider is
+    // destroyed or leaves the world (when `requireWorld`) under a listener's feet.
+    template <class Deliver>
+    static void forEachListener(Collider& self, Collider& other, bool requireWorld,
+                                Deliver deliver);
     static void deliverTriggerSide(TriggerPhase phase, Collider& self, Collider& other,
                                    bool requireWorld);
     static void deliverTriggerBoth(TriggerPhase phase, Collider& a, Collider& b, bool requireWorld);
