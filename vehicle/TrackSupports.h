@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/engine.h"
+#include "platform/objects.h"
 #include "platform/physics.h"
 
 class TrackSupports : public gw::Component {
