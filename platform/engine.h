@@ -77,7 +77,7 @@ public:
     // Roots of the active scene followed by the persistent roots.
     std::vector<GameObject*> roots() const;
     template <class T>
-    T* findComponent() const;  // first live component of that class
+    T* findComponent() const;  // first live component of that class (remembered per class)
     Component* findComponent(std::string_view className) const;
     // Every component ever added and not yet destroyed, in creation order.
     const std::vector<Component*>& allComponents() const { return components_; }
@@ -156,6 +156,15 @@ private:
                        bool activeOnly) const;
     void* serviceSlot(const void* key) const;
     void setServiceSlot(const void* key, void* s);
+    // findComponent<T>'s last answer per class: the first live T stays the first live T until
+    // some component goes live or stops being live (components only join at the end, not live).
+    struct FoundComponent {
+        const void* key;
+        std::uint64_t liveVersion;
+        void* found;  // the T*, as found
+    };
+    FoundComponent& foundComponent(const void* key) const;
+    void liveChanged(Component& c, bool live);
 
     Time time_;
     double fixedAccumulator_ = 0;
@@ -193,21 +202,33 @@ private:
     std::shared_ptr<AsyncLoad> asyncLoad_;
     bool quitRequested_ = false;
     bool quitDone_ = false;
-    std::uint64_t poseEpoch_ = 0;  // hands out the transforms' world versions
+    std::uint64_t poseEpoch_ = 0;    // hands out the transforms' world versions
+    std::uint64_t liveVersion_ = 0;  // grows whenever a component goes live or stops
+    mutable std::vector<FoundComponent> foundComponents_;
 };
 
 // ---- templates ----
 
-template <class T>
-T* Engine::findComponent() const {
-    for (auto* c : components_)
-        if (auto* t = dynamic_cast<T*>(c); t && t->isActiveAndEnabled()) return t;
-    return nullptr;
-}
-
 namespace detail {
 template <class S>
 inline const char serviceKey = 0;
+template <class T>
+inline const char componentKey = 0;
+}  // namespace detail
+
+template <class T>
+T* Engine::findComponent() const {
+    FoundComponent& memo = foundComponent(&detail::componentKey<T>);
+    if (memo.liveVersion != liveVersion_) {
+        memo.found = nullptr;
+        for (auto* c : components_)
+            if (auto* t = dynamic_cast<T*>(c); t && t->isActiveAndEnabled()) {
+                memo.found = t;
+                break;
+            }
+        memo.liveVersion = liveVersion_;
+    }
+    return static_cast<T*>(memo.found);
 }
 
 template <class S>

@@ -29,8 +29,13 @@ bool Input::keyUp(std::string_view name) const {
 
 void Input::setAxis(std::string_view name, float value, std::string_view source) {
     if (!std::isfinite(value)) value = 0;
-    auto& sources = axes_[std::string(name)];
-    sources[std::string(source)] = clampf(value, -1, 1);
+    // Found without making keys: the sticks feed their axes every frame.
+    auto axis = axes_.find(name);
+    if (axis == axes_.end()) axis = axes_.emplace(std::string(name), SourceValues{}).first;
+    auto& sources = axis->second;
+    auto fed = sources.find(source);
+    if (fed == sources.end()) fed = sources.emplace(std::string(source), 0.f).first;
+    fed->second = clampf(value, -1, 1);
 }
 
 void Input::pressKey(std::string_view name) {

@@ -49,7 +49,8 @@ private:
     };
     static void advance(Button& b);
 
-    std::map<std::string, std::map<std::string, float>, std::less<>> axes_;
+    using SourceValues = std::map<std::string, float, std::less<>>;
+    std::map<std::string, SourceValues, std::less<>> axes_;
     std::map<std::string, Button, std::less<>> keys_;
     Button pointer_;
     Vec2 pointerPosition_, pendingPointerPosition_;

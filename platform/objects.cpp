@@ -223,11 +223,11 @@ void Engine::refresh(Component& c) {
     }
     bool shouldLive = objectActive && c.enabled_ && c.awoken_ && !c.destroyPending_;
     if (shouldLive && !c.live_) {
-        c.live_ = true;
+        liveChanged(c, true);
         if (!c.started_) startsAwaited_ = true;
         c.OnEnable();
     } else if (!shouldLive && c.live_) {
-        c.live_ = false;
+        liveChanged(c, false);
         c.OnDisable();
     }
 }
@@ -339,6 +339,18 @@ GameObject* Engine::findWithTag(std::string_view tag) const {
     for (auto& o : objects_)
         if (!o->destroyPending_ && o->activeInHierarchy_ && o->tag_ == tag) return o.get();
     return nullptr;
+}
+
+void Engine::liveChanged(Component& c, bool live) {
+    c.live_ = live;
+    ++liveVersion_;
+}
+
+Engine::FoundComponent& Engine::foundComponent(const void* key) const {
+    for (auto& f : foundComponents_)
+        if (f.key == key) return f;
+    // A version the engine has not reached yet: the first call looks.
+    return foundComponents_.emplace_back(FoundComponent{key, liveVersion_ + 1, nullptr});
 }
 
 Component* Engine::findComponent(std::string_view className) const {

@@ -94,7 +94,7 @@ void Engine::disableThenDestroy(std::vector<Component*> doomed) {
     for (auto* c : doomed) {
         stopSequences(*c);
         if (c->live_) {
-            c->live_ = false;
+            liveChanged(*c, false);
             c->OnDisable();
         }
     }
@@ -108,7 +108,7 @@ void Engine::finalize(Component& c) {
     stopSequences(c);
     cancelCalls(c, "", true);
     if (c.live_) {
-        c.live_ = false;
+        liveChanged(c, false);
         c.OnDisable();
     }
     if (c.awoken_) c.OnDestroy();

@@ -542,13 +542,20 @@ void VirtualJoystick::Describe(ClassBuilder<VirtualJoystick>& c) {
 
 void VirtualJoystick::feed() {
     Input& in = engine().input();
-    in.setAxis(horizontalAxis, value_.x, source());
-    in.setAxis(verticalAxis, value_.y, source());
+    const std::string& from = source();
+    in.setAxis(horizontalAxis, value_.x, from);
+    in.setAxis(verticalAxis, value_.y, from);
 }
 
-// Each stick feeds under its own name, so two sticks on one axis do not cancel each other.
-std::string VirtualJoystick::source() const {
-    return "joystick:" + gameObject().path();
+// Each stick feeds under its own name, so two sticks on one axis do not cancel each other. The
+// name stays the one it first fed under, so a stick renamed or moved later leaves no stale value
+// behind under its old name.
+const std::string& VirtualJoystick::source() {
+    if (sourceOf_ != &gameObject()) {
+        source_ = "joystick:" + gameObject().path();
+        sourceOf_ = &gameObject();
+    }
+    return source_;
 }
 
 // -------------------------------------------------------------------------------------- toast

@@ -261,8 +261,12 @@ public:
 
 private:
     void feed();
-    std::string source() const;
+    const std::string& source();
     Vec2 value_;
+    // The source name, made on the first feed for the object it was made for (a copy made for
+    // another object makes its own).
+    std::string source_;
+    const GameObject* sourceOf_ = nullptr;
 };
 
 enum class ToastPosition {

@@ -285,6 +285,56 @@ TEST_F(EngineFixture, ComponentLookupsSkipComponentsWaitingForDestruction) {
     EXPECT_EQ(all[0]->tagName, "second");
 }
 
+// A probe of a class derived from Probe: the lookup by the base class finds it too.
+class LateProbe : public Probe {
+    GW_COMPONENT(LateProbe)
+public:
+    static void Describe(gw::ClassBuilder<LateProbe>&) {}
+};
+
+// The engine remembers its last answer per class: each change of who is live must show in the
+// next answer, whatever caused it.
+TEST_F(EngineFixture, TheFirstLiveComponentOfAClassFollowsEveryChange) {
+    gwtest::loadScene(
+        engine,
+        [this](Engine& e) {
+            probe(e.createObject("a"), "a");
+            auto& holder = e.createObject("holder");
+            probe(e.createObject("b", &holder), "b");
+        },
+        "A");
+    auto found = [&] {
+        Probe* p = engine.findComponent<Probe>();
+        return p ? p->tagName : std::string("none");
+    };
+    Probe& a = *engine.find("a")->getComponent<Probe>();
+    GameObject& holder = *engine.find("holder");
+    EXPECT_EQ(found(), "a");
+    EXPECT_EQ(found(), "a") << "asked again, nothing changed";
+    a.setEnabled(false);
+    EXPECT_EQ(found(), "b") << "the first one disabled";
+    holder.setActive(false);
+    EXPECT_EQ(found(), "none") << "the second one's parent deactivated";
+    GameObject& late = engine.createObject("late");
+    LateProbe& lp = late.addComponent<LateProbe>();
+    lp.tagName = "late";
+    EXPECT_EQ(found(), "late") << "a component added between frames, of a derived class";
+    EXPECT_EQ(engine.findComponent<LateProbe>(), &lp);
+    holder.setActive(true);
+    a.setEnabled(true);
+    EXPECT_EQ(found(), "a") << "both switched back on: creation order decides";
+    engine.destroy(*engine.find("a"));
+    EXPECT_EQ(found(), "b") << "the first one's object waiting for destruction";
+    engine.frame(1.0 / 60);
+    EXPECT_EQ(found(), "b") << "after the destruction";
+    engine.destroy(*engine.find("b")->getComponent<Probe>());
+    EXPECT_EQ(found(), "late") << "a destroyed component";
+    gwtest::loadScene(
+        engine, [this](Engine& e) { probe(e.createObject("c"), "c"); }, "B");
+    EXPECT_EQ(found(), "c") << "a new scene";
+    EXPECT_EQ(engine.findComponent<LateProbe>(), nullptr);
+}
+
 TEST_F(EngineFixture, AnObjectKeptAcrossLoadsKeepsItsWholeSubtree) {
     // Children added after the mark, and a subtree moved under the kept object, stay too.
     engine.scenes().add("A", [this](Engine& e) {
