@@ -15,7 +15,8 @@
 #include "autopilot/Autopilot.h"
 #include "backends/audio/audio_output.h"
 #include "backends/frame_clock.h"
-#include "backends/input/sdl_input.h"
+#include "backends/input/player_devices.h"
+#include "backends/input/sdl_device_events.h"
 #include "backends/window_presenter.h"
 #include "harness/scenario_runner.h"
 #include "platform/device.h"
@@ -36,38 +37,61 @@ std::string exactSeconds(double s) {
 }
 
 // The window as the run's view: the window's own size, drawn at every frame, with the sound
-// output and the player's devices. Until the player's first press (a click, a touch, a key, a
-// pad's button or stick) no event reaches the game, so the run stays the operator's alone; that
-// press takes over, and from then on the devices play.
+// output and the player's devices. The devices' events wait for the next frame and then become
+// `device` lines, which the runner hands to the player's devices as it does a script's, so the
+// recording of them replays the same. In the attract mode no event reaches the game until the
+// player's first press (a click, a touch, a key, a pad's button or stick): that press takes
+// over, and from then on the devices play.
 class LiveView : public sc::RunView {
 public:
-    LiveView(gw::Engine& engine, std::unique_ptr<gw::WindowPresenter> p)
-        : presenter_(std::move(p)), audio_(engine) {
+    LiveView(gw::Engine& engine, std::unique_ptr<gw::WindowPresenter> p, bool playerFirst)
+        : presenter_(std::move(p)),
+          audio_(engine),
+          events_(
+              engine, [this](const gw::DeviceEvent& e) { pending_.push_back(e); },
+              [](const std::string& line) {
+                  std::fprintf(stderr, "groundworks play: %s\n", line.c_str());
+              }),
+          takenOver_(playerFirst) {
         const gw::Settings* settings = engine.service<gw::Settings>();
-        input_ = std::make_unique<gw::SdlInput>(
-            engine, settings ? settings->controls : gw::Settings::defaults().controls);
-        input_->onFocus([this](bool focused) { audio_.setSilenced(!focused); });
+        gw::reportUnknownKeys(settings ? settings->controls : gw::Settings::defaults().controls,
+                              [](const std::string& line) {
+                                  std::fprintf(stderr, "groundworks play: %s\n", line.c_str());
+                              });
+        events_.onFocus([this](bool focused) { audio_.setSilenced(!focused); });
         presenter_->window().addEventHandler([this, &engine](const SDL_Event& event) {
             if (!takenOver_) {
                 // Plugging a pad in only opens it, so that its buttons can take over.
-                if (gw::SdlInput::isPadPlug(event)) input_->handle(event);
-                if (!gw::SdlInput::isPress(event)) return;
+                if (gw::SdlDeviceEvents::isPadPlug(event)) {
+                    events_.handle(event);
+                    pending_.clear();
+                }
+                if (!gw::SdlDeviceEvents::isPress(event)) return;
                 takenOver_ = true;
                 if (onTakeOver_) onTakeOver_(engine);
             }
-            input_->handle(event);
+            events_.handle(event);
         });
     }
     void frameDone(gw::Engine& engine) override {
         presenter_->frameDone(engine);
         presenter_->window().pumpEvents();
     }
-    // Told between two frames, right before the press that takes over reaches the game.
+    // Told between two frames, when the press that takes over has come (its lines wait for the
+    // next frame, after the operator's letting go).
     void onTakeOver(std::function<void(gw::Engine&)> f) { onTakeOver_ = std::move(f); }
-    bool takenOver() const { return takenOver_; }
-    // Before each frame once the player plays: held keys and the pad onto the widgets.
-    void updateDevices() {
-        if (takenOver_) input_->update();
+    // The device events since the last frame as script lines; a pointer's moves one after the
+    // other in one frame count as its last one.
+    void takeLines(std::vector<std::string>& lines) {
+        for (std::size_t i = 0; i < pending_.size(); ++i) {
+            const gw::DeviceEvent& d = pending_[i];
+            if (i + 1 < pending_.size() && isMove(d)) {
+                const gw::DeviceEvent& next = pending_[i + 1];
+                if (isMove(next) && next.kind == d.kind && next.finger == d.finger) continue;
+            }
+            lines.push_back(sc::deviceLine(d));
+        }
+        pending_.clear();
     }
     bool screenshot(gw::Engine& engine, const std::string& path, bool widgets,
                     std::string& error) override {
@@ -76,9 +100,16 @@ public:
     gw::SdlWindow& window() { return presenter_->window(); }
 
 private:
+    static bool isMove(const gw::DeviceEvent& d) {
+        return (d.kind == gw::DeviceEvent::Kind::Mouse ||
+                d.kind == gw::DeviceEvent::Kind::Finger) &&
+               d.phase == gw::DeviceEvent::Phase::Move;
+    }
+
     std::unique_ptr<gw::WindowPresenter> presenter_;
     gw::AudioOutput audio_;
-    std::unique_ptr<gw::SdlInput> input_;
+    std::vector<gw::DeviceEvent> pending_;
+    gw::SdlDeviceEvents events_;
     std::function<void(gw::Engine&)> onTakeOver_;
     bool takenOver_ = false;
 };
@@ -105,20 +136,21 @@ public:
             lines.push_back("frame-time " + exactSeconds(dt));
             lastFrame_ = dt;
         }
+        if (takeOverNoted_) {
+            lines.push_back("# The player takes over here.");
+            takeOverNoted_ = false;
+        }
         if (attract_) attract_->act(e, lines);
-        view_->updateDevices();
+        view_->takeLines(lines);
         ++frames_;
         return true;
     }
 
-    // The player takes over between two frames: the operator lets go at once and the recording
-    // ends here, with checks of where the run stood.
-    void takeOver(gw::Engine& e, autopilot::Recorder& recorder) {
-        if (attract_) attract_->takeOverNow(e);
-        recorder.stop();
-        noteEnding(e);
-        ending_ =
-            "# The player took over here; what they did is not in this recording.\n" + ending_;
+    // The player takes over between two frames: before the next frame the operator lets go of
+    // everything it holds, then the player's press reaches the game; the recording goes on.
+    void takeOver() {
+        if (attract_) attract_->takeOver();
+        takeOverNoted_ = true;
         std::printf("groundworks play: the player took over after %lld frames\n", frames_);
         std::fflush(stdout);
     }
@@ -149,7 +181,7 @@ private:
                 screenshotFailed_ = true;
             }
         }
-        if (!view_->takenOver()) noteEnding(e);
+        noteEnding(e);
     }
 
     void noteEnding(gw::Engine& e) {
@@ -173,6 +205,7 @@ private:
     long long frames_ = 0;
     std::string ending_;
     bool screenshotFailed_ = false;
+    bool takeOverNoted_ = false;
 };
 
 // The lines that start the game where the options say.
@@ -187,10 +220,15 @@ std::string setupLines(const LivePlayOptions& o, const autopilot::Run& first) {
 
 }  // namespace
 
+std::function<std::unique_ptr<gw::DeviceEvents>(gw::Engine&)> playerDevices() {
+    return [](gw::Engine& e) { return std::make_unique<gw::PlayerDevices>(e); };
+}
+
 int playLive(const LivePlayOptions& o) {
     const autopilot::Run first{o.level > 0 ? o.level : 1,
                                o.rain ? autopilot::Mode::Rain : autopilot::Mode::Career};
     sc::GameHooks hooks = autopilot::gameHooks();
+    hooks.devices = playerDevices();
     const std::string setup = setupLines(o, first);
     std::vector<sc::ScriptError> errors;
     sc::Script script = sc::loadScriptText(setup, "play", hooks, errors);
@@ -227,9 +265,9 @@ int playLive(const LivePlayOptions& o) {
         if (!presenter) return nullptr;
         std::fprintf(stderr, "groundworks play: %dx%d on %s\n", presenter->window().pixelWidth(),
                      presenter->window().pixelHeight(), presenter->window().rendererName().c_str());
-        auto v = std::make_unique<LiveView>(engine, std::move(presenter));
+        auto v = std::make_unique<LiveView>(engine, std::move(presenter), !o.autopilot);
         view = v.get();
-        v->onTakeOver([&](gw::Engine& e) { window.takeOver(e, recorder); });
+        v->onTakeOver([&](gw::Engine&) { window.takeOver(); });
         return v;
     };
     sc::RunResult r = sc::runScript(script, hooks, options, {}, &recorder);

@@ -4,9 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "backends/sdl_window.h"
+#include "platform/device_event.h"
+#include "platform/engine.h"
 
 struct LivePlayOptions {
     gw::WindowOptions window;
@@ -20,6 +24,9 @@ struct LivePlayOptions {
     std::string screenshot;  // with frames: a picture of the last frame
     std::string transcript;  // the run's transcript's path, or empty
 };
+
+// The player's devices for a run's `device` lines, as the window's live input uses them.
+std::function<std::unique_ptr<gw::DeviceEvents>(gw::Engine&)> playerDevices();
 
 // The exit status: 0, or 1 when the operator lost a level or a file could not be written, 2
 // when no window opens.

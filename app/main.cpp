@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/live_play.h"
 #include "app/play.h"
 #include "app/scenario_bus.h"
 #include "autopilot/Autopilot.h"
@@ -25,7 +26,8 @@ const char* const kHelp =
     "commands:\n"
     "  play [OPTIONS]           open the game in a window (groundworks play --help tells\n"
     "                           the options); play --autopilot is the operator's attract\n"
-    "                           mode in the window, --record writes its run for run\n"
+    "                           mode in the window; --record writes the run (the\n"
+    "                           operator's, yours, or both) as a script for run\n"
     "  demo                     the main job: a headless run of the whole-road script,\n"
     "                           printing its transcript\n"
     "  demo --autopilot [--level N] [--mode career|rain] [--all] [--jobs N] [--record FILE]\n"
@@ -57,6 +59,7 @@ sc::GameHooks gameHooks() {
     h.observeBus = [](sc::BusListener l) { BusObserver::onRaise = std::move(l); };
     h.busEvents = scenarioBusEvents;
     h.raiseEvent = raiseScenarioEvent;
+    h.devices = playerDevices();
     return h;
 }
 

@@ -38,20 +38,21 @@ const char* const kPlayHelp =
     "  --level N           start straight in level N (1 to 15), as level selection would\n"
     "  --mode career|rain  the mode for --level (default career)\n"
     "  --seed N            seed of the game's random numbers (default: from the clock; 1 with\n"
-    "                      --autopilot)\n"
+    "                      --autopilot or --record)\n"
     "  --no-vsync          draw as fast as possible (for measuring)\n"
     "  --frames N          quit after N frames (for tests)\n"
     "  --autopilot         attract mode: the operator plays --level N, or every level one after\n"
     "                      the other from level 1; a click, touch, key or pad takes over\n"
-    "  --record FILE       with --autopilot: write the run's inputs, frame by frame, as a\n"
-    "                      scenario script that groundworks run plays back to the same end\n"
+    "  --record FILE       write the run's inputs (the operator's and your mouse, fingers,\n"
+    "                      keys and pads), frame by frame, as a scenario script that\n"
+    "                      groundworks run plays back to the same end\n"
     "  --frame-time S      every frame lasts S seconds of game time (0.001 to 0.25) instead of\n"
     "                      the real time it took (for tests)\n"
     "  --screenshot FILE   with --frames: a picture of the last frame (PNG)\n"
     "  --transcript FILE   write the run's transcript, as groundworks run prints it\n"
     "  --help              show this text\n"
     "\n"
-    "With --autopilot the game is a fresh one of its own, with the built-in\n"
+    "With --autopilot or --record the game is a fresh one of its own, with the built-in\n"
     "settings, as a scripted run: your saved progress and settings are neither used nor\n"
     "changed.\n";
 
@@ -170,19 +171,13 @@ bool parsePlay(const std::vector<std::string>& args, PlayOptions& o, std::string
         error = "--mode needs --level or --autopilot";
         return false;
     }
-    // What the player's own devices do is not yet written down frame by frame, so a recording
-    // is of the operator's play.
-    if (!o.record.empty() && !o.autopilot) {
-        error =
-            "--record needs --autopilot (a recording of the player's own input is not made yet)";
-        return false;
-    }
-    const bool live = o.autopilot;
+    // A recording, and the operator, play a fresh game of their own that a script can replay.
+    const bool live = o.autopilot || !o.record.empty();
     if (!live && (o.frameTime > 0 || !o.screenshot.empty() || !o.transcript.empty())) {
         error = std::string(o.frameTime > 0         ? "--frame-time"
                             : !o.screenshot.empty() ? "--screenshot"
                                                     : "--transcript") +
-                " needs --autopilot";
+                " needs --autopilot or --record";
         return false;
     }
     if (!o.screenshot.empty() && o.frames == 0) {
@@ -246,7 +241,7 @@ int play(const std::vector<std::string>& args) {
         std::fputs(kPlayHelp, stdout);
         return 0;
     }
-    if (o.autopilot) {
+    if (o.autopilot || !o.record.empty()) {
         LivePlayOptions live;
         live.window = o.window;
         live.level = o.level;

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
@@ -119,6 +120,39 @@ std::string quote(std::string_view text) {
         out += c;
     }
     return out + "\"";
+}
+
+std::string deviceLine(const DeviceEvent& d) {
+    using E = DeviceEvent;
+    // Nine significant digits give back every float.
+    auto num = [](float v) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(v));
+        return std::string(buf);
+    };
+    auto phase = [](E::Phase p) {
+        return p == E::Phase::Down ? "down" : p == E::Phase::Move ? "move" : "up";
+    };
+    switch (d.kind) {
+        case E::Kind::Key:
+            return "device key " + quote(d.name) + " " + phase(d.phase);
+        case E::Kind::Mouse:
+            return std::string("device mouse ") + phase(d.phase) + " " + num(d.x) + " " + num(d.y);
+        case E::Kind::Finger:
+            return "device finger " + std::to_string(d.finger) + " " + phase(d.phase) + " " +
+                   num(d.x) + " " + num(d.y);
+        case E::Kind::PadButton:
+            return "device pad button " + d.name + " " + phase(d.phase);
+        case E::Kind::PadAxis:
+            return "device pad axis " + d.name + " " + num(d.x);
+        case E::Kind::PadGone:
+            return "device pad gone";
+        case E::Kind::Accelerometer:
+            return "device accelerometer " + (d.on ? num(d.x) : std::string("none"));
+        case E::Kind::Focus:
+            return std::string("device focus ") + (d.on ? "gained" : "lost");
+    }
+    return "device";
 }
 
 std::string joinWords(const std::vector<Word>& words, std::size_t from) {
@@ -342,6 +376,7 @@ struct LineParser {
 
     bool check(std::size_t from, Check& c, const char* lead);
     bool command(Command& cmd);
+    bool device(Command& cmd);
     // The checks and commands that reach what a player sees; nullopt for a word they do not
     // know.
     std::optional<bool> sceneCheck(std::size_t from, Check& c, const char* lead);
@@ -474,6 +509,109 @@ bool LineParser::check(std::size_t from, Check& c, const char* lead) {
     }
     if (auto known = sceneCheck(from, c, lead)) return *known;
     return failWith("unknown check \"" + k + "\"");
+}
+
+// `device ...`: one event of the player's devices, as the window's devices give it.
+bool LineParser::device(Command& cmd) {
+    using E = DeviceEvent;
+    cmd.kind = CommandKind::Device;
+    E& d = cmd.device;
+    const std::size_t n = w.size() - 1;
+    const char* const usage =
+        "device key NAME down|up, device mouse down|move|up X Y, device finger N "
+        "down|move|up X Y, device pad button NAME down|up, device pad axis NAME VALUE, device "
+        "pad gone, device accelerometer X|none or device focus lost|gained";
+    if (n == 0) return failWith(std::string("expected \"") + usage + "\"");
+    const std::string& what = w[1].text;
+    auto upDown = [&](std::size_t i) {
+        if (w[i].text == "down" || w[i].text == "up") {
+            d.phase = w[i].text == "down" ? E::Phase::Down : E::Phase::Up;
+            return true;
+        }
+        return failWith("expected down or up, not \"" + w[i].text + "\"");
+    };
+    auto phase = [&](std::size_t i) {
+        if (w[i].text == "move") {
+            d.phase = E::Phase::Move;
+            return true;
+        }
+        if (w[i].text == "down" || w[i].text == "up") return upDown(i);
+        return failWith("expected down, move or up, not \"" + w[i].text + "\"");
+    };
+    auto named = [&](std::size_t i, const auto& names, const char* kind) {
+        for (std::string_view name : names)
+            if (w[i].text == name) {
+                d.name = w[i].text;
+                return true;
+            }
+        std::string all;
+        for (std::string_view name : names) all += (all.empty() ? "" : ", ") + std::string(name);
+        return failWith("unknown pad " + std::string(kind) + " \"" + w[i].text + "\" (" + all +
+                        ")");
+    };
+    if (what == "key") {
+        d.kind = E::Kind::Key;
+        if (!arity(3, 3, "device key NAME down|up")) return false;
+        if (w[2].text.empty()) return failWith("the key's NAME is empty");
+        d.name = w[2].text;
+        return upDown(3);
+    }
+    if (what == "mouse") {
+        d.kind = E::Kind::Mouse;
+        return arity(4, 4, "device mouse down|move|up X Y") && phase(2) && numberF(3, d.x, "X") &&
+               numberF(4, d.y, "Y");
+    }
+    if (what == "finger") {
+        d.kind = E::Kind::Finger;
+        long long id = 0;
+        if (!arity(5, 5, "device finger N down|move|up X Y") ||
+            !integer(2, 0, kMaxFinger, id, "N") || !phase(3) || !numberF(4, d.x, "X") ||
+            !numberF(5, d.y, "Y"))
+            return false;
+        d.finger = id;
+        return true;
+    }
+    if (what == "pad") {
+        const std::string part = n >= 2 ? w[2].text : std::string();
+        if (part == "button") {
+            d.kind = E::Kind::PadButton;
+            return arity(4, 4, "device pad button NAME down|up") &&
+                   named(3, kPadButtons, "button") && upDown(4);
+        }
+        if (part == "axis") {
+            d.kind = E::Kind::PadAxis;
+            if (!arity(4, 4, "device pad axis NAME VALUE") || !named(3, kPadAxes, "axis") ||
+                !numberF(4, d.x, "VALUE"))
+                return false;
+            if (d.x < -1 || d.x > 1) return failWith("the pad axis VALUE must be from -1 to 1");
+            return true;
+        }
+        if (part == "gone") {
+            d.kind = E::Kind::PadGone;
+            return arity(2, 2, "device pad gone");
+        }
+        return failWith("expected \"device pad button|axis|gone ...\", not \"device pad" +
+                        (part.empty() ? std::string() : " " + part) + "\"");
+    }
+    if (what == "accelerometer") {
+        d.kind = E::Kind::Accelerometer;
+        if (!arity(2, 2, "device accelerometer X|none")) return false;
+        if (w[2].text == "none") {
+            d.on = false;
+            return true;
+        }
+        return numberF(2, d.x, "X");
+    }
+    if (what == "focus") {
+        d.kind = E::Kind::Focus;
+        if (!arity(2, 2, "device focus lost|gained")) return false;
+        if (w[2].text != "lost" && w[2].text != "gained")
+            return failWith("expected lost or gained, not \"" + w[2].text + "\"");
+        d.on = w[2].text == "gained";
+        return true;
+    }
+    return failWith("unknown device \"" + what +
+                    "\" (key, mouse, finger, pad, accelerometer, focus)");
 }
 
 bool LineParser::command(Command& cmd) {
@@ -609,6 +747,7 @@ bool LineParser::command(Command& cmd) {
         }
         return true;
     }
+    if (k == "device") return device(cmd);
     if (k == "click") {
         cmd.kind = K::Click;
         return arity(1, 1, "click SEL") && selector(1, cmd.selector);

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/device_event.h"
+
 namespace gw {
 
 class Registry;
@@ -82,6 +84,7 @@ enum class CommandKind {
     Touches,
     Tilt,
     Pointer,
+    Device,
     // widgets and operations
     Click,
     Press,
@@ -187,6 +190,7 @@ struct Command {
     std::optional<Position> position;
     std::vector<Word> args;  // call arguments, set-field value words
     Check check;             // expect / until
+    DeviceEvent device;      // device ...
 };
 
 struct Script {
@@ -239,6 +243,10 @@ std::vector<ScriptError> validateScript(const Script& script, const Registry& re
                                         const std::vector<BusEventSpec>& bus);
 // The payload words of `raise NAME ...` against the event's slots; empty when they fit.
 std::string checkPayload(const BusEventSpec& event, const std::vector<Word>& words);
+
+// The `device ...` line of an event, which parses back to the same event (every number
+// written so that it reads back to the same float).
+std::string deviceLine(const DeviceEvent& event);
 
 // Values as scripts write them.
 std::optional<long long> parseInteger(std::string_view word);

@@ -218,6 +218,7 @@ public:
     }
 
     ~Runner() {
+        devices_.reset();
         view_.reset();
         if (hooks_.observeBus) hooks_.observeBus({});
         engine_->trace().setListener({});
@@ -278,6 +279,7 @@ private:
     bool over() const { return engine_->quitRequested(); }
     void step() {
         if (over()) return;
+        if (devices_) devices_->beforeFrame();
         engine_->frame(frameTime());
         if (view_) view_->frameDone(*engine_);
     }
@@ -448,6 +450,13 @@ private:
                     e.input().releasePointer(p);
                 break;
             }
+            case CommandKind::Device:
+                if (!devices_) {
+                    if (!hooks_.devices) return fail(c, "this run has no player's devices");
+                    devices_ = hooks_.devices(e);
+                }
+                devices_->apply(c.device);
+                break;
             case CommandKind::Click:
             case CommandKind::Press:
             case CommandKind::Release:
@@ -1322,6 +1331,7 @@ private:
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<ToastDisplay> toasts_;
     std::unique_ptr<RunView> view_;
+    std::unique_ptr<DeviceEvents> devices_;  // from the first `device` line on
     bool screenshotNoted_ = false;
     int fps_ = 60;
     double frameSeconds_ = 0;  // set by frame-time; 0: 1/fps

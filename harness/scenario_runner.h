@@ -38,6 +38,10 @@ struct GameHooks {
     // an object as a pointer, null for none), as the game itself would.
     std::function<void(const std::string& name, const std::vector<PayloadValue>& payload)>
         raiseEvent;
+    // The player's devices (keys, mouse, fingers, pad, accelerometer, focus) as the window has
+    // them: made on the run's engine at its first `device` line, handed every such line, and
+    // told before each frame from then on. Empty: `device` lines fail.
+    std::function<std::unique_ptr<DeviceEvents>(Engine&)> devices;
 };
 
 // Shows the world while a script plays it (the window). It only reads the world, so the

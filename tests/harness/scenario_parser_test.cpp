@@ -261,6 +261,105 @@ TEST(ScenarioParser, ErrorsNameTheirLine) {
     }
 }
 
+// The player's devices as the window gives them: each event's line reads back as the same
+// event, floats to the bit, and key names with spaces, quotes and backslashes survive.
+TEST(ScenarioDeviceLines, EveryEventReadsBackAsItWasWritten) {
+    using E = gw::DeviceEvent;
+    auto ev = [](E::Kind k, E::Phase p, std::string name, std::int64_t finger, float x, float y,
+                 bool on) {
+        E e;
+        e.kind = k;
+        e.phase = p;
+        e.name = std::move(name);
+        e.finger = finger;
+        e.x = x;
+        e.y = y;
+        e.on = on;
+        return e;
+    };
+    struct Case {
+        E event;
+        const char* line;
+    } cases[] = {
+        {ev(E::Kind::Key, E::Phase::Down, "W", 0, 0, 0, true), "device key \"W\" down"},
+        {ev(E::Kind::Key, E::Phase::Up, "Left Shift", 0, 0, 0, true),
+         "device key \"Left Shift\" up"},
+        {ev(E::Kind::Key, E::Phase::Down, "\\", 0, 0, 0, true), "device key \"\\\\\" down"},
+        {ev(E::Kind::Key, E::Phase::Down, "\"", 0, 0, 0, true), "device key \"\\\"\" down"},
+        {ev(E::Kind::Key, E::Phase::Down, "#", 0, 0, 0, true), "device key \"#\" down"},
+        {ev(E::Kind::Mouse, E::Phase::Down, "", 0, 160, 90.5f, true), "device mouse down 160 90.5"},
+        {ev(E::Kind::Mouse, E::Phase::Move, "", 0, 0.1f, -3, true),
+         "device mouse move 0.100000001 -3"},
+        {ev(E::Kind::Finger, E::Phase::Up, "", 7, 1919.99988f, 1e-7f, true),
+         "device finger 7 up 1919.99988 1.00000001e-07"},
+        {ev(E::Kind::PadButton, E::Phase::Down, "LeftShoulder", 0, 0, 0, true),
+         "device pad button LeftShoulder down"},
+        {ev(E::Kind::PadAxis, E::Phase::Down, "RightTrigger", 0, 0.333333343f, 0, true),
+         "device pad axis RightTrigger 0.333333343"},
+        {ev(E::Kind::PadGone, E::Phase::Down, "", 0, 0, 0, true), "device pad gone"},
+        {ev(E::Kind::Accelerometer, E::Phase::Down, "", 0, -0.25f, 0, true),
+         "device accelerometer -0.25"},
+        {ev(E::Kind::Accelerometer, E::Phase::Down, "", 0, 0, 0, false),
+         "device accelerometer none"},
+        {ev(E::Kind::Focus, E::Phase::Down, "", 0, 0, 0, false), "device focus lost"},
+        {ev(E::Kind::Focus, E::Phase::Down, "", 0, 0, 0, true), "device focus gained"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(deviceLine(c.event), c.line);
+        Command cmd = one(c.line);
+        EXPECT_EQ(cmd.kind, CommandKind::Device) << c.line;
+        EXPECT_EQ(cmd.device, c.event) << c.line;
+    }
+    // Any float comes back as the same float.
+    for (float v : {0.1f, 1.0f / 3, 1234.5678f, -1e-30f, 3.4e38f, 16777217.0f}) {
+        Command cmd = one(deviceLine(ev(E::Kind::Mouse, E::Phase::Move, "", 0, v, -v, true)));
+        EXPECT_EQ(cmd.device.x, v);
+        EXPECT_EQ(cmd.device.y, -v);
+    }
+}
+
+TEST(ScenarioDeviceLines, ABadDeviceLineIsAnErrorOfItsLine) {
+    struct Case {
+        const char* line;
+        const char* message;  // part of the message
+    } cases[] = {
+        {"device", "expected \"device key NAME down|up, device mouse"},
+        {"device trackball down", "unknown device \"trackball\""},
+        {"device key W", "expected \"device key NAME down|up\", got 2 arguments"},
+        {"device key W hold", "expected down or up, not \"hold\""},
+        {"device key \"\" down", "the key's NAME is empty"},
+        {"device mouse down 10", "expected \"device mouse down|move|up X Y\""},
+        {"device mouse drag 10 20", "expected down, move or up, not \"drag\""},
+        {"device mouse move 10 far", "Y must be a number, not \"far\""},
+        {"device mouse move 1e39 0", "X must be a number"},
+        {"device finger -1 down 1 2", "N must be a whole number from 0 to 1000000"},
+        {"device finger one down 1 2", "N must be a whole number"},
+        {"device finger 1 down 1", "expected \"device finger N down|move|up X Y\""},
+        {"device pad", "expected \"device pad button|axis|gone ...\", not \"device pad\""},
+        {"device pad trigger A down", "not \"device pad trigger\""},
+        {"device pad button Z down", "unknown pad button \"Z\" (A, B, X, Y, Start"},
+        {"device pad button A pressed", "expected down or up"},
+        {"device pad axis LeftZ 0.5", "unknown pad axis \"LeftZ\" (LeftX, LeftY"},
+        {"device pad axis LeftX 1.5", "the pad axis VALUE must be from -1 to 1"},
+        {"device pad axis LeftX", "expected \"device pad axis NAME VALUE\""},
+        {"device pad gone now", "expected \"device pad gone\""},
+        {"device accelerometer", "expected \"device accelerometer X|none\""},
+        {"device accelerometer tilted", "X must be a number, not \"tilted\""},
+        {"device focus away", "expected lost or gained, not \"away\""},
+    };
+    for (const auto& c : cases) {
+        std::vector<ScriptError> errors;
+        std::string text = "# header\n\nframes 1\n" + std::string(c.line) + "\nframes 1\n";
+        parseScript(text, "rec.scn", errors);
+        ASSERT_EQ(errors.size(), 1u) << c.line;
+        EXPECT_EQ(errors[0].line, 4) << c.line;
+        EXPECT_NE(errors[0].message.find(c.message), std::string::npos)
+            << c.line << " -> " << errors[0].message;
+        EXPECT_EQ(errors[0].text().rfind("rec.scn:4: ", 0), 0u) << errors[0].text();
+        EXPECT_EQ(errors[0].text().find('\n'), std::string::npos) << errors[0].text();
+    }
+}
+
 // Messages quote the script's own words: NULs and control bytes in them are shown as \xNN, so
 // the message is whole and stays one line whatever the script holds.
 TEST(ScenarioParser, ErrorsShowControlBytesAndNulsEscaped) {

@@ -334,6 +334,64 @@ TEST_F(ScenarioRunnerTest, ADriverPlaysOnAfterTheScriptFrameByFrame) {
     EXPECT_EQ(r.passed, 1);
 }
 
+// What the devices hook saw: when it was made, each event with the frame it came at, and the
+// frames it was told of.
+struct DeviceLog {
+    long long madeAt = -1;
+    std::vector<std::pair<long long, gw::DeviceEvent>> events;
+    int framesTold = 0;
+};
+
+class LoggedDevices : public gw::DeviceEvents {
+public:
+    LoggedDevices(gw::Engine& e, DeviceLog& log) : engine_(e), log_(log) {
+        log_.madeAt = static_cast<long long>(e.time().frameCount);
+    }
+    void apply(const gw::DeviceEvent& event) override {
+        log_.events.emplace_back(static_cast<long long>(engine_.time().frameCount), event);
+    }
+    void beforeFrame() override { ++log_.framesTold; }
+
+private:
+    gw::Engine& engine_;
+    DeviceLog& log_;
+};
+
+// `device` lines reach the devices the hook makes, made at the first of them and told before
+// every frame from then on; without such a hook a `device` line fails and the run goes on.
+TEST_F(ScenarioRunnerTest, DeviceLinesReachTheHooksDevicesMadeAtTheFirstOfThem) {
+    const char* const text = R"(frames 3
+device key "Left Shift" down
+frames 2
+device mouse down 10.5 20
+device key "Left Shift" up
+frames 4
+expect scene Menu
+)";
+    DeviceLog log;
+    GameHooks hooks = fixtureHooks();
+    hooks.devices = [&log](gw::Engine& e) { return std::make_unique<LoggedDevices>(e, log); };
+    RunResult r = gwtest::runScriptText(text, hooks, {});
+    EXPECT_EQ(r.failed, 0) << dump(r);
+    EXPECT_EQ(log.madeAt, 3);
+    ASSERT_EQ(log.events.size(), 3u);
+    EXPECT_EQ(log.events[0].first, 3);
+    EXPECT_EQ(log.events[0].second.name, "Left Shift");
+    EXPECT_EQ(log.events[1].first, 5);
+    EXPECT_EQ(log.events[1].second.kind, gw::DeviceEvent::Kind::Mouse);
+    EXPECT_EQ(log.events[1].second.x, 10.5f);
+    EXPECT_EQ(log.events[2].second.phase, gw::DeviceEvent::Phase::Up);
+    EXPECT_EQ(log.framesTold, 6);
+
+    RunResult without = run(text);
+    EXPECT_EQ(without.failed, 3) << dump(without);
+    EXPECT_TRUE(hasPart(without,
+                        "expect FAIL t.scn:2: device key \"Left Shift\" down: this run "
+                        "has no player's devices"))
+        << dump(without);
+    EXPECT_TRUE(has(without, "9 0.150 expect ok 7")) << dump(without);
+}
+
 // A window's frames last what real time gave them; a recording replays them one by one.
 TEST_F(ScenarioRunnerTest, FrameTimeSetsTheLengthOfTheFramesThatFollow) {
     RunResult r = run(R"(frame-time 0.125

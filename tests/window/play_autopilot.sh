@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The operator in the window: it wins level 1 with frames of a fixed length, a real-time run of a
-# digging level, recorded in the window, plays back headless to the same transcript, and a
-# player's click takes over.
+# digging level, recorded in the window, plays back headless to the same transcript, a player's
+# click takes over and is recorded with the rest, and a player's own keys and clicks are too.
 # usage: tests/window/play_autopilot.sh GROUNDWORKS OUT
 set -euo pipefail
 game=$(realpath "$1")
@@ -47,26 +47,53 @@ if ! tail -1 replay.txt | grep -q ", 0 failed"; then
   exit 1
 fi
 
-# A click takes over: the operator lets go at once, and the recording ends where it did and
-# replays to the same records up to there.
+# A click takes over: before the next frame the operator lets go, then the player's clicks play,
+# and the recording goes on with them and replays to the same records to the end.
 python3 "$(dirname "$0")/click_later.py" 6 &
 clicker=$!
 "$game" play --autopilot --level 1 --frames 400 "${small[@]}" --record taken.scn \
   --transcript taken_live.txt > taken.txt
 kill "$clicker" 2> /dev/null || true
 wait "$clicker" 2> /dev/null || true
-if ! grep -q "the player took over" taken.txt || ! grep -q "^click name:ObjectiveOk" taken.scn; then
+if ! grep -q "the player took over" taken.txt || ! grep -q "^click name:ObjectiveOk" taken.scn ||
+  ! grep -q -A3 "^# The player takes over here" taken.scn ||
+  ! grep -q "^device mouse down " taken.scn; then
   cat taken.txt
-  echo "play_autopilot: no take-over while the operator played" >&2
+  echo "play_autopilot: no take-over while the operator played, or no click recorded after it" >&2
   exit 1
 fi
 "$game" run taken.scn > taken_replay.txt || true
-records taken_replay.txt > taken_replayed.txt
-records taken_live.txt | head -n "$(wc -l < taken_replayed.txt)" > taken_lived.txt
-if ! cmp -s taken_replayed.txt taken_lived.txt || ! tail -1 taken_replay.txt | grep -q ", 0 failed"; then
-  diff taken_lived.txt taken_replayed.txt | head -20
-  echo "play_autopilot: the recording up to the take-over does not replay to the same records" >&2
+if ! diff <(records taken_live.txt) <(records taken_replay.txt) > taken_differences.txt ||
+  ! tail -1 taken_replay.txt | grep -q ", 0 failed"; then
+  head -20 taken_differences.txt
+  echo "play_autopilot: the recording with the take-over does not replay to the same records" >&2
+  exit 1
+fi
+
+# The player alone: keys (Return closes the opening dialogs, W drives) and a click, recorded
+# and replayed. The run ends when the window is asked to close (SDL turns SIGTERM into that).
+"$game" play --level 1 --frames 100000 "${small[@]}" --record own.scn \
+  --transcript own_live.txt > own.txt &
+player=$!
+python3 "$(dirname "$0")/play_later.py" move:0.5:0.5 wait:2 key:Return:down wait:0.1 key:Return:up wait:1 \
+  key:Return:down wait:0.1 key:Return:up wait:0.5 key:w:down wait:3 key:w:up \
+  move:0.52:0.5 button:down wait:0.2 button:up wait:0.5
+kill -TERM "$player"
+wait "$player"
+for line in 'device key "Return" down' 'device key "W" down' 'device key "W" up' \
+  'device mouse down ' 'device mouse up '; do
+  if ! grep -q "^$line" own.scn; then
+    echo "play_autopilot: the player's recording has no \"$line\" line" >&2
+    exit 1
+  fi
+done
+"$game" run own.scn > own_replay.txt || true
+if ! diff <(records own_live.txt) <(records own_replay.txt) > own_differences.txt ||
+  ! tail -1 own_replay.txt | grep -q ", 0 failed"; then
+  head -20 own_differences.txt
+  echo "play_autopilot: the player's own recording does not replay to the same records" >&2
   exit 1
 fi
 echo "play_autopilot: won level 1 in the window; a real-time run replays to the same transcript;"
-echo "play_autopilot: a click takes over, and the recording up to it replays"
+echo "play_autopilot: a click takes over and the recording goes on with it; the player's own"
+echo "play_autopilot: keys and clicks replay to the same transcript"
