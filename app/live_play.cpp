@@ -19,6 +19,7 @@
 #include "backends/input/sdl_device_events.h"
 #include "backends/window_presenter.h"
 #include "harness/scenario_runner.h"
+#include "hooks/game_hooks.h"
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/settings.h"
@@ -227,7 +228,7 @@ std::function<std::unique_ptr<gw::DeviceEvents>(gw::Engine&)> playerDevices() {
 int playLive(const LivePlayOptions& o) {
     const autopilot::Run first{o.level > 0 ? o.level : 1,
                                o.rain ? autopilot::Mode::Rain : autopilot::Mode::Career};
-    sc::GameHooks hooks = autopilot::gameHooks();
+    sc::GameHooks hooks = gameHooks();
     hooks.devices = playerDevices();
     const std::string setup = setupLines(o, first);
     std::vector<sc::ScriptError> errors;

@@ -7,12 +7,10 @@
 
 #include "app/live_play.h"
 #include "app/play.h"
-#include "app/scenario_bus.h"
 #include "autopilot/Autopilot.h"
-#include "content/GameScenes.h"
 #include "content/SiteData.h"
-#include "core/GameEvent.h"
 #include "harness/scenario_cli.h"
+#include "hooks/game_hooks.h"
 #include "platform/data_paths.h"
 #include "platform/escape.h"
 
@@ -52,13 +50,9 @@ const char* const kHelp =
     "The player's progress, settings and analytics record are kept under the XDG data,\n"
     "config and state folders (see groundworks(6)).\n";
 
-sc::GameHooks gameHooks() {
-    sc::GameHooks h;
-    h.registerScenes = registerGameScenes;
-    h.registerClasses = registerGameClasses;
-    h.observeBus = [](sc::BusListener l) { BusObserver::onRaise = std::move(l); };
-    h.busEvents = scenarioBusEvents;
-    h.raiseEvent = raiseScenarioEvent;
+// The game's hooks with the player's devices, which `device` lines reach.
+sc::GameHooks hooksWithDevices() {
+    sc::GameHooks h = gameHooks();
     h.devices = playerDevices();
     return h;
 }
@@ -67,7 +61,7 @@ sc::GameHooks gameHooks() {
 int demo(const std::string& dataDir) {
     sc::CliOptions options;
     options.scripts.push_back(dataDir + "/whole_road.scn");
-    return sc::runScripts(options, gameHooks(), stdout, stderr, false);
+    return sc::runScripts(options, hooksWithDevices(), stdout, stderr, false);
 }
 
 // `demo --autopilot ...`: 0 when every run was won, 1 when one was lost, 2 for bad arguments.
@@ -168,7 +162,7 @@ int run(const std::vector<std::string>& args) {
         return 0;
     }
     if (options.window) options.run.view = windowView();
-    return sc::runScripts(options, gameHooks(), stdout, stderr, true);
+    return sc::runScripts(options, hooksWithDevices(), stdout, stderr, true);
 }
 
 }  // namespace

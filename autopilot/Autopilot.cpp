@@ -15,9 +15,8 @@
 #include <fstream>
 
 #include "autopilot/Operator.h"
-#include "content/GameScenes.h"
 #include "content/SiteData.h"
-#include "core/GameEvent.h"
+#include "hooks/game_hooks.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/ui.h"
@@ -69,14 +68,6 @@ bool parseMode(const std::string& word, Mode& out) {
         return true;
     }
     return false;
-}
-
-sc::GameHooks gameHooks() {
-    sc::GameHooks h;
-    h.registerScenes = registerGameScenes;
-    h.registerClasses = registerGameClasses;
-    h.observeBus = [](sc::BusListener l) { BusObserver::onRaise = std::move(l); };
-    return h;
 }
 
 std::string prelude(const Run& run) {
@@ -231,7 +222,7 @@ bool Attract::act(gw::Engine& e, std::vector<std::string>& lines) {
 
 Played play(const Run& run, std::uint64_t seed, const std::vector<double>& frameTimes) {
     Played out;
-    sc::GameHooks hooks = gameHooks();
+    sc::GameHooks hooks = ::gameHooks();
     std::vector<sc::ScriptError> errors;
     const std::string name =
         "autopilot:level" + std::to_string(run.level) + ":" + modeName(run.mode);

@@ -38,9 +38,6 @@ const char* modeName(Mode mode);  // "career" / "rain"
 // "career" or "rain"; false for anything else.
 bool parseMode(const std::string& word, Mode& out);
 
-// The hooks of the real game, as `groundworks run` uses them.
-gw::scenario::GameHooks gameHooks();
-
 // The script lines that set a run up: the saved keys the level selection leaves, the phone,
 // and the gameplay scene.
 std::string prelude(const Run& run);

@@ -13,6 +13,7 @@
 
 #include "autopilot/Autopilot.h"
 #include "autopilot/Operator.h"
+#include "hooks/game_hooks.h"
 #include "platform/engine.h"
 #include "platform/objects.h"
 #include "sitework/ExcavatorDiging.h"
@@ -101,7 +102,7 @@ private:
 
 void LevelFrame(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0));
-    const sc::GameHooks hooks = autopilot::gameHooks();
+    const sc::GameHooks hooks = gameHooks();
     std::vector<sc::ScriptError> errors;
     const sc::Script script = sc::loadScriptText(
         autopilot::prelude({level, autopilot::Mode::Career}), "bench", hooks, errors);
@@ -152,7 +153,7 @@ private:
 };
 
 void GameplaySceneReady(benchmark::State& state) {
-    const sc::GameHooks hooks = autopilot::gameHooks();
+    const sc::GameHooks hooks = gameHooks();
     std::string prelude = autopilot::prelude({1, autopilot::Mode::Career});
     prelude.erase(prelude.find("scene 4"));
     std::vector<sc::ScriptError> errors;

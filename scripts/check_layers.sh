@@ -18,11 +18,12 @@ declare -A allowed=(
     [frontend]="platform core ads"
     [ui]="platform core ads vehicle"
     [content]="platform core ads sitework audio vehicle frontend ui"
-    [autopilot]="platform harness core ads sitework audio vehicle frontend ui content"
-    [app]="platform backends harness core ads sitework audio vehicle frontend ui content autopilot"
-    [bench]="platform backends harness core ads sitework audio vehicle frontend ui content autopilot"
+    [hooks]="platform harness core ads sitework audio vehicle frontend ui content"
+    [autopilot]="platform harness core ads sitework audio vehicle frontend ui content hooks"
+    [app]="platform backends harness core ads sitework audio vehicle frontend ui content hooks autopilot"
+    [bench]="platform backends harness core ads sitework audio vehicle frontend ui content hooks autopilot"
     [fuzz]="platform harness core ads sitework audio vehicle frontend ui content"
-    [soak]="platform harness core ads sitework audio vehicle frontend ui content"
+    [soak]="platform harness core ads sitework audio vehicle frontend ui content hooks"
 )
 # Third-party headers (by include prefix) and the folders allowed to include them.
 declare -A thirdparty=(

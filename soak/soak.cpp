@@ -19,9 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "content/GameScenes.h"
-#include "core/GameEvent.h"
 #include "harness/scenario_runner.h"
+#include "hooks/game_hooks.h"
 
 namespace {
 
@@ -38,14 +37,6 @@ long residentKiB() {
     long pages = 0, resident = 0;
     statm >> pages >> resident;
     return resident * (::sysconf(_SC_PAGESIZE) / 1024);
-}
-
-sc::GameHooks gameHooks() {
-    sc::GameHooks h;
-    h.registerScenes = registerGameScenes;
-    h.registerClasses = registerGameClasses;
-    h.observeBus = [](sc::BusListener l) { BusObserver::onRaise = std::move(l); };
-    return h;
 }
 
 std::vector<fs::path> levelScripts(const fs::path& dir) {

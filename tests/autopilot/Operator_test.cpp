@@ -17,6 +17,7 @@
 #include "autopilot/Autopilot.h"
 #include "harness/scenario_parser.h"
 #include "harness/scenario_runner.h"
+#include "hooks/game_hooks.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "tests/support/engine_test.h"
@@ -138,7 +139,7 @@ void recordAndReplay(const autopilot::Run& run, std::vector<std::string>& live,
         std::ifstream in(recordPath, std::ios::binary);
         std::stringstream text;
         text << in.rdbuf();
-        auto hooks = autopilot::gameHooks();
+        auto hooks = gameHooks();
         gw::scenario::Script s =
             gw::scenario::loadScriptText(text.str(), recordPath, hooks, errors);
         std::vector<std::string> lines;
@@ -312,7 +313,7 @@ private:
 
 AttractRun attract(const autopilot::Run& first, double until, bool takeOver = false) {
     AttractRun out;
-    auto hooks = autopilot::gameHooks();
+    auto hooks = gameHooks();
     std::vector<gw::scenario::ScriptError> errors;
     auto script = gw::scenario::loadScriptText(autopilot::prelude(first), "attract", hooks, errors);
     autopilot::Attract a(first, false, [&](const autopilot::Run& r, const autopilot::Outcome& o) {
@@ -398,7 +399,7 @@ private:
 TEST(OperatorAttract, ATakeOverAtOnceCentresTheSticksAndLiftsTheFingerBeforeTheNextFrame) {
     const std::string path = scratch("takeovernow");
     inChild([&] {
-        auto hooks = autopilot::gameHooks();
+        auto hooks = gameHooks();
         std::vector<gw::scenario::ScriptError> errors;
         const autopilot::Run run{3, Mode::Career};
         auto script = gw::scenario::loadScriptText(autopilot::prelude(run), "t", hooks, errors);

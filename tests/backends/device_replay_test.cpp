@@ -15,6 +15,7 @@
 #include "backends/input/sdl_device_events.h"
 #include "backends/input/widget_pointers.h"
 #include "harness/scenario_runner.h"
+#include "hooks/game_hooks.h"
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
@@ -30,7 +31,7 @@ const char* const kSetup =
     "screen 1920 1080\nstore-int levelno 1\nstore-string Mode_selection \"CareerMode\"\nscene 4\n";
 
 sc::GameHooks hooks() {
-    sc::GameHooks h = autopilot::gameHooks();
+    sc::GameHooks h = gameHooks();
     h.devices = [](gw::Engine& e) { return std::make_unique<gw::PlayerDevices>(e); };
     return h;
 }

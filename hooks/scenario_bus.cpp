@@ -1,5 +1,5 @@
 // One table entry per event of EventManager, built from the event's own payload types.
-#include "app/scenario_bus.h"
+#include "hooks/scenario_bus.h"
 
 #include <functional>
 #include <string_view>
