@@ -336,6 +336,7 @@ private:
 
 struct Renderer::Impl {
     gl::Program mesh, terrain, shadow, sky, sprite;
+    gl::Program simpleMesh, simpleTerrain;  // the simple shading tier
     std::map<MeshShape, gl::Mesh> shapes;
     gl::Mesh spriteBatch;
     GLuint emptyVao = 0;
@@ -500,7 +501,9 @@ std::unique_ptr<Renderer> Renderer::create(std::string& error) {
         !m.terrain.build(kTerrainVertex, kTerrainFragment, error) ||
         !m.shadow.build(kShadowVertex, kShadowFragment, error) ||
         !m.sky.build(kSkyVertex, kSkyFragment, error) ||
-        !m.sprite.build(kSpriteVertex, kSpriteFragment, error))
+        !m.sprite.build(kSpriteVertex, kSpriteFragment, error) ||
+        !m.simpleMesh.build(kSimpleMeshVertex, kSimpleMeshFragment, error) ||
+        !m.simpleTerrain.build(kSimpleTerrainVertex, kSimpleTerrainFragment, error))
         return nullptr;
     const gl::VertexLayout meshLayout{{{0, 3, 0}, {1, 3, 3}, {2, 2, 6}}, 8};
     for (MeshShape s : {MeshShape::Box, MeshShape::Cylinder, MeshShape::Plane, MeshShape::Sphere}) {
@@ -755,31 +758,35 @@ void Renderer::render(Engine& engine, const PoseHistory* poses, unsigned target,
             glUniform1i(p.uniform("uShadowMap"), 0);
         };
 
+        gl::Program& meshProgram = options_.simpleShading ? m.simpleMesh : m.mesh;
+        gl::Program& terrainProgram = options_.simpleShading ? m.simpleTerrain : m.terrain;
+
         // Terrain.
-        if (terrain && m.terrainGpu.ready()) {
+        if (terrain && m.terrainGpu.ready() && options_.terrain) {
             glDisable(GL_CULL_FACE);
-            m.terrain.use();
-            lighting(m.terrain);
+            terrainProgram.use();
+            lighting(terrainProgram);
             const TerrainData& td = terrain->terrainData();
-            setVec3(m.terrain, "uCorner", terrain->position());
-            setVec3(m.terrain, "uSize", td.size());
-            setVec3(m.terrain, "uLayer0", {0.30f, 0.46f, 0.18f});
-            setVec3(m.terrain, "uLayer1", {0.40f, 0.27f, 0.16f});
-            setVec3(m.terrain, "uLayer2", {0.50f, 0.49f, 0.46f});
-            setVec3(m.terrain, "uLayer3", {0.80f, 0.70f, 0.47f});
+            setVec3(terrainProgram, "uCorner", terrain->position());
+            setVec3(terrainProgram, "uSize", td.size());
+            setVec3(terrainProgram, "uLayer0", {0.30f, 0.46f, 0.18f});
+            setVec3(terrainProgram, "uLayer1", {0.40f, 0.27f, 0.16f});
+            setVec3(terrainProgram, "uLayer2", {0.50f, 0.49f, 0.46f});
+            setVec3(terrainProgram, "uLayer3", {0.80f, 0.70f, 0.47f});
             glActiveTexture(GL_TEXTURE1);
             glBindTexture(GL_TEXTURE_2D, m.terrainGpu.splat());
-            glUniform1i(m.terrain.uniform("uSplat"), 1);
+            glUniform1i(terrainProgram.uniform("uSplat"), 1);
             glActiveTexture(GL_TEXTURE2);
             glBindTexture(GL_TEXTURE_2D, m.detail.id());
-            glUniform1i(m.terrain.uniform("uDetail"), 2);
-            m.terrainGpu.draw(m.terrain, frustum, terrain->position(), v.eye, true,
+            glUniform1i(terrainProgram.uniform("uDetail"), 2);
+            m.terrainGpu.draw(terrainProgram, frustum, terrain->position(), v.eye, true,
                               std::clamp(options_.terrainDetail, 0.1f, 1.0f), st);
         }
 
         // Meshes: opaque front to back, then the see-through ones back to front.
         std::vector<DrawItem*> opaque, clear;
         for (DrawItem& d : scene.items) {
+            if (!options_.meshes) break;
             if (!(d.layerBit & mask) || !frustum.sphereVisible(d.centre, d.radius)) continue;
             d.viewDepth = dot(d.centre - v.eye, v.rotation * Vec3::forward());
             const Material* mat = d.material ? d.material : &m.defaultMaterial;
@@ -789,26 +796,27 @@ void Renderer::render(Engine& engine, const PoseHistory* poses, unsigned target,
                   [](const DrawItem* a, const DrawItem* b) { return a->viewDepth < b->viewDepth; });
         std::sort(clear.begin(), clear.end(),
                   [](const DrawItem* a, const DrawItem* b) { return a->viewDepth > b->viewDepth; });
-        m.mesh.use();
-        lighting(m.mesh);
+        meshProgram.use();
+        lighting(meshProgram);
         // The world is left-handed and view space is not: outside faces arrive clockwise.
         glEnable(GL_CULL_FACE);
         glFrontFace(GL_CW);
         glCullFace(GL_BACK);
         auto drawItem = [&](const DrawItem& d) {
             const Material* mat = d.material ? d.material : &m.defaultMaterial;
-            setMat4(m.mesh, "uModel", d.model);
+            setMat4(meshProgram, "uModel", d.model);
             const auto nm = normalMatrix(d.model);
-            glUniformMatrix3fv(m.mesh.uniform("uNormalMatrix"), 1, GL_FALSE, nm.data());
-            glUniform4f(m.mesh.uniform("uColor"), mat->color.r, mat->color.g, mat->color.b,
+            glUniformMatrix3fv(meshProgram.uniform("uNormalMatrix"), 1, GL_FALSE, nm.data());
+            glUniform4f(meshProgram.uniform("uColor"), mat->color.r, mat->color.g, mat->color.b,
                         mat->color.a);
-            glUniform1i(m.mesh.uniform("uPattern"), patternOf(mat->mainTexture));
-            glUniform2f(m.mesh.uniform("uTexOffset"), mat->mainTextureOffset.x,
+            glUniform1i(meshProgram.uniform("uPattern"), patternOf(mat->mainTexture));
+            glUniform2f(meshProgram.uniform("uTexOffset"), mat->mainTextureOffset.x,
                         mat->mainTextureOffset.y);
-            glUniform2f(m.mesh.uniform("uTexScale"), mat->mainTextureScale.x,
+            glUniform2f(meshProgram.uniform("uTexScale"), mat->mainTextureScale.x,
                         mat->mainTextureScale.y);
-            setVec3(m.mesh, "uEmission", d.emission);
+            setVec3(meshProgram, "uEmission", d.emission);
             // Planes are seen from both sides.
+            glUniform1i(meshProgram.uniform("uTwoSided"), d.shape == MeshShape::Plane ? 1 : 0);
             if (d.shape == MeshShape::Plane) glDisable(GL_CULL_FACE);
             m.shapes[d.shape].draw();
             if (d.shape == MeshShape::Plane) glEnable(GL_CULL_FACE);
@@ -820,21 +828,23 @@ void Renderer::render(Engine& engine, const PoseHistory* poses, unsigned target,
         glDepthMask(GL_FALSE);
         glDepthFunc(GL_LEQUAL);
         glDisable(GL_CULL_FACE);
-        m.sky.use();
-        setMat4(m.sky, "uInvViewProj", inverse(v.proj * Mat4::view({}, v.rotation)));
-        setVec3(m.sky, "uZenith", env.zenith);
-        setVec3(m.sky, "uHorizon", env.horizon);
-        setVec3(m.sky, "uGround", env.ground);
-        setVec3(m.sky, "uSunDir", env.sunDir);
-        setVec3(m.sky, "uSunGlow", Vec3{1, 0.95f, 0.8f} * env.sunGlow);
-        glBindVertexArray(m.emptyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
+        if (options_.sky) {
+            m.sky.use();
+            setMat4(m.sky, "uInvViewProj", inverse(v.proj * Mat4::view({}, v.rotation)));
+            setVec3(m.sky, "uZenith", env.zenith);
+            setVec3(m.sky, "uHorizon", env.horizon);
+            setVec3(m.sky, "uGround", env.ground);
+            setVec3(m.sky, "uSunDir", env.sunDir);
+            setVec3(m.sky, "uSunGlow", Vec3{1, 0.95f, 0.8f} * env.sunGlow);
+            glBindVertexArray(m.emptyVao);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+        }
         glDepthFunc(GL_LESS);
         glEnable(GL_CULL_FACE);
 
         // The see-through meshes with the mesh program again: the sky's is bound now (the mesh
         // program keeps the uniforms the opaque pass set).
-        m.mesh.use();
+        meshProgram.use();
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
@@ -943,7 +953,7 @@ void Renderer::render(Engine& engine, const PoseHistory* poses, unsigned target,
 
     // --- cameras that render into textures (the minimap), before the screen
     for (const auto& c : scene.cameras) {
-        if (c.camera->targetTexture.empty()) continue;
+        if (c.camera->targetTexture.empty() || !options_.cameraTextures) continue;
         auto& rt = m.cameraTargets[c.camera->targetTexture];
         if (!rt) {
             rt = std::make_unique<gl::RenderTarget>();

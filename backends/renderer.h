@@ -17,9 +17,17 @@ struct RenderOptions {
     bool world = true;    // false: clear only (the benchmark's floor)
     bool shadows = true;  // the sun's shadow map
     bool widgets = true;
+    // Parts of the world pass, switched off only to measure what each costs.
+    bool terrain = true;
+    bool meshes = true;
+    bool sky = true;
+    bool cameraTextures = true;  // cameras that draw into textures (the minimap)
     // Scales the distances at which the terrain's tiles get coarser, 0.1 to 1 (1: as designed;
     // the browser build lowers it with its drawing scale while frames are slow).
     float terrainDetail = 1.0f;
+    // The terrain and the meshes lit at their vertices, the terrain with one grain texture: a
+    // lower quality tier for software drawing (the browser build while frames are slow).
+    bool simpleShading = false;
 };
 
 struct RenderStats {

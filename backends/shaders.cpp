@@ -223,4 +223,130 @@ void main() {
 }
 )";
 
+// The simple shading of a lower quality tier (the browser while frames are slow): light and fog
+// worked out at the vertices, the pixels add only the shadow and the surface's own grain.
+#define GW_VERTEX_LIGHTING                                                                    \
+    "uniform vec3 uSunDir;\n"                                                                 \
+    "uniform vec3 uSunColor;\n"                                                               \
+    "uniform vec3 uFillDir;\n"                                                                \
+    "uniform vec3 uFillColor;\n"                                                              \
+    "uniform vec3 uAmbient;\n"                                                                \
+    "uniform float uFogDensity;\n"                                                            \
+    "uniform vec3 uEye;\n"                                                                    \
+    "uniform mat4 uShadowMatrix;\n"                                                           \
+    "out vec4 vSun;\n"                                                                        \
+    "out vec3 vShade;\n"                                                                      \
+    "out float vFog;\n"                                                                       \
+    "out vec3 vShadow;\n"                                                                     \
+    "void lightVertex(vec3 world, vec3 n) {\n"                                                \
+    "    float sunDot = max(dot(n, -uSunDir), 0.0);\n"                                        \
+    "    vSun = vec4(uSunColor * sunDot, sunDot);\n"                                          \
+    "    vShade = uAmbient * (0.6 + 0.4 * n.y) + uFillColor * max(dot(n, -uFillDir), 0.0);\n" \
+    "    float d = length(world - uEye) * uFogDensity;\n"                                     \
+    "    vFog = 1.0 - exp(-d * d);\n"                                                         \
+    "    vec4 s = uShadowMatrix * vec4(world, 1.0);\n"                                        \
+    "    vShadow = s.xyz / s.w * 0.5 + 0.5;\n"                                                \
+    "}\n"
+
+#define GW_PIXEL_LIGHTING                                                                    \
+    "uniform sampler2DShadow uShadowMap;\n"                                                  \
+    "uniform float uShadowOn;\n"                                                             \
+    "uniform vec3 uFogColor;\n"                                                              \
+    "in vec4 vSun;\n"                                                                        \
+    "in vec3 vShade;\n"                                                                      \
+    "in float vFog;\n"                                                                       \
+    "in vec3 vShadow;\n"                                                                     \
+    "vec3 litSimple(vec3 albedo) {\n"                                                        \
+    "    float sh = 1.0;\n"                                                                  \
+    "    vec3 p = vShadow;\n"                                                                \
+    "    if (uShadowOn > 0.5 && vSun.a > 0.0 && p.x > 0.0 && p.x < 1.0 && p.y > 0.0 &&\n"    \
+    "        p.y < 1.0 && p.z < 1.0)\n"                                                      \
+    "        sh = texture(uShadowMap, vec3(p.xy, p.z - 0.0015 - 0.004 * (1.0 - vSun.a)));\n" \
+    "    return mix(albedo * (vShade + vSun.rgb * sh), uFogColor, vFog);\n"                  \
+    "}\n"
+
+const char* const kSimpleMeshVertex = GW_VERTEX_LIGHTING R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProj;
+uniform int uTwoSided;
+out vec2 vUv;
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vec3 n = normalize(uNormalMatrix * aNormal);
+    // A face seen from both sides is lit on the side the eye sees.
+    if (uTwoSided != 0 && dot(n, uEye - w.xyz) < 0.0) n = -n;
+    lightVertex(w.xyz, n);
+    vUv = aUv;
+    gl_Position = uViewProj * w;
+}
+)";
+
+const char* const kSimpleMeshFragment = GW_PIXEL_LIGHTING R"(
+uniform vec4 uColor;
+uniform int uPattern;
+uniform vec2 uTexOffset;
+uniform vec2 uTexScale;
+uniform vec3 uEmission;
+in vec2 vUv;
+layout(location = 0) out vec4 fragColor;
+float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+float pattern(vec2 uv) {
+    if (uPattern == 1) return 0.45 + 0.55 * step(0.45, fract(uv.y * 10.0));
+    if (uPattern == 2) return 0.85 + 0.15 * sin(uv.x * 25.0 + 3.0 * sin(uv.y * 17.0));
+    if (uPattern == 3) return 0.25 + 0.75 * step(0.5, fract((uv.x + uv.y) * 3.0));
+    if (uPattern == 4) return 0.7 + 0.3 * mod(floor(uv.x * 4.0) + floor(uv.y * 4.0), 2.0);
+    if (uPattern == 5) return 0.8 + 0.3 * hash(floor(uv * 24.0));
+    return 1.0;
+}
+void main() {
+    vec3 albedo = uColor.rgb * pattern(vUv * uTexScale + uTexOffset);
+    fragColor = vec4(litSimple(albedo) + uEmission * (1.0 - vFog), uColor.a);
+}
+)";
+
+const char* const kSimpleTerrainVertex = GW_VERTEX_LIGHTING R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+uniform vec3 uCorner;
+uniform mat4 uViewProj;
+uniform vec3 uSize;
+out vec2 vSplatUv;
+out vec2 vGrainUv;
+void main() {
+    vec3 w = aPos + uCorner;
+    lightVertex(w, normalize(aNormal));
+    vSplatUv = aPos.xz / uSize.xz;
+    vGrainUv = aPos.xz * 0.21;
+    gl_Position = uViewProj * vec4(w, 1.0);
+}
+)";
+
+// The four paint layers with one grain lookup (the coarse second grain left out).
+const char* const kSimpleTerrainFragment = GW_PIXEL_LIGHTING R"(
+uniform sampler2D uSplat;
+uniform sampler2D uDetail;
+uniform vec3 uLayer0;
+uniform vec3 uLayer1;
+uniform vec3 uLayer2;
+uniform vec3 uLayer3;
+in vec2 vSplatUv;
+in vec2 vGrainUv;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    vec4 w = texture(uSplat, vSplatUv);
+    float total = w.r + w.g + w.b + w.a;
+    w = total > 0.001 ? w / total : vec4(1.0, 0.0, 0.0, 0.0);
+    vec4 d = texture(uDetail, vGrainUv);
+    vec3 albedo = uLayer0 * (0.75 + 0.5 * d.r) * w.r
+                + uLayer1 * (0.7 + 0.6 * d.g) * w.g
+                + uLayer2 * (0.55 + 0.9 * d.b) * w.b
+                + uLayer3 * (0.85 + 0.3 * d.a) * w.a;
+    fragColor = vec4(litSimple(albedo), 1.0);
+}
+)";
+
 }  // namespace gw::shaders

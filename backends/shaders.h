@@ -15,5 +15,10 @@ extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
 extern const char* const kSpriteVertex;
 extern const char* const kSpriteFragment;
+// The simple shading of a lower quality tier (lit at the vertices).
+extern const char* const kSimpleMeshVertex;
+extern const char* const kSimpleMeshFragment;
+extern const char* const kSimpleTerrainVertex;
+extern const char* const kSimpleTerrainFragment;
 
 }  // namespace gw::shaders

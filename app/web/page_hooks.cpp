@@ -105,15 +105,21 @@ extern "C" int gw_test_play_level(int level, int rain) {
     return 1;
 }
 
-// Switches the renderer's passes (the world with its shadow map, the widgets), for measuring
-// what each costs; every pass is on when the page starts.
-extern "C" void gw_test_render_options(int world, int shadows, int widgets) {
+// Switches the renderer's passes, for measuring what each costs; `passes` holds a bit for each
+// pass drawn: 1 the world, 2 the sun's shadow map, 4 the widgets, 8 the terrain, 16 the meshes,
+// 32 the sky, 64 the cameras drawing into textures (the minimap). Every pass is on when the page
+// starts (127).
+extern "C" void gw_test_render_passes(int passes) {
     WebGame* g = webGame();
     if (!g || !g->presenter) return;
     gw::RenderOptions o = g->presenter->renderer().options();
-    o.world = world != 0;
-    o.shadows = shadows != 0;
-    o.widgets = widgets != 0;
+    o.world = (passes & 1) != 0;
+    o.shadows = (passes & 2) != 0;
+    o.widgets = (passes & 4) != 0;
+    o.terrain = (passes & 8) != 0;
+    o.meshes = (passes & 16) != 0;
+    o.sky = (passes & 32) != 0;
+    o.cameraTextures = (passes & 64) != 0;
     g->presenter->renderer().setOptions(o);
 }
 
@@ -137,4 +143,16 @@ extern "C" int gw_test_ad_on_screen() {
 extern "C" float gw_render_scale() {
     WebGame* g = webGame();
     return g ? g->scale.scale() : 1.0f;
+}
+
+// The renderer's detail as the drawing scale would set it (simple shading 1 or 0, the terrain's
+// detail 0.1 to 1), for measuring what the lower tier saves; the next change of the drawing
+// scale sets it again.
+extern "C" void gw_test_render_detail(int simpleShading, float terrainDetail) {
+    WebGame* g = webGame();
+    if (!g || !g->presenter) return;
+    gw::RenderOptions o = g->presenter->renderer().options();
+    o.simpleShading = simpleShading != 0;
+    o.terrainDetail = terrainDetail;
+    g->presenter->renderer().setOptions(o);
 }

@@ -23,11 +23,10 @@ std::unique_ptr<WebGame> game;
 void frame() {
     // The canvas follows the page: rotation and resizes reach the game at this frame.
     if (game->scale.frame(gw::web::nowSeconds())) {
-        // Fewer pixels, and the terrain's fine tiles nearer the camera: under software WebGL
-        // the lowest scale draws two to three times as many frames as all pixels.
-        gw::RenderOptions o = game->presenter->renderer().options();
-        o.terrainDetail = game->scale.scale();
-        game->presenter->renderer().setOptions(o);
+        // Fewer pixels, and a simpler world below all of them: under software WebGL the
+        // lowest scale draws several times as many frames as all pixels.
+        gw::Renderer& r = game->presenter->renderer();
+        r.setOptions(gw::web::applyDrawingScale(r.options(), game->scale.scale()));
     }
     int w = 0, h = 0;
     if (gw::web::canvasDisplaySize(w, h, game->scale.scale()) &&
@@ -77,9 +76,8 @@ extern "C" void gw_web_ready() {
         gw::web::announceFailure(error);
         return;
     }
-    gw::RenderOptions ro = game->presenter->renderer().options();
-    ro.terrainDetail = game->scale.scale();
-    game->presenter->renderer().setOptions(ro);
+    gw::Renderer& renderer = game->presenter->renderer();
+    renderer.setOptions(gw::web::applyDrawingScale(renderer.options(), game->scale.scale()));
     engine.device().setScreenSize(game->presenter->window().pixelWidth(),
                                   game->presenter->window().pixelHeight());
     // Ears and hands as on the desktop, before the first scene's sources start: the mixer on

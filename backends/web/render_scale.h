@@ -1,9 +1,12 @@
 // How much of the canvas's pixels the browser build draws: lowered step by step while frames come
 // slower than a playable rate (software WebGL, a weak phone) and raised again once they come
-// fast, judged over windows of a few seconds so that one slow frame changes nothing.
+// fast, judged over windows of a few seconds so that one slow frame changes nothing. The
+// renderer's detail follows the scale (applyDrawingScale).
 #pragma once
 
 #include <algorithm>
+
+#include "backends/renderer.h"
 
 namespace gw::web {
 
@@ -19,6 +22,11 @@ public:
         // A longer wait between two frames (a hidden tab, a breakpoint) says nothing of the
         // drawing: the window starts again.
         double gapSeconds = 0.5;
+        // A climb that the very next window undoes (the step up was too dear) is tried again
+        // only after this many fast windows, twice as many after each such bounce, up to
+        // maxHoldWindows; a climb that holds resets it.
+        int holdWindows = 2;
+        int maxHoldWindows = 32;
     };
 
     RenderScale() = default;
@@ -48,10 +56,25 @@ public:
         windowStart_ = now;
         frames_ = 0;
         const float before = scale_;
-        if (fps < options_.slowFps)
+        const bool judgingClimb = climbed_;
+        climbed_ = false;
+        if (fps < options_.slowFps) {
             scale_ = std::max(options_.minimum, scale_ * options_.down);
-        else if (fps > options_.fastFps)
-            scale_ = std::min(1.0f, scale_ * options_.up);
+            if (judgingClimb) {
+                wait_ = hold_;
+                hold_ = std::min(options_.maxHoldWindows, hold_ * 2);
+            }
+        } else {
+            if (judgingClimb) hold_ = options_.holdWindows;
+            if (fps > options_.fastFps) {
+                if (wait_ > 0) {
+                    --wait_;
+                } else if (scale_ < 1.0f) {
+                    scale_ = std::min(1.0f, scale_ * options_.up);
+                    climbed_ = true;
+                }
+            }
+        }
         return scale_ != before;
     }
 
@@ -62,6 +85,17 @@ private:
     bool started_ = false;
     double windowStart_ = 0, last_ = 0;
     int frames_ = 0;
+    bool climbed_ = false;  // the last window raised the scale: the next one judges the step
+    int hold_ = options_.holdWindows;
+    int wait_ = 0;  // fast windows still to wait out before the next climb
 };
+
+// The renderer's detail at drawing scale `scale`: all of it while every pixel is drawn; below,
+// the simple shading, and the terrain's fine tiles nearer the camera as the scale falls.
+inline RenderOptions applyDrawingScale(RenderOptions o, float scale) {
+    o.terrainDetail = std::clamp(scale, 0.1f, 1.0f);
+    o.simpleShading = scale < 1.0f;
+    return o;
+}
 
 }  // namespace gw::web
