@@ -169,7 +169,10 @@ void buildSites(gw::Engine& e, const SiteData& data, GameplayObjects& g) {
         for (std::size_t i = 0; i < l.stones.size(); ++i) {
             gw::GameObject& stone = box(e, "Stone" + std::to_string(i + 1), &site,
                                         l.origin + l.stones[i], {0.6f, 0.6f, 0.6f}, false, "stone");
-            stone.addComponent<gw::Rigidbody>().setMass(60);
+            auto& body = stone.addComponent<gw::Rigidbody>();
+            body.setMass(60);
+            // A stone lies still until a machine comes to it: asleep it costs next to nothing.
+            body.setSleepsAtRest(true);
         }
         if (l.stoneZone) {
             gw::GameObject& zone = box(e, "StoneLoadingZone", &site,

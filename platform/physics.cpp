@@ -83,7 +83,8 @@ Rigidbody::Rigidbody(const Rigidbody& other)
       useGravity_(other.useGravity_),
       constraints_(other.constraints_),
       centerOfMass_(other.centerOfMass_),
-      centerOfMassSet_(other.centerOfMassSet_) {}
+      centerOfMassSet_(other.centerOfMassSet_),
+      sleepsAtRest_(other.sleepsAtRest_) {}
 
 Rigidbody::~Rigidbody() {
     if (state_) state_->world->detachBody(*this);
@@ -110,13 +111,31 @@ void Rigidbody::setIsKinematic(bool kinematic) {
 
 void Rigidbody::setUseGravity(bool g) {
     useGravity_ = g;
-    if (state_) state_->world->applyMassProps(*state_);
+    if (state_) {
+        state_->world->applyMassProps(*state_);
+        PhysicsWorldState::wake(*state_);
+    }
+}
+
+void Rigidbody::setSleepsAtRest(bool sleeps) {
+    if (sleeps == sleepsAtRest_) return;
+    sleepsAtRest_ = sleeps;
+    if (state_) PhysicsWorldState::applyActivation(*state_);
+}
+
+bool Rigidbody::isSleeping() const {
+    return state_ && state_->rb->getActivationState() == ISLAND_SLEEPING;
+}
+
+void Rigidbody::wake() {
+    if (state_) PhysicsWorldState::wake(*state_);
 }
 
 void Rigidbody::setConstraints(RigidbodyConstraints c) {
     constraints_ = c;
     if (state_) {
         state_->world->applyMassProps(*state_);
+        PhysicsWorldState::wake(*state_);
     } else {
         auto zero = [c](RigidbodyConstraints f, float v) { return hasFlag(c, f) ? 0.f : v; };
         velocity_ = {zero(RigidbodyConstraints::FreezePositionX, velocity_.x),
@@ -150,7 +169,9 @@ Vec3 Rigidbody::velocity() const {
 
 void Rigidbody::setVelocity(Vec3 v) {
     if (state_) {
-        if (!kinematic_) state_->rb->setLinearVelocity(toBt(v) * state_->rb->getLinearFactor());
+        if (kinematic_) return;
+        state_->rb->setLinearVelocity(toBt(v) * state_->rb->getLinearFactor());
+        wake();
     } else {
         velocity_ = v;
     }
@@ -162,24 +183,31 @@ Vec3 Rigidbody::angularVelocity() const {
 
 void Rigidbody::setAngularVelocity(Vec3 w) {
     if (state_) {
-        if (!kinematic_) state_->rb->setAngularVelocity(toBt(w) * state_->rb->getAngularFactor());
+        if (kinematic_) return;
+        state_->rb->setAngularVelocity(toBt(w) * state_->rb->getAngularFactor());
+        wake();
     } else {
         angularVelocity_ = w;
     }
 }
 
 void Rigidbody::addForce(Vec3 force) {
-    if (state_ && !kinematic_) state_->rb->applyCentralForce(toBt(force));
+    if (!state_ || kinematic_) return;
+    state_->rb->applyCentralForce(toBt(force));
+    wake();
 }
 
 void Rigidbody::addImpulse(Vec3 impulse) {
-    if (state_ && !kinematic_) state_->rb->applyCentralImpulse(toBt(impulse));
+    if (!state_ || kinematic_) return;
+    state_->rb->applyCentralImpulse(toBt(impulse));
+    wake();
 }
 
 void Rigidbody::addForceAtPosition(Vec3 force, Vec3 worldPoint) {
     if (!state_ || kinematic_) return;
     btRigidBody& rb = *state_->rb;
     rb.applyForce(toBt(force), toBt(worldPoint) - rb.getCenterOfMassPosition());
+    wake();
 }
 
 Vec3 Rigidbody::pointVelocity(Vec3 worldPoint) const {

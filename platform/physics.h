@@ -172,6 +172,14 @@ public:
 
     bool inWorld() const { return state_ != nullptr; }
 
+    // Off by default: the body never sleeps. On: once a dynamic body has lain still for a
+    // while (alone, or with everything near it still too) it sleeps, costing next to nothing
+    // and keeping its pose, until a moving body comes near, the ground under it is edited, or
+    // the game moves it, sets its velocity or pushes it.
+    bool sleepsAtRest() const { return sleepsAtRest_; }
+    void setSleepsAtRest(bool sleeps);
+    bool isSleeping() const;
+
     void OnEnable() override;
     void OnDisable() override;
 
@@ -180,12 +188,14 @@ public:
 private:
     friend class PhysicsWorld;
     friend struct PhysicsWorldState;
+    void wake();
     float mass_ = 1;
     bool kinematic_ = false;
     bool useGravity_ = true;
     RigidbodyConstraints constraints_ = RigidbodyConstraints::None;
     Vec3 centerOfMass_;
     bool centerOfMassSet_ = false;
+    bool sleepsAtRest_ = false;
     // Kept while out of the world so a body shown again keeps what was written to it.
     Vec3 velocity_, angularVelocity_;
     BodyState* state_ = nullptr;

@@ -68,7 +68,7 @@ void PhysicsWorldState::attachBody(Rigidbody& r) {
     btRigidBody::btRigidBodyConstructionInfo info(r.mass_, &b->motion, &b->compound);
     b->rb = std::make_unique<btRigidBody>(info);
     b->rb->setUserPointer(&b->owner);
-    b->rb->setActivationState(DISABLE_DEACTIVATION);
+    applyActivation(*b);
     b->rb->setLinearVelocity(toBt(r.velocity_));
     b->rb->setAngularVelocity(toBt(r.angularVelocity_));
     // Colliders below that now belong to this body move over to it.
@@ -109,7 +109,23 @@ void PhysicsWorldState::detachBody(Rigidbody& r) {
 void PhysicsWorldState::addBodyToWorld(BodyState& b) {
     const int mask = b.empty ? 0 : (kStaticGroup | kBodyGroup);
     world.addRigidBody(b.rb.get(), kBodyGroup, mask);
-    b.rb->setActivationState(DISABLE_DEACTIVATION);
+    applyActivation(b);
+}
+
+void PhysicsWorldState::applyActivation(BodyState& b) {
+    btRigidBody& rb = *b.rb;
+    if (b.body->sleepsAtRest_ && !b.body->kinematic_) {
+        rb.setSleepingThresholds(kSleepSpeed, kSleepTurn);
+        // Awake, with its rest counted from now.
+        rb.forceActivationState(ACTIVE_TAG);
+        rb.setDeactivationTime(0);
+    } else {
+        rb.forceActivationState(DISABLE_DEACTIVATION);
+    }
+}
+
+void PhysicsWorldState::wake(BodyState& b) {
+    if (b.rb->getActivationState() != DISABLE_DEACTIVATION) b.rb->activate(true);
 }
 
 // Changing kinematic or mass needs the body out of the world and back.

@@ -54,6 +54,7 @@ void PhysicsWorldState::syncAll() {
                 b.rb->setWorldTransform(w);
                 b.rb->setInterpolationWorldTransform(w);
                 b.motion.setWorldTransform(w);
+                wake(b);
             }
             b.seenVersion = v;
         }
@@ -64,6 +65,7 @@ void PhysicsWorldState::syncAll() {
             if (mv == m->seenVersion) continue;
             b.compound.updateChildTransform(m->childIndex, inv * colliderWorld(*m), false);
             m->seenVersion = mv;
+            wake(b);
         }
         b.compound.recalculateLocalAabb();
         for (ColliderState* m : b.members)

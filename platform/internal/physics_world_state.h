@@ -22,6 +22,10 @@ inline constexpr int kBodyGroup = 2;
 inline constexpr float kMaxRayLength = 10000.f;
 // Solid colliders closer than this count as touching.
 inline constexpr btScalar kTouchDistance = 0.01f;
+// A body that may sleep does so once it has moved slower than this, and turned slower than
+// kSleepTurn, for Bullet's deactivation time (2 s): it lies still, bar the solver's jitter.
+inline constexpr btScalar kSleepSpeed = 0.1f;  // metres per second
+inline constexpr btScalar kSleepTurn = 0.2f;   // radians per second
 
 struct BodyState;
 
@@ -176,6 +180,10 @@ struct PhysicsWorldState {
     void attachBody(Rigidbody& r);
     void detachBody(Rigidbody& r);
     void addBodyToWorld(BodyState& b);
+    // Whether Bullet may let the body sleep: only a dynamic body that asked for it.
+    static void applyActivation(BodyState& b);
+    // A sleeping body takes part again at once (something moved it or pushes it).
+    static void wake(BodyState& b);
     // Changing kinematic or mass needs the body out of the world and back.
     void refreshBody(BodyState& b);
 

@@ -219,6 +219,94 @@ TEST_F(PhysicsFixture, FallingBoxTouchesGroundOnceAndRestsOnIt) {
     EXPECT_LT(engine.find("Crate")->getComponent<Rigidbody>()->speed(), 0.05f);
 }
 
+// A body that may sleep sleeps once it lies still, and every way the game or another body can
+// move it wakes it; a body that may not never sleeps.
+TEST_F(PhysicsFixture, ABodyThatMaySleepSleepsAtRestAndWakesWhenMovedOrPushed) {
+    struct Case {
+        const char* name;
+        std::function<void(Engine&, Rigidbody&)> disturb;
+        bool moves;  // whether the crate leaves its place
+    } cases[] = {
+        {"left alone", [](Engine&, Rigidbody&) {}, false},
+        {"velocity set",
+         [](Engine&, Rigidbody& rb) {
+             rb.setVelocity({2, 0, 0});
+         },
+         true},
+        {"turning set",
+         [](Engine&, Rigidbody& rb) {
+             rb.setAngularVelocity({0, 3, 0});
+         },
+         false},
+        {"pushed by a force",
+         [](Engine&, Rigidbody& rb) {
+             rb.addForce({5000, 0, 0});
+         },
+         true},
+        {"pushed by an impulse",
+         [](Engine&, Rigidbody& rb) {
+             rb.addImpulse({5, 0, 0});
+         },
+         true},
+        {"moved by its transform",
+         [](Engine&, Rigidbody& rb) {
+             rb.transform().setPosition({0, 3, 0});
+         },
+         true},
+        {"gravity switched off and on",
+         [](Engine&, Rigidbody& rb) {
+             rb.setUseGravity(false);
+             rb.setUseGravity(true);
+         },
+         false},
+        {"hit by a sliding body",
+         [](Engine& e, Rigidbody&) {
+             auto& b = box(e, "Slider", {-3, 0.5f, 0});
+             b.getComponent<Rigidbody>()->setVelocity({6, 0, 0});
+         },
+         true},
+        {"met by a kinematic body moving through it",
+         [](Engine& e, Rigidbody&) {
+             auto& b = box(e, "Pusher", {-3, 0.5f, 0});
+             b.getComponent<Rigidbody>()->setIsKinematic(true);
+             b.addComponent<Pusher>();
+         },
+         true},
+    };
+    load([](Engine& e) {
+        auto& g = box(e, "Ground", {0, -0.5f, 0}, false);
+        g.getComponent<BoxCollider>()->setSize({40, 1, 40});
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& crate = box(engine, "Crate", {0, 0.8f, 0});
+        auto& rb = *crate.getComponent<Rigidbody>();
+        rb.setSleepsAtRest(true);
+        auto& watcher = box(engine, "Watcher", {10, 0.8f, 0});  // may not sleep
+        steps(200);
+        ASSERT_TRUE(rb.isSleeping());
+        EXPECT_FALSE(watcher.getComponent<Rigidbody>()->isSleeping());
+        EXPECT_NEAR(crate.transform().position().y, 0.5f, 0.01f);
+        EXPECT_EQ(rb.speed(), 0.f);
+
+        const bool disturbed = std::string(c.name) != "left alone";
+        c.disturb(engine, rb);
+        const Vec3 rest = crate.transform().position();  // where the game left it
+        steps(40);
+        EXPECT_EQ(rb.isSleeping(), !disturbed);
+        const Vec3 p = crate.transform().position();
+        const float moved = std::hypot(p.x - rest.x, p.y - rest.y, p.z - rest.z);
+        if (c.moves) {
+            EXPECT_GT(moved, 0.2f);
+        } else {
+            EXPECT_LT(moved, 0.01f);
+        }
+        for (const char* name : {"Crate", "Watcher", "Slider", "Pusher"})
+            if (GameObject* o = engine.findIncludingInactive(name)) engine.destroy(*o);
+        steps(1);
+    }
+}
+
 TEST_F(PhysicsFixture, SwitchingAFloorToTriggerLetsTheBoxFallThroughAndReportsEntry) {
     load([](Engine& e) {
         auto& g = box(e, "Floor", {0, -0.5f, 0}, false);
