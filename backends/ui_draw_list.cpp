@@ -9,6 +9,7 @@
 #include "backends/ad_card.h"
 #include "backends/font.h"
 #include "platform/device.h"
+#include "platform/input.h"
 #include "platform/vehicle_kit.h"
 
 namespace gw::ui2d {
@@ -197,6 +198,13 @@ private:
         }
     }
 
+    Vec2 knobOffset(const VirtualJoystick& j) const {
+        const Input& in = e_.input();
+        Vec2 v{in.axis(j.horizontalAxis), in.axis(j.verticalAxis)};
+        const float len = std::sqrt(v.x * v.x + v.y * v.y);
+        return len > 1 ? v * (1 / len) : v;
+    }
+
     void widget(GameObject& o) {
         if (!o.activeInHierarchy()) return;
         if (const auto* rt = o.getComponent<RectTransform>()) {
@@ -207,9 +215,10 @@ private:
             if (const auto* s = o.getComponent<Slider>(); s && s->isActiveAndEnabled())
                 slider(o, *s, pl, r);
             if (const auto* j = o.getComponent<VirtualJoystick>(); j && j->isActiveAndEnabled()) {
-                // The knob follows the stick.
+                // The knob shows where the stick's named axes stand: dragged by a finger, or
+                // held by whatever else feeds them (the attract mode's operator, a script).
                 const float knob = std::min(r.width, r.height) * 0.42f;
-                const Vec2 c = r.center(), v = j->value();
+                const Vec2 c = r.center(), v = knobOffset(*j);
                 const float reach = j->radius * scale_ * 0.6f;
                 picture(pl,
                         {c.x + v.x * reach - knob / 2, c.y + v.y * reach - knob / 2, knob, knob},

@@ -4,7 +4,9 @@
 // With GW_SCREENSHOT_DIR set, every screen is also written there as a PNG at three shapes.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "GameWorld.h"
@@ -12,6 +14,7 @@
 #include "backends/ad_card.h"
 #include "backends/pixmap_png.h"
 #include "backends/ui_draw_list.h"
+#include "platform/input.h"
 #include "platform/ui.h"
 #include "platform/vehicle_kit.h"
 
@@ -77,6 +80,57 @@ TEST(ScreenPictures, PlayButtonIsDrawnAtItsRectAndLooksPressedWhenHeld) {
     EXPECT_LT(brightness(pixel(pressed, {r.x + 100, r.y + r.height / 2})),
               brightness(pixel(idle, {r.x + 100, r.y + r.height / 2})) - 0.1f);
     EXPECT_FALSE(amber(pixel(pressed, {r.x + 20, r.y + 10}))) << "the corner left the shrunk face";
+}
+
+// The middle of the knob drawn on a stick.
+std::optional<gw::Vec2> knobOf(const gw::ui2d::DrawList& list, const gw::GameObject& stick) {
+    for (const gw::ui2d::Quad* q : list.of(stick))
+        if (q->texture.sprite == "joystick_knob")
+            return gw::Vec2{(q->corners[0].x + q->corners[2].x) / 2,
+                            (q->corners[0].y + q->corners[2].y) / 2};
+    return std::nullopt;
+}
+
+// A stick's knob shows where its named axes stand, whoever feeds them (the attract mode's
+// operator holds the axes, not a finger on the stick).
+TEST(ScreenPictures, AStickShowsItsKnobWhereItsAxesStand) {
+    GameWorld w;
+    w.engine.store().setInt("levelno", 3);
+    w.engine.store().setString("Mode_selection", "CareerMode");
+    w.load(4, 3);
+    gw::VirtualJoystick* arm = nullptr;
+    for (gw::GameObject* root : w.engine.roots()) {
+        auto visit = [&](auto& self, gw::GameObject& o) -> void {
+            if (auto* j = o.getComponent<gw::VirtualJoystick>();
+                j && o.activeInHierarchy() && j->verticalAxis == "Vertical1")
+                arm = j;
+            for (gw::GameObject* c : o.children()) self(self, *c);
+        };
+        visit(visit, *root);
+    }
+    ASSERT_NE(arm, nullptr) << "no arm stick on screen in level 3";
+    const gw::Vec2 centre =
+        arm->gameObject().getComponent<gw::RectTransform>()->screenRect().center();
+    const auto still = knobOf(gw::ui2d::buildDrawList(w.engine), arm->gameObject());
+    ASSERT_TRUE(still);
+    EXPECT_NEAR(still->x, centre.x, 0.5f);
+    EXPECT_NEAR(still->y, centre.y, 0.5f);
+
+    w.engine.input().setAxis("Vertical1", 0.5f, "script");
+    w.engine.input().setAxis(arm->horizontalAxis, -0.5f, "script");
+    const auto held = knobOf(gw::ui2d::buildDrawList(w.engine), arm->gameObject());
+    ASSERT_TRUE(held);
+    EXPECT_GT(held->y, centre.y + 10);
+    EXPECT_LT(held->x, centre.x - 5);
+    // Never past the ring, however far the axes go.
+    w.engine.input().setAxis("Vertical1", 1, "script");
+    w.engine.input().setAxis(arm->horizontalAxis, -1, "script");
+    const auto full = knobOf(gw::ui2d::buildDrawList(w.engine), arm->gameObject());
+    ASSERT_TRUE(full);
+    const float reach = std::hypot(full->x - centre.x, full->y - centre.y);
+    EXPECT_NEAR(reach,
+                std::hypot(held->x - centre.x, held->y - centre.y) * (1 / std::hypot(0.5f, 0.5f)),
+                1.0f);
 }
 
 TEST(ScreenPictures, ObjectiveWordsAreInsideTheirDialog) {
