@@ -95,6 +95,16 @@ void PhysicsWorldState::writeBack() {
     }
 }
 
+void PhysicsWorldState::askRestedBodiesToSleep() {
+    for (auto& bs : bodies) {
+        btRigidBody& rb = *bs->rb;
+        // Bullet counts the rest, and starts it again whenever the body moves faster.
+        if (bs->body->sleepsAtRest_ && rb.getActivationState() == ACTIVE_TAG &&
+            rb.getDeactivationTime() >= kRestBeforeSleep)
+            rb.setActivationState(WANTS_DEACTIVATION);
+    }
+}
+
 ColliderState* PhysicsWorldState::colliderFor(const btCollisionObject* o, int index) const {
     auto* own = static_cast<const ObjectOwner*>(o->getUserPointer());
     if (!own) return nullptr;
@@ -158,6 +168,7 @@ void PhysicsWorldState::step(float dt) {
     world.stepSimulation(dt, 0, dt);
     stepping = false;
     writeBack();
+    askRestedBodiesToSleep();
 
     std::map<PairKey, PairInfo> triggers, contacts;
     collectPairs(triggers, contacts);

@@ -23,9 +23,10 @@ inline constexpr float kMaxRayLength = 10000.f;
 // Solid colliders closer than this count as touching.
 inline constexpr btScalar kTouchDistance = 0.01f;
 // A body that may sleep does so once it has moved slower than this, and turned slower than
-// kSleepTurn, for Bullet's deactivation time (2 s): it lies still, bar the solver's jitter.
-inline constexpr btScalar kSleepSpeed = 0.1f;  // metres per second
-inline constexpr btScalar kSleepTurn = 0.2f;   // radians per second
+// kSleepTurn, for kRestBeforeSleep: it lies still, bar the solver's jitter.
+inline constexpr btScalar kSleepSpeed = 0.1f;       // metres per second
+inline constexpr btScalar kSleepTurn = 0.2f;        // radians per second
+inline constexpr btScalar kRestBeforeSleep = 0.5f;  // seconds
 
 struct BodyState;
 
@@ -203,6 +204,9 @@ struct PhysicsWorldState {
 
     void syncAll();
     void writeBack();
+    // Bodies that may sleep and have rested long enough ask for it (sooner than Bullet's own
+    // 2 s); their island sleeps once everything in it asks too.
+    void askRestedBodiesToSleep();
     ColliderState* colliderFor(const btCollisionObject* o, int index) const;
     // Records the pair of c0 and c1 once; n01 points from c1 towards c0.
     static void record(std::map<PairKey, PairInfo>& out, const ColliderState& c0,

@@ -292,8 +292,12 @@ TEST_F(PhysicsFixture, ABodyThatMaySleepSleepsAtRestAndWakesWhenMovedOrPushed) {
         const bool disturbed = std::string(c.name) != "left alone";
         c.disturb(engine, rb);
         const Vec3 rest = crate.transform().position();  // where the game left it
-        steps(40);
-        EXPECT_EQ(rb.isSleeping(), !disturbed);
+        bool woke = false;
+        for (int i = 0; i < 40; ++i) {
+            steps(1);
+            woke = woke || !rb.isSleeping();
+        }
+        EXPECT_EQ(woke, disturbed);
         const Vec3 p = crate.transform().position();
         const float moved = std::hypot(p.x - rest.x, p.y - rest.y, p.z - rest.z);
         if (c.moves) {
