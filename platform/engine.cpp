@@ -100,7 +100,7 @@ void Engine::runFixedHooksFrom(std::size_t from, std::size_t end) {
         Component* c = components_[i];
         if (!c->live_) continue;
         if (!c->started_) {
-            c->started_ = true;
+            markStarted(*c);
             c->Start();
             if (!c->live_) continue;
         }
@@ -109,9 +109,7 @@ void Engine::runFixedHooksFrom(std::size_t from, std::size_t end) {
 }
 
 bool Engine::anyLiveUnstarted() const {
-    for (const Component* c : unstarted_)
-        if (c->live_ && !c->started_) return true;
-    return false;
+    return liveUnstarted_ > 0;
 }
 
 // The same walk as runFixedHooksFrom over all components, visiting only those with a
@@ -137,13 +135,15 @@ void Engine::runFixedHooks() {
     }
 }
 
+// The list also holds the components that never went live (hidden panels, other levels'
+// props): it is walked only while some live component waits for its Start.
 void Engine::runStarts() {
     std::size_t n = unstarted_.size();
-    if (n == 0) return;
+    if (n == 0 || liveUnstarted_ == 0) return;
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = unstarted_[i];
         if (c->live_ && !c->started_) {
-            c->started_ = true;
+            markStarted(*c);
             c->Start();
         }
     }

@@ -165,6 +165,7 @@ private:
     };
     FoundComponent& foundComponent(const void* key) const;
     void liveChanged(Component& c, bool live);
+    void markStarted(Component& c);  // just before its Start
 
     Time time_;
     double fixedAccumulator_ = 0;
@@ -190,7 +191,8 @@ private:
     std::vector<Component*> fixedUpdaters_;
     std::vector<Component*> guiUsers_;
     std::vector<Component*> unstarted_;
-    bool startsAwaited_ = false;  // a component went live before its Start
+    bool startsAwaited_ = false;     // a component went live before its Start
+    std::size_t liveUnstarted_ = 0;  // live components whose Start has not run
     std::vector<DelayedCall> calls_;
     std::vector<RunningSequence> sequences_;
     bool pendingDestroys_ = false;

@@ -344,6 +344,12 @@ GameObject* Engine::findWithTag(std::string_view tag) const {
 void Engine::liveChanged(Component& c, bool live) {
     c.live_ = live;
     ++liveVersion_;
+    if (!c.started_) live ? ++liveUnstarted_ : --liveUnstarted_;
+}
+
+void Engine::markStarted(Component& c) {
+    c.started_ = true;
+    if (c.live_) --liveUnstarted_;
 }
 
 Engine::FoundComponent& Engine::foundComponent(const void* key) const {

@@ -259,6 +259,34 @@ TEST_F(EngineFixture, StartRunsBeforeTheFirstFixedUpdate) {
     }
 }
 
+// The engine keeps count of the live components still waiting for their Start: switching one on
+// and off again before its Start, or destroying it, must leave no Start owed or missed.
+TEST_F(EngineFixture, StartIsOwedOnlyWhileAComponentIsLiveAndNotStarted) {
+    gwtest::loadScene(
+        engine,
+        [](Engine& e) {
+            gwtest::object(e, "off", nullptr, false).addComponent<StepProbe>();
+            e.createObject("gone").addComponent<StepProbe>();
+        },
+        "A");
+    GameObject& off = *engine.findIncludingInactive("off");
+    off.setActive(true);
+    off.setActive(false);  // on and off again before any Start
+    engine.destroy(*engine.find("gone"));
+    engine.frame(0.02);
+    EXPECT_TRUE(off.getComponent<StepProbe>()->seen.empty());
+
+    GameObject& late = engine.createObject("late");
+    auto& lateProbe = late.addComponent<StepProbe>();
+    off.setActive(true);
+    engine.frame(0.02);
+    const std::vector<std::string> started{"Start", "FixedUpdate"};
+    EXPECT_EQ(off.getComponent<StepProbe>()->seen, started) << "switched on for good";
+    EXPECT_EQ(lateProbe.seen, started) << "made between frames";
+    engine.frame(0.02);
+    EXPECT_EQ(lateProbe.seen.size(), 3u) << "Start once, then only the steps";
+}
+
 TEST_F(EngineFixture, ComponentLookupsSkipComponentsWaitingForDestruction) {
     gwtest::loadScene(
         engine,
