@@ -13,25 +13,11 @@ float EngineSoundPitch::PitchFor(float rpm, float minRpm, float maxRpm) const {
     return idlePitch + (topPitch - idlePitch) * t;
 }
 
-GameController* EngineSoundPitch::liveController() {
-    const gw::Engine& e = engine();
-    if (controllers_.engine != &e || controllers_.version != e.componentsVersion()) {
-        controllers_.engine = &e;
-        controllers_.version = e.componentsVersion();
-        controllers_.list.clear();
-        for (gw::Component* c : e.allComponents())
-            if (auto* g = dynamic_cast<GameController*>(c)) controllers_.list.push_back(g);
-    }
-    for (GameController* g : controllers_.list)
-        if (g->isActiveAndEnabled()) return g;
-    return nullptr;
-}
-
 void EngineSoundPitch::Update() {
     auto* source = gameObject().getComponent<gw::AudioSource>();
     if (!source) return;
     float pitch = idlePitch;
-    if (auto* buttons = liveController())
+    if (auto* buttons = engine().findComponent<GameController>())
         if (gw::WheeledVehicleController* car = buttons->carControls.get())
             pitch = PitchFor(car->engineRpm(), car->minRpm, car->maxRpm);
     source->pitch = pitch;

@@ -81,9 +81,6 @@ public:
     Component* findComponent(std::string_view className) const;
     // Every component ever added and not yet destroyed, in creation order.
     const std::vector<Component*>& allComponents() const { return components_; }
-    // Grows whenever a component joins or leaves that list: what was gathered from it at one
-    // value still holds (same components, none freed) while the value stays.
-    std::uint64_t componentsVersion() const { return componentsVersion_; }
 
     // --- scenes ---
     SceneTable& scenes() { return scenes_; }
@@ -184,7 +181,6 @@ private:
     std::vector<GameObject*> sceneRoots_;
     std::vector<GameObject*> persistentRoots_;
     std::vector<Component*> components_;
-    std::uint64_t componentsVersion_ = 0;
     // Subsets of components_ in the same order: those with each per-frame hook, and those
     // that have not started yet.
     std::vector<Component*> updaters_;

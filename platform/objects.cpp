@@ -205,7 +205,6 @@ GameObject& Engine::createObject(std::string name, GameObject* parent) {
 
 void Engine::registerComponent(Component& c) {
     components_.push_back(&c);
-    ++componentsVersion_;
     const unsigned hooks = c.hooksOverridden();
     if (hooks & Component::kUpdateHook) updaters_.push_back(&c);
     if (hooks & Component::kFixedUpdateHook) fixedUpdaters_.push_back(&c);

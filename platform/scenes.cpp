@@ -122,7 +122,6 @@ void Engine::collectPending() {
     for (auto* c : components_)
         if (c->destroyPending_ || c->gameObject().destroyPending_) doomed.push_back(c);
     for (auto* c : doomed) finalize(*c);
-    ++componentsVersion_;
     for (auto* list : {&components_, &updaters_, &fixedUpdaters_, &guiUsers_, &unstarted_})
         list->erase(std::remove_if(list->begin(), list->end(),
                                    [](Component* c) { return c->destroyPending_; }),
