@@ -1,10 +1,11 @@
 // Play with the player's own devices, recorded and replayed: real SDL events (keys, the mouse, a
-// finger, a game controller's trigger) go through SDL's queue into the device events the window
-// makes, become `device` lines run by the scenario runner on the real game, and the recording of
-// those lines replays headless to the same transcript.
+// finger, a game controller plugged in, its trigger, its unplugging) go through SDL's queue into
+// the device events the window makes, become `device` lines run by the scenario runner on the
+// real game, and the recording of those lines replays headless to the same transcript.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -38,11 +39,36 @@ sc::GameHooks hooks() {
 
 // A player at the keyboard, the mouse, the touch screen and a pad: closes the level's opening
 // dialogs with Return, holds the race pedal with the mouse and the right turn with a finger,
-// lets go, then holds W and the pad's right trigger. Each event goes through SDL's own queue,
-// then through the window's translation into lines, as in `groundworks play --record`.
+// lets go, then holds W and then the pad's right trigger until the pad is unplugged, and at the
+// end the window loses the focus. Each event
+// goes through SDL's own queue, then through the window's translation into lines, as in
+// `groundworks play --record`.
 class SdlPlayer : public sc::Driver {
 public:
     static constexpr int kFrames = 330;
+
+    // A game controller (SDL's virtual one) is plugged in before the run starts.
+    SdlPlayer() {
+        SDL_VirtualJoystickDesc desc{};
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        desc.name = "virtual pad";
+        padIndex_ = SDL_JoystickAttachVirtualEx(&desc);
+        EXPECT_GE(padIndex_, 0) << SDL_GetError();
+        pad_ = SDL_JoystickOpen(padIndex_);
+        EXPECT_NE(pad_, nullptr) << SDL_GetError();
+    }
+    ~SdlPlayer() override {
+        if (pad_) {
+            SDL_JoystickClose(pad_);
+            SDL_JoystickDetachVirtual(padIndex_);
+        }
+    }
+    SdlPlayer(const SdlPlayer&) = delete;
+    SdlPlayer& operator=(const SdlPlayer&) = delete;
+    int padsOpened = 0;              // by the window's devices, once the run began
     float speed = 0;                 // the dumper's forward speed at the end
     std::vector<std::string> given;  // the device lines, in order
 
@@ -59,6 +85,7 @@ public:
         play(e, frame_++);
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) events_->handle(ev);
+        padsOpened = std::max(padsOpened, events_->padCount());
         for (const gw::DeviceEvent& d : pending_) {
             lines.push_back(sc::deviceLine(d));
             given.push_back(lines.back());
@@ -84,7 +111,19 @@ private:
         if (f == 200) mouse(e, SDL_MOUSEBUTTONUP, "RaceButton");
         if (f == 230) key(SDL_KEYDOWN, SDLK_w);
         if (f == 280) key(SDL_KEYUP, SDLK_w);
-        if (f == 280) trigger(32767);
+        if (f == 280) SDL_JoystickSetVirtualAxis(pad_, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
+        if (f == kFrames - 2) {
+            SDL_JoystickClose(pad_);
+            SDL_JoystickDetachVirtual(padIndex_);
+            pad_ = nullptr;
+        }
+        // The window goes to the background: a running level pauses.
+        if (f == kFrames - 1) {
+            SDL_Event ev{};
+            ev.type = SDL_WINDOWEVENT;
+            ev.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+            push(ev);
+        }
     }
     static gw::Vec2 middle(gw::Engine& e, const char* name) {
         gw::GameObject* o = e.find(name);
@@ -120,15 +159,9 @@ private:
         ev.tfinger.y = 1 - c.y / static_cast<float>(e.device().screenHeight());
         push(ev);
     }
-    static void trigger(Sint16 value) {
-        SDL_Event ev{};
-        ev.type = SDL_CONTROLLERAXISMOTION;
-        ev.caxis.axis = SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
-        ev.caxis.value = value;
-        push(ev);
-    }
-
     int frame_ = 0;
+    int padIndex_ = -1;
+    SDL_Joystick* pad_ = nullptr;
     std::unique_ptr<gw::SdlDeviceEvents> events_;
     std::vector<gw::DeviceEvent> pending_;
 };
@@ -155,9 +188,12 @@ struct SpeedReader : sc::Driver {
 struct SdlEvents {
     SdlEvents() {
         if (!std::getenv("DISPLAY")) ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-        EXPECT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
+        // No window has the focus; SDL drops pad events without it otherwise.
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+        EXPECT_EQ(SDL_InitSubSystem(kSystems), 0) << SDL_GetError();
     }
-    ~SdlEvents() { SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS); }
+    ~SdlEvents() { SDL_QuitSubSystem(kSystems); }
+    static constexpr Uint32 kSystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER;
 };
 
 TEST(DeviceReplay, APlayersOwnInputRecordedAsDeviceLinesReplaysToTheSameTranscript) {
@@ -178,12 +214,19 @@ TEST(DeviceReplay, APlayersOwnInputRecordedAsDeviceLinesReplaysToTheSameTranscri
     for (const char* want :
          {"device key \"Return\" down", "device mouse down ", "device finger 0 down ",
           "device finger 0 move ", "device finger 0 up ", "device mouse up ",
-          "device key \"W\" down", "device pad axis RightTrigger 1"}) {
+          "device key \"W\" down", "device pad axis RightTrigger 1", "device pad gone",
+          "device focus lost"}) {
         bool found = false;
         for (const std::string& l : player.given) found = found || l.rfind(want, 0) == 0;
         EXPECT_TRUE(found) << want << "\n" << recording;
     }
     EXPECT_GT(player.speed, 1.0f) << recording;
+    EXPECT_EQ(player.padsOpened, 1);
+    // The focus loss paused the level.
+    bool paused = false;
+    for (const std::string& l : live.lines)
+        paused = paused || l.find("timescale 0") != std::string::npos;
+    EXPECT_TRUE(paused);
 
     gwtest::resetClassWideValues();
     const sc::Script replay = sc::loadScriptText(recording, "replay", h, errors);
