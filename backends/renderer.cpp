@@ -160,6 +160,24 @@ struct SpriteVertex {
     float x, y, z, u, v, r, g, b, a;
 };
 
+// A mesh drawn as an instance of its shape: model matrix (columns), normal matrix (columns),
+// colour, pattern offset and scale, glow and pattern number, as the simple shading reads them.
+constexpr std::size_t kInstanceFloats = 16 + 9 + 4 + 4 + 4;
+
+void appendInstance(std::vector<float>& out, const DrawItem& d, const Material& mat) {
+    const float* model = d.model.data();
+    out.insert(out.end(), model, model + 16);
+    const auto nm = normalMatrix(d.model);
+    out.insert(out.end(), nm.begin(), nm.end());
+    out.insert(out.end(), {mat.color.r, mat.color.g, mat.color.b, mat.color.a,
+                           mat.mainTextureOffset.x, mat.mainTextureOffset.y, mat.mainTextureScale.x,
+                           mat.mainTextureScale.y, d.emission.x, d.emission.y, d.emission.z,
+                           static_cast<float>(patternOf(mat.mainTexture))});
+}
+
+constexpr std::array<MeshShape, 4> kShapes{MeshShape::Box, MeshShape::Cylinder, MeshShape::Sphere,
+                                           MeshShape::Plane};
+
 }  // namespace
 
 // ------------------------------------------------------------------------------ terrain on GPU
@@ -204,11 +222,12 @@ public:
         }
     }
 
-    // `detail` scales the distances at which tiles get coarser (1 as designed).
-    void draw(gl::Program& program, const Frustum& frustum, Vec3 corner, Vec3 eye, bool lod,
-              float detail, RenderStats* stats) {
+    // `detail` scales the distances at which tiles get coarser (1 as designed). The visible
+    // tiles go out in one draw, nearest first, so nearer ground hides farther ground before
+    // shading; a software renderer pays dearly for each draw call.
+    void draw(const Frustum& frustum, Vec3 corner, Vec3 eye, bool lod, float detail,
+              RenderStats* stats) {
         if (!tiling_) return;
-        // Visible tiles nearest first, so nearer ground hides farther ground before shading.
         visible_.clear();
         for (int tz = 0; tz < tiling_->tilesZ(); ++tz)
             for (int tx = 0; tx < tiling_->tilesX(); ++tx) {
@@ -222,60 +241,131 @@ public:
                 visible_.push_back({distance((lo + hi) * 0.5f, eye), t});
             }
         std::sort(visible_.begin(), visible_.end());
+        drawnTiles_.clear();
         for (const auto& [d, t] : visible_) {
             int level = 0;
             if (lod) {
                 const float q = d / detail;
                 level = q < 90 ? 0 : q < 170 ? 1 : q < 300 ? 2 : 3;
+                // Below all of the detail the farthest tiles get coarser still.
+                if (detail < 1 && q >= 600) level = 4;
             }
-            tiles_[static_cast<std::size_t>(t)].mesh.bind();
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, lodIbo_[static_cast<std::size_t>(level)]);
-            glDrawElements(GL_TRIANGLES,
-                           static_cast<GLsizei>(lodCount_[static_cast<std::size_t>(level)]),
-                           GL_UNSIGNED_INT, nullptr);
-            if (stats) ++stats->tilesDrawn;
+            drawnTiles_.push_back({t, level});
         }
-        (void)program;
+        if (drawnTiles_.empty()) return;
+        // Below all of the detail, a skirt only where the neighbour is drawn at another level.
+        const IndexSlot& slot = indicesFor(drawnTiles_, detail < 1);
+        if (stats) {
+            stats->tilesDrawn += static_cast<int>(drawnTiles_.size());
+            stats->terrainTriangles += static_cast<int>(slot.count / 3);
+        }
+        vertices_.bind();
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, slot.ibo);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(slot.count), GL_UNSIGNED_INT, nullptr);
     }
 
     GLuint splat() const { return splat_.id(); }
     bool ready() const { return tiling_ != nullptr; }
 
     ~TerrainGpu() {
-        if (lodIbo_[0]) glDeleteBuffers(TerrainTiling::kLevels, lodIbo_.data());
+        for (IndexSlot& slot : slots_)
+            if (slot.ibo) glDeleteBuffers(1, &slot.ibo);
     }
 
 private:
     struct Tile {
-        gl::Mesh mesh;
         float minY = 0, maxY = 0;
     };
+    // The index list of one view's tiles at their levels, kept while the same tiles are drawn
+    // the same way (the screen's view and the minimap's each keep one).
+    struct IndexSlot {
+        GLuint ibo = 0;
+        std::size_t count = 0;
+        std::vector<std::pair<int, int>> tiles;  // (tile, level), nearest first
+        std::uint64_t used = 0;
+        std::uint64_t version = 0;  // of the vertex store the list indexes
+        bool trimmed = false;       // skirts only where needed
+    };
+
+    void appendList(const std::vector<std::uint32_t>& list, std::uint32_t base) {
+        for (std::uint32_t i : list) scratchIndices_.push_back(base + i);
+    }
+
+    const IndexSlot& indicesFor(const std::vector<std::pair<int, int>>& tiles, bool trimSkirts) {
+        ++clock_;
+        for (IndexSlot& slot : slots_)
+            if (slot.ibo && slot.version == storeVersion_ && slot.trimmed == trimSkirts &&
+                slot.tiles == tiles) {
+                slot.used = clock_;
+                return slot;
+            }
+        IndexSlot* slot = &slots_[0];
+        for (IndexSlot& s : slots_)
+            if (s.used < slot->used) slot = &s;
+        if (!slot->ibo) glGenBuffers(1, &slot->ibo);
+        scratchIndices_.clear();
+        levelOf_.assign(static_cast<std::size_t>(tiling_->tileCount()), -1);
+        for (const auto& [t, level] : tiles) levelOf_[static_cast<std::size_t>(t)] = level;
+        for (const auto& [t, level] : tiles) {
+            const auto base = static_cast<std::uint32_t>(t) *
+                              static_cast<std::uint32_t>(TerrainTiling::kVerticesPerTile);
+            const auto l = static_cast<std::size_t>(level);
+            if (!trimSkirts) {
+                appendList(lodIndices_[l], base);
+                continue;
+            }
+            appendList(lodGrid_[l], base);
+            const int tx = t % tiling_->tilesX(), tz = t / tiling_->tilesX();
+            // Across edges 0 to 3: the tile before in z, after in z, before in x, after in x.
+            const int nx[4] = {tx, tx, tx - 1, tx + 1}, nz[4] = {tz - 1, tz + 1, tz, tz};
+            for (int e = 0; e < 4; ++e) {
+                const bool inside = nx[e] >= 0 && nz[e] >= 0 && nx[e] < tiling_->tilesX() &&
+                                    nz[e] < tiling_->tilesZ();
+                if (inside &&
+                    levelOf_[static_cast<std::size_t>(tiling_->tileIndex(nx[e], nz[e]))] == level)
+                    continue;
+                appendList(lodSkirts_[l][static_cast<std::size_t>(e)], base);
+            }
+        }
+        glBindVertexArray(0);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, slot->ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(scratchIndices_.size() * sizeof(std::uint32_t)),
+                     scratchIndices_.data(), GL_DYNAMIC_DRAW);
+        slot->count = scratchIndices_.size();
+        slot->tiles = tiles;
+        slot->used = clock_;
+        slot->version = storeVersion_;
+        slot->trimmed = trimSkirts;
+        return *slot;
+    }
 
     void rebuildAll(const TerrainData& data, RenderStats& stats) {
         layout_ = data.layoutVersion();
         serial_ = data.editSerial();
         tiling_ = std::make_unique<TerrainTiling>(data);
-        if (!lodIbo_[0]) {
-            glGenBuffers(TerrainTiling::kLevels, lodIbo_.data());
+        if (lodIndices_[0].empty())
             for (int l = 0; l < TerrainTiling::kLevels; ++l) {
-                std::vector<std::uint32_t> idx = TerrainTiling::indices(l);
-                glBindVertexArray(0);
-                glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, lodIbo_[static_cast<std::size_t>(l)]);
-                glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                             static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)),
-                             idx.data(), GL_STATIC_DRAW);
-                lodCount_[static_cast<std::size_t>(l)] = idx.size();
+                const auto k = static_cast<std::size_t>(l);
+                lodIndices_[k] = TerrainTiling::indices(l);
+                lodGrid_[k] = TerrainTiling::gridIndices(l);
+                for (int e = 0; e < 4; ++e)
+                    lodSkirts_[k][static_cast<std::size_t>(e)] = TerrainTiling::skirtIndices(l, e);
             }
-        }
         tiles_.clear();
         tiles_.resize(static_cast<std::size_t>(tiling_->tileCount()));
-        gl::VertexLayout layout{{{0, 3, 0}, {1, 3, 3}}, 6};
+        // Every tile's vertices in one store, tile t from t * kVerticesPerTile.
+        std::vector<TerrainVertex> all;
+        all.reserve(static_cast<std::size_t>(tiling_->tileCount()) *
+                    TerrainTiling::kVerticesPerTile);
         for (int t = 0; t < tiling_->tileCount(); ++t) {
-            Tile& tile = tiles_[static_cast<std::size_t>(t)];
-            buildVertices(data, t, tile);
-            tile.mesh.create(layout, scratch_.data(), scratch_.size() * sizeof(TerrainVertex),
-                             nullptr, 0);
+            buildVertices(data, t, tiles_[static_cast<std::size_t>(t)]);
+            all.insert(all.end(), scratch_.begin(), scratch_.end());
         }
+        const gl::VertexLayout layout{{{0, 3, 0}, {1, 3, 3}}, 6};
+        vertices_ = gl::Mesh();
+        vertices_.create(layout, all.data(), all.size() * sizeof(TerrainVertex), nullptr, 0);
+        ++storeVersion_;
         stats.tilesRebuilt += tiling_->tileCount();
         alphaW_ = data.alphamapWidth();
         alphaH_ = data.alphamapHeight();
@@ -292,7 +382,9 @@ private:
     void uploadTile(const TerrainData& data, int t) {
         Tile& tile = tiles_[static_cast<std::size_t>(t)];
         buildVertices(data, t, tile);
-        tile.mesh.updateVertices(scratch_.data(), scratch_.size() * sizeof(TerrainVertex));
+        vertices_.updateVertices(
+            scratch_.data(), scratch_.size() * sizeof(TerrainVertex),
+            static_cast<std::size_t>(t) * TerrainTiling::kVerticesPerTile * sizeof(TerrainVertex));
     }
 
     std::vector<std::uint8_t> weightPixels(const TerrainData& data, const DirtyRect& r) const {
@@ -325,9 +417,16 @@ private:
     std::unique_ptr<TerrainTiling> tiling_;
     std::vector<Tile> tiles_;
     std::vector<TerrainVertex> scratch_;
+    gl::Mesh vertices_;
+    std::uint64_t storeVersion_ = 0;
     std::vector<std::pair<float, int>> visible_;
-    std::array<GLuint, TerrainTiling::kLevels> lodIbo_{};
-    std::array<std::size_t, TerrainTiling::kLevels> lodCount_{};
+    std::vector<std::pair<int, int>> drawnTiles_;
+    std::array<std::vector<std::uint32_t>, TerrainTiling::kLevels> lodIndices_, lodGrid_;
+    std::array<std::array<std::vector<std::uint32_t>, 4>, TerrainTiling::kLevels> lodSkirts_;
+    std::vector<int> levelOf_;  // each tile's level in the list being built, -1 not drawn
+    std::array<IndexSlot, 2> slots_;
+    std::uint64_t clock_ = 0;
+    std::vector<std::uint32_t> scratchIndices_;
     gl::Texture splat_;
     int alphaW_ = 0, alphaH_ = 0;
 };
@@ -336,7 +435,41 @@ private:
 
 struct Renderer::Impl {
     gl::Program mesh, terrain, shadow, sky, sprite;
-    gl::Program simpleMesh, simpleTerrain;  // the simple shading tier
+    gl::Program simpleMesh, simpleTerrain, simpleShadow;  // the simple shading tier
+    // The shapes again, their vertex arrays also reading an instance buffer (simple shading).
+    std::map<MeshShape, gl::Mesh> instancedShapes;
+    GLuint instanceBuffer = 0;
+    std::vector<float> instances;
+
+    void uploadInstances() {
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(float)),
+                     instances.data(), GL_STREAM_DRAW);
+    }
+
+    // Draws `count` instances of `shape` from instance `first` of the uploaded buffer.
+    void drawInstances(MeshShape shape, std::size_t first, std::size_t count) {
+        if (!count) return;
+        const gl::Mesh& shapeMesh = instancedShapes[shape];
+        shapeMesh.bind();
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+        constexpr auto stride = static_cast<GLsizei>(kInstanceFloats * sizeof(float));
+        struct Attribute {
+            GLuint location;
+            GLint size;
+            std::size_t at;
+        };
+        constexpr Attribute attributes[] = {{3, 4, 0},   {4, 4, 4},  {5, 4, 8},  {6, 4, 12},
+                                            {7, 3, 16},  {8, 3, 19}, {9, 3, 22}, {10, 4, 25},
+                                            {11, 4, 29}, {12, 4, 33}};
+        for (const Attribute& a : attributes)
+            glVertexAttribPointer(
+                a.location, a.size, GL_FLOAT, GL_FALSE, stride,
+                reinterpret_cast<const void*>((first * kInstanceFloats + a.at) * sizeof(float)));
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(shapeMesh.indexCount()),
+                                GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
+    }
+
     std::map<MeshShape, gl::Mesh> shapes;
     gl::Mesh spriteBatch;
     GLuint emptyVao = 0;
@@ -348,9 +481,11 @@ struct Renderer::Impl {
     std::vector<SpriteVertex> sprites;
     std::unordered_map<const ParticleEffect*, std::pair<int, double>> particleStarts;
     Material defaultMaterial;
+    std::uint64_t frame = 0;  // frames rendered
 
     ~Impl() {
         if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
+        if (instanceBuffer) glDeleteBuffers(1, &instanceBuffer);
     }
 };
 
@@ -503,14 +638,25 @@ std::unique_ptr<Renderer> Renderer::create(std::string& error) {
         !m.sky.build(kSkyVertex, kSkyFragment, error) ||
         !m.sprite.build(kSpriteVertex, kSpriteFragment, error) ||
         !m.simpleMesh.build(kSimpleMeshVertex, kSimpleMeshFragment, error) ||
-        !m.simpleTerrain.build(kSimpleTerrainVertex, kSimpleTerrainFragment, error))
+        !m.simpleTerrain.build(kSimpleTerrainVertex, kSimpleTerrainFragment, error) ||
+        !m.simpleShadow.build(kSimpleShadowVertex, kShadowFragment, error))
         return nullptr;
     const gl::VertexLayout meshLayout{{{0, 3, 0}, {1, 3, 3}, {2, 2, 6}}, 8};
     for (MeshShape s : {MeshShape::Box, MeshShape::Cylinder, MeshShape::Plane, MeshShape::Sphere}) {
         MeshData d = makeShapeMesh(s);
         m.shapes[s].create(meshLayout, d.vertices.data(), d.vertices.size() * sizeof(MeshVertex),
                            d.indices.data(), d.indices.size());
+        gl::Mesh& instanced = m.instancedShapes[s];
+        instanced.create(meshLayout, d.vertices.data(), d.vertices.size() * sizeof(MeshVertex),
+                         d.indices.data(), d.indices.size());
+        instanced.bind();
+        for (GLuint location = 3; location <= 12; ++location) {
+            glEnableVertexAttribArray(location);
+            glVertexAttribDivisor(location, 1);
+        }
+        glBindVertexArray(0);
     }
+    glGenBuffers(1, &m.instanceBuffer);
     const gl::VertexLayout spriteLayout{{{0, 3, 0}, {1, 2, 3}, {2, 4, 5}}, 9};
     m.spriteBatch.create(spriteLayout, nullptr, 0, nullptr, 0, true);
     glGenVertexArrays(1, &m.emptyVao);
@@ -655,6 +801,7 @@ void Renderer::render(Engine& engine, const PoseHistory* poses, unsigned target,
                       int height) {
     Impl& m = *impl_;
     stats_ = {};
+    ++m.frame;
     width = std::max(1, width);
     height = std::max(1, height);
     glBindFramebuffer(GL_FRAMEBUFFER, target);
@@ -722,16 +869,36 @@ void Renderer::render(Engine& engine, const PoseHistory* poses, unsigned target,
             glEnable(GL_POLYGON_OFFSET_FILL);
             glPolygonOffset(2, 4);
             glDisable(GL_CULL_FACE);
-            m.shadow.use();
-            setMat4(m.shadow, "uLightViewProj", lightVP);
             const Frustum lightFrustum = Frustum::fromMatrix(lightVP);
-            for (const DrawItem& d : scene.items) {
-                if (!d.shadows || !(d.layerBit & mask) ||
-                    (d.material && d.material->color.a < 0.99f))
-                    continue;
-                if (!lightFrustum.sphereVisible(d.centre, d.radius)) continue;
-                setMat4(m.shadow, "uModel", d.model);
-                m.shapes[d.shape].draw();
+            auto casts = [&](const DrawItem& d) {
+                return d.shadows && (d.layerBit & mask) &&
+                       !(d.material && d.material->color.a < 0.99f) &&
+                       lightFrustum.sphereVisible(d.centre, d.radius);
+            };
+            if (options_.simpleShading) {
+                // One instanced draw per shape.
+                m.instances.clear();
+                std::array<std::size_t, kShapes.size() + 1> from{};
+                for (std::size_t k = 0; k < kShapes.size(); ++k) {
+                    from[k] = m.instances.size() / kInstanceFloats;
+                    for (const DrawItem& d : scene.items)
+                        if (d.shape == kShapes[k] && casts(d))
+                            appendInstance(m.instances, d, m.defaultMaterial);
+                }
+                from[kShapes.size()] = m.instances.size() / kInstanceFloats;
+                m.uploadInstances();
+                m.simpleShadow.use();
+                setMat4(m.simpleShadow, "uLightViewProj", lightVP);
+                for (std::size_t k = 0; k < kShapes.size(); ++k)
+                    m.drawInstances(kShapes[k], from[k], from[k + 1] - from[k]);
+            } else {
+                m.shadow.use();
+                setMat4(m.shadow, "uLightViewProj", lightVP);
+                for (const DrawItem& d : scene.items) {
+                    if (!casts(d)) continue;
+                    setMat4(m.shadow, "uModel", d.model);
+                    m.shapes[d.shape].draw();
+                }
             }
             glDisable(GL_POLYGON_OFFSET_FILL);
             glBindFramebuffer(GL_FRAMEBUFFER, currentTarget_);
@@ -779,7 +946,7 @@ void Renderer::render(Engine& engine, const PoseHistory* poses, unsigned target,
             glActiveTexture(GL_TEXTURE2);
             glBindTexture(GL_TEXTURE_2D, m.detail.id());
             glUniform1i(terrainProgram.uniform("uDetail"), 2);
-            m.terrainGpu.draw(terrainProgram, frustum, terrain->position(), v.eye, true,
+            m.terrainGpu.draw(frustum, terrain->position(), v.eye, true,
                               std::clamp(options_.terrainDetail, 0.1f, 1.0f), st);
         }
 
@@ -816,13 +983,43 @@ void Renderer::render(Engine& engine, const PoseHistory* poses, unsigned target,
                         mat->mainTextureScale.y);
             setVec3(meshProgram, "uEmission", d.emission);
             // Planes are seen from both sides.
-            glUniform1i(meshProgram.uniform("uTwoSided"), d.shape == MeshShape::Plane ? 1 : 0);
             if (d.shape == MeshShape::Plane) glDisable(GL_CULL_FACE);
             m.shapes[d.shape].draw();
             if (d.shape == MeshShape::Plane) glEnable(GL_CULL_FACE);
             if (st) ++st->meshes;
         };
-        for (const DrawItem* d : opaque) drawItem(*d);
+        // The simple shading draws instances: the opaque meshes one draw per shape (nearest
+        // first within it), then the see-through ones one by one from the same upload.
+        std::array<std::size_t, kShapes.size() + 1> opaqueFrom{};
+        std::size_t clearFrom = 0;
+        if (options_.simpleShading) {
+            m.instances.clear();
+            for (std::size_t k = 0; k < kShapes.size(); ++k) {
+                opaqueFrom[k] = m.instances.size() / kInstanceFloats;
+                for (const DrawItem* d : opaque)
+                    if (d->shape == kShapes[k])
+                        appendInstance(m.instances, *d,
+                                       d->material ? *d->material : m.defaultMaterial);
+            }
+            clearFrom = opaqueFrom[kShapes.size()] = m.instances.size() / kInstanceFloats;
+            for (const DrawItem* d : clear)
+                appendInstance(m.instances, *d, d->material ? *d->material : m.defaultMaterial);
+            m.uploadInstances();
+        }
+        auto drawInstanced = [&](MeshShape shape, std::size_t first, std::size_t count) {
+            const bool plane = shape == MeshShape::Plane;
+            glUniform1i(meshProgram.uniform("uTwoSided"), plane ? 1 : 0);
+            if (plane) glDisable(GL_CULL_FACE);
+            m.drawInstances(shape, first, count);
+            if (plane) glEnable(GL_CULL_FACE);
+            if (st) st->meshes += static_cast<int>(count);
+        };
+        if (options_.simpleShading) {
+            for (std::size_t k = 0; k < kShapes.size(); ++k)
+                drawInstanced(kShapes[k], opaqueFrom[k], opaqueFrom[k + 1] - opaqueFrom[k]);
+        } else {
+            for (const DrawItem* d : opaque) drawItem(*d);
+        }
         // Sky, after the opaque world: only the pixels nothing covered (depth still at the far
         // plane) run its shader.
         glDepthMask(GL_FALSE);
@@ -848,7 +1045,12 @@ void Renderer::render(Engine& engine, const PoseHistory* poses, unsigned target,
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        for (const DrawItem* d : clear) drawItem(*d);
+        for (std::size_t i = 0; i < clear.size(); ++i) {
+            if (options_.simpleShading)
+                drawInstanced(clear[i]->shape, clearFrom + i, 1);
+            else
+                drawItem(*clear[i]);
+        }
         glDisable(GL_CULL_FACE);
 
         if (withEffects) {
@@ -958,6 +1160,9 @@ void Renderer::render(Engine& engine, const PoseHistory* poses, unsigned target,
         if (!rt) {
             rt = std::make_unique<gl::RenderTarget>();
             rt->create(kMinimapSize, kMinimapSize, false);
+        } else if (m.frame % static_cast<std::uint64_t>(std::max(1, options_.cameraTextureEvery)) !=
+                   0) {
+            continue;  // the picture of an earlier frame stays
         }
         currentTarget_ = rt->framebuffer();
         rt->bind();

@@ -23,18 +23,22 @@ struct RenderOptions {
     bool sky = true;
     bool cameraTextures = true;  // cameras that draw into textures (the minimap)
     // Scales the distances at which the terrain's tiles get coarser, 0.1 to 1 (1: as designed;
-    // the browser build lowers it with its drawing scale while frames are slow).
+    // the browser build lowers it with its drawing scale while frames are slow). Below 1 the
+    // farthest tiles also get a coarser level than the designed ones.
     float terrainDetail = 1.0f;
     // The terrain and the meshes lit at their vertices, the terrain with one grain texture: a
     // lower quality tier for software drawing (the browser build while frames are slow).
     bool simpleShading = false;
+    // Cameras that draw into textures (the minimap) draw every n-th frame (1: every frame).
+    int cameraTextureEvery = 1;
 };
 
 struct RenderStats {
-    int meshes = 0;         // mesh shapes drawn in the main view
-    int tilesDrawn = 0;     // terrain tiles inside the view
-    int tilesRebuilt = 0;   // tiles re-uploaded this frame after height edits
-    int weightUploads = 0;  // paint-weight rectangles uploaded this frame
+    int meshes = 0;            // mesh shapes drawn in the main view
+    int tilesDrawn = 0;        // terrain tiles inside the view
+    int terrainTriangles = 0;  // of those tiles, at their levels of detail
+    int tilesRebuilt = 0;      // tiles re-uploaded this frame after height edits
+    int weightUploads = 0;     // paint-weight rectangles uploaded this frame
     int particles = 0;
     bool camera = false;  // a camera of the scene showed the world
 };

@@ -265,47 +265,72 @@ void main() {
     "    return mix(albedo * (vShade + vSun.rgb * sh), uFogColor, vFog);\n"                  \
     "}\n"
 
+// Meshes drawn as instances of their shape: each instance brings its model and normal matrices,
+// colour, pattern placement (offset, scale), glow and pattern number.
 const char* const kSimpleMeshVertex = GW_VERTEX_LIGHTING R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-uniform mat4 uModel;
-uniform mat3 uNormalMatrix;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+layout(location = 7) in vec3 iNormal0;
+layout(location = 8) in vec3 iNormal1;
+layout(location = 9) in vec3 iNormal2;
+layout(location = 10) in vec4 iColor;
+layout(location = 11) in vec4 iTex;
+layout(location = 12) in vec4 iGlow;
 uniform mat4 uViewProj;
 uniform int uTwoSided;
 out vec2 vUv;
+flat out vec4 vColor;
+flat out vec3 vEmission;
+flat out int vPattern;
 void main() {
-    vec4 w = uModel * vec4(aPos, 1.0);
-    vec3 n = normalize(uNormalMatrix * aNormal);
+    vec4 w = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPos, 1.0);
+    vec3 n = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
     // A face seen from both sides is lit on the side the eye sees.
     if (uTwoSided != 0 && dot(n, uEye - w.xyz) < 0.0) n = -n;
     lightVertex(w.xyz, n);
-    vUv = aUv;
+    vUv = aUv * iTex.zw + iTex.xy;
+    vColor = iColor;
+    vEmission = iGlow.rgb;
+    vPattern = int(iGlow.a + 0.5);
     gl_Position = uViewProj * w;
 }
 )";
 
 const char* const kSimpleMeshFragment = GW_PIXEL_LIGHTING R"(
-uniform vec4 uColor;
-uniform int uPattern;
-uniform vec2 uTexOffset;
-uniform vec2 uTexScale;
-uniform vec3 uEmission;
 in vec2 vUv;
+flat in vec4 vColor;
+flat in vec3 vEmission;
+flat in int vPattern;
 layout(location = 0) out vec4 fragColor;
 float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
 float pattern(vec2 uv) {
-    if (uPattern == 1) return 0.45 + 0.55 * step(0.45, fract(uv.y * 10.0));
-    if (uPattern == 2) return 0.85 + 0.15 * sin(uv.x * 25.0 + 3.0 * sin(uv.y * 17.0));
-    if (uPattern == 3) return 0.25 + 0.75 * step(0.5, fract((uv.x + uv.y) * 3.0));
-    if (uPattern == 4) return 0.7 + 0.3 * mod(floor(uv.x * 4.0) + floor(uv.y * 4.0), 2.0);
-    if (uPattern == 5) return 0.8 + 0.3 * hash(floor(uv * 24.0));
+    if (vPattern == 1) return 0.45 + 0.55 * step(0.45, fract(uv.y * 10.0));
+    if (vPattern == 2) return 0.85 + 0.15 * sin(uv.x * 25.0 + 3.0 * sin(uv.y * 17.0));
+    if (vPattern == 3) return 0.25 + 0.75 * step(0.5, fract((uv.x + uv.y) * 3.0));
+    if (vPattern == 4) return 0.7 + 0.3 * mod(floor(uv.x * 4.0) + floor(uv.y * 4.0), 2.0);
+    if (vPattern == 5) return 0.8 + 0.3 * hash(floor(uv * 24.0));
     return 1.0;
 }
 void main() {
-    vec3 albedo = uColor.rgb * pattern(vUv * uTexScale + uTexOffset);
-    fragColor = vec4(litSimple(albedo) + uEmission * (1.0 - vFog), uColor.a);
+    vec3 albedo = vColor.rgb * pattern(vUv);
+    fragColor = vec4(litSimple(albedo) + vEmission * (1.0 - vFog), vColor.a);
 }
+)";
+
+// The shadow casters as instances (the model matrix as above).
+const char* const kSimpleShadowVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+uniform mat4 uLightViewProj;
+void main() { gl_Position = uLightViewProj * mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPos, 1.0); }
 )";
 
 const char* const kSimpleTerrainVertex = GW_VERTEX_LIGHTING R"(

@@ -15,10 +15,11 @@ extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
 extern const char* const kSpriteVertex;
 extern const char* const kSpriteFragment;
-// The simple shading of a lower quality tier (lit at the vertices).
+// The simple shading of a lower quality tier (lit at the vertices; meshes drawn as instances).
 extern const char* const kSimpleMeshVertex;
 extern const char* const kSimpleMeshFragment;
 extern const char* const kSimpleTerrainVertex;
 extern const char* const kSimpleTerrainFragment;
+extern const char* const kSimpleShadowVertex;
 
 }  // namespace gw::shaders

@@ -80,7 +80,7 @@ std::vector<int> TerrainTiling::tilesTouched(const DirtyRect& cells) const {
     return tiles;
 }
 
-std::vector<std::uint32_t> TerrainTiling::indices(int level) {
+std::vector<std::uint32_t> TerrainTiling::gridIndices(int level) {
     const int step = 1 << std::clamp(level, 0, kLevels - 1);
     std::vector<std::uint32_t> idx;
     auto at = [](int r, int c) { return static_cast<std::uint32_t>(r * kGrid + c); };
@@ -92,21 +92,36 @@ std::vector<std::uint32_t> TerrainTiling::indices(int level) {
             // upward normal sees them counter-clockwise (x right, z forward).
             idx.insert(idx.end(), {a, e, b, a, d, e});
         }
-    // Skirt strips: each edge vertex joined to its lowered copy.
-    const auto skirt = [](int edge, int i) {
+    return idx;
+}
+
+std::vector<std::uint32_t> TerrainTiling::skirtIndices(int level, int edge) {
+    const int step = 1 << std::clamp(level, 0, kLevels - 1);
+    edge = std::clamp(edge, 0, 3);
+    std::vector<std::uint32_t> idx;
+    auto at = [](int r, int c) { return static_cast<std::uint32_t>(r * kGrid + c); };
+    // Each edge vertex joined to its lowered copy.
+    const auto skirt = [edge](int i) {
         return static_cast<std::uint32_t>(kGrid * kGrid + edge * kGrid + i);
     };
-    for (int edge = 0; edge < 4; ++edge)
-        for (int i = 0; i + step < kGrid; i += step) {
-            const int j = i + step;
-            const int r0 = edge == 0 ? 0 : edge == 1 ? kGrid - 1 : i;
-            const int c0 = edge == 2 ? 0 : edge == 3 ? kGrid - 1 : i;
-            const int r1 = edge == 0 ? 0 : edge == 1 ? kGrid - 1 : j;
-            const int c1 = edge == 2 ? 0 : edge == 3 ? kGrid - 1 : j;
-            // The renderer draws the terrain without back-face culling, for the skirts.
-            idx.insert(idx.end(), {at(r0, c0), skirt(edge, i), skirt(edge, j), at(r0, c0),
-                                   skirt(edge, j), at(r1, c1)});
-        }
+    for (int i = 0; i + step < kGrid; i += step) {
+        const int j = i + step;
+        const int r0 = edge == 0 ? 0 : edge == 1 ? kGrid - 1 : i;
+        const int c0 = edge == 2 ? 0 : edge == 3 ? kGrid - 1 : i;
+        const int r1 = edge == 0 ? 0 : edge == 1 ? kGrid - 1 : j;
+        const int c1 = edge == 2 ? 0 : edge == 3 ? kGrid - 1 : j;
+        // The renderer draws the terrain without back-face culling, for the skirts.
+        idx.insert(idx.end(), {at(r0, c0), skirt(i), skirt(j), at(r0, c0), skirt(j), at(r1, c1)});
+    }
+    return idx;
+}
+
+std::vector<std::uint32_t> TerrainTiling::indices(int level) {
+    std::vector<std::uint32_t> idx = gridIndices(level);
+    for (int edge = 0; edge < 4; ++edge) {
+        const std::vector<std::uint32_t> s = skirtIndices(level, edge);
+        idx.insert(idx.end(), s.begin(), s.end());
+    }
     return idx;
 }
 

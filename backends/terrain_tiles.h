@@ -21,8 +21,8 @@ public:
     static constexpr int kGrid = kTileCells + 1;  // vertices along a tile's side
     static constexpr int kVerticesPerTile = kGrid * kGrid + 4 * kGrid;
     static constexpr float kSkirtDepth = 1.5f;
-    // Level-of-detail strides: every vertex, every 2nd, 4th, 8th.
-    static constexpr int kLevels = 4;
+    // Level-of-detail strides: every vertex, every 2nd, 4th, 8th, 16th.
+    static constexpr int kLevels = 5;
 
     explicit TerrainTiling(const TerrainData& data);
 
@@ -42,8 +42,13 @@ public:
     std::vector<int> tilesTouched(const DirtyRect& cells) const;
 
     // Triangle indices into a tile's vertices at a level of detail (0 every vertex), skirt
-    // included. The same for every tile.
+    // included: the grid's, then the skirt's of edges 0 to 3. The same for every tile.
     static std::vector<std::uint32_t> indices(int level);
+    // The grid's part alone, and one edge's skirt (0 the first row, 1 the last, 2 the first
+    // column, 3 the last): a skirt is needed only where the neighbour across that edge is drawn
+    // at another level, or not at all.
+    static std::vector<std::uint32_t> gridIndices(int level);
+    static std::vector<std::uint32_t> skirtIndices(int level, int edge);
 
     // The tile's extent on the ground plane, terrain-local metres.
     void tileArea(int tx, int tz, float& x0, float& z0, float& x1, float& z1) const;

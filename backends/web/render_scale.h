@@ -91,10 +91,14 @@ private:
 };
 
 // The renderer's detail at drawing scale `scale`: all of it while every pixel is drawn; below,
-// the simple shading, and the terrain's fine tiles nearer the camera as the scale falls.
+// the simple shading and the minimap drawn every other frame, and the terrain's fine tiles
+// nearer the camera as the square of the scale (the terrain's triangles cost a software
+// renderer more than its pixels once the pixels are fewer).
 inline RenderOptions applyDrawingScale(RenderOptions o, float scale) {
-    o.terrainDetail = std::clamp(scale, 0.1f, 1.0f);
-    o.simpleShading = scale < 1.0f;
+    const bool low = scale < 1.0f;
+    o.terrainDetail = std::clamp(scale * scale, 0.1f, 1.0f);
+    o.simpleShading = low;
+    o.cameraTextureEvery = low ? 2 : 1;
     return o;
 }
 

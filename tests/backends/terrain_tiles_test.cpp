@@ -91,4 +91,24 @@ TEST(TerrainTiles, EveryLevelOfDetailCoversTheTileWithFewerTriangles) {
     }
 }
 
+TEST(TerrainTiles, ALevelsListIsItsGridThenTheFourSkirts) {
+    for (int level = 0; level < TerrainTiling::kLevels; ++level) {
+        SCOPED_TRACE(level);
+        std::vector<std::uint32_t> parts = TerrainTiling::gridIndices(level);
+        for (int edge = 0; edge < 4; ++edge) {
+            const auto skirt = TerrainTiling::skirtIndices(level, edge);
+            // Each skirt triangle joins edge vertices to lowered copies of that edge only.
+            const auto first = static_cast<std::uint32_t>(
+                TerrainTiling::kGrid * TerrainTiling::kGrid + edge * TerrainTiling::kGrid);
+            for (std::size_t k = 0; k < skirt.size(); ++k) {
+                if (skirt[k] < TerrainTiling::kGrid * TerrainTiling::kGrid) continue;
+                EXPECT_GE(skirt[k], first);
+                EXPECT_LT(skirt[k], first + TerrainTiling::kGrid);
+            }
+            parts.insert(parts.end(), skirt.begin(), skirt.end());
+        }
+        EXPECT_EQ(parts, TerrainTiling::indices(level));
+    }
+}
+
 }  // namespace

@@ -120,8 +120,8 @@ TEST(ApplyDrawingScale, TheRenderersDetailDropsAndClimbsBackWithTheScale) {
     };
     const Case cases[] = {
         {"fast frames: all of the detail", {{60, 10}}, false, 1.0f},
-        {"one slow window: the simple shading", {{10, 2.15}}, true, 0.8f},
-        {"slow for long: the terrain coarsest", {{10, 30}}, true, 0.5f},
+        {"one slow window: the simple shading", {{10, 2.15}}, true, 0.64f},
+        {"slow for long: the terrain coarsest", {{10, 30}}, true, 0.25f},
         {"fast again: all of the detail again", {{10, 30}, {60, 20}}, false, 1.0f},
     };
     for (const Case& c : cases) {
@@ -132,6 +132,7 @@ TEST(ApplyDrawingScale, TheRenderersDetailDropsAndClimbsBackWithTheScale) {
         before.shadows = false;  // what the scale does not decide stays
         const gw::RenderOptions o = gw::web::applyDrawingScale(before, s.scale());
         EXPECT_EQ(o.simpleShading, c.simple) << c.what;
+        EXPECT_EQ(o.cameraTextureEvery, c.simple ? 2 : 1) << c.what;
         EXPECT_FLOAT_EQ(o.terrainDetail, c.terrainDetail) << c.what;
         EXPECT_FALSE(o.shadows) << c.what;
     }
