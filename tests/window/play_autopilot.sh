@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The operator in the window: it wins level 1 with frames of a fixed length, a real-time run of a
 # digging level, recorded in the window, plays back headless to the same transcript, a player's
-# click takes over and is recorded with the rest, and a player's own keys and clicks are too.
+# click or key takes over and is recorded with the rest, and a player's own keys and clicks are
+# too.
 # usage: tests/window/play_autopilot.sh GROUNDWORKS OUT
 set -euo pipefail
 game=$(realpath "$1")
@@ -67,6 +68,27 @@ if ! diff <(records taken_live.txt) <(records taken_replay.txt) > taken_differen
   ! tail -1 taken_replay.txt | grep -q ", 0 failed"; then
   head -20 taken_differences.txt
   echo "play_autopilot: the recording with the take-over does not replay to the same records" >&2
+  exit 1
+fi
+
+# A key takes over just as well: the press of W is the first line of the player's.
+python3 "$(dirname "$0")/play_later.py" move:0.5:0.5 wait:3 key:w:down wait:1 key:w:up &
+presser=$!
+"$game" play --autopilot --level 1 --frames 400 "${small[@]}" --record keyed.scn \
+  --transcript keyed_live.txt > keyed.txt
+wait "$presser" 2> /dev/null || true
+if ! grep -q "the player took over" keyed.txt ||
+  ! awk '/^# The player takes over here/ { on = 1; next } on && /^frames / { exit }
+         on' keyed.scn | grep -q '^device key "W" down'; then
+  cat keyed.txt
+  echo "play_autopilot: a key did not take over, or its press is not the player's first line" >&2
+  exit 1
+fi
+"$game" run keyed.scn > keyed_replay.txt || true
+if ! diff <(records keyed_live.txt) <(records keyed_replay.txt) > keyed_differences.txt ||
+  ! tail -1 keyed_replay.txt | grep -q ", 0 failed"; then
+  head -20 keyed_differences.txt
+  echo "play_autopilot: the recording taken over by a key does not replay to the same records" >&2
   exit 1
 fi
 
