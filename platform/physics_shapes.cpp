@@ -2,9 +2,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
-
 #include "platform/internal/physics_world_state.h"
+#include "platform/internal/site_heightfield.h"
 
 namespace gw {
 
@@ -54,8 +53,7 @@ bool PhysicsWorldState::makeShape(ColliderState& s) {
         const int r = d.heightmapResolution();
         // Heights stay fractions 0..1, so the shape's vertical range never changes: the
         // height range comes in through the scaling, and edits need no refit.
-        auto shape =
-            std::make_unique<btHeightfieldTerrainShape>(r, r, d.heightSamples(), 0.f, 1.f, 1, true);
+        auto shape = std::make_unique<bullet::SiteHeightfield>(r, d.heightSamples());
         const Vec3 size = d.size();
         shape->setLocalScaling(btVector3(std::max(size.x, 1e-4f) / static_cast<float>(r - 1),
                                          std::max(size.y, 1e-4f),

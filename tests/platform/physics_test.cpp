@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/internal/physics_bullet.h"
+#include "platform/internal/site_heightfield.h"
 #include "platform/terrain.h"
 #include "platform/testing.h"
 #include "tests/support/scenes.h"
@@ -539,6 +541,64 @@ struct TerrainFixture : PhysicsFixture {
     // World point above sample (row, col) plus a fraction of a cell.
     Vec3 at(float col, float row) const { return corner + Vec3{col, 0, row}; }
 };
+
+// Counts the triangles a walk hands over.
+struct TriangleRecorder : btTriangleCallback {
+    int triangles = 0;
+    void processTriangle(btVector3*, int, int) override { ++triangles; }
+};
+
+// The walk is skipped only for a box the stock walk would hand no triangle to: bumpy ground, boxes
+// over it, touching a peak, at and past the grid's edges.
+TEST(SiteHeightfield, ABoxCountsAsAboveOnlyWhenEveryTriangleUnderItLiesBelowIt) {
+    constexpr int kWidth = 17;
+    std::vector<float> heights(kWidth * kWidth);
+    for (int j = 0; j < kWidth; ++j)
+        for (int x = 0; x < kWidth; ++x)
+            heights[j * kWidth + x] = 0.5f + 0.4f * std::sin(0.9f * static_cast<float>(x)) *
+                                                 std::cos(0.7f * static_cast<float>(j));
+    gw::bullet::SiteHeightfield ground(kWidth, heights.data());
+    ground.setLocalScaling(btVector3(2.f, 10.f, 2.f));  // 32 m square, 10 m of height range
+
+    struct Case {
+        const char* what;
+        btVector3 min, max;
+        bool above;
+    };
+    const Case cases[] = {
+        {"well above the highest point", {-3, 4.5f, -3}, {3, 6, 3}, true},
+        {"reaching down into a rise", {-3, 0.5f, -3}, {3, 6, 3}, false},
+        {"under the ground", {-3, -9, -3}, {3, -8, 3}, false},
+        {"above the ground over the edge", {12, 4.5f, -2}, {20, 6, 2}, true},
+        {"wholly off the grid", {40, -9, 40}, {44, 9, 44}, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ground.wholeAbove(c.min, c.max), c.above) << c.what;
+
+    // Many boxes just above and below the ground's top: whenever one counts as above, the stock
+    // walk hands over nothing for it.
+    std::uint32_t seed = 12345;
+    auto next = [&seed](float lo, float hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    };
+    bool sawAbove = false, sawNot = false;
+    for (int i = 0; i < 400; ++i) {
+        const btVector3 min(next(-18, 14), next(-2, 4.5f), next(-18, 14));
+        const btVector3 max = min + btVector3(next(0.1f, 6), next(0.1f, 3), next(0.1f, 6));
+        TriangleRecorder all;
+        ground.btHeightfieldTerrainShape::processAllTriangles(&all, min, max);
+        const bool above = ground.wholeAbove(min, max);
+        (above ? sawAbove : sawNot) = true;
+        if (above) {
+            EXPECT_EQ(all.triangles, 0) << "box " << i;
+        }
+        // And the shape's own walk hands over the same as the stock one.
+        TriangleRecorder viaShape;
+        ground.processAllTriangles(&viaShape, min, max);
+        EXPECT_EQ(viaShape.triangles, all.triangles) << "box " << i;
+    }
+    EXPECT_TRUE(sawAbove && sawNot) << "the boxes should fall on both sides";
+}
 
 TEST_F(TerrainFixture, DownwardRaysMeetTheSurfaceTheTerrainReports) {
     // Sample points, cell middles on both sides of the diagonal, and points of the slope.
