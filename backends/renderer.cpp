@@ -160,6 +160,13 @@ struct SpriteVertex {
     float x, y, z, u, v, r, g, b, a;
 };
 
+// A widget vertex of the batched widget pass: a sprite vertex and its kind (mode * 8 + slot).
+struct UiBatchVertex {
+    SpriteVertex v;
+    float kind;
+};
+constexpr int kUiTextureSlots = 8;
+
 // A mesh drawn as an instance of its shape: model matrix (columns), normal matrix (columns),
 // colour, pattern offset and scale, glow and pattern number, as the simple shading reads them.
 constexpr std::size_t kInstanceFloats = 16 + 9 + 4 + 4 + 4;
@@ -436,12 +443,18 @@ private:
 struct Renderer::Impl {
     gl::Program mesh, terrain, shadow, sky, sprite;
     gl::Program simpleMesh, simpleTerrain, simpleShadow;  // the simple shading tier
+    gl::Program uiBatch;                                  // its widget pass
+    gl::Mesh uiBatchMesh;
+    std::vector<UiBatchVertex> uiVertices;
     // The shapes again, their vertex arrays also reading an instance buffer (simple shading).
     std::map<MeshShape, gl::Mesh> instancedShapes;
     GLuint instanceBuffer = 0;
     std::vector<float> instances;
 
+    // Nothing to draw uploads nothing: an empty store stalled the browser's frames (16 ms a
+    // frame became 64 with nothing else drawn).
     void uploadInstances() {
+        if (instances.empty()) return;
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(float)),
                      instances.data(), GL_STREAM_DRAW);
@@ -639,7 +652,8 @@ std::unique_ptr<Renderer> Renderer::create(std::string& error) {
         !m.sprite.build(kSpriteVertex, kSpriteFragment, error) ||
         !m.simpleMesh.build(kSimpleMeshVertex, kSimpleMeshFragment, error) ||
         !m.simpleTerrain.build(kSimpleTerrainVertex, kSimpleTerrainFragment, error) ||
-        !m.simpleShadow.build(kSimpleShadowVertex, kShadowFragment, error))
+        !m.simpleShadow.build(kSimpleShadowVertex, kShadowFragment, error) ||
+        !m.uiBatch.build(kUiBatchVertex, kUiBatchFragment, error))
         return nullptr;
     const gl::VertexLayout meshLayout{{{0, 3, 0}, {1, 3, 3}, {2, 2, 6}}, 8};
     for (MeshShape s : {MeshShape::Box, MeshShape::Cylinder, MeshShape::Plane, MeshShape::Sphere}) {
@@ -659,6 +673,8 @@ std::unique_ptr<Renderer> Renderer::create(std::string& error) {
     glGenBuffers(1, &m.instanceBuffer);
     const gl::VertexLayout spriteLayout{{{0, 3, 0}, {1, 2, 3}, {2, 4, 5}}, 9};
     m.spriteBatch.create(spriteLayout, nullptr, 0, nullptr, 0, true);
+    const gl::VertexLayout uiBatchLayout{{{0, 3, 0}, {1, 2, 3}, {2, 4, 5}, {3, 1, 9}}, 10};
+    m.uiBatchMesh.create(uiBatchLayout, nullptr, 0, nullptr, 0, true);
     glGenVertexArrays(1, &m.emptyVao);
     std::vector<std::uint8_t> px = detailPixels(256);
     m.detail.createRgba(256, 256, px.data(), true, true);
@@ -794,6 +810,65 @@ private:
     const std::map<std::string, std::unique_ptr<gl::RenderTarget>>& textures_;
     std::map<std::string, std::unique_ptr<gl::Texture>>& pictures_;
 };
+
+}  // namespace
+
+namespace {
+
+// The widget pass's runs in as few draws as eight texture units allow: each vertex carries its
+// run's mode and texture slot, and a draw ends only where a ninth texture would be needed.
+// Returns the draws made.
+int drawRunsBatched(Renderer::Impl& m, const std::vector<SpriteCanvas::Run>& runs,
+                    const Mat4& ortho) {
+    struct Batch {
+        std::size_t first = 0, count = 0;
+        std::array<GLuint, kUiTextureSlots> textures{};
+        int used = 0;
+    };
+    std::vector<Batch> batches;
+    m.uiVertices.resize(m.sprites.size());
+    for (const auto& run : runs) {
+        if (batches.empty()) batches.push_back({run.first, 0, {}, 0});
+        int slot = 0;
+        if (run.mode != 0) {
+            const GLuint texture = run.texture ? run.texture : m.detail.id();
+            Batch* b = &batches.back();
+            slot = -1;
+            for (int k = 0; k < b->used; ++k)
+                if (b->textures[static_cast<std::size_t>(k)] == texture) slot = k;
+            if (slot < 0 && b->used == kUiTextureSlots) {
+                batches.push_back({run.first, 0, {}, 0});
+                b = &batches.back();
+            }
+            if (slot < 0) {
+                slot = b->used++;
+                b->textures[static_cast<std::size_t>(slot)] = texture;
+            }
+        }
+        const auto kind = static_cast<float>(run.mode * kUiTextureSlots + slot);
+        for (std::size_t i = run.first; i < run.first + run.count; ++i)
+            m.uiVertices[i] = {m.sprites[i], kind};
+        batches.back().count += run.count;
+    }
+    m.uiBatch.use();
+    setMat4(m.uiBatch, "uViewProj", ortho);
+    static const char* const kSamplers[kUiTextureSlots] = {"uTex0", "uTex1", "uTex2", "uTex3",
+                                                           "uTex4", "uTex5", "uTex6", "uTex7"};
+    for (int k = 0; k < kUiTextureSlots; ++k) glUniform1i(m.uiBatch.uniform(kSamplers[k]), k);
+    m.uiBatchMesh.replaceVertices(m.uiVertices.data(), m.uiVertices.size() * sizeof(UiBatchVertex));
+    m.uiBatchMesh.bind();
+    for (const Batch& b : batches) {
+        // Every sampler sees a colour texture (unit 0 may still hold the shadow map).
+        for (int k = 0; k < kUiTextureSlots; ++k) {
+            glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + k));
+            glBindTexture(GL_TEXTURE_2D,
+                          k < b.used ? b.textures[static_cast<std::size_t>(k)] : m.detail.id());
+        }
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
+    }
+    glActiveTexture(GL_TEXTURE0);
+    return static_cast<int>(batches.size());
+}
 
 }  // namespace
 
@@ -1218,21 +1293,26 @@ void Renderer::render(Engine& engine, const PoseHistory* poses, unsigned target,
             glDisable(GL_DEPTH_TEST);
             glEnable(GL_BLEND);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            m.sprite.use();
             Mat4 ortho = Mat4::translation({-1, -1, 0}) *
                          Mat4::scaling({2.f / static_cast<float>(width),
                                         2.f / static_cast<float>(height), 1});
-            setMat4(m.sprite, "uViewProj", ortho);
-            m.spriteBatch.replaceVertices(m.sprites.data(),
-                                          m.sprites.size() * sizeof(SpriteVertex));
-            m.spriteBatch.bind();
-            glActiveTexture(GL_TEXTURE0);
-            glUniform1i(m.sprite.uniform("uTexture"), 0);
-            for (const auto& run : canvas.runs) {
-                glUniform1i(m.sprite.uniform("uMode"), run.mode);
-                glBindTexture(GL_TEXTURE_2D, run.texture ? run.texture : m.detail.id());
-                glDrawArrays(GL_TRIANGLES, static_cast<GLint>(run.first),
-                             static_cast<GLsizei>(run.count));
+            if (options_.simpleShading) {
+                stats_.widgetDraws = drawRunsBatched(m, canvas.runs, ortho);
+            } else {
+                m.sprite.use();
+                setMat4(m.sprite, "uViewProj", ortho);
+                m.spriteBatch.replaceVertices(m.sprites.data(),
+                                              m.sprites.size() * sizeof(SpriteVertex));
+                m.spriteBatch.bind();
+                glActiveTexture(GL_TEXTURE0);
+                glUniform1i(m.sprite.uniform("uTexture"), 0);
+                stats_.widgetDraws = static_cast<int>(canvas.runs.size());
+                for (const auto& run : canvas.runs) {
+                    glUniform1i(m.sprite.uniform("uMode"), run.mode);
+                    glBindTexture(GL_TEXTURE_2D, run.texture ? run.texture : m.detail.id());
+                    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(run.first),
+                                 static_cast<GLsizei>(run.count));
+                }
             }
             glDisable(GL_BLEND);
             glEnable(GL_DEPTH_TEST);

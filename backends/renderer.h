@@ -40,6 +40,7 @@ struct RenderStats {
     int tilesRebuilt = 0;      // tiles re-uploaded this frame after height edits
     int weightUploads = 0;     // paint-weight rectangles uploaded this frame
     int particles = 0;
+    int widgetDraws = 0;  // draw calls of the widget pass
     bool camera = false;  // a camera of the scene showed the world
 };
 

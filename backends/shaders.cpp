@@ -374,4 +374,66 @@ void main() {
 }
 )";
 
+// The widget pass of the simpler tier in few draws: each vertex says how its quad is drawn
+// (kind = mode * 8 + texture slot; the modes as the sprite shader's uMode) and which of eight
+// textures it shows.
+const char* const kUiBatchVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aKind;
+uniform mat4 uViewProj;
+out vec2 vUv;
+out vec4 vColor;
+flat out int vKind;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vKind = int(aKind + 0.5);
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* const kUiBatchFragment = R"(
+uniform sampler2D uTex0;
+uniform sampler2D uTex1;
+uniform sampler2D uTex2;
+uniform sampler2D uTex3;
+uniform sampler2D uTex4;
+uniform sampler2D uTex5;
+uniform sampler2D uTex6;
+uniform sampler2D uTex7;
+in vec2 vUv;
+in vec4 vColor;
+flat in int vKind;
+layout(location = 0) out vec4 fragColor;
+// Explicit gradients: the lookups sit in branches, where implicit ones are undefined.
+vec4 fetch(int slot, vec2 dx, vec2 dy) {
+    if (slot == 0) return textureGrad(uTex0, vUv, dx, dy);
+    if (slot == 1) return textureGrad(uTex1, vUv, dx, dy);
+    if (slot == 2) return textureGrad(uTex2, vUv, dx, dy);
+    if (slot == 3) return textureGrad(uTex3, vUv, dx, dy);
+    if (slot == 4) return textureGrad(uTex4, vUv, dx, dy);
+    if (slot == 5) return textureGrad(uTex5, vUv, dx, dy);
+    if (slot == 6) return textureGrad(uTex6, vUv, dx, dy);
+    return textureGrad(uTex7, vUv, dx, dy);
+}
+void main() {
+    vec2 dx = dFdx(vUv);
+    vec2 dy = dFdy(vUv);
+    int mode = vKind / 8;
+    if (mode == 0) {
+        fragColor = vColor;
+    } else if (mode == 1) {
+        vec2 p = vUv * 2.0 - 1.0;
+        float a = 1.0 - dot(p, p);
+        if (a <= 0.0) discard;
+        fragColor = vec4(vColor.rgb, vColor.a * min(a * 2.0, 1.0));
+    } else {
+        vec4 t = fetch(vKind - mode * 8, dx, dy);
+        fragColor = mode == 2 ? vec4(t.rgb, 1.0) * vColor : t * vColor;
+    }
+}
+)";
+
 }  // namespace gw::shaders

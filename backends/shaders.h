@@ -21,5 +21,7 @@ extern const char* const kSimpleMeshFragment;
 extern const char* const kSimpleTerrainVertex;
 extern const char* const kSimpleTerrainFragment;
 extern const char* const kSimpleShadowVertex;
+extern const char* const kUiBatchVertex;  // the widget pass in few draws
+extern const char* const kUiBatchFragment;
 
 }  // namespace gw::shaders

@@ -123,14 +123,16 @@ extern "C" void gw_test_render_passes(int passes) {
     g->presenter->renderer().setOptions(o);
 }
 
-// What the renderer drew in its last frame: "meshes tiles particles terrain-triangles".
+// What the renderer drew in its last frame: "meshes tiles particles terrain-triangles
+// widget-draws".
 extern "C" const char* gw_test_render_stats() {
     static std::string slot;
     WebGame* g = webGame();
     if (!g || !g->presenter) return keep(slot, "");
     const gw::RenderStats& s = g->presenter->renderer().stats();
     return keep(slot, std::to_string(s.meshes) + " " + std::to_string(s.tilesDrawn) + " " +
-                          std::to_string(s.particles) + " " + std::to_string(s.terrainTriangles));
+                          std::to_string(s.particles) + " " + std::to_string(s.terrainTriangles) +
+                          " " + std::to_string(s.widgetDraws));
 }
 
 // 1 while a full-screen stand-in ad covers the game (taps then reach the ad, not the game).
