@@ -93,13 +93,14 @@ if ! diff <(records keyed_live.txt) <(records keyed_replay.txt) > keyed_differen
 fi
 
 # The player alone: keys (Return closes the opening dialogs, W drives) and a click, recorded
-# and replayed. The run ends when the window is asked to close (SDL turns SIGTERM into that).
+# and replayed. The run ends when the window is asked to close (SDL turns SIGTERM into that),
+# well after the last input, so that every input has reached the game by then.
 "$game" play --level 1 --frames 100000 "${small[@]}" --record own.scn \
   --transcript own_live.txt > own.txt &
 player=$!
 python3 "$(dirname "$0")/play_later.py" move:0.5:0.5 wait:2 key:Return:down wait:0.1 key:Return:up wait:1 \
   key:Return:down wait:0.1 key:Return:up wait:0.5 key:w:down wait:3 key:w:up \
-  move:0.52:0.5 button:down wait:0.2 button:up wait:0.5
+  move:0.52:0.5 button:down wait:0.2 button:up wait:1.5
 kill -TERM "$player"
 wait "$player"
 for line in 'device key "Return" down' 'device key "W" down' 'device key "W" up' \
