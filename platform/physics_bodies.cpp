@@ -14,9 +14,12 @@ BodyState* PhysicsWorldState::ownerBodyOf(const Collider& c) {
     // Rigidbody is final: comparing the type is enough, and far cheaper than a cast per
     // component of every ancestor (moved colliders are looked at every step).
     for (GameObject* o = &c.gameObject(); o; o = o->parent())
-        for (auto& comp : o->components())
-            if (comp && typeid(*comp) == typeid(Rigidbody))
+        for (auto& comp : o->components()) {
+            if (!comp) continue;
+            const Component& part = *comp;  // typeid of a plain reference: no side effects
+            if (typeid(part) == typeid(Rigidbody))
                 if (auto* rb = static_cast<Rigidbody*>(comp.get()); rb->state_) return rb->state_;
+        }
     return nullptr;
 }
 
