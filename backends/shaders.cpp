@@ -407,21 +407,20 @@ in vec2 vUv;
 in vec4 vColor;
 flat in int vKind;
 layout(location = 0) out vec4 fragColor;
-// Explicit gradients: the lookups sit in branches, where implicit ones are undefined.
-vec4 fetch(int slot, vec2 dx, vec2 dy) {
-    if (slot == 0) return textureGrad(uTex0, vUv, dx, dy);
-    if (slot == 1) return textureGrad(uTex1, vUv, dx, dy);
-    if (slot == 2) return textureGrad(uTex2, vUv, dx, dy);
-    if (slot == 3) return textureGrad(uTex3, vUv, dx, dy);
-    if (slot == 4) return textureGrad(uTex4, vUv, dx, dy);
-    if (slot == 5) return textureGrad(uTex5, vUv, dx, dy);
-    if (slot == 6) return textureGrad(uTex6, vUv, dx, dy);
-    return textureGrad(uTex7, vUv, dx, dy);
+// The branches follow a flat input only, so the four pixels of a quad (one primitive's) take the
+// same one and the lookups' implicit gradients hold.
+vec4 fetch(int slot) {
+    if (slot == 0) return texture(uTex0, vUv);
+    if (slot == 1) return texture(uTex1, vUv);
+    if (slot == 2) return texture(uTex2, vUv);
+    if (slot == 3) return texture(uTex3, vUv);
+    if (slot == 4) return texture(uTex4, vUv);
+    if (slot == 5) return texture(uTex5, vUv);
+    if (slot == 6) return texture(uTex6, vUv);
+    return texture(uTex7, vUv);
 }
 void main() {
-    vec2 dx = dFdx(vUv);
-    vec2 dy = dFdy(vUv);
-    int mode = vKind / 8;
+    int mode = vKind >> 3;
     if (mode == 0) {
         fragColor = vColor;
     } else if (mode == 1) {
@@ -430,7 +429,7 @@ void main() {
         if (a <= 0.0) discard;
         fragColor = vec4(vColor.rgb, vColor.a * min(a * 2.0, 1.0));
     } else {
-        vec4 t = fetch(vKind - mode * 8, dx, dy);
+        vec4 t = fetch(vKind & 7);
         fragColor = mode == 2 ? vec4(t.rgb, 1.0) * vColor : t * vColor;
     }
 }
