@@ -14,7 +14,7 @@ class RenderScale {
 public:
     struct Options {
         double windowSeconds = 2.0;
-        double slowFps = 25;  // below: fewer pixels
+        double slowFps = 30;  // below: fewer pixels (30 frames a second is the playable rate)
         double fastFps = 45;  // above: more pixels, up to all of them
         float down = 0.8f;
         float up = 1.25f;
