@@ -81,6 +81,8 @@ public:
     Component* findComponent(std::string_view className) const;
     // Every component ever added and not yet destroyed, in creation order.
     const std::vector<Component*>& allComponents() const { return components_; }
+    // Grows whenever an object changes parent: what hangs below what may have changed.
+    std::uint64_t parentsVersion() const { return parentsVersion_; }
 
     // --- scenes ---
     SceneTable& scenes() { return scenes_; }
@@ -202,6 +204,7 @@ private:
     bool quitDone_ = false;
     std::uint64_t poseEpoch_ = 0;    // hands out the transforms' world versions
     std::uint64_t liveVersion_ = 0;  // grows whenever a component goes live or stops
+    std::uint64_t parentsVersion_ = 0;
     mutable std::vector<FoundComponent> foundComponents_;
 };
 

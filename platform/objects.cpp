@@ -48,6 +48,7 @@ void GameObject::setParent(GameObject* parent, bool keepWorldPose) {
     if (parent == parent_) return;
     for (GameObject* p = parent; p; p = p->parent_)
         if (p == this) return;  // would make a cycle
+    ++engine_->parentsVersion_;
     Vec3 pos = transform_.position();
     Quat rot = transform_.rotation();
     Vec3 sc = transform_.lossyScale();

@@ -23,6 +23,15 @@ BodyState* PhysicsWorldState::ownerBodyOf(const Collider& c) {
     return nullptr;
 }
 
+bool PhysicsWorldState::ownerStillHolds(ColliderState& s) {
+    const std::uint64_t parents = owner.engine().parentsVersion();
+    if (s.ownerParents == parents && s.ownerBodies == bodiesVersion) return true;
+    if (ownerBodyOf(*s.collider) != s.body) return false;
+    s.ownerParents = parents;
+    s.ownerBodies = bodiesVersion;
+    return true;
+}
+
 void PhysicsWorldState::attach(Collider& c) {
     if (c.state_) return;
     auto st = std::make_unique<ColliderState>();
@@ -67,6 +76,7 @@ void PhysicsWorldState::attachBody(Rigidbody& r) {
     b->body = &r;
     b->owner = ObjectOwner{b, nullptr};
     r.state_ = b;
+    ++bodiesVersion;
     b->slot = bodies.insert(bodies.end(), std::move(st));
     btRigidBody::btRigidBodyConstructionInfo info(r.mass_, &b->motion, &b->compound);
     b->rb = std::make_unique<btRigidBody>(info);
@@ -99,6 +109,7 @@ void PhysicsWorldState::detachBody(Rigidbody& r) {
     b->solids.clear();
     while (b->compound.getNumChildShapes() > 0) b->compound.removeChildShapeByIndex(0);
     r.state_ = nullptr;
+    ++bodiesVersion;
     eraseOwned(bodies, b);
     // They stay in the world: as static colliders, or under a body further up. Colliders
     // whose object is being hidden leave right after; they are not rebuilt for that moment.

@@ -30,7 +30,7 @@ void PhysicsWorldState::syncAll() {
         const std::uint64_t v = s.collider->transform().worldVersion();
         if (v == s.seenVersion) continue;
         // Moved: maybe under another body now.
-        if (ownerBodyOf(*s.collider) != s.body && !s.isTerrain) {
+        if (!s.isTerrain && !ownerStillHolds(s)) {
             rebuild(*s.collider);
             continue;
         }

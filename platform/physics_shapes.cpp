@@ -70,6 +70,7 @@ void PhysicsWorldState::build(ColliderState& s, BodyState* body) {
     s.trigger = s.collider->isTrigger();
     s.body = body;
     s.owner = ObjectOwner{body, &s};
+    s.ownerParents = s.ownerBodies = ~std::uint64_t{0};  // found by the caller, not checked
     if (!makeShape(s)) return;
     s.passesTerrain = !s.isTerrain && !s.collider->touchesTerrain();
     s.shape->setUserIndex(s.passesTerrain ? kPassesTerrainMark : 0);

@@ -50,6 +50,10 @@ struct ColliderState {
     ObjectOwner owner;
     int childIndex = -1;
     std::uint64_t seenVersion = ~std::uint64_t{0};
+    // The engine's parents version and the world's bodies version when `body` was last found
+    // to be its owner: until either grows, moving cannot change the owner.
+    std::uint64_t ownerParents = ~std::uint64_t{0};
+    std::uint64_t ownerBodies = ~std::uint64_t{0};
     std::uint64_t terrainLayout = ~std::uint64_t{0};
     std::shared_ptr<TerrainData> terrainData;  // kept alive while the shape reads it
     // Where the world keeps it, so that leaving costs the same however many others there are.
@@ -158,6 +162,7 @@ struct PhysicsWorldState {
     std::list<std::unique_ptr<BodyState>> bodies;
     std::vector<bullet::StepHook*> hooks;
     std::uint64_t nextSerial = 1;
+    std::uint64_t bodiesVersion = 0;  // grows whenever a body joins or leaves
     std::map<PairKey, PairInfo> triggerPairs, contactPairs;
     bool stepping = false;
 
@@ -173,6 +178,9 @@ struct PhysicsWorldState {
     // ---- membership and bodies (physics_bodies.cpp)
 
     static BodyState* ownerBodyOf(const Collider& c);
+    // Whether the collider still belongs to the body it was built under; asks ownerBodyOf only
+    // after some object changed parent or some body joined or left.
+    bool ownerStillHolds(ColliderState& s);
     void attach(Collider& c);
     void detach(Collider& c);
     // Re-reads what the collider is (trigger flag, shape, owner) and rebuilds it.

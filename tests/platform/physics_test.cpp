@@ -21,6 +21,7 @@ namespace {
 using gw::BoxCollider;
 using gw::Engine;
 using gw::GameObject;
+using gw::RaycastHit;
 using gw::Rigidbody;
 using gw::Vec3;
 
@@ -414,6 +415,56 @@ TEST_F(PhysicsFixture, APartMovedWithinAFrozenBodyLiftsWhatRestsOnIt) {
     // The plate rose 2 m; the crate stays on it.
     EXPECT_NEAR(engine.find("Crate")->transform().position().y, resting + 2.0f, 0.15f);
     EXPECT_NEAR(engine.find("Crate")->transform().position().x, 0.f, 0.1f);
+}
+
+// A part moved within its body every step (an arm) stays in that body, but once its object is
+// hung elsewhere it belongs where it hangs now: under another body, or alone.
+TEST_F(PhysicsFixture, AColliderHungElsewhereBelongsWhereItHangsNow) {
+    load([](Engine& e) {
+        for (const char* name : {"Carrier", "Other"}) {
+            auto& b = e.createObject(name);
+            b.addComponent<Rigidbody>().setUseGravity(false);
+        }
+        e.find("Carrier")->getComponent<Rigidbody>()->setVelocity({1, 0, 0});
+        e.find("Other")->transform().setPosition({20, 0, 0});
+        auto& part = e.createObject("Part");
+        part.setParent(e.find("Carrier"));
+        part.addComponent<BoxCollider>(Vec3{}, Vec3{1, 1, 1});
+    });
+    GameObject& part = *engine.find("Part");
+    auto bodyUnderPart = [&]() -> const Rigidbody* {
+        physics.sync();
+        const Vec3 p = part.transform().position();
+        RaycastHit hit;
+        if (!physics.raycast(p + Vec3{0, 5, 0}, {0, -1, 0}, 10, &hit)) return nullptr;
+        EXPECT_EQ(hit.collider, part.getComponent<BoxCollider>());
+        return hit.rigidbody;
+    };
+    auto swing = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            part.transform().setLocalPosition({0, 0.01f * static_cast<float>(i % 2), 0});
+            steps(1);
+        }
+    };
+    const Rigidbody* carrier = engine.find("Carrier")->getComponent<Rigidbody>();
+    const Rigidbody* other = engine.find("Other")->getComponent<Rigidbody>();
+    swing(5);
+    EXPECT_EQ(bodyUnderPart(), carrier);
+
+    struct Case {
+        const char* name;
+        GameObject* parent;
+        const Rigidbody* body;
+    };
+    GameObject* holder = &engine.createObject("Holder");  // a plain object: no body
+    for (const Case& c :
+         {Case{"Other", engine.find("Other"), other}, Case{"a plain object", holder, nullptr},
+          Case{"Carrier", engine.find("Carrier"), carrier}}) {
+        SCOPED_TRACE(c.name);
+        part.setParent(c.parent, false);
+        swing(4);
+        EXPECT_EQ(bodyUnderPart(), c.body);
+    }
 }
 
 TEST_F(PhysicsFixture, CentreOfMassOffsetDoesNotShiftTheObject) {
