@@ -37,6 +37,17 @@ records() {
   grep -v -E '^[0-9]+ [0-9.]+ (script|expect) |passed, ' "$1" |
     grep -v -E '^[0-9]+ [0-9.]+ log (No audio device|No game controllers|controls: |Game controller )' || true
 }
+# replays NAME WHAT: NAME.scn played headless gives NAME_live.txt's records and ends with every
+# check passed, else the test fails saying WHAT does not replay.
+replays() {
+  "$game" run "$1.scn" > "$1_replay.txt" || true
+  if ! diff <(records "$1_live.txt") <(records "$1_replay.txt") > "$1_differences.txt" ||
+    ! tail -1 "$1_replay.txt" | grep -q ", 0 failed"; then
+    head -20 "$1_differences.txt"
+    echo "play_autopilot: $2 does not replay to the same records" >&2
+    exit 1
+  fi
+}
 if ! diff <(records live.txt) <(records replay.txt) > differences.txt; then
   head -20 differences.txt
   echo "play_autopilot: the replay of the window's run differs (see $out/differences.txt)" >&2
@@ -50,7 +61,8 @@ fi
 
 # A click takes over: before the next frame the operator lets go, then the player's clicks play,
 # and the recording goes on with them and replays to the same records to the end.
-python3 "$(dirname "$0")/click_later.py" 6 &
+python3 "$(dirname "$0")/play_later.py" wait:6 move:0.5:0.5 loop button:down wait:0.1 button:up \
+  wait:0.4 repeat &
 clicker=$!
 "$game" play --autopilot --level 1 --frames 400 "${small[@]}" --record taken.scn \
   --transcript taken_live.txt > taken.txt
@@ -63,13 +75,7 @@ if ! grep -q "the player took over" taken.txt || ! grep -q "^click name:Objectiv
   echo "play_autopilot: no take-over while the operator played, or no click recorded after it" >&2
   exit 1
 fi
-"$game" run taken.scn > taken_replay.txt || true
-if ! diff <(records taken_live.txt) <(records taken_replay.txt) > taken_differences.txt ||
-  ! tail -1 taken_replay.txt | grep -q ", 0 failed"; then
-  head -20 taken_differences.txt
-  echo "play_autopilot: the recording with the take-over does not replay to the same records" >&2
-  exit 1
-fi
+replays taken "the recording with the take-over"
 
 # A key takes over just as well: the press of W is the first line of the player's.
 python3 "$(dirname "$0")/play_later.py" move:0.5:0.5 wait:3 key:w:down wait:1 key:w:up &
@@ -84,13 +90,7 @@ if ! grep -q "the player took over" keyed.txt ||
   echo "play_autopilot: a key did not take over, or its press is not the player's first line" >&2
   exit 1
 fi
-"$game" run keyed.scn > keyed_replay.txt || true
-if ! diff <(records keyed_live.txt) <(records keyed_replay.txt) > keyed_differences.txt ||
-  ! tail -1 keyed_replay.txt | grep -q ", 0 failed"; then
-  head -20 keyed_differences.txt
-  echo "play_autopilot: the recording taken over by a key does not replay to the same records" >&2
-  exit 1
-fi
+replays keyed "the recording taken over by a key"
 
 # The player alone: keys (Return closes the opening dialogs, W drives) and a click, recorded
 # and replayed. The run ends when the window is asked to close (SDL turns SIGTERM into that),
@@ -110,13 +110,7 @@ for line in 'device key "Return" down' 'device key "W" down' 'device key "W" up'
     exit 1
   fi
 done
-"$game" run own.scn > own_replay.txt || true
-if ! diff <(records own_live.txt) <(records own_replay.txt) > own_differences.txt ||
-  ! tail -1 own_replay.txt | grep -q ", 0 failed"; then
-  head -20 own_differences.txt
-  echo "play_autopilot: the player's own recording does not replay to the same records" >&2
-  exit 1
-fi
+replays own "the player's own recording"
 echo "play_autopilot: won level 1 in the window; a real-time run replays to the same transcript;"
 echo "play_autopilot: a click takes over and the recording goes on with it; the player's own"
 echo "play_autopilot: keys and clicks replay to the same transcript"

@@ -2,7 +2,9 @@
 # A player's hands for the window tests: once a window shows on the X display (DISPLAY), plays
 # the given steps through the X server's XTEST extension (libXtst), so no window manager is
 # needed. Steps: `wait:S` (seconds), `key:NAME:down|up` (an X keysym name: w, Up, Return),
-# `move:FX:FY` (the pointer to that fraction of the screen), `button:down|up` (the left button).
+# `move:FX:FY` (the pointer to that fraction of the screen), `button:down|up` (the left button),
+# `loop` (marks where `repeat` goes back to), `repeat` (plays the steps after the last `loop`, or
+# all of them, again and again until stopped).
 # usage: play_later.py STEP...
 import ctypes
 import sys
@@ -50,7 +52,12 @@ def windows():
 while windows() == 0:
     time.sleep(0.1)
 width, height = xlib.XDisplayWidth(display, 0), xlib.XDisplayHeight(display, 0)
-for step in sys.argv[1:]:
+steps = sys.argv[1:]
+i = 0
+loop_start = 0
+while i < len(steps):
+    step = steps[i]
+    i += 1
     parts = step.split(":")
     if parts[0] == "wait":
         time.sleep(float(parts[1]))
@@ -64,6 +71,12 @@ for step in sys.argv[1:]:
         xtst.XTestFakeMotionEvent(display, -1, x, y, 0)
     elif parts[0] == "button":
         xtst.XTestFakeButtonEvent(display, 1, 1 if parts[1] == "down" else 0, 0)
+    elif parts[0] == "loop":
+        loop_start = i
+    elif parts[0] == "repeat":
+        if loop_start == i - 1:
+            sys.exit("play_later: nothing to repeat")
+        i = loop_start
     else:
         sys.exit("play_later: unknown step " + step)
     xlib.XFlush(display)
