@@ -9,6 +9,19 @@ precision highp int;
 precision highp sampler2DShadow;
 )";
 
+// The meshes' surface patterns by number (stripes, grain, checks, noise; 0 is plain), shared by
+// both shadings.
+#define GW_SURFACE_PATTERNS                                                                    \
+    "float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }\n"     \
+    "float pattern(vec2 uv, int kind) {\n"                                                     \
+    "    if (kind == 1) return 0.45 + 0.55 * step(0.45, fract(uv.y * 10.0));\n"                \
+    "    if (kind == 2) return 0.85 + 0.15 * sin(uv.x * 25.0 + 3.0 * sin(uv.y * 17.0));\n"     \
+    "    if (kind == 3) return 0.25 + 0.75 * step(0.5, fract((uv.x + uv.y) * 3.0));\n"         \
+    "    if (kind == 4) return 0.7 + 0.3 * mod(floor(uv.x * 4.0) + floor(uv.y * 4.0), 2.0);\n" \
+    "    if (kind == 5) return 0.8 + 0.3 * hash(floor(uv * 24.0));\n"                          \
+    "    return 1.0;\n"                                                                        \
+    "}\n"
+
 // Lighting shared by meshes and terrain: a sun with one shadow map, a second light without
 // shadows (the storm's flash), ambient from the sky, and distance fog.
 #define GW_LIGHTING                                                                             \
@@ -63,7 +76,7 @@ void main() {
 }
 )";
 
-const char* const kMeshFragment = GW_LIGHTING R"(
+const char* const kMeshFragment = GW_LIGHTING GW_SURFACE_PATTERNS R"(
 uniform vec4 uColor;
 uniform int uPattern;
 uniform vec2 uTexOffset;
@@ -74,19 +87,10 @@ in vec3 vNormal;
 in vec2 vUv;
 in vec4 vShadow;
 layout(location = 0) out vec4 fragColor;
-float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
-float pattern(vec2 uv) {
-    if (uPattern == 1) return 0.45 + 0.55 * step(0.45, fract(uv.y * 10.0));
-    if (uPattern == 2) return 0.85 + 0.15 * sin(uv.x * 25.0 + 3.0 * sin(uv.y * 17.0));
-    if (uPattern == 3) return 0.25 + 0.75 * step(0.5, fract((uv.x + uv.y) * 3.0));
-    if (uPattern == 4) return 0.7 + 0.3 * mod(floor(uv.x * 4.0) + floor(uv.y * 4.0), 2.0);
-    if (uPattern == 5) return 0.8 + 0.3 * hash(floor(uv * 24.0));
-    return 1.0;
-}
 void main() {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
-    vec3 albedo = uColor.rgb * pattern(vUv * uTexScale + uTexOffset);
+    vec3 albedo = uColor.rgb * pattern(vUv * uTexScale + uTexOffset, uPattern);
     vec3 c = lit(albedo, n, vShadow) + uEmission;
     fragColor = vec4(fogged(c, vWorld), uColor.a);
 }
@@ -301,23 +305,14 @@ void main() {
 }
 )";
 
-const char* const kSimpleMeshFragment = GW_PIXEL_LIGHTING R"(
+const char* const kSimpleMeshFragment = GW_PIXEL_LIGHTING GW_SURFACE_PATTERNS R"(
 in vec2 vUv;
 flat in vec4 vColor;
 flat in vec3 vEmission;
 flat in int vPattern;
 layout(location = 0) out vec4 fragColor;
-float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
-float pattern(vec2 uv) {
-    if (vPattern == 1) return 0.45 + 0.55 * step(0.45, fract(uv.y * 10.0));
-    if (vPattern == 2) return 0.85 + 0.15 * sin(uv.x * 25.0 + 3.0 * sin(uv.y * 17.0));
-    if (vPattern == 3) return 0.25 + 0.75 * step(0.5, fract((uv.x + uv.y) * 3.0));
-    if (vPattern == 4) return 0.7 + 0.3 * mod(floor(uv.x * 4.0) + floor(uv.y * 4.0), 2.0);
-    if (vPattern == 5) return 0.8 + 0.3 * hash(floor(uv * 24.0));
-    return 1.0;
-}
 void main() {
-    vec3 albedo = vColor.rgb * pattern(vUv);
+    vec3 albedo = vColor.rgb * pattern(vUv, vPattern);
     fragColor = vec4(litSimple(albedo) + vEmission * (1.0 - vFog), vColor.a);
 }
 )";
