@@ -488,6 +488,9 @@ struct Renderer::Impl {
     GLuint emptyVao = 0;
     gl::Texture detail;
     gl::RenderTarget shadowMap;
+    bool shadowDrawn = false;  // the map holds a picture, drawn at frame shadowFrame
+    std::uint64_t shadowFrame = 0;
+    Mat4 shadowViewProj;  // the light's box it was drawn in
     std::map<std::string, std::unique_ptr<gl::RenderTarget>> cameraTargets;
     std::map<std::string, std::unique_ptr<gl::Texture>> uiTextures;  // the painter's pictures
     TerrainGpu terrainGpu;
@@ -910,7 +913,13 @@ void Renderer::render(Engine& engine, const PoseHistory* poses, unsigned target,
         const Frustum frustum = Frustum::fromMatrix(v.viewProj);
         Mat4 shadowMatrix;
         bool shadowOn = false;
-        if (withShadows && options_.shadows) {
+        const bool keepShadowMap =
+            m.shadowDrawn &&
+            m.frame - m.shadowFrame < static_cast<std::uint64_t>(std::max(1, options_.shadowEvery));
+        if (withShadows && options_.shadows && keepShadowMap) {
+            shadowMatrix = m.shadowViewProj;
+            shadowOn = true;
+        } else if (withShadows && options_.shadows) {
             // The sun's box around the part of the world in front of the camera.
             const Vec3 focus = v.eye + (v.rotation * Vec3::forward()) * (kShadowHalfExtent * 0.6f);
             const Quat sunTurn = [&] {
@@ -981,6 +990,9 @@ void Renderer::render(Engine& engine, const PoseHistory* poses, unsigned target,
             // Depth -1..1 to texture 0..1 is applied in the shader.
             shadowMatrix = lightVP;
             shadowOn = true;
+            m.shadowDrawn = true;
+            m.shadowFrame = m.frame;
+            m.shadowViewProj = lightVP;
         }
 
         auto lighting = [&](gl::Program& p) {

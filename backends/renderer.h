@@ -31,6 +31,9 @@ struct RenderOptions {
     bool simpleShading = false;
     // Cameras that draw into textures (the minimap) draw every n-th frame (1: every frame).
     int cameraTextureEvery = 1;
+    // The sun's shadow map redrawn every n-th frame (1: every frame); between, the last one is
+    // used with the light's box it was drawn in, so only moving things' shadows lag.
+    int shadowEvery = 1;
 };
 
 struct RenderStats {

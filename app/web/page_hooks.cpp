@@ -2,6 +2,7 @@
 // read-outs of what is on screen (the active scene, a widget's place, the player's vehicle), plus
 // the store and a level start as level selection does it. They only read, or write what a
 // player could write through the menus, so they stay in every build of the page.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -147,14 +148,28 @@ extern "C" float gw_render_scale() {
     return g ? g->scale.scale() : 1.0f;
 }
 
-// The renderer's detail as the drawing scale would set it (simple shading 1 or 0, the terrain's
-// detail 0.1 to 1), for measuring what the lower tier saves; the next change of the drawing
-// scale sets it again.
-extern "C" void gw_test_render_detail(int simpleShading, float terrainDetail) {
+// The renderer's detail as a rung of the drawing scale would set it (simple shading 1 or 0, the
+// terrain's detail 0.1 to 1, the shadow map redrawn every n-th frame), for measuring what each
+// saves; the next change of the drawing scale sets it again.
+extern "C" void gw_test_render_detail(int simpleShading, float terrainDetail, int shadowEvery) {
     WebGame* g = webGame();
     if (!g || !g->presenter) return;
     gw::RenderOptions o = g->presenter->renderer().options();
     o.simpleShading = simpleShading != 0;
     o.terrainDetail = terrainDetail;
+    o.shadowEvery = std::clamp(shadowEvery, 1, 8);
     g->presenter->renderer().setOptions(o);
+}
+
+// The renderer's detail now: "simple-shading terrain-detail shadow-every" (as
+// gw_test_render_detail takes them).
+extern "C" const char* gw_test_render_detail_now() {
+    static std::string slot;
+    WebGame* g = webGame();
+    if (!g || !g->presenter) return keep(slot, "");
+    const gw::RenderOptions& o = g->presenter->renderer().options();
+    char text[64];
+    std::snprintf(text, sizeof text, "%d %.2f %d", o.simpleShading ? 1 : 0,
+                  static_cast<double>(o.terrainDetail), o.shadowEvery);
+    return keep(slot, text);
 }

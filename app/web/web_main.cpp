@@ -26,7 +26,7 @@ void frame() {
         // Fewer pixels, and a simpler world below all of them: under software WebGL the
         // lowest scale draws several times as many frames as all pixels.
         gw::Renderer& r = game->presenter->renderer();
-        r.setOptions(gw::web::applyDrawingScale(r.options(), game->scale.scale()));
+        r.setOptions(gw::web::applyDrawingScale(r.options(), game->scale.rung()));
     }
     int w = 0, h = 0;
     if (gw::web::canvasDisplaySize(w, h, game->scale.scale()) &&
@@ -77,7 +77,7 @@ extern "C" void gw_web_ready() {
         return;
     }
     gw::Renderer& renderer = game->presenter->renderer();
-    renderer.setOptions(gw::web::applyDrawingScale(renderer.options(), game->scale.scale()));
+    renderer.setOptions(gw::web::applyDrawingScale(renderer.options(), game->scale.rung()));
     engine.device().setScreenSize(game->presenter->window().pixelWidth(),
                                   game->presenter->window().pixelHeight());
     // Ears and hands as on the desktop, before the first scene's sources start: the mixer on

@@ -1,24 +1,44 @@
-// How much of the canvas's pixels the browser build draws: lowered step by step while frames come
-// slower than a playable rate (software WebGL, a weak phone) and raised again once they come
-// fast, judged over windows of a few seconds so that one slow frame changes nothing. The
-// renderer's detail follows the scale (applyDrawingScale).
+// How much the browser build draws: stepped down a ladder while frames come slower than a
+// playable rate (software WebGL, a weak phone) and back up once they come fast, judged over
+// windows of a few seconds so that one slow frame changes nothing. Each rung names the share of
+// the canvas's pixels and the world's detail at it (applyDrawingScale).
 #pragma once
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 
 #include "backends/renderer.h"
 
 namespace gw::web {
 
+// One rung of the drawing scale's ladder.
+struct DrawingRung {
+    float pixels = 1.0f;       // share of the canvas's pixels along each side
+    bool simpleWorld = false;  // the simpler world (see applyDrawingScale)
+    int shadowEvery = 1;       // the sun's shadow map redrawn every n-th frame
+    friend bool operator==(const DrawingRung&, const DrawingRung&) = default;
+};
+
+// From all of the detail down. The simpler world at every pixel comes first: under software
+// WebGL it draws about twice as fast as the full one and keeps the picture sharp; then fewer
+// pixels; last, the shadow map kept for a second frame (a moving machine's shadow may trail it
+// by a frame there).
+inline constexpr std::array<DrawingRung, 6> kDrawingRungs = {{
+    {1.0f, false, 1},
+    {1.0f, true, 1},
+    {0.8f, true, 1},
+    {0.64f, true, 1},
+    {0.5f, true, 1},
+    {0.5f, true, 2},
+}};
+
 class RenderScale {
 public:
     struct Options {
         double windowSeconds = 2.0;
-        double slowFps = 30;  // below: fewer pixels (30 frames a second is the playable rate)
-        double fastFps = 45;  // above: more pixels, up to all of them
-        float down = 0.8f;
-        float up = 1.25f;
-        float minimum = 0.5f;
+        double slowFps = 30;  // below: one rung down (30 frames a second is the playable rate)
+        double fastFps = 45;  // above: one rung up, up to all of the detail
         // A longer wait between two frames (a hidden tab, a breakpoint) says nothing of the
         // drawing: the window starts again.
         double gapSeconds = 0.5;
@@ -32,14 +52,21 @@ public:
     RenderScale() = default;
     explicit RenderScale(Options options) : options_(options) {}
 
-    // The scale stays at `s` (clamped to the allowed range) whatever the frame rate.
-    void pin(float s) {
-        scale_ = std::clamp(s, options_.minimum, 1.0f);
+    // The drawing stays whatever the frame rate: all of the detail at `pixels` 1 (or more),
+    // below it that share of the pixels (at least the lowest rung's) in the simpler world.
+    void pin(float pixels) {
+        if (pixels >= 1.0f) {
+            rung_ = kDrawingRungs.front();
+        } else {
+            rung_ = {std::max(pixels, kDrawingRungs.back().pixels), true, 1};
+        }
         pinned_ = true;
     }
-    float scale() const { return scale_; }
+    // The share of the canvas's pixels drawn along each side.
+    float scale() const { return rung_.pixels; }
+    const DrawingRung& rung() const { return rung_; }
 
-    // A frame shown at `now` seconds; true when the scale changed.
+    // A frame shown at `now` seconds; true when the rung changed.
     bool frame(double now) {
         if (pinned_) return false;
         if (!started_ || now - last_ > options_.gapSeconds || now < last_) {
@@ -55,11 +82,11 @@ public:
         const double fps = frames_ / elapsed;
         windowStart_ = now;
         frames_ = 0;
-        const float before = scale_;
+        const std::size_t before = index_;
         const bool judgingClimb = climbed_;
         climbed_ = false;
         if (fps < options_.slowFps) {
-            scale_ = std::max(options_.minimum, scale_ * options_.down);
+            index_ = std::min(index_ + 1, kDrawingRungs.size() - 1);
             if (judgingClimb) {
                 wait_ = hold_;
                 hold_ = std::min(options_.maxHoldWindows, hold_ * 2);
@@ -69,36 +96,39 @@ public:
             if (fps > options_.fastFps) {
                 if (wait_ > 0) {
                     --wait_;
-                } else if (scale_ < 1.0f) {
-                    scale_ = std::min(1.0f, scale_ * options_.up);
+                } else if (index_ > 0) {
+                    --index_;
                     climbed_ = true;
                 }
             }
         }
-        return scale_ != before;
+        rung_ = kDrawingRungs[index_];
+        return index_ != before;
     }
 
 private:
     Options options_;
-    float scale_ = 1.0f;
+    DrawingRung rung_ = kDrawingRungs.front();
+    std::size_t index_ = 0;
     bool pinned_ = false;
     bool started_ = false;
     double windowStart_ = 0, last_ = 0;
     int frames_ = 0;
-    bool climbed_ = false;  // the last window raised the scale: the next one judges the step
+    bool climbed_ = false;  // the last window climbed a rung: the next one judges the step
     int hold_ = options_.holdWindows;
     int wait_ = 0;  // fast windows still to wait out before the next climb
 };
 
-// The renderer's detail at drawing scale `scale`: all of it while every pixel is drawn; below,
-// the simple shading and the minimap drawn every other frame, and the terrain's fine tiles
-// nearer the camera as the square of the scale (the terrain's triangles cost a software
-// renderer more than its pixels once the pixels are fewer).
-inline RenderOptions applyDrawingScale(RenderOptions o, float scale) {
-    const bool low = scale < 1.0f;
-    o.terrainDetail = std::clamp(scale * scale, 0.1f, 1.0f);
-    o.simpleShading = low;
-    o.cameraTextureEvery = low ? 2 : 1;
+// The renderer's detail at a rung: all of it on the top rung, as the desktop draws; in the
+// simpler world the simple shading, the minimap drawn every other frame and the terrain's fine
+// tiles nearer the camera as the square of the pixels' share (the terrain's triangles cost a
+// software renderer more than its pixels once the pixels are fewer); the shadow map as often as
+// the rung says.
+inline RenderOptions applyDrawingScale(RenderOptions o, const DrawingRung& rung) {
+    o.terrainDetail = rung.simpleWorld ? std::clamp(rung.pixels * rung.pixels, 0.1f, 1.0f) : 1.0f;
+    o.simpleShading = rung.simpleWorld;
+    o.cameraTextureEvery = rung.simpleWorld ? 2 : 1;
+    o.shadowEvery = std::max(1, rung.shadowEvery);
     return o;
 }
 

@@ -9,6 +9,7 @@ import path from 'node:path';
 import { gzipSync } from 'node:zlib';
 import {
   startBrowser, webDir, openGame, frames, scene, playLevel, waitScene, waitWidget, widget, Fingers,
+  adOnScreen, waitNoAd,
 } from './harness.mjs';
 
 const levels = process.argv.slice(2).map(Number).filter((n) => n >= 1 && n <= 15);
@@ -61,6 +62,32 @@ async function startup(browser, url) {
   await context.close();
 }
 
+// Past what stands between a level's start and play, answered as a player answers it, the
+// dialog on top first: the ad break's Continue, the excavator's tool help (whose close button
+// opens the ad break), the steering choice, the objective; a full-screen ad is waited out. Done
+// once nothing more comes for a few seconds.
+const kAnswers = ['AdBreakClose', 'HelpClose', 'ButtonsSteer', 'ObjectiveOk'];
+async function pastTheDialogs(page, fingers) {
+  let quiet = Date.now();
+  while (Date.now() - quiet < 3000) {
+    if (await adOnScreen(page)) {
+      await waitNoAd(page);
+      quiet = Date.now();
+      continue;
+    }
+    let answered = false;
+    for (const name of kAnswers) {
+      if (!(await widget(page, name))) continue;
+      await fingers.tap(page, name);
+      await page.waitForTimeout(300);
+      answered = true;
+      break;
+    }
+    if (answered) quiet = Date.now();
+    else await page.waitForTimeout(100);
+  }
+}
+
 async function levelRates(browser, url, label) {
   console.log(`fps   ${label}`);
   const lines = [];
@@ -69,24 +96,29 @@ async function levelRates(browser, url, label) {
   for (const level of levels) {
     await playLevel(page, level);
     await waitScene(page, 'Gameplay', 30000);
-    // Past the objective and the steering choice, then the pedal held down.
-    for (const name of ['ObjectiveOk', 'ButtonsSteer']) {
-      try {
-        await waitWidget(page, name, 8000);
-        await fingers.tap(page, name);
-        await page.waitForTimeout(300);
-      } catch { /* not in this level, or no touch input */ }
-    }
+    await pastTheDialogs(page, fingers);
+    // The pedal held down; where the level starts with the excavator's tools, its left stick
+    // pushed forward and to the side (the arm swings and lowers).
+    let doing = 'standing';
     const pedal = await widget(page, 'RaceButton');
-    if (pedal) await fingers.press(1, pedal.cx, pedal.cy);
+    const stick = pedal ? null : await widget(page, 'LeftStick');
+    if (pedal) {
+      await fingers.press(1, pedal.cx, pedal.cy);
+      doing = 'pedal held';
+    } else if (stick) {
+      await fingers.press(1, stick.cx, stick.cy);
+      await fingers.move(1, stick.cx + stick.width * 0.3, stick.cy - stick.height * 0.3);
+      doing = 'left stick held';
+    }
     await page.waitForTimeout(1500);
     const fps = await frameRate(page, 5);
     const stats = await page.evaluate(() => Module.ccall('gw_test_render_stats', 'string', [], []));
     const scale = await page.evaluate(() => Module._gw_render_scale());
-    if (pedal) await fingers.release(1);
+    const detail = await page.evaluate(() => Module.ccall('gw_test_render_detail_now', 'string', [], []));
+    if (pedal || stick) await fingers.release(1);
     console.log(`fps   level ${String(level).padStart(2)}: ${fps.toFixed(1)} fps (meshes tiles particles: ` +
-                `${stats}; drawing scale ${scale.toFixed(2)}; ${pedal ? 'pedal held' : 'standing'}; ` +
-                `scene ${await scene(page)})  [load ${load()}]`);
+                `${stats}; drawing scale ${scale.toFixed(2)}, simple/terrain/shadow-every ${detail}; ` +
+                `${doing}; scene ${await scene(page)})  [load ${load()}]`);
   }
   await context.close();
 }

@@ -1,25 +1,33 @@
-// The browser build's drawing scale: fewer pixels while frames are slow, all of them again once
-// they are fast, nothing decided on a pause or on less than a whole window of frames; a step up
-// that is too dear not retried at once; the renderer's detail following the scale.
+// The browser build's drawing scale: down its ladder (the simpler world, then fewer pixels, then
+// the shadow map kept a second frame) while frames are slow, all of the detail again once they
+// are fast, nothing decided on a pause or on less than a whole window of frames; a step up that
+// is too dear not retried at once; the renderer's detail following the rung.
 #include "backends/web/render_scale.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace {
 
+using gw::web::DrawingRung;
+using gw::web::kDrawingRungs;
 using gw::web::RenderScale;
 
-// Frames for `seconds` from `start` at the rate a device draws at the scale of each moment;
-// returns the time after the last one and counts the scale's changes in `changes`.
-double drive(RenderScale& s, double start, const std::function<double(float)>& fps, double seconds,
-             int& changes) {
+const DrawingRung kAll = kDrawingRungs.front();
+const DrawingRung kSimpleAllPixels{1.0f, true, 1};
+const DrawingRung kLowest = kDrawingRungs.back();
+
+// Frames for `seconds` from `start` at the rate a device draws at the rung of each moment;
+// returns the time after the last one and counts the rung's changes in `changes`.
+double drive(RenderScale& s, double start, const std::function<double(const DrawingRung&)>& fps,
+             double seconds, int& changes) {
     double t = start;
     while (t < start + seconds) {
         if (s.frame(t)) ++changes;
-        t += 1 / fps(s.scale());
+        t += 1 / fps(s.rung());
     }
     return t;
 }
@@ -35,26 +43,49 @@ double run(RenderScale& s, double start, double fps, double seconds) {
     return t + 1 / fps;
 }
 
+// What the rung is, for a failure's message.
+std::string describe(const DrawingRung& r) {
+    return std::to_string(r.pixels) + (r.simpleWorld ? " simple" : " full") + " shadows every " +
+           std::to_string(r.shadowEvery);
+}
+
+TEST(RenderScale, TheLadderGoesFromAllOfTheDetailDownOneThingAtATime) {
+    // Each rung down gives up something and takes nothing back.
+    ASSERT_EQ(kDrawingRungs.front(), (DrawingRung{1.0f, false, 1}));
+    for (std::size_t i = 1; i < kDrawingRungs.size(); ++i) {
+        const DrawingRung& up = kDrawingRungs[i - 1];
+        const DrawingRung& down = kDrawingRungs[i];
+        EXPECT_LE(down.pixels, up.pixels) << describe(down);
+        EXPECT_GE(down.simpleWorld, up.simpleWorld) << describe(down);
+        EXPECT_GE(down.shadowEvery, up.shadowEvery) << describe(down);
+        EXPECT_FALSE(down == up) << describe(down);
+    }
+}
+
 TEST(RenderScale, FollowsTheFrameRateOverWholeWindows) {
     struct Case {
         const char* what;
         std::vector<std::pair<double, double>> phases;  // fps, seconds
-        float want;
+        DrawingRung want;
     };
     const Case cases[] = {
-        {"fast frames keep every pixel", {{60, 10}}, 1.0f},
-        {"between the bounds nothing changes", {{35, 10}}, 1.0f},
-        {"one slow window lowers one step", {{10, 2.15}}, 0.8f},
-        {"slow for long stops at the floor", {{10, 30}}, 0.5f},
-        {"less than a window decides nothing", {{10, 1.9}}, 1.0f},
-        {"fast again climbs back to all pixels", {{10, 30}, {60, 20}}, 1.0f},
-        {"a middling rate after a drop keeps the lower scale", {{10, 2.15}, {35, 10}}, 0.8f},
+        {"fast frames keep all of the detail", {{60, 10}}, kAll},
+        {"between the bounds nothing changes", {{35, 10}}, kAll},
+        {"one slow window: the simpler world at every pixel", {{10, 2.15}}, kSimpleAllPixels},
+        {"two slow windows: fewer pixels", {{10, 4.15}}, {0.8f, true, 1}},
+        {"slow for long stops at the lowest rung", {{10, 30}}, kLowest},
+        {"less than a window decides nothing", {{10, 1.9}}, kAll},
+        {"fast again climbs back to all of the detail", {{10, 30}, {60, 20}}, kAll},
+        {"a middling rate after a drop keeps the lower rung",
+         {{10, 2.15}, {35, 10}},
+         kSimpleAllPixels},
     };
     for (const Case& c : cases) {
         RenderScale s;
         double t = 0;
         for (const auto& [fps, seconds] : c.phases) t = run(s, t, fps, seconds);
-        EXPECT_FLOAT_EQ(s.scale(), c.want) << c.what;
+        EXPECT_EQ(s.rung(), c.want) << c.what << ": " << describe(s.rung());
+        EXPECT_FLOAT_EQ(s.scale(), c.want.pixels) << c.what;
     }
 }
 
@@ -69,46 +100,56 @@ TEST(RenderScale, APauseBetweenFramesIsNotASlowFrameRate) {
 }
 
 TEST(RenderScale, APinnedScaleStaysAndIsKeptInRange) {
-    RenderScale s;
-    s.pin(0.75f);
-    run(s, 0, 5, 30);
-    EXPECT_FLOAT_EQ(s.scale(), 0.75f);
-    RenderScale low, high;
-    low.pin(0.1f);
-    high.pin(3.0f);
-    EXPECT_FLOAT_EQ(low.scale(), 0.5f);
-    EXPECT_FLOAT_EQ(high.scale(), 1.0f);
+    struct Case {
+        float pin;
+        DrawingRung want;
+    };
+    // All of the pixels pinned is all of the detail (the desktop's picture); fewer, the simpler
+    // world at that share, never below the lowest rung's.
+    const Case cases[] = {
+        {1.0f, kAll}, {3.0f, kAll}, {0.75f, {0.75f, true, 1}}, {0.1f, {0.5f, true, 1}}};
+    for (const Case& c : cases) {
+        RenderScale s;
+        s.pin(c.pin);
+        run(s, 0, 5, 30);
+        EXPECT_EQ(s.rung(), c.want) << c.pin << ": " << describe(s.rung());
+        s.pin(c.pin);
+        run(s, 30, 120, 30);
+        EXPECT_EQ(s.rung(), c.want) << c.pin << ": " << describe(s.rung());
+    }
 }
 
 TEST(RenderScale, AStepUpThatIsTooDearIsNotRetriedAtOnce) {
-    // All pixels draw 20 frames a second, any fewer 50: each climb to all pixels falls back.
-    const auto device = [](float scale) { return scale >= 1.0f ? 20.0 : 50.0; };
+    // All of the detail draws 20 frames a second, any less 50: each climb to the top falls back.
+    const auto device = [](const DrawingRung& r) { return r == kAll ? 20.0 : 50.0; };
     RenderScale s;
     int changes = 0;
     double t = drive(s, 0, device, 120, changes);
     // Without the hold: a drop and a climb every two windows, sixty changes in two minutes.
     EXPECT_LE(changes, 12);
-    EXPECT_LT(s.scale(), 1.0f);
-    // Then the device draws fast at every scale: all pixels come back and stay.
+    EXPECT_FALSE(s.rung() == kAll);
+    // Then the device draws fast at every rung: all of the detail comes back and stays.
     changes = 0;
-    const auto fast = [](float) { return 60.0; };
-    t = drive(s, t, fast, 2.0 * (32 + 4), changes);
-    EXPECT_FLOAT_EQ(s.scale(), 1.0f);
+    const auto fast = [](const DrawingRung&) { return 60.0; };
+    t = drive(s, t, fast, 2.0 * (32 + kDrawingRungs.size()), changes);
+    EXPECT_EQ(s.rung(), kAll);
     changes = 0;
     drive(s, t, fast, 60, changes);
     EXPECT_EQ(changes, 0);
 }
 
 TEST(RenderScale, AClimbThatHoldsIsNotHeldBack) {
-    // Slow at the lowest scale only: climbing from it always holds.
+    // Slow at the lowest rung only: climbing from it always holds, one rung a window (the
+    // first window of fast frames may still hold slow ones: one window to spare, no more).
     RenderScale s;
     int changes = 0;
     double t = drive(
-        s, 0, [](float) { return 10.0; }, 30, changes);
-    ASSERT_FLOAT_EQ(s.scale(), 0.5f);
+        s, 0, [](const DrawingRung&) { return 10.0; }, 30, changes);
+    ASSERT_EQ(s.rung(), kLowest);
     drive(
-        s, t, [](float) { return 60.0; }, 2.0 * 5 + 0.5, changes);
-    EXPECT_FLOAT_EQ(s.scale(), 1.0f);
+        s, t, [](const DrawingRung&) { return 60.0; },
+        2.0 * static_cast<double>(kDrawingRungs.size()) + 0.5, changes);
+    EXPECT_EQ(s.rung(), kAll) << describe(s.rung());
 }
 
 TEST(ApplyDrawingScale, TheRenderersDetailDropsAndClimbsBackWithTheScale) {
@@ -117,12 +158,18 @@ TEST(ApplyDrawingScale, TheRenderersDetailDropsAndClimbsBackWithTheScale) {
         std::vector<std::pair<double, double>> phases;  // fps, seconds
         bool simple;
         float terrainDetail;
+        int shadowEvery;
     };
     const Case cases[] = {
-        {"fast frames: all of the detail", {{60, 10}}, false, 1.0f},
-        {"one slow window: the simple shading", {{10, 2.15}}, true, 0.64f},
-        {"slow for long: the terrain coarsest", {{10, 30}}, true, 0.25f},
-        {"fast again: all of the detail again", {{10, 30}, {60, 20}}, false, 1.0f},
+        {"fast frames: all of the detail", {{60, 10}}, false, 1.0f, 1},
+        {"one slow window: the simple shading, all of the terrain", {{10, 2.15}}, true, 1.0f, 1},
+        {"two slow windows: the terrain coarser", {{10, 4.15}}, true, 0.64f, 1},
+        {"slow for long: the terrain coarsest, the shadows every other frame",
+         {{10, 30}},
+         true,
+         0.25f,
+         2},
+        {"fast again: all of the detail again", {{10, 30}, {60, 20}}, false, 1.0f, 1},
     };
     for (const Case& c : cases) {
         RenderScale s;
@@ -130,12 +177,23 @@ TEST(ApplyDrawingScale, TheRenderersDetailDropsAndClimbsBackWithTheScale) {
         for (const auto& [fps, seconds] : c.phases) t = run(s, t, fps, seconds);
         gw::RenderOptions before;
         before.shadows = false;  // what the scale does not decide stays
-        const gw::RenderOptions o = gw::web::applyDrawingScale(before, s.scale());
+        before.shadowEvery = 7;  // what it does is set whatever it was
+        const gw::RenderOptions o = gw::web::applyDrawingScale(before, s.rung());
         EXPECT_EQ(o.simpleShading, c.simple) << c.what;
         EXPECT_EQ(o.cameraTextureEvery, c.simple ? 2 : 1) << c.what;
         EXPECT_FLOAT_EQ(o.terrainDetail, c.terrainDetail) << c.what;
+        EXPECT_EQ(o.shadowEvery, c.shadowEvery) << c.what;
         EXPECT_FALSE(o.shadows) << c.what;
     }
+}
+
+TEST(ApplyDrawingScale, TheTopRungIsTheDesktopsPicture) {
+    const gw::RenderOptions desktop;
+    const gw::RenderOptions o = gw::web::applyDrawingScale(desktop, kAll);
+    EXPECT_EQ(o.simpleShading, desktop.simpleShading);
+    EXPECT_EQ(o.cameraTextureEvery, desktop.cameraTextureEvery);
+    EXPECT_EQ(o.shadowEvery, desktop.shadowEvery);
+    EXPECT_FLOAT_EQ(o.terrainDetail, desktop.terrainDetail);
 }
 
 }  // namespace
