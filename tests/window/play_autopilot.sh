@@ -59,15 +59,30 @@ if ! tail -1 replay.txt | grep -q ", 0 failed"; then
   exit 1
 fi
 
+# The runs with a player's input end when the window is asked to close (SDL turns SIGTERM into
+# that), after the last input: a run of a fixed number of frames can be over before the input
+# comes on a fast machine.
+# play_until_done ARGS... -- STEP...: plays the game with ARGS in the background while
+# play_later.py plays the STEPs, then closes the window.
+play_until_done() {
+  local args=()
+  while [ "$1" != "--" ]; do
+    args+=("$1")
+    shift
+  done
+  shift
+  "$game" play "${args[@]}" &
+  local player=$!
+  python3 "$(dirname "$0")/play_later.py" "$@"
+  kill -TERM "$player"
+  wait "$player"
+}
+
 # A click takes over: before the next frame the operator lets go, then the player's clicks play,
 # and the recording goes on with them and replays to the same records to the end.
-python3 "$(dirname "$0")/play_later.py" wait:6 move:0.5:0.5 loop button:down wait:0.1 button:up \
-  wait:0.4 repeat &
-clicker=$!
-"$game" play --autopilot --level 1 --frames 400 "${small[@]}" --record taken.scn \
-  --transcript taken_live.txt > taken.txt
-kill "$clicker" 2> /dev/null || true
-wait "$clicker" 2> /dev/null || true
+play_until_done --autopilot --level 1 --frames 100000 "${small[@]}" --record taken.scn \
+  --transcript taken_live.txt -- wait:4 move:0.5:0.5 button:down wait:0.1 button:up wait:0.4 \
+  button:down wait:0.1 button:up wait:0.4 button:down wait:0.1 button:up wait:1.5 > taken.txt
 if ! grep -q "the player took over" taken.txt || ! grep -q "^click name:ObjectiveOk" taken.scn ||
   ! grep -q -A3 "^# The player takes over here" taken.scn ||
   ! grep -q "^device mouse down " taken.scn; then
@@ -78,11 +93,8 @@ fi
 replays taken "the recording with the take-over"
 
 # A key takes over just as well: the press of W is the first line of the player's.
-python3 "$(dirname "$0")/play_later.py" move:0.5:0.5 wait:3 key:w:down wait:1 key:w:up &
-presser=$!
-"$game" play --autopilot --level 1 --frames 400 "${small[@]}" --record keyed.scn \
-  --transcript keyed_live.txt > keyed.txt
-wait "$presser" 2> /dev/null || true
+play_until_done --autopilot --level 1 --frames 100000 "${small[@]}" --record keyed.scn \
+  --transcript keyed_live.txt -- move:0.5:0.5 wait:3 key:w:down wait:1 key:w:up wait:1.5 > keyed.txt
 if ! grep -q "the player took over" keyed.txt ||
   ! awk '/^# The player takes over here/ { on = 1; next } on && /^frames / { exit }
          on' keyed.scn | grep -q '^device key "W" down'; then
@@ -93,16 +105,11 @@ fi
 replays keyed "the recording taken over by a key"
 
 # The player alone: keys (Return closes the opening dialogs, W drives) and a click, recorded
-# and replayed. The run ends when the window is asked to close (SDL turns SIGTERM into that),
-# well after the last input, so that every input has reached the game by then.
-"$game" play --level 1 --frames 100000 "${small[@]}" --record own.scn \
-  --transcript own_live.txt > own.txt &
-player=$!
-python3 "$(dirname "$0")/play_later.py" move:0.5:0.5 wait:2 key:Return:down wait:0.1 key:Return:up wait:1 \
+# and replayed.
+play_until_done --level 1 --frames 100000 "${small[@]}" --record own.scn \
+  --transcript own_live.txt -- move:0.5:0.5 wait:2 key:Return:down wait:0.1 key:Return:up wait:1 \
   key:Return:down wait:0.1 key:Return:up wait:0.5 key:w:down wait:3 key:w:up \
-  move:0.52:0.5 button:down wait:0.2 button:up wait:1.5
-kill -TERM "$player"
-wait "$player"
+  move:0.52:0.5 button:down wait:0.2 button:up wait:1.5 > own.txt
 for line in 'device key "Return" down' 'device key "W" down' 'device key "W" up' \
   'device mouse down ' 'device mouse up '; do
   if ! grep -q "^$line" own.scn; then
