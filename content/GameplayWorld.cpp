@@ -173,6 +173,8 @@ void buildSites(gw::Engine& e, const SiteData& data, GameplayObjects& g) {
             body.setMass(60);
             // A stone lies still until a machine comes to it: asleep it costs next to nothing.
             body.setSleepsAtRest(true);
+            // A loose box on the ground: the cheap contact fit for it.
+            stone.getComponent<gw::BoxCollider>()->setSimpleGroundContact(true);
         }
         if (l.stoneZone) {
             gw::GameObject& zone = box(e, "StoneLoadingZone", &site,

@@ -21,7 +21,10 @@ PhysicsWorldState* worldOf(const Component& c) {
 }  // namespace
 
 Collider::Collider(const Collider& other)
-    : Component(other), isTrigger_(other.isTrigger_), touchesTerrain_(other.touchesTerrain_) {}
+    : Component(other),
+      isTrigger_(other.isTrigger_),
+      touchesTerrain_(other.touchesTerrain_),
+      simpleGroundContact_(other.simpleGroundContact_) {}
 
 Collider::~Collider() {
     if (state_) state_->world->detach(*this);
@@ -36,6 +39,12 @@ void Collider::setIsTrigger(bool trigger) {
 void Collider::setTouchesTerrain(bool touches) {
     if (touches == touchesTerrain_) return;
     touchesTerrain_ = touches;
+    if (state_) state_->world->rebuild(*this);
+}
+
+void Collider::setSimpleGroundContact(bool simple) {
+    if (simple == simpleGroundContact_) return;
+    simpleGroundContact_ = simple;
     if (state_) state_->world->rebuild(*this);
 }
 

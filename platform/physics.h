@@ -79,6 +79,13 @@ public:
     bool touchesTerrain() const { return touchesTerrain_; }
     void setTouchesTerrain(bool touches);
 
+    // On: a solid box meets terrain colliders by a few plane tests (its corners under the ground,
+    // its edges across the ground's ridges, the ground's corners inside it) instead of Bullet's
+    // general test against each triangle under it: far cheaper, and as good for a loose box
+    // lying or sliding on the ground. Off by default.
+    bool simpleGroundContact() const { return simpleGroundContact_; }
+    void setSimpleGroundContact(bool simple);
+
     // The body this collider belongs to: on its own object or the nearest ancestor with one.
     Rigidbody* attachedRigidbody() const;
     // Taking part in the world right now.
@@ -97,6 +104,7 @@ private:
     friend struct PhysicsWorldState;
     bool isTrigger_ = false;
     bool touchesTerrain_ = true;
+    bool simpleGroundContact_ = false;
     ColliderState* state_ = nullptr;  // owned by the world while in it
 };
 

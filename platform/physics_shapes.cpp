@@ -73,7 +73,11 @@ void PhysicsWorldState::build(ColliderState& s, BodyState* body) {
     s.ownerParents = s.ownerBodies = ~std::uint64_t{0};  // found by the caller, not checked
     if (!makeShape(s)) return;
     s.passesTerrain = !s.isTerrain && !s.collider->touchesTerrain();
-    s.shape->setUserIndex(s.passesTerrain ? kPassesTerrainMark : 0);
+    const bool boxGroundContact =
+        !s.isTerrain && !s.passesTerrain && !s.trigger && s.collider->simpleGroundContact();
+    s.shape->setUserIndex(s.passesTerrain    ? kPassesTerrainMark
+                          : boxGroundContact ? kBoxGroundMark
+                                             : 0);
     s.seenVersion = s.collider->transform().worldVersion();
     if (body && !s.isTerrain) {
         body->members.push_back(&s);

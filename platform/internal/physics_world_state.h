@@ -10,6 +10,7 @@
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 
+#include "platform/internal/box_ground.h"
 #include "platform/internal/physics_bullet.h"
 #include "platform/terrain.h"
 
@@ -139,10 +140,19 @@ struct PhysicsWorldState {
     // A body's solid part that passes through the terrain carries this mark on its shape, for
     // the compound's test of each part against the other side.
     static constexpr int kPassesTerrainMark = 1;
+    // A solid box that meets the terrain by BoxGroundAlgorithm carries this one.
+    static constexpr int kBoxGroundMark = 2;
     static bool partsMeet(const btCollisionShape* other, const btCollisionShape* part);
 
     explicit PhysicsWorldState(PhysicsWorld& w)
-        : owner(w), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
+        : owner(w),
+          boxGround(
+              config.getCollisionAlgorithmCreateFunc(BOX_SHAPE_PROXYTYPE, TERRAIN_SHAPE_PROXYTYPE),
+              kBoxGroundMark),
+          dispatcher(&config),
+          world(&dispatcher, &broadphase, &solver, &config) {
+        dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, TERRAIN_SHAPE_PROXYTYPE,
+                                               &boxGround);
         world.setGravity(btVector3(0, -9.81f, 0));
         world.getPairCache()->setOverlapFilterCallback(&filter);
         world.setForceUpdateAllAabbs(false);
@@ -151,6 +161,7 @@ struct PhysicsWorldState {
 
     PhysicsWorld& owner;
     btDefaultCollisionConfiguration config;
+    bullet::BoxGroundCreateFunc boxGround;
     btCollisionDispatcher dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
