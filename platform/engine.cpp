@@ -86,7 +86,7 @@ void Engine::runFixedSteps() {
         time_.fixedTime += step;
         time_.inFixedStep = true;
         runFixedHooks();
-        for (auto* m : std::vector<EngineModule*>(modules_)) m->fixedStep(Time::kFixedDeltaTime);
+        forEachModule([](EngineModule& m) { m.fixedStep(Time::kFixedDeltaTime); });
         time_.inFixedStep = false;
     }
     if (guard > 16) fixedAccumulator_ = 0;  // a long stall is not replayed step by step
@@ -207,7 +207,7 @@ void Engine::frame(double dt) {
     input_->beginFrame();
     runStarts();
     runUpdates();
-    for (auto* m : std::vector<EngineModule*>(modules_)) m->frameUpdate();
+    forEachModule([](EngineModule& m) { m.frameUpdate(); });
     runWaits();
     runGui();
     endOfFrame();

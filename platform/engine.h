@@ -2,6 +2,7 @@
 // and the services and modules that sit on it. One Engine owns the world.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -153,6 +154,20 @@ private:
     void collectPending();
     GameObject* findIn(const std::vector<GameObject*>& roots, std::string_view name,
                        bool activeOnly) const;
+    // Calls f on each module of a snapshot of the list (a module may add or remove modules);
+    // the snapshot is on the stack while the list is short, as it always is.
+    template <class F>
+    void forEachModule(F f) {
+        constexpr std::size_t kOnStack = 8;
+        if (modules_.size() > kOnStack) {
+            for (auto* m : std::vector<EngineModule*>(modules_)) f(*m);
+            return;
+        }
+        EngineModule* snapshot[kOnStack];
+        const std::size_t n = modules_.size();
+        std::copy(modules_.begin(), modules_.end(), snapshot);
+        for (std::size_t i = 0; i < n; ++i) f(*snapshot[i]);
+    }
     void* serviceSlot(const void* key) const;
     void setServiceSlot(const void* key, void* s);
     // findComponent<T>'s last answer per class: the first live T stays the first live T until

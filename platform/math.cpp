@@ -5,13 +5,6 @@
 
 namespace gw {
 
-Quat operator*(Quat a, Quat b) {
-    return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
-            a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
-            a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w,
-            a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
-}
-
 Quat Quat::angleAxis(float degrees, Vec3 axis) {
     Vec3 n = axis.normalized();
     float h = degrees * kDeg2Rad * 0.5f;
@@ -23,18 +16,6 @@ Quat Quat::fromEuler(Vec3 d) {
     // Applied to a vector: first Z, then X, then Y, so q = qy * qx * qz.
     return (angleAxis(d.y, {0, 1, 0}) * angleAxis(d.x, {1, 0, 0}) * angleAxis(d.z, {0, 0, 1}))
         .normalized();
-}
-
-Quat Quat::normalized() const {
-    float l = std::sqrt(x * x + y * y + z * z + w * w);
-    if (l < 1e-12f) return {};
-    return {x / l, y / l, z / l, w / l};
-}
-
-Vec3 Quat::rotate(Vec3 v) const {
-    Vec3 u{x, y, z};
-    Vec3 t = cross(u, v) * 2.0f;
-    return v + t * w + cross(u, t);
 }
 
 Vec3 Quat::toEuler() const {

@@ -63,9 +63,23 @@ struct Quat {
     // Euler angles in [0, 360) that give this rotation.
     Vec3 toEuler() const;
     Quat inverse() const { return {-x, -y, -z, w}; }
-    Vec3 rotate(Vec3 v) const;
-    Quat normalized() const;
-    friend Quat operator*(Quat a, Quat b);
+    // Inline: every world pose and every wheel's visual goes through these, many times a frame.
+    Vec3 rotate(Vec3 v) const {
+        const Vec3 u{x, y, z};
+        const Vec3 t = cross(u, v) * 2.0f;
+        return v + t * w + cross(u, t);
+    }
+    Quat normalized() const {
+        const float l = std::sqrt(x * x + y * y + z * z + w * w);
+        if (l < 1e-12f) return {};
+        return {x / l, y / l, z / l, w / l};
+    }
+    friend Quat operator*(Quat a, Quat b) {
+        return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
+                a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
+                a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w,
+                a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+    }
     friend Vec3 operator*(Quat q, Vec3 v) { return q.rotate(v); }
     friend bool operator==(Quat a, Quat b) = default;
 };

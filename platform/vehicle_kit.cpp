@@ -122,6 +122,16 @@ struct VehicleState : bullet::StepHook {
         return out;
     }
 
+    // currentWheels() == builtFrom, without making the list (asked every step).
+    bool builtFromCurrentWheels() const {
+        if (builtFrom.size() != 2 * owner.axles.size()) return false;
+        std::size_t k = 0;
+        for (const Axle& a : owner.axles)
+            for (const Wheel* w : {&a.left, &a.right})
+                if (w->collider.get() != builtFrom[k++]) return false;
+        return true;
+    }
+
     // Brings the vehicle in line with the scene; false when there is nothing to drive.
     bool ensure() {
         PhysicsWorld* w = owner.engine().service<PhysicsWorld>();
@@ -137,7 +147,7 @@ struct VehicleState : bullet::StepHook {
             dropVehicle();
             return false;
         }
-        if (rb != chassis || currentWheels() != builtFrom || body->centerOfMass() != builtCom)
+        if (rb != chassis || !builtFromCurrentWheels() || body->centerOfMass() != builtCom)
             build(*body, *rb);
         // A kinematic chassis is moved by its transform; the wheels must not push it (its mass
         // reads as infinite to the vehicle).

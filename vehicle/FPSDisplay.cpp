@@ -25,15 +25,19 @@ void FPSDisplay::Update() {
     deltaTime += (frame - deltaTime) * 0.1f;
 }
 
-std::string FPSDisplay::FormatReadout(float frameSeconds) {
+FPSDisplay::Shown FPSDisplay::ShownFor(float frameSeconds) {
     double ms = double(frameSeconds) * 1000.0;
     // Before the first measured frame the rate is unknown; 0 fps says so without an infinity.
     double fps = frameSeconds > 0 ? 1.0 / double(frameSeconds) : 0.0;
     if (!std::isfinite(ms)) ms = 0;
     if (!std::isfinite(fps)) fps = 0;
+    return {roundToDecimals(ms, 1), roundToDecimals(fps, 0)};
+}
+
+std::string FPSDisplay::FormatReadout(float frameSeconds) {
+    const Shown shown = ShownFor(frameSeconds);
     char buf[96];
-    std::snprintf(buf, sizeof buf, "%.1f ms (%.0f fps)", roundToDecimals(ms, 1),
-                  roundToDecimals(fps, 0));
+    std::snprintf(buf, sizeof buf, "%.1f ms (%.0f fps)", shown.ms, shown.fps);
     return buf;
 }
 
@@ -47,7 +51,12 @@ void FPSDisplay::OnGUI() {
     style.textColor = {0, 0, 0.5f, 1};
     gw::Rect rect{0, 0, static_cast<float>(w), static_cast<float>(std::int64_t{h} * 2 / 100)};
     if (readout_.empty() || !(deltaTime == readoutFor_)) {
-        readout_ = FormatReadout(deltaTime);
+        // The smoothed time moves a little every frame; the text only when its rounding does.
+        const Shown shown = ShownFor(deltaTime);
+        if (readout_.empty() || !(shown == shown_)) {
+            readout_ = FormatReadout(deltaTime);
+            shown_ = shown;
+        }
         readoutFor_ = deltaTime;
     }
     engine().gui().label(rect, readout_, style);

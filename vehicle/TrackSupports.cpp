@@ -18,6 +18,7 @@ constexpr float kTwoPi = 6.2831853f;
 std::vector<gw::Vec3> TrackSupports::SupportPoints() const {
     std::vector<gw::Vec3> points;
     const int n = std::max(1, supportsPerTrack);
+    points.reserve(2 * static_cast<std::size_t>(n));
     for (float side : {-1.0f, 1.0f})
         for (int i = 0; i < n; ++i) {
             const float t = n == 1 ? 0.5f : static_cast<float>(i) / static_cast<float>(n - 1);
