@@ -1015,8 +1015,10 @@ void Renderer::render(Engine& engine, const PoseHistory* poses, unsigned target,
         gl::Program& meshProgram = options_.simpleShading ? m.simpleMesh : m.mesh;
         gl::Program& terrainProgram = options_.simpleShading ? m.simpleTerrain : m.terrain;
 
-        // Terrain.
-        if (terrain && m.terrainGpu.ready() && options_.terrain) {
+        // The terrain is drawn after the opaque meshes: the ground behind the machines and the
+        // props then fails the depth test before its pixels are shaded.
+        auto drawTerrain = [&] {
+            if (!terrain || !m.terrainGpu.ready() || !options_.terrain) return;
             glDisable(GL_CULL_FACE);
             terrainProgram.use();
             lighting(terrainProgram);
@@ -1035,7 +1037,7 @@ void Renderer::render(Engine& engine, const PoseHistory* poses, unsigned target,
             glUniform1i(terrainProgram.uniform("uDetail"), 2);
             m.terrainGpu.draw(frustum, terrain->position(), v.eye, true,
                               std::clamp(options_.terrainDetail, 0.1f, 1.0f), st);
-        }
+        };
 
         // Meshes: opaque front to back, then the see-through ones back to front.
         std::vector<DrawItem*> opaque, clear;
@@ -1107,6 +1109,7 @@ void Renderer::render(Engine& engine, const PoseHistory* poses, unsigned target,
         } else {
             for (const DrawItem* d : opaque) drawItem(*d);
         }
+        drawTerrain();
         // Sky, after the opaque world: only the pixels nothing covered (depth still at the far
         // plane) run its shader.
         glDepthMask(GL_FALSE);
