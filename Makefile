@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 WERROR ?= OFF
 PREFIX ?= /usr/local
 
-.PHONY: setup configure build run play screenshots test asan-test fuzz soak package install format clean web serve-web web-test web-bench
+.PHONY: setup configure build run play screenshots test asan-test fuzz soak package install format clean web serve-web web-test web-bench web-shots
 
 setup:
 	@scripts/setup.sh
@@ -85,6 +85,11 @@ web-test: web
 web-bench: web
 	@cd tests/web && npm ci --no-audit --no-fund --loglevel=error
 	@cd tests/web && node web_bench.mjs $(LEVELS)
+
+# Pictures of the browser build on phone-sized screens in build/web-shots/, for people to look at.
+web-shots: web
+	@cd tests/web && npm ci --no-audit --no-fund --loglevel=error
+	@cd tests/web && node shots.mjs $(CURDIR)/build/web-shots
 
 format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i

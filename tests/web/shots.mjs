@@ -1,0 +1,185 @@
+// Pictures of the browser build as a phone shows it, for a person to look at (asserts nothing):
+// the launch screen, the menus, a level's opening dialogs, driving with the pedal held, the pause
+// menu, the "turn your phone" hint and the picture after the phone is turned mid-level, the level
+// complete dialog, the excavator's sticks held by two fingers, on phone-sized landscape screens at
+// 2 and 3 device pixels per CSS pixel and on an upright one. Each line printed names a picture
+// with the canvas's drawing-buffer size, its CSS size and the page's device pixel ratio.
+// Usage: node shots.mjs [DIR] (default build/web-shots); GW_SHOTS_ONLY=portrait,menus,excavator
+// picks the runs.
+import { mkdirSync } from 'node:fs';
+import path from 'node:path';
+import {
+  startBrowser, openGame, scene, playLevel, waitScene, waitWidget, widget, waitAdBreak, adOnScreen,
+  waitNoAd, until, Fingers,
+} from './harness.mjs';
+
+const outDir = path.resolve(process.argv[2] || new URL('../../build/web-shots', import.meta.url).pathname);
+mkdirSync(outDir, { recursive: true });
+
+const phones = [
+  { name: 'p844', viewport: { width: 844, height: 390 }, deviceScaleFactor: 3 },
+  { name: 'p740', viewport: { width: 740, height: 360 }, deviceScaleFactor: 2 },
+];
+
+async function shot(page, phone, what) {
+  const file = path.join(outDir, `${phone.name}_${what}.png`);
+  await page.waitForTimeout(400);
+  await page.screenshot({ path: file });
+  const size = await page.evaluate(() => [Module.canvas.width, Module.canvas.height, Module.canvas.clientWidth,
+    Module.canvas.clientHeight, window.devicePixelRatio].join(' '));
+  console.log(`${file}  (canvas backing, css, dpr: ${size}; scene ${await scene(page)})`);
+}
+
+// Answers the dialogs between a level's start and play, photographing each one first.
+const kAnswers = ['AdBreakClose', 'HelpClose', 'ButtonsSteer', 'ObjectiveOk'];
+async function pastTheDialogs(page, fingers, phone, prefix) {
+  let quiet = Date.now();
+  const seen = new Set();
+  while (Date.now() - quiet < 3000) {
+    if (await adOnScreen(page)) {
+      if (!seen.has('ad')) { seen.add('ad'); await shot(page, phone, `${prefix}_ad`); }
+      await waitNoAd(page);
+      quiet = Date.now();
+      continue;
+    }
+    let answered = false;
+    for (const name of kAnswers) {
+      if (!(await widget(page, name))) continue;
+      if (!seen.has(name)) { seen.add(name); await shot(page, phone, `${prefix}_${name}`); }
+      await fingers.tap(page, name);
+      await page.waitForTimeout(300);
+      answered = true;
+      break;
+    }
+    if (answered) quiet = Date.now();
+    else await page.waitForTimeout(100);
+  }
+}
+
+async function menusAndLevel1(browser, url, phone) {
+  const lines = [];
+  const { context, page } = await openGame(browser, url, lines,
+    { viewport: phone.viewport, deviceScaleFactor: phone.deviceScaleFactor, isMobile: true, hasTouch: true });
+  const fingers = await Fingers.on(page);
+  try {
+    await page.waitForTimeout(1500);
+    await shot(page, phone, '01_launch');
+    await waitWidget(page, 'tapToContinueBtn', 40000);
+    await shot(page, phone, '02_tap_button');
+    await fingers.tap(page, 'tapToContinueBtn');
+    await waitScene(page, 'MainMenu', 10000);
+    await waitAdBreak(page);
+    await waitWidget(page, 'PlayButton', 10000);
+    await shot(page, phone, '03_main_menu');
+    await fingers.tap(page, 'PlayButton');
+    await waitScene(page, 'ModeSelection', 15000);
+    await waitWidget(page, 'CareerButton', 10000);
+    await shot(page, phone, '04_mode_selection');
+    await fingers.tap(page, 'CareerButton');
+    await page.waitForTimeout(300);
+    await fingers.tap(page, 'PlayButton');
+    await waitScene(page, 'LevelSelection', 15000);
+    await waitWidget(page, 'Level1', 10000);
+    await shot(page, phone, '05_level_selection');
+    await fingers.tap(page, 'Level1');
+    await waitWidget(page, 'Continuebutton', 60000);
+    await shot(page, phone, '06_loading_continue');
+    await fingers.tap(page, 'Continuebutton');
+    await waitScene(page, 'Gameplay', 15000);
+    await pastTheDialogs(page, fingers, phone, '07_level1');
+    const pedal = await waitWidget(page, 'RaceButton', 10000);
+    await fingers.press(1, pedal.cx, pedal.cy);
+    await page.waitForTimeout(1500);
+    await shot(page, phone, '08_level1_pedal');
+    await fingers.release(1);
+    await fingers.tap(page, 'PauseButton');
+    await waitWidget(page, 'Resume', 5000);
+    await shot(page, phone, '09_pause_ad_break');
+    await waitAdBreak(page);
+    await shot(page, phone, '09_pause');
+    await fingers.tap(page, 'Resume');
+    // Turned upright mid-level, then back, then a smaller screen.
+    await page.setViewportSize({ width: phone.viewport.height, height: phone.viewport.width });
+    await page.waitForTimeout(1000);
+    await shot(page, phone, '10_portrait_hint_midlevel');
+    await page.setViewportSize(phone.viewport);
+    await page.waitForTimeout(1000);
+    await shot(page, phone, '11_turned_back');
+    await page.setViewportSize({ width: 640, height: 360 });
+    await page.waitForTimeout(1000);
+    await shot(page, phone, '12_resized_640x360');
+    await page.setViewportSize(phone.viewport);
+    await page.waitForTimeout(1000);
+    // On to the parking place and the level's end.
+    const again = await waitWidget(page, 'RaceButton', 10000);
+    await fingers.press(1, again.cx, again.cy);
+    await until('the level complete', async () => (await widget(page, 'NextLevel')) ||
+      !(await widget(page, 'RaceButton')), 90000, page);
+    await fingers.release(1);
+    await shot(page, phone, '13_parking');
+    await waitWidget(page, 'NextLevel', 60000);
+    await shot(page, phone, '14_level_complete');
+    await waitAdBreak(page);
+    await shot(page, phone, '15_level_complete_after_ad');
+  } finally {
+    await context.close();
+  }
+  const errors = lines.filter((l) => l.type === 'error');
+  if (errors.length) console.log('console errors: ' + errors.map((e) => e.text).join(' | '));
+}
+
+async function excavator(browser, url, phone, level) {
+  const lines = [];
+  const { context, page } = await openGame(browser, url, lines,
+    { viewport: phone.viewport, deviceScaleFactor: phone.deviceScaleFactor, isMobile: true, hasTouch: true });
+  const fingers = await Fingers.on(page);
+  try {
+    await playLevel(page, level);
+    await waitScene(page, 'Gameplay', 30000);
+    await pastTheDialogs(page, fingers, phone, `20_level${level}`);
+    await until('the excavator sticks', async () => (await widget(page, 'LeftStick')) ||
+      (await widget(page, 'SwitchToTools')), 10000, page);
+    if (!(await widget(page, 'LeftStick'))) await fingers.tap(page, 'SwitchToTools');
+    const left = await waitWidget(page, 'LeftStick', 10000);
+    const right = await waitWidget(page, 'RightStick', 10000);
+    await shot(page, phone, `21_level${level}_sticks`);
+    await fingers.press(1, left.cx, left.cy);
+    await fingers.move(1, left.cx + left.width * 0.3, left.cy - left.height * 0.3);
+    await fingers.press(2, right.cx, right.cy);
+    await fingers.move(2, right.cx - right.width * 0.3, right.cy + right.height * 0.3);
+    await page.waitForTimeout(3000);
+    await shot(page, phone, `22_level${level}_sticks_held`);
+    await fingers.release(2);
+    await fingers.release(1);
+  } finally {
+    await context.close();
+  }
+}
+
+async function portrait(browser, url) {
+  const phone = { name: 'p390', viewport: { width: 390, height: 844 }, deviceScaleFactor: 3 };
+  const lines = [];
+  const { context, page } = await openGame(browser, url, lines,
+    { viewport: phone.viewport, deviceScaleFactor: phone.deviceScaleFactor, isMobile: true, hasTouch: true });
+  try {
+    await page.waitForTimeout(1500);
+    await shot(page, phone, '01_portrait_hint');
+    await page.setViewportSize({ width: 844, height: 390 });
+    await page.waitForTimeout(1500);
+    await shot(page, phone, '02_turned_to_landscape');
+  } finally {
+    await context.close();
+  }
+}
+
+const only = process.env.GW_SHOTS_ONLY || 'portrait,menus,excavator';
+const env = await startBrowser();
+try {
+  if (only.includes('portrait')) await portrait(env.browser, env.url);
+  for (const phone of phones) {
+    if (only.includes('menus')) await menusAndLevel1(env.browser, env.url, phone);
+    if (only.includes('excavator')) await excavator(env.browser, env.url, phone, 3);
+  }
+} finally {
+  await env.close();
+}
