@@ -145,12 +145,14 @@ export class Fingers {
     this.down.set(id, { x, y });
     await this.cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: this.points() });
   }
-  // A finger left out of the list is lifted; the last one lifted ends the touch.
+  // One finger lifted while the others stay down: a touch end naming only that finger (a touch
+  // move that leaves it out lifts nothing); the last one lifted ends the touch.
   async release(id) {
+    const at = this.down.get(id);
+    if (!at) return;
     this.down.delete(id);
-    const rest = this.points();
-    await this.cdp.send('Input.dispatchTouchEvent',
-                        { type: rest.length ? 'touchMove' : 'touchEnd', touchPoints: rest });
+    const lifted = this.down.size ? [{ x: at.x, y: at.y, id }] : [];
+    await this.cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: lifted });
   }
   // A short tap at the middle of a widget; the frames in between let the game see it held.
   async tap(page, name, id = 1) {
@@ -159,5 +161,34 @@ export class Fingers {
     await this.press(id, w.cx, w.cy);
     await page.waitForTimeout(120);
     await this.release(id);
+  }
+}
+
+// Past what stands between a level's start and play, answered as a player answers it, the
+// dialog on top first: the ad break's Continue, the excavator's tool help (whose close button
+// opens the ad break), the steering choice (the buttons), the objective; a full-screen ad is
+// waited out. Done once nothing more comes for a few seconds. `seen(name)` is called before each
+// answer ('ad' for a full-screen ad).
+const kLevelAnswers = ['AdBreakClose', 'HelpClose', 'ButtonsSteer', 'ObjectiveOk'];
+export async function pastLevelDialogs(page, fingers, seen = async () => {}) {
+  let quiet = Date.now();
+  while (Date.now() - quiet < 3000) {
+    if (await adOnScreen(page)) {
+      await seen('ad');
+      await waitNoAd(page);
+      quiet = Date.now();
+      continue;
+    }
+    let answered = false;
+    for (const name of kLevelAnswers) {
+      if (!(await widget(page, name))) continue;
+      await seen(name);
+      await fingers.tap(page, name);
+      await page.waitForTimeout(300);
+      answered = true;
+      break;
+    }
+    if (answered) quiet = Date.now();
+    else await page.waitForTimeout(100);
   }
 }

@@ -9,8 +9,8 @@
 import { mkdirSync } from 'node:fs';
 import path from 'node:path';
 import {
-  startBrowser, openGame, scene, playLevel, waitScene, waitWidget, widget, waitAdBreak, adOnScreen,
-  waitNoAd, until, Fingers,
+  startBrowser, openGame, scene, playLevel, waitScene, waitWidget, widget, waitAdBreak, until, Fingers,
+  pastLevelDialogs,
 } from './harness.mjs';
 
 const outDir = path.resolve(process.argv[2] || new URL('../../build/web-shots', import.meta.url).pathname);
@@ -30,30 +30,14 @@ async function shot(page, phone, what) {
   console.log(`${file}  (canvas backing, css, dpr: ${size}; scene ${await scene(page)})`);
 }
 
-// Answers the dialogs between a level's start and play, photographing each one first.
-const kAnswers = ['AdBreakClose', 'HelpClose', 'ButtonsSteer', 'ObjectiveOk'];
+// Past a level's opening dialogs, each photographed once before it is answered.
 async function pastTheDialogs(page, fingers, phone, prefix) {
-  let quiet = Date.now();
   const seen = new Set();
-  while (Date.now() - quiet < 3000) {
-    if (await adOnScreen(page)) {
-      if (!seen.has('ad')) { seen.add('ad'); await shot(page, phone, `${prefix}_ad`); }
-      await waitNoAd(page);
-      quiet = Date.now();
-      continue;
-    }
-    let answered = false;
-    for (const name of kAnswers) {
-      if (!(await widget(page, name))) continue;
-      if (!seen.has(name)) { seen.add(name); await shot(page, phone, `${prefix}_${name}`); }
-      await fingers.tap(page, name);
-      await page.waitForTimeout(300);
-      answered = true;
-      break;
-    }
-    if (answered) quiet = Date.now();
-    else await page.waitForTimeout(100);
-  }
+  await pastLevelDialogs(page, fingers, async (name) => {
+    if (seen.has(name)) return;
+    seen.add(name);
+    await shot(page, phone, `${prefix}_${name}`);
+  });
 }
 
 async function menusAndLevel1(browser, url, phone) {

@@ -9,7 +9,7 @@ import path from 'node:path';
 import { gzipSync } from 'node:zlib';
 import {
   startBrowser, webDir, openGame, frames, scene, playLevel, waitScene, waitWidget, widget, Fingers,
-  adOnScreen, waitNoAd,
+  pastLevelDialogs,
 } from './harness.mjs';
 
 const levels = process.argv.slice(2).map(Number).filter((n) => n >= 1 && n <= 15);
@@ -62,32 +62,6 @@ async function startup(browser, url) {
   await context.close();
 }
 
-// Past what stands between a level's start and play, answered as a player answers it, the
-// dialog on top first: the ad break's Continue, the excavator's tool help (whose close button
-// opens the ad break), the steering choice, the objective; a full-screen ad is waited out. Done
-// once nothing more comes for a few seconds.
-const kAnswers = ['AdBreakClose', 'HelpClose', 'ButtonsSteer', 'ObjectiveOk'];
-async function pastTheDialogs(page, fingers) {
-  let quiet = Date.now();
-  while (Date.now() - quiet < 3000) {
-    if (await adOnScreen(page)) {
-      await waitNoAd(page);
-      quiet = Date.now();
-      continue;
-    }
-    let answered = false;
-    for (const name of kAnswers) {
-      if (!(await widget(page, name))) continue;
-      await fingers.tap(page, name);
-      await page.waitForTimeout(300);
-      answered = true;
-      break;
-    }
-    if (answered) quiet = Date.now();
-    else await page.waitForTimeout(100);
-  }
-}
-
 async function levelRates(browser, url, label) {
   console.log(`fps   ${label}`);
   const lines = [];
@@ -96,7 +70,7 @@ async function levelRates(browser, url, label) {
   for (const level of levels) {
     await playLevel(page, level);
     await waitScene(page, 'Gameplay', 30000);
-    await pastTheDialogs(page, fingers);
+    await pastLevelDialogs(page, fingers);
     // The pedal held down; where the level starts with the excavator's tools, its left stick
     // pushed forward and to the side (the arm swings and lowers).
     let doing = 'standing';
