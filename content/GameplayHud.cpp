@@ -161,11 +161,15 @@ DriveButtons driveButtons(gw::Engine& e, gw::GameObject& panel, const DriveTarge
 }
 
 // One joystick of the tool controls, feeding two named axes; `action` names it for the keys.
+// The pad stands 20 units in from the bottom corner at `anchor`; its pivot is its middle, where
+// the stick measures a finger from, so a finger resting on the middle holds the stick at rest.
 gw::GameObject& joystick(gw::Engine& e, const std::string& name, gw::GameObject* parent,
                          gw::Vec2 anchor, const std::string& horizontal,
                          const std::string& vertical, const std::string& action) {
-    gw::GameObject& pad =
-        widget(e, name, parent, pinned(anchor, {anchor.x > 0.5f ? -20.f : 20.f, 20}, {300, 300}));
+    constexpr float kSide = 300, kInset = 20;
+    const float x = kInset + kSide / 2;
+    gw::GameObject& pad = widget(
+        e, name, parent, {anchor, {anchor.x > 0.5f ? -x : x, kInset + kSide / 2}, {kSide, kSide}});
     pad.addComponent<gw::Image>().sprite = "joystick";
     auto& stick = pad.addComponent<gw::VirtualJoystick>();
     stick.horizontalAxis = horizontal;

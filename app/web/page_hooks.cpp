@@ -89,6 +89,12 @@ extern "C" const char* gw_test_store_string(const char* key) {
     return keep(slot, g ? g->engine.store().getString(key) : "");
 }
 
+// A named input axis as the game reads it (-1 to 1): the sticks', the steering's.
+extern "C" float gw_test_axis(const char* name) {
+    WebGame* g = webGame();
+    return g ? g->engine.input().axis(name) : 0.0f;
+}
+
 // The tilt the game reads, in g along the screen's width.
 extern "C" float gw_test_tilt() {
     WebGame* g = webGame();

@@ -76,6 +76,7 @@ const call = (page, fn, ret, types, args) =>
 export const scene = (page) => call(page, 'gw_test_scene', 'string', [], []);
 export const frames = (page) => call(page, 'gw_frames', 'number', [], []);
 export const tilt = (page) => call(page, 'gw_test_tilt', 'number', [], []);
+export const axis = (page, name) => call(page, 'gw_test_axis', 'number', ['string'], [name]);
 export const storeInt = (page, key) => call(page, 'gw_test_store_int', 'number', ['string'], [key]);
 export const storeString = (page, key) => call(page, 'gw_test_store_string', 'string', ['string'], [key]);
 export const setStoreInt = (page, key, v) =>

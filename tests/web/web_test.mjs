@@ -1,13 +1,14 @@
 // Browser tests of the web build: Debian's Chromium, headless with software WebGL 2, driven by
 // playwright-core against build/web/ served on a loopback port. Prints one line per case and the
 // closing "N passed, N failed" line; exits non-zero when any case failed. GW_WEB_SHOTS=DIR keeps
-// the pictures the cases look at in DIR.
+// the pictures the cases look at in DIR; GW_WEB_ONLY=WORDS runs only the cases whose name holds
+// WORDS.
 import { mkdirSync } from 'node:fs';
 import path from 'node:path';
 import { decodePng } from './png.mjs';
 import {
   startBrowser, openGame, waitStarted, storeInt, storeString, setStoreInt, playLevel, waitScene,
-  waitWidget, waitAdBreak, until, tilt, playerPosition, Fingers, frames,
+  waitWidget, waitAdBreak, until, tilt, axis, playerPosition, Fingers, frames, pastLevelDialogs,
 } from './harness.mjs';
 
 const shots = process.env.GW_WEB_SHOTS;
@@ -131,6 +132,40 @@ test('taps go from the launch screen through the menus into level 1; fingers on 
   }
   const errors = lines.filter((l) => l.type === 'error');
   if (errors.length) throw new Error('console errors: ' + errors.map((e) => e.text).join(' | '));
+});
+
+test("two thumbs on the excavator's sticks: each rests where it lands and follows its own thumb", async ({ browser, url }) => {
+  const lines = [];
+  const { context, page } = await openGame(browser, url, lines,
+    { viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, isMobile: true });
+  const fingers = await Fingers.on(page);
+  try {
+    await playLevel(page, 3);
+    await waitScene(page, 'Gameplay', 30000);
+    await pastLevelDialogs(page, fingers);
+    const left = await waitWidget(page, 'LeftStick', 10000);
+    const right = await waitWidget(page, 'RightStick', 10000);
+    const sticks = async () => [await axis(page, 'Horizontal1'), await axis(page, 'Vertical1'),
+                                await axis(page, 'Horizontal'), await axis(page, 'Vertical')];
+    const near = (want) => until(`stick axes ${want}`, async () => {
+      const got = await sticks();
+      return got.every((v, i) => Math.abs(v - want[i]) < 0.1);
+    }, 5000, page).catch(async (err) => { throw new Error(`${err.message}: ${await sticks()}`); });
+    // The pads' radius is half their side; a thumb moved a quarter of the side goes half way.
+    await fingers.press(1, left.cx, left.cy);
+    await fingers.press(2, right.cx, right.cy);
+    await near([0, 0, 0, 0]);
+    await fingers.move(1, left.cx, left.cy - left.height / 4);
+    await near([0, 0.5, 0, 0]);
+    await fingers.move(2, right.cx + right.width / 4, right.cy);
+    await near([0, 0.5, 0.5, 0]);
+    await fingers.release(1);
+    await near([0, 0, 0.5, 0]);
+    await fingers.release(2);
+    await near([0, 0, 0, 0]);
+  } finally {
+    await context.close();
+  }
 });
 
 test("the game's sound plays through the page's audio, resumed by a tap", async ({ browser, url }) => {
@@ -282,6 +317,7 @@ async function main() {
   let passed = 0, failed = 0;
   try {
     for (const c of cases) {
+      if (process.env.GW_WEB_ONLY && !c.name.includes(process.env.GW_WEB_ONLY)) continue;
       try {
         await c.body(env);
         console.log(`PASS ${c.name}`);
