@@ -99,8 +99,12 @@ export async function widget(page, name) {
   const text = await call(page, 'gw_test_widget', 'string', ['string'], [name]);
   if (!text) return null;
   const [l, t, w, h] = text.split(' ').map(Number);
-  const vp = page.viewportSize();
-  const r = { x: l * vp.width, y: t * vp.height, width: w * vp.width, height: h * vp.height };
+  // The canvas may stand inside the screen's safe area, not at the page's corner.
+  const c = await page.evaluate(() => {
+    const b = Module.canvas.getBoundingClientRect();
+    return { x: b.left, y: b.top, width: b.width, height: b.height };
+  });
+  const r = { x: c.x + l * c.width, y: c.y + t * c.height, width: w * c.width, height: h * c.height };
   return { ...r, cx: r.x + r.width / 2, cy: r.y + r.height / 2 };
 }
 

@@ -258,6 +258,38 @@ test('the canvas fills the page in device pixels (at most two per CSS pixel) and
   }
 });
 
+test("on a phone with a notch the canvas fills the screen's safe area in device pixels, and taps land where they are shown", async ({ browser, url }) => {
+  const lines = [];
+  const { context, page } = await openGame(browser, url + '?scale=1', lines,
+    { viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, isMobile: true });
+  const cdp = await context.newCDPSession(page);
+  const box = () => page.evaluate(() => {
+    const b = Module.canvas.getBoundingClientRect();
+    return [b.left, b.top, b.width, b.height, Module.canvas.width, Module.canvas.height].map(Math.round).join(' ');
+  });
+  // A phone turned on its side: the notch and the rounded corners left and right, the home bar
+  // along the bottom; then a smaller phone with the same insets.
+  const cases = [
+    { width: 844, height: 390, want: '47 0 750 369 1500 738' },
+    { width: 740, height: 360, want: '47 0 646 339 1292 678' },
+  ];
+  const fingers = await Fingers.on(page);
+  try {
+    await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: { left: 47, right: 47, top: 0, bottom: 21 } });
+    for (const c of cases) {
+      await page.setViewportSize({ width: c.width, height: c.height });
+      await until(`canvas at ${c.want} (left top width height, drawing buffer) on ${c.width}x${c.height}`,
+                  async () => (await box()) === c.want, 5000)
+        .catch(async (err) => { throw new Error(`${err.message}: ${await box()}`); });
+    }
+    await waitWidget(page, 'tapToContinueBtn', 40000);
+    await fingers.tap(page, 'tapToContinueBtn');
+    await waitScene(page, 'MainMenu', 10000);
+  } finally {
+    await context.close();
+  }
+});
+
 test('a phone held upright shows the "turn your phone" hint, and not in landscape', async ({ browser, url }) => {
   const lines = [];
   const hint = (page) => page.evaluate(() => getComputedStyle(document.getElementById('turn')).display !== 'none');
