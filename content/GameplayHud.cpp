@@ -385,8 +385,9 @@ void buildHud(gw::Engine& e, GameplayObjects& g) {
             .gameObject();
     backAndConfirm(help, &helpClose, &helpClose);
 
-    // The pause dialog holds the two pause panels; the dialog buttons show the newer one.
-    gw::GameObject& pause = dialog(e, "PauseDialoge", &canvas, "Paused", {1000, 760});
+    // The pause dialog holds the two pause panels; the dialog buttons show the newer one. The
+    // pause is followed by the medium rectangle too, so it also stands to the right of it.
+    gw::GameObject& pause = dialog(e, "PauseDialoge", &canvas, "Paused", {1000, 760}, kBesideMrec);
     gw::GameObject& newSetting = fullPanel(e, "NewSetting", &pause);
     newSetting.addComponent<PanelToggle>();
     gw::GameObject& resume =

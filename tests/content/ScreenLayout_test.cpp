@@ -28,7 +28,10 @@ using screens::views;
 struct Screen {
     int w, h;
 };
-const Screen kScreens[] = {{800, 450}, {1280, 720}, {1920, 1080}, {2400, 1080}, {1024, 768}};
+// Desktop windows, phones turned on their side (1688x780 is a 844x390 phone's canvas at two pixels
+// per CSS pixel) and a tablet.
+const Screen kScreens[] = {{800, 450},   {1280, 720}, {1920, 1080},
+                           {2400, 1080}, {1688, 780}, {1024, 768}};
 
 // The share of each screen edge that holds nothing interactive, and the smallest touch target.
 constexpr float kSafeShare = 0.02f;
