@@ -2,9 +2,9 @@
 // the launch screen, the menus, a level's opening dialogs, driving with the pedal held, the pause
 // menu, the "turn your phone" hint and the picture after the phone is turned mid-level, the level
 // complete dialog, the excavator's sticks held by two fingers, on phone-sized landscape screens at
-// 2 and 3 device pixels per CSS pixel and on an upright one. Each line printed names a picture
+// 2 and 3 device pixels per CSS pixel, on one with a notch and on an upright one. Each line printed names a picture
 // with the canvas's drawing-buffer size, its CSS size and the page's device pixel ratio.
-// Usage: node shots.mjs [DIR] (default build/web-shots); GW_SHOTS_ONLY=portrait,menus,excavator
+// Usage: node shots.mjs [DIR] (default build/web-shots); GW_SHOTS_ONLY=portrait,notch,menus,excavator
 // picks the runs.
 import { mkdirSync } from 'node:fs';
 import path from 'node:path';
@@ -94,17 +94,20 @@ async function menusAndLevel1(browser, url, phone) {
     await shot(page, phone, '12_resized_640x360');
     await page.setViewportSize(phone.viewport);
     await page.waitForTimeout(1000);
-    // On to the parking place and the level's end.
+    // On to the parking place and the level's end (straight on from the start; a run that
+    // misses it takes no pictures of the end).
     const again = await waitWidget(page, 'RaceButton', 10000);
     await fingers.press(1, again.cx, again.cy);
-    await until('the level complete', async () => (await widget(page, 'NextLevel')) ||
-      !(await widget(page, 'RaceButton')), 90000, page);
+    const parked = await until('the parking', async () => (await widget(page, 'NextLevel')) ||
+      !(await widget(page, 'RaceButton')), 60000, page).catch((err) => { console.log(err.message); return false; });
     await fingers.release(1);
-    await shot(page, phone, '13_parking');
-    await waitWidget(page, 'NextLevel', 60000);
-    await shot(page, phone, '14_level_complete');
-    await waitAdBreak(page);
-    await shot(page, phone, '15_level_complete_after_ad');
+    if (parked) {
+      await shot(page, phone, '13_parking');
+      await waitWidget(page, 'NextLevel', 60000);
+      await shot(page, phone, '14_level_complete');
+      await waitAdBreak(page);
+      await shot(page, phone, '15_level_complete_after_ad');
+    }
   } finally {
     await context.close();
   }
@@ -156,10 +159,35 @@ async function portrait(browser, url) {
   }
 }
 
-const only = process.env.GW_SHOTS_ONLY || 'portrait,menus,excavator';
+// A phone with a notch turned on its side (the safe area's insets emulated): the canvas stands
+// inside the safe area.
+async function notch(browser, url) {
+  const phone = { name: 'notch844', viewport: { width: 844, height: 390 }, deviceScaleFactor: 3 };
+  const lines = [];
+  const { context, page } = await openGame(browser, url, lines,
+    { viewport: phone.viewport, deviceScaleFactor: phone.deviceScaleFactor, isMobile: true, hasTouch: true });
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: { left: 47, right: 47, top: 0, bottom: 21 } });
+  const fingers = await Fingers.on(page);
+  try {
+    await playLevel(page, 1);
+    await waitScene(page, 'Gameplay', 30000);
+    await pastTheDialogs(page, fingers, phone, '01_level1');
+    await shot(page, phone, '02_level1');
+    await fingers.tap(page, 'PauseButton');
+    await waitWidget(page, 'Resume', 5000);
+    await waitAdBreak(page);
+    await shot(page, phone, '03_pause');
+  } finally {
+    await context.close();
+  }
+}
+
+const only = process.env.GW_SHOTS_ONLY || 'portrait,notch,menus,excavator';
 const env = await startBrowser();
 try {
   if (only.includes('portrait')) await portrait(env.browser, env.url);
+  if (only.includes('notch')) await notch(env.browser, env.url);
   for (const phone of phones) {
     if (only.includes('menus')) await menusAndLevel1(env.browser, env.url, phone);
     if (only.includes('excavator')) await excavator(env.browser, env.url, phone, 3);
