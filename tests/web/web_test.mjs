@@ -192,6 +192,31 @@ test("the game's sound plays through the page's audio, resumed by a tap", async 
   }
 });
 
+test('a hidden page is silent and its sound comes back with it', async ({ browser, url }) => {
+  const lines = [];
+  const { context, page } = await openGame(browser, url, lines);
+  const state = () => page.evaluate(() => Module.SDL2.audioContext.state);
+  // The page told that it is hidden or shown again, as a phone's browser tells it when another
+  // app comes to the front and when the player comes back.
+  const visibility = (v) => page.evaluate((v) => {
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => v });
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => v === 'hidden' });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, v);
+  const fingers = await Fingers.on(page);
+  try {
+    await fingers.press(1, 60, 60);
+    await fingers.release(1);
+    await until('the sound running after a tap', async () => (await state()) === 'running', 5000);
+    await visibility('hidden');
+    await until('the sound suspended while the page is hidden', async () => (await state()) === 'suspended', 5000);
+    await visibility('visible');
+    await until('the sound running again with the page', async () => (await state()) === 'running', 5000);
+  } finally {
+    await context.close();
+  }
+});
+
 test('the tilt sensor reaches the game as gravity along the screen, turned with the screen', async ({ browser, url }) => {
   const lines = [];
   const { context, page } = await openGame(browser, url, lines);
