@@ -192,6 +192,27 @@ test("the game's sound plays through the page's audio, resumed by a tap", async 
   }
 });
 
+test('the first tap puts the page in full screen, and the canvas fills it', async ({ browser, url }) => {
+  const lines = [];
+  const { context, page } = await openGame(browser, url + '?scale=1', lines,
+    { viewport: { width: 844, height: 390 }, deviceScaleFactor: 2, isMobile: true });
+  const fingers = await Fingers.on(page);
+  try {
+    if (await page.evaluate(() => !!document.fullscreenElement)) throw new Error('full screen before any tap');
+    await fingers.press(1, 60, 60);
+    await fingers.release(1);
+    await until('full screen after the first tap', () => page.evaluate(() => !!document.fullscreenElement), 5000);
+    const size = await page.evaluate(() => [Module.canvas.clientWidth, Module.canvas.clientHeight,
+                                            innerWidth, innerHeight].join(' '));
+    const [cw, ch, w, h] = size.split(' ').map(Number);
+    if (cw !== w || ch !== h) throw new Error(`canvas ${cw}x${ch} on a ${w}x${h} screen in full screen`);
+    await until('the drawing buffer at two pixels per CSS pixel', () => page.evaluate(
+      ([w, h]) => Module.canvas.width === 2 * w && Module.canvas.height === 2 * h, [w, h]), 5000);
+  } finally {
+    await context.close();
+  }
+});
+
 test('a hidden page is silent and its sound comes back with it', async ({ browser, url }) => {
   const lines = [];
   const { context, page } = await openGame(browser, url, lines);
