@@ -126,7 +126,11 @@ async function excavator(browser, url, phone, level) {
     await pastTheDialogs(page, fingers, phone, `20_level${level}`);
     await until('the excavator sticks', async () => (await widget(page, 'LeftStick')) ||
       (await widget(page, 'SwitchToTools')), 10000, page);
-    if (!(await widget(page, 'LeftStick'))) await fingers.tap(page, 'SwitchToTools');
+    if (!(await widget(page, 'LeftStick'))) {
+      // Driving first: the tools, whose help comes up over them.
+      await fingers.tap(page, 'SwitchToTools');
+      await pastTheDialogs(page, fingers, phone, `20_level${level}_tools`);
+    }
     const left = await waitWidget(page, 'LeftStick', 10000);
     const right = await waitWidget(page, 'RightStick', 10000);
     await shot(page, phone, `21_level${level}_sticks`);
@@ -190,7 +194,9 @@ try {
   if (only.includes('notch')) await notch(env.browser, env.url);
   for (const phone of phones) {
     if (only.includes('menus')) await menusAndLevel1(env.browser, env.url, phone);
-    if (only.includes('excavator')) await excavator(env.browser, env.url, phone, 3);
+    if (only.includes('excavator')) {
+      for (const level of phone === phones[0] ? [3, 12] : [3]) await excavator(env.browser, env.url, phone, level);
+    }
   }
 } finally {
   await env.close();
