@@ -1,11 +1,12 @@
 // Pictures of the browser build as a phone shows it, for a person to look at (asserts nothing):
 // the launch screen, the menus, a level's opening dialogs, driving with the pedal held, the pause
 // menu, the "turn your phone" hint and the picture after the phone is turned mid-level, the level
-// complete dialog, the excavator's sticks held by two fingers, on phone-sized landscape screens at
-// 2 and 3 device pixels per CSS pixel, on one with a notch and on an upright one. Each line printed names a picture
-// with the canvas's drawing-buffer size, its CSS size and the page's device pixel ratio.
-// Usage: node shots.mjs [DIR] (default build/web-shots); GW_SHOTS_ONLY=portrait,notch,menus,excavator
-// picks the runs.
+// complete dialog, the excavator's sticks held by two fingers, the settings, a rainy level and its
+// full-screen map, on phone-sized landscape screens at 2 and 3 device pixels per CSS pixel, on one
+// with a notch and on an upright one. Each line printed names a picture with the canvas's
+// drawing-buffer size, its CSS size and the page's device pixel ratio.
+// Usage: node shots.mjs [DIR] (default build/web-shots);
+// GW_SHOTS_ONLY=portrait,notch,menus,excavator,extras picks the runs.
 import { mkdirSync } from 'node:fs';
 import path from 'node:path';
 import {
@@ -187,11 +188,43 @@ async function notch(browser, url) {
   }
 }
 
-const only = process.env.GW_SHOTS_ONLY || 'portrait,notch,menus,excavator';
+// The main menu's settings and the full-screen map of a level.
+async function extras(browser, url) {
+  const phone = phones[0];
+  const lines = [];
+  const { context, page } = await openGame(browser, url, lines,
+    { viewport: phone.viewport, deviceScaleFactor: phone.deviceScaleFactor, isMobile: true, hasTouch: true });
+  const fingers = await Fingers.on(page);
+  try {
+    await waitWidget(page, 'tapToContinueBtn', 40000);
+    await fingers.tap(page, 'tapToContinueBtn');
+    await waitScene(page, 'MainMenu', 10000);
+    await waitAdBreak(page);
+    await waitWidget(page, 'SettingButton', 10000);
+    await fingers.tap(page, 'SettingButton');
+    await waitWidget(page, 'CloseButton', 5000);
+    await page.waitForTimeout(800);
+    await shot(page, phone, '30_settings');
+    await fingers.tap(page, 'CloseButton');
+    await playLevel(page, 1, true);
+    await waitScene(page, 'Gameplay', 30000);
+    await pastTheDialogs(page, fingers, phone, '31_rain_level1');
+    await shot(page, phone, '32_rain_level1');
+    await fingers.tap(page, 'MiniMapButton');
+    await waitWidget(page, 'MapCross', 5000);
+    await shot(page, phone, '33_full_map');
+    await fingers.tap(page, 'MapCross');
+  } finally {
+    await context.close();
+  }
+}
+
+const only = process.env.GW_SHOTS_ONLY || 'portrait,notch,menus,excavator,extras';
 const env = await startBrowser();
 try {
   if (only.includes('portrait')) await portrait(env.browser, env.url);
   if (only.includes('notch')) await notch(env.browser, env.url);
+  if (only.includes('extras')) await extras(env.browser, env.url);
   for (const phone of phones) {
     if (only.includes('menus')) await menusAndLevel1(env.browser, env.url, phone);
     if (only.includes('excavator')) {
