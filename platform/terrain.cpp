@@ -49,12 +49,22 @@ void TerrainData::setSize(Vec3 size) {
 }
 
 HeightBlock TerrainData::getHeights(int xBase, int yBase, int width, int height) const {
-    HeightBlock block(width, height);
+    HeightBlock block;
+    block.width = std::max(0, width);
+    block.height = std::max(0, height);
+    std::vector<float>& out = block.values;
+    out.reserve(static_cast<std::size_t>(block.width) * static_cast<std::size_t>(block.height));
+    // Each row is filled once, without clearing first: the columns left of the map repeat its
+    // first cell, those inside are one run, those right of it repeat its last cell.
+    const int inside0 = std::clamp(-xBase, 0, block.width);
+    const int inside1 = std::clamp(resolution_ - xBase, inside0, block.width);
     for (int r = 0; r < block.height; ++r) {
         const int row = clampi(yBase + r, 0, resolution_ - 1);
         const float* src = &heights_[static_cast<std::size_t>(row) * resolution_];
-        float* dst = &block.values[static_cast<std::size_t>(r) * block.width];
-        for (int c = 0; c < block.width; ++c) dst[c] = src[clampi(xBase + c, 0, resolution_ - 1)];
+        out.insert(out.end(), static_cast<std::size_t>(inside0), src[0]);
+        if (inside1 > inside0) out.insert(out.end(), src + xBase + inside0, src + xBase + inside1);
+        out.insert(out.end(), static_cast<std::size_t>(block.width - inside1),
+                   src[resolution_ - 1]);
     }
     return block;
 }
@@ -131,28 +141,26 @@ void TerrainData::setAlphamapLayout(int width, int height, int layers) {
 }
 
 AlphaBlock TerrainData::getAlphamaps(int x, int y, int width, int height) const {
-    AlphaBlock block(width, height, layers_);
-    if (block.values.empty() || alphas_.empty()) return block;
-    // Columns inside the map are one contiguous run per row; only the edges repeat.
+    AlphaBlock block;
+    block.width = std::max(0, width);
+    block.height = std::max(0, height);
+    block.layers = layers_;
+    const auto L = static_cast<std::size_t>(layers_);
+    std::vector<float>& out = block.values;
+    out.reserve(static_cast<std::size_t>(block.width) * static_cast<std::size_t>(block.height) * L);
+    // Each row is filled once, without clearing first: the cells left of the map repeat its
+    // first cell, those inside are one run, those right of it repeat its last cell.
     const int inside0 = std::clamp(-x, 0, block.width);
     const int inside1 = std::clamp(alphaWidth_ - x, inside0, block.width);
-    const auto L = static_cast<std::size_t>(layers_);
     for (int r = 0; r < block.height; ++r) {
         const int row = clampi(y + r, 0, alphaHeight_ - 1);
         const float* mapRow = &alphas_[static_cast<std::size_t>(row) * alphaWidth_ * L];
-        float* out = &block.values[static_cast<std::size_t>(r) * block.width * L];
-        for (int c = 0; c < block.width; ++c) {
-            if (c == inside0 && inside1 > inside0) {
-                const float* src = mapRow + static_cast<std::size_t>(x + c) * L;
-                std::copy(src, src + static_cast<std::size_t>(inside1 - inside0) * L,
-                          out + static_cast<std::size_t>(c) * L);
-                c = inside1 - 1;
-                continue;
-            }
-            const float* src =
-                mapRow + static_cast<std::size_t>(clampi(x + c, 0, alphaWidth_ - 1)) * L;
-            std::copy(src, src + L, out + static_cast<std::size_t>(c) * L);
-        }
+        const float* last = mapRow + static_cast<std::size_t>(alphaWidth_ - 1) * L;
+        for (int c = 0; c < inside0; ++c) out.insert(out.end(), mapRow, mapRow + L);
+        if (inside1 > inside0)
+            out.insert(out.end(), mapRow + static_cast<std::size_t>(x + inside0) * L,
+                       mapRow + static_cast<std::size_t>(x + inside1) * L);
+        for (int c = inside1; c < block.width; ++c) out.insert(out.end(), last, last + L);
     }
     return block;
 }

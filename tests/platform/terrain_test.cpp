@@ -44,6 +44,8 @@ const BlockCase kBlocks[] = {
     {"corner", 6, 6, 5, 5},
     {"wider than the map", -3, 2, 14, 2},
     {"all outside", 10, 10, 2, 2},
+    {"all left of the map", -6, 2, 3, 2},
+    {"no columns", 2, 2, 0, 3},
 };
 
 TEST(TerrainWeightBlocks, ReadsRepeatTheEdgeCells) {
@@ -53,6 +55,7 @@ TEST(TerrainWeightBlocks, ReadsRepeatTheEdgeCells) {
         const gw::AlphaBlock read = data.getAlphamaps(b.x, b.y, b.width, b.height);
         ASSERT_EQ(read.width, b.width);
         ASSERT_EQ(read.height, b.height);
+        ASSERT_EQ(read.values.size(), static_cast<std::size_t>(b.width * b.height * kLayers));
         for (int r = 0; r < b.height; ++r)
             for (int c = 0; c < b.width; ++c)
                 for (int l = 0; l < kLayers; ++l)
@@ -76,6 +79,30 @@ TEST(TerrainWeightBlocks, WritesAreCutAtTheEdgesAndTouchOnlyTheirCells) {
                     ASSERT_EQ(all.at(r, c, l), written ? -1.0f : expectedAt(r, c, l))
                         << r << "," << c << "," << l;
             }
+    }
+}
+
+// The same reads of the height map, whose every sample tells its cell apart.
+TEST(TerrainHeightBlocks, ReadsRepeatTheEdgeCells) {
+    gw::TerrainData data(kSide, gw::Vec3{8, 4, 8}, kSide, kLayers);
+    auto numbered = [](int row, int col) {
+        row = std::clamp(row, 0, kSide - 1);
+        col = std::clamp(col, 0, kSide - 1);
+        return static_cast<float>(row * 10 + col) / 100.0f;
+    };
+    gw::HeightBlock all(kSide, kSide);
+    for (int r = 0; r < kSide; ++r)
+        for (int c = 0; c < kSide; ++c) all.at(r, c) = numbered(r, c);
+    data.setHeights(0, 0, all);
+    for (const BlockCase& b : kBlocks) {
+        SCOPED_TRACE(b.name);
+        const gw::HeightBlock read = data.getHeights(b.x, b.y, b.width, b.height);
+        ASSERT_EQ(read.width, b.width);
+        ASSERT_EQ(read.height, b.height);
+        ASSERT_EQ(read.values.size(), static_cast<std::size_t>(b.width * b.height));
+        for (int r = 0; r < b.height; ++r)
+            for (int c = 0; c < b.width; ++c)
+                ASSERT_EQ(read.at(r, c), numbered(b.y + r, b.x + c)) << r << "," << c;
     }
 }
 
