@@ -33,7 +33,7 @@ public:
     virtual void stopped(AudioSource& source) = 0;
 };
 
-class AudioSource : public Component {
+class AudioSource final : public Component {
     GW_COMPONENT(AudioSource)
 public:
     ClipRef clip;

@@ -230,6 +230,8 @@ template <class S>
 inline const char serviceKey = 0;
 template <class T>
 inline const char componentKey = 0;
+template <class T>
+T* componentAs(Component* c);  // in objects.h
 }  // namespace detail
 
 template <class T>
@@ -238,7 +240,7 @@ T* Engine::findComponent() const {
     if (memo.liveVersion != liveVersion_) {
         memo.found = nullptr;
         for (auto* c : components_)
-            if (auto* t = dynamic_cast<T*>(c); t && t->isActiveAndEnabled()) {
+            if (auto* t = detail::componentAs<T>(c); t && t->isActiveAndEnabled()) {
                 memo.found = t;
                 break;
             }

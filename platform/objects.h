@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/ref.h"
@@ -225,6 +226,17 @@ bool refFor(GameObject* object, Ref<T>& out) {
         return true;
     }
 }
+
+// The component as a T, or null. A class nothing can derive from is told by its exact type, a
+// much shorter test than the cast's walk through the class tree when the answer is no.
+template <class T>
+T* componentAs(Component* c) {
+    if constexpr (std::is_final_v<T>)
+        return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+    else
+        return dynamic_cast<T*>(c);
+}
+
 }  // namespace detail
 
 template <class T, class... A>
@@ -240,7 +252,7 @@ T& GameObject::addComponent(A&&... args) {
 template <class T>
 T* GameObject::getComponent() const {
     for (auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending_) return t;
+        if (auto* t = detail::componentAs<T>(c.get()); t && !c->destroyPending_) return t;
     return nullptr;
 }
 
@@ -265,7 +277,7 @@ std::vector<T*> GameObject::getComponentsInChildren(bool includeInactive) const 
     std::vector<T*> out;
     if (!includeInactive && !activeInHierarchy_) return out;
     for (auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending_) out.push_back(t);
+        if (auto* t = detail::componentAs<T>(c.get()); t && !c->destroyPending_) out.push_back(t);
     for (auto* ch : children_) {
         auto sub = ch->getComponentsInChildren<T>(includeInactive);
         out.insert(out.end(), sub.begin(), sub.end());

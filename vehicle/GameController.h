@@ -5,7 +5,7 @@
 #include "platform/objects.h"
 #include "platform/vehicle_kit.h"
 
-class GameController : public gw::Component {
+class GameController final : public gw::Component {
     GW_COMPONENT(GameController)
 public:
     gw::Ref<gw::WheeledVehicleController> carControls;

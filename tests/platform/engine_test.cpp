@@ -363,6 +363,44 @@ TEST_F(EngineFixture, TheFirstLiveComponentOfAClassFollowsEveryChange) {
     EXPECT_EQ(engine.findComponent<LateProbe>(), nullptr);
 }
 
+// A class nothing can derive from is looked up by its exact type: among its base class, a
+// sibling class and itself, each lookup must still find just the components of its class.
+class SealedProbe final : public Probe {
+    GW_COMPONENT(SealedProbe)
+public:
+    static void Describe(gw::ClassBuilder<SealedProbe>&) {}
+};
+
+TEST_F(EngineFixture, LookupsOfAFinalClassFindOnlyThatClass) {
+    auto sealed = [](GameObject& o, const char* name) {
+        o.addComponent<SealedProbe>().tagName = name;
+    };
+    gwtest::loadScene(
+        engine,
+        [&](Engine& e) {
+            auto& root = e.createObject("root");
+            probe(root, "plain");
+            root.addComponent<LateProbe>().tagName = "late";
+            sealed(root, "s1");
+            sealed(root, "s2");
+            sealed(e.createObject("kid", &root), "kid");
+        },
+        "A");
+    GameObject& root = *engine.find("root");
+    auto name = [](const Probe* p) { return p ? p->tagName : std::string("none"); };
+    EXPECT_EQ(name(root.getComponent<SealedProbe>()), "s1");
+    EXPECT_EQ(name(root.getComponent<Probe>()), "plain");
+    EXPECT_EQ(name(root.getComponent<LateProbe>()), "late");
+    EXPECT_EQ(name(engine.findComponent<SealedProbe>()), "s1");
+    EXPECT_EQ(name(engine.find("kid")->getComponent<LateProbe>()), "none");
+    engine.destroy(*root.getComponent<SealedProbe>());
+    EXPECT_EQ(name(root.getComponent<SealedProbe>()), "s2");
+    EXPECT_EQ(name(engine.findComponent<SealedProbe>()), "s2");
+    std::vector<std::string> all;
+    for (const SealedProbe* p : root.getComponentsInChildren<SealedProbe>()) all.push_back(name(p));
+    EXPECT_EQ(all, (std::vector<std::string>{"s2", "kid"}));
+}
+
 TEST_F(EngineFixture, AnObjectKeptAcrossLoadsKeepsItsWholeSubtree) {
     // Children added after the mark, and a subtree moved under the kept object, stay too.
     engine.scenes().add("A", [this](Engine& e) {
