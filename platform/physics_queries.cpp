@@ -96,6 +96,28 @@ bool castSegment(const PhysicsWorld& world, const btVector3& from, const btVecto
     return true;
 }
 
+RayRegion::RayRegion(PhysicsWorld& world, const btVector3& lo, const btVector3& hi)
+    : world_(world) {
+    world_.state().broadphase.beginRegion(lo, hi);
+}
+
+RayRegion::~RayRegion() {
+    world_.state().broadphase.endRegion();
+}
+
+void RayRegion::addSegment(const btVector3& from, const btVector3& to, btVector3& lo, btVector3& hi,
+                           bool first) {
+    btVector3 a, b;
+    RayBroadphase::paddedBounds(from, to, RayBroadphase::kRegionPad, a, b);
+    if (first) {
+        lo = a;
+        hi = b;
+        return;
+    }
+    lo.setMin(a);
+    hi.setMax(b);
+}
+
 }  // namespace bullet
 
 }  // namespace gw

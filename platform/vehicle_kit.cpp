@@ -43,6 +43,42 @@ private:
     const btCollisionObject* chassis_;
 };
 
+// Bullet's raycast vehicle, whose wheel rays of one step share one walk of the broadphase: a
+// region around them is open while the vehicle updates (nothing in the world moves meanwhile).
+class WheelRayVehicle final : public btRaycastVehicle {
+public:
+    WheelRayVehicle(const btVehicleTuning& tuning, btRigidBody* chassis,
+                    btVehicleRaycaster* raycaster, PhysicsWorld& world)
+        : btRaycastVehicle(tuning, chassis, raycaster), world_(world) {}
+
+    void updateAction(btCollisionWorld* collisionWorld, btScalar step) override {
+        if (getNumWheels() == 0) {
+            btRaycastVehicle::updateAction(collisionWorld, step);
+            return;
+        }
+        btVector3 lo, hi;
+        wheelRays(lo, hi);
+        bullet::RayRegion region(world_, lo, hi);
+        btRaycastVehicle::updateAction(collisionWorld, step);
+    }
+
+private:
+    // Where this step's wheel rays run: from each wheel's mount down its suspension and radius,
+    // as btRaycastVehicle::rayCast places them (the chassis stands still until they are cast).
+    void wheelRays(btVector3& lo, btVector3& hi) const {
+        const btTransform chassis = getChassisWorldTransform();
+        for (int i = 0; i < getNumWheels(); ++i) {
+            const btWheelInfo& w = getWheelInfo(i);
+            const btVector3 from = chassis(w.m_chassisConnectionPointCS);
+            const btVector3 down = chassis.getBasis() * w.m_wheelDirectionCS;
+            const btVector3 to = from + down * (w.getSuspensionRestLength() + w.m_wheelsRadius);
+            bullet::RayRegion::addSegment(from, to, lo, hi, i == 0);
+        }
+    }
+
+    PhysicsWorld& world_;
+};
+
 Quat lookRotation(Vec3 forward) {
     const Vec3 f = forward.normalized();
     if (f.length() == 0.f) return Quat::identity();
@@ -70,7 +106,7 @@ struct VehicleState : bullet::StepHook {
     PhysicsWorld* world = nullptr;
     btRigidBody* chassis = nullptr;
     std::unique_ptr<WheelRaycaster> raycaster;
-    std::unique_ptr<btRaycastVehicle> vehicle;
+    std::unique_ptr<WheelRayVehicle> vehicle;
     bool inAction = false;
     // What the vehicle was built from: a change rebuilds it.
     std::vector<const WheelCollider*> builtFrom;
@@ -166,7 +202,7 @@ struct VehicleState : bullet::StepHook {
         builtCom = body.centerOfMass();
         raycaster = std::make_unique<WheelRaycaster>(*world, &rb);
         btRaycastVehicle::btVehicleTuning tuning;
-        vehicle = std::make_unique<btRaycastVehicle>(tuning, &rb, raycaster.get());
+        vehicle = std::make_unique<WheelRayVehicle>(tuning, &rb, raycaster.get(), *world);
         vehicle->setCoordinateSystem(0, 1, 2);
         const Transform& t = body.transform();
         const Quat inv = t.rotation().inverse();

@@ -52,4 +52,22 @@ struct SegmentHit {
 bool castSegment(const PhysicsWorld& world, const btVector3& from, const btVector3& to,
                  const btCollisionObject* ignore, SegmentHit& hit);
 
+// While one lives, segments cast inside [lo, hi] share a single walk of the broadphase, with the
+// same hits as without it (see ray_broadphase.h). Nothing may join, leave or move in the world
+// meanwhile: a vehicle holds one around its wheel rays for the length of its step's update.
+class RayRegion {
+public:
+    RayRegion(PhysicsWorld& world, const btVector3& lo, const btVector3& hi);
+    ~RayRegion();
+    RayRegion(const RayRegion&) = delete;
+    RayRegion& operator=(const RayRegion&) = delete;
+
+    // The bounds a region needs for the segment from `from` to `to`.
+    static void addSegment(const btVector3& from, const btVector3& to, btVector3& lo, btVector3& hi,
+                           bool first);
+
+private:
+    PhysicsWorld& world_;
+};
+
 }  // namespace gw::bullet

@@ -12,6 +12,7 @@
 
 #include "platform/internal/box_ground.h"
 #include "platform/internal/physics_bullet.h"
+#include "platform/internal/ray_broadphase.h"
 #include "platform/terrain.h"
 
 namespace gw {
@@ -163,7 +164,7 @@ struct PhysicsWorldState {
     btDefaultCollisionConfiguration config;
     bullet::BoxGroundCreateFunc boxGround;
     btCollisionDispatcher dispatcher;
-    btDbvtBroadphase broadphase;
+    bullet::RayBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world;
     Filter filter;
