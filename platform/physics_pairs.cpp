@@ -65,9 +65,13 @@ void PhysicsWorldState::syncAll() {
             if (mv == m->seenVersion) continue;
             b.compound.updateChildTransform(m->childIndex, inv * colliderWorld(*m), false);
             m->seenVersion = mv;
+            b.boundsOfParts = false;
             wake(b);
         }
-        b.compound.recalculateLocalAabb();
+        if (!b.boundsOfParts) {
+            b.compound.recalculateLocalAabb();
+            b.boundsOfParts = true;
+        }
         for (ColliderState* m : b.members)
             if (m->object) m->object->setWorldTransform(colliderWorld(*m));
         if (!b.body->kinematic_) world.updateSingleAabb(b.rb.get());

@@ -169,6 +169,7 @@ void PhysicsWorldState::rebuildBody(BodyState& b) {
         !b.empty && std::all_of(b.solids.begin(), b.solids.end(),
                                 [](const ColliderState* m) { return m->passesTerrain; });
     if (b.empty) b.compound.addChildShape(btTransform::getIdentity(), &b.placeholder);
+    b.boundsOfParts = false;
     b.rb->setCollisionShape(&b.compound);
     b.rb->setWorldTransform(world0);
     b.motion.setWorldTransform(world0);

@@ -100,6 +100,10 @@ struct BodyState {
     std::uint64_t seenVersion = ~std::uint64_t{0};
     bool empty = true;           // no solid collider: takes part in nothing
     bool passesTerrain = false;  // every solid collider passes through the terrain
+    // The compound's bounds were last worked out from its parts where they stand now (building
+    // the compound only widens them): until a part moves or the compound is rebuilt, working
+    // them out again gives the same.
+    bool boundsOfParts = false;
     std::list<std::unique_ptr<BodyState>>::iterator slot;
 };
 
