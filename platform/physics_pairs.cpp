@@ -136,6 +136,9 @@ void PhysicsWorldState::record(std::map<PairKey, PairInfo>& out, const ColliderS
 void PhysicsWorldState::collectPairs(std::map<PairKey, PairInfo>& triggers,
                                      std::map<PairKey, PairInfo>& contacts) {
     const int n = dispatcher.getNumManifolds();
+    // The last pair recorded: a manifold's points mostly repeat it, and it is recorded already.
+    const ColliderState* last0 = nullptr;
+    const ColliderState* last1 = nullptr;
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
         // Colliders with an object of their own (triggers, static colliders, the terrain).
@@ -158,6 +161,9 @@ void PhysicsWorldState::collectPairs(std::map<PairKey, PairInfo>& triggers,
             const bool trigger = c0->trigger || c1->trigger;
             const btScalar d = pt.getDistance();
             if (trigger ? d >= 0 : d > kTouchDistance) continue;
+            if (c0 == last0 && c1 == last1) continue;
+            last0 = c0;
+            last1 = c1;
             // Bullet's normal points from body1 towards body0.
             record(trigger ? triggers : contacts, *c0, *c1, pt.getPositionWorldOnA(),
                    pt.getPositionWorldOnB(), pt.m_normalWorldOnB);
