@@ -181,7 +181,10 @@ void boxGroundContacts(const btVector3& half, const btTransform& box, const btCo
         }
 
         // The box's edges across this triangle's edges where the ground folds down (a ridge).
+        // An edge found hollow, or whose ridge another triangle gives, adds nothing.
+        auto givesNothing = [](Fold fold) { return fold == Fold::Hollow || fold == Fold::Told; };
         for (int e = 0; e < 3; ++e) {
+            if (givesNothing(f.fold[e])) continue;
             const btVector3& a = f.v[e];
             const btVector3& b = f.v[(e + 1) % 3];
             for (int n = 0; n < edgeCount; ++n) {
@@ -192,7 +195,7 @@ void boxGroundContacts(const btVector3& half, const btTransform& box, const btCo
                 const btVector3 q = a.lerp(b, s);
                 if ((p - q).dot(f.normal) >= reach) continue;
                 if (f.fold[e] == Fold::Unknown) findFold(faces, i, e);
-                if (f.fold[e] == Fold::Hollow || f.fold[e] == Fold::Told) continue;
+                if (givesNothing(f.fold[e])) break;
                 const btVector3& normal = f.foldNormal[e];
                 const btScalar d = (p - q).dot(normal);
                 if (d < reach) add(q, normal, d);
