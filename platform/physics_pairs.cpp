@@ -220,12 +220,16 @@ void PhysicsWorldState::step(float dt) {
 // The enabled components that hear about a collider: its object's, then its body's object's.
 std::vector<Ref<Component>> PhysicsWorldState::listeners(Collider& c) {
     std::vector<Ref<Component>> out;
+    Rigidbody* rb = c.attachedRigidbody();
+    GameObject* bodyObject =
+        rb && &rb->gameObject() != &c.gameObject() ? &rb->gameObject() : nullptr;
+    out.reserve(c.gameObject().components().size() +
+                (bodyObject ? bodyObject->components().size() : 0));
     auto addAll = [&out](GameObject& o) {
         for (auto& comp : o.components()) out.emplace_back(comp.get());
     };
     addAll(c.gameObject());
-    if (Rigidbody* rb = c.attachedRigidbody(); rb && &rb->gameObject() != &c.gameObject())
-        addAll(rb->gameObject());
+    if (bodyObject) addAll(*bodyObject);
     return out;
 }
 
