@@ -142,6 +142,18 @@ extern "C" const char* gw_test_render_stats() {
                           " " + std::to_string(s.widgetDraws));
 }
 
+// The game's clock in seconds: it stands still while the game is paused.
+extern "C" double gw_test_game_time() {
+    WebGame* g = webGame();
+    return g ? g->engine.time().time : 0.0;
+}
+
+// 1 while the game's sound is silenced (it lost the focus).
+extern "C" int gw_test_sound_silenced() {
+    WebGame* g = webGame();
+    return g && g->audio && g->audio->silenced() ? 1 : 0;
+}
+
 // 1 while a full-screen stand-in ad covers the game (taps then reach the ad, not the game).
 extern "C" int gw_test_ad_on_screen() {
     WebGame* g = webGame();

@@ -8,6 +8,7 @@
 #include "backends/frame_loop.h"
 #include "backends/input/sdl_input.h"
 #include "backends/web/browser.h"
+#include "backends/web/page_focus.h"
 #include "backends/web/render_scale.h"
 #include "backends/window_presenter.h"
 #include "platform/engine.h"
@@ -23,6 +24,8 @@ struct WebGame {
     std::unique_ptr<gw::WindowPresenter> presenter;
     std::unique_ptr<gw::AudioOutput> audio;
     std::unique_ptr<gw::SdlInput> input;
+    // The window's focus and the page covering the game, heard by the input as one focus.
+    std::unique_ptr<gw::web::PageFocus> focus;
     gw::FrameLoop loop;
     // Files written outside the store, persisted after the frame that changed them.
     gw::web::FileWatch files;

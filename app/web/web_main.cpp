@@ -21,6 +21,8 @@ namespace {
 std::unique_ptr<WebGame> game;
 
 void frame() {
+    // The "turn your phone" hint over the game takes its focus as another window would.
+    game->focus->setCovered(gw::web::pageCoversGame());
     // The canvas follows the page: rotation and resizes reach the game at this frame.
     if (game->scale.frame(gw::web::nowSeconds())) {
         // Fewer pixels, and a simpler world below all of them: under software WebGL the
@@ -82,13 +84,17 @@ extern "C" void gw_web_ready() {
                                   game->presenter->window().pixelHeight());
     // Ears and hands as on the desktop, before the first scene's sources start: the mixer on
     // the browser's audio (it sounds once the page's first tap resumes it), then fingers, the
-    // mouse, keys and game pads from SDL's page events; the tilt sensor comes through gw_web_tilt.
+    // mouse, keys and game pads from SDL's page events; the tilt sensor comes through gw_web_tilt;
+    // the window's focus goes through PageFocus, which adds the page's hint covering the game.
     game->audio = std::make_unique<gw::AudioOutput>(engine);
     const gw::Settings* settings = engine.service<gw::Settings>();
     game->input = std::make_unique<gw::SdlInput>(
         engine, settings ? settings->controls : gw::Settings::defaults().controls);
     game->input->onFocus([](bool focused) { game->audio->setSilenced(!focused); });
-    game->presenter->window().addEventHandler([](const SDL_Event& e) { game->input->handle(e); });
+    game->focus = std::make_unique<gw::web::PageFocus>(*game->input);
+    game->presenter->window().addEventHandler([](const SDL_Event& e) {
+        if (!game->focus->handle(e)) game->input->handle(e);
+    });
     game->loop.beforeFrame([](gw::Engine&, double) { game->input->update(); });
     engine.loadSceneNow(0);
     std::printf("groundworks: started, %dx%d on %s\n", game->presenter->window().pixelWidth(),

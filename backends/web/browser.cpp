@@ -124,6 +124,10 @@ bool canvasDisplaySize(int& width, int& height, float scale) {
     return true;
 }
 
+bool pageCoversGame() {
+    return EM_ASM_INT({ return Module.gwCoversGame && Module.gwCoversGame() ? 1 : 0; }) != 0;
+}
+
 float pinnedRenderScale() {
     return static_cast<float>(EM_ASM_DOUBLE({
         const m = /[?&]scale=([0-9.]+)/.exec(location.search);

@@ -62,6 +62,9 @@ void announceFailure(const std::string& why);
 // canvas.
 bool canvasDisplaySize(int& width, int& height, float scale = 1.0f);
 
+// True while the page covers the game (its "turn your phone" hint shows over an upright phone).
+bool pageCoversGame();
+
 // The drawing scale the page's address asks for (index.html?scale=0.75), or 0 when it names none.
 float pinnedRenderScale();
 

@@ -81,6 +81,8 @@ export const storeInt = (page, key) => call(page, 'gw_test_store_int', 'number',
 export const storeString = (page, key) => call(page, 'gw_test_store_string', 'string', ['string'], [key]);
 export const setStoreInt = (page, key, v) =>
   call(page, 'gw_test_set_store_int', null, ['string', 'number'], [key, v]);
+export const gameTime = (page) => call(page, 'gw_test_game_time', 'number', [], []);
+export const soundSilenced = async (page) => (await call(page, 'gw_test_sound_silenced', 'number', [], [])) === 1;
 export const adOnScreen = async (page) => (await call(page, 'gw_test_ad_on_screen', 'number', [], [])) === 1;
 export const playLevel = (page, level, rain = false) =>
   call(page, 'gw_test_play_level', 'number', ['number', 'number'], [level, rain ? 1 : 0]);

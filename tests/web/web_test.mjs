@@ -8,7 +8,8 @@ import path from 'node:path';
 import { decodePng } from './png.mjs';
 import {
   startBrowser, openGame, waitStarted, storeInt, storeString, setStoreInt, playLevel, waitScene,
-  waitWidget, waitAdBreak, until, tilt, axis, playerPosition, Fingers, frames, pastLevelDialogs,
+  waitWidget, waitAdBreak, waitNoAd, until, tilt, axis, playerPosition, Fingers, frames,
+  pastLevelDialogs, gameTime, soundSilenced, widget,
 } from './harness.mjs';
 
 const shots = process.env.GW_WEB_SHOTS;
@@ -349,6 +350,56 @@ test('a phone held upright shows the "turn your phone" hint, and not in landscap
   } finally {
     await context.close();
   }
+});
+
+test('a phone turned upright mid-level: the hint takes the focus as another window would (the level pauses, silent); turned back the focus returns and the level waits in its pause dialog', async ({ browser, url }) => {
+  const lines = [];
+  const { context, page } = await openGame(browser, url, lines,
+    { viewport: { width: 844, height: 390 }, deviceScaleFactor: 2, isMobile: true });
+  const fingers = await Fingers.on(page);
+  const hint = () => page.evaluate(() => getComputedStyle(document.getElementById('turn')).display !== 'none');
+  // The game's clock over a second of frames.
+  const clockRuns = async () => {
+    const t = await gameTime(page);
+    await page.waitForTimeout(1000);
+    return (await gameTime(page)) > t;
+  };
+  try {
+    await playLevel(page, 1);
+    await waitScene(page, 'Gameplay', 30000);
+    await pastLevelDialogs(page, fingers);
+    const pedal = await waitWidget(page, 'RaceButton', 10000);
+    const start = await playerPosition(page);
+    await fingers.press(1, pedal.cx, pedal.cy);
+    await until('the dumper driving', async () => moved(start, await playerPosition(page)) > 1.5, 60000, page);
+    if (await soundSilenced(page)) throw new Error('silent while driving');
+
+    // Held upright with the thumb still on the pedal.
+    await page.setViewportSize({ width: 390, height: 844 });
+    await until('the hint shown', hint, 5000);
+    await until('the game silenced under the hint', () => soundSilenced(page), 5000, page);
+    await until('the pause dialog up under the hint', () => widget(page, 'PauseDialoge'), 5000, page);
+    await until("the game's clock stopped under the hint", async () => !(await clockRuns()), 10000, page);
+    const parked = await playerPosition(page);
+    await page.waitForTimeout(1000);
+    if (moved(parked, await playerPosition(page)) > 0.01) throw new Error('the dumper moves under the hint');
+    await keepShot(page, 'upright_mid_level.png');
+    await fingers.release(1);
+
+    // Turned back: the focus returns (the sound), the level stays paused until the player resumes.
+    await page.setViewportSize({ width: 844, height: 390 });
+    await until('the hint gone', async () => !(await hint()), 5000);
+    await until('the sound back with the focus', async () => !(await soundSilenced(page)), 5000, page);
+    if (await clockRuns()) throw new Error("the game's clock runs again without the player resuming");
+    await waitNoAd(page);
+    await keepShot(page, 'landscape_after_hint.png');
+    await fingers.tap(page, 'Resume');
+    await until("the game's clock running after Resume", clockRuns, 10000, page);
+  } finally {
+    await context.close();
+  }
+  const errors = lines.filter((l) => l.type === 'error');
+  if (errors.length) throw new Error('console errors: ' + errors.map((e) => e.text).join(' | '));
 });
 
 // The analytics stand-in's records, in the player's home as on the desktop.
