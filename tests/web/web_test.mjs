@@ -214,6 +214,63 @@ test('the first tap puts the page in full screen, and the canvas fills it', asyn
   }
 });
 
+test('a player who leaves full screen is put back on the next tap; a tap in full screen asks nothing; a refused request leaves no error', async ({ browser, url }) => {
+  const lines = [];
+  const { context, page } = await openGame(browser, url, lines,
+    { viewport: { width: 844, height: 390 }, deviceScaleFactor: 2, isMobile: true });
+  const fingers = await Fingers.on(page);
+  const fullScreen = () => page.evaluate(() => !!document.fullscreenElement);
+  // The page's requests counted; `refuse` makes the next ones fail as a browser refuses them
+  // (a promise rejected, or a throw from an older browser).
+  await page.evaluate(() => {
+    const root = document.documentElement;
+    const real = root.requestFullscreen;
+    window.gwFullScreen = { asked: 0, refuse: '' };
+    root.requestFullscreen = function (options) {
+      gwFullScreen.asked++;
+      if (gwFullScreen.refuse === 'reject') return Promise.reject(new TypeError('refused'));
+      if (gwFullScreen.refuse === 'throw') throw new TypeError('refused');
+      return real.call(this, options);
+    };
+  });
+  const asked = () => page.evaluate(() => gwFullScreen.asked);
+  const refuse = (how) => page.evaluate((how) => { gwFullScreen.refuse = how; }, how);
+  const tap = async () => {
+    await fingers.press(1, 60, 60);
+    await fingers.release(1);
+    await page.waitForTimeout(300);
+  };
+  const leave = async () => {
+    await page.evaluate(() => document.exitFullscreen());
+    await until('out of full screen', async () => !(await fullScreen()), 5000);
+  };
+  try {
+    await tap();
+    await until('full screen after the first tap', fullScreen, 5000);
+    await tap();
+    if ((await asked()) !== 1) throw new Error(`asked for full screen ${await asked()} times, in full screen after the first`);
+    // The back gesture or Esc: out of full screen, and the next tap puts the page back.
+    await leave();
+    await tap();
+    await until('full screen again on the tap after leaving it', fullScreen, 5000);
+    for (const how of ['reject', 'throw']) {
+      await leave();
+      await refuse(how);
+      const before = await asked();
+      await tap();
+      if ((await asked()) !== before + 1) throw new Error(`the tap after leaving full screen asked ${(await asked()) - before} times (refused by ${how})`);
+      if (await fullScreen()) throw new Error(`full screen although the request was refused (${how})`);
+      await refuse('');
+      await tap();
+      await until(`full screen on the tap after a refusal (${how})`, fullScreen, 5000);
+    }
+  } finally {
+    await context.close();
+  }
+  const errors = lines.filter((l) => l.type === 'error');
+  if (errors.length) throw new Error('console errors: ' + errors.map((e) => e.text).join(' | '));
+});
+
 test('a hidden page is silent and its sound comes back with it', async ({ browser, url }) => {
   const lines = [];
   const { context, page } = await openGame(browser, url, lines);
