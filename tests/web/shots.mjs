@@ -89,7 +89,11 @@ async function menusAndLevel1(browser, url, phone) {
     await shot(page, phone, '10_portrait_hint_midlevel');
     await page.setViewportSize(phone.viewport);
     await page.waitForTimeout(1000);
+    // The hint paused the level as a lost focus does: back in its pause dialog.
     await shot(page, phone, '11_turned_back');
+    await waitAdBreak(page);
+    await shot(page, phone, '11_turned_back_paused');
+    await fingers.tap(page, 'Resume');
     await page.setViewportSize({ width: 640, height: 360 });
     await page.waitForTimeout(1000);
     await shot(page, phone, '12_resized_640x360');
