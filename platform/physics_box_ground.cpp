@@ -1,6 +1,7 @@
 // A box on the terrain's height field: its contacts by plane tests, and the Bullet algorithm
 // that hands them to the pair's manifold.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <new>
 #include <utility>
@@ -164,19 +165,31 @@ void boxGroundContacts(const btVector3& half, const btTransform& box, const btCo
         }
     }
 
-    unsigned cornersDone = 0;  // a corner on a shared edge is told once
+    // The corners low enough to reach the ground; a corner on a shared edge is told once.
+    unsigned cornersLeft = 0;
+    for (int c = 0; c < 8; ++c)
+        if (corner[c].y() <= top + reach) cornersLeft |= 1u << c;
+    // Where the edges reach seen from above: a ground edge beyond it crosses none of them.
+    btScalar edgesMinX = BT_LARGE_FLOAT, edgesMaxX = -BT_LARGE_FLOAT;
+    btScalar edgesMinZ = BT_LARGE_FLOAT, edgesMaxZ = -BT_LARGE_FLOAT;
+    for (int n = 0; n < edgeCount; ++n) {
+        edgesMinX = std::min(edgesMinX, edges[n].minX);
+        edgesMaxX = std::max(edgesMaxX, edges[n].maxX);
+        edgesMinZ = std::min(edgesMinZ, edges[n].minZ);
+        edgesMaxZ = std::max(edgesMaxZ, edges[n].maxZ);
+    }
     const btMatrix3x3& axes = box.getBasis();
     for (std::size_t i = 0; i < count; ++i) {
         Face& f = faces[i];
         if (!f.usable) continue;
 
         // The box's corners over this triangle.
-        for (int c = 0; c < 8; ++c) {
-            if (cornersDone & (1u << c) || corner[c].y() > top + reach) continue;
+        for (unsigned left = cornersLeft; left != 0; left &= left - 1) {
+            const int c = std::countr_zero(left);
             if (!f.covers(corner[c].x(), corner[c].z())) continue;
             const btScalar d = (corner[c] - f.v[0]).dot(f.normal);
             if (d >= reach) continue;
-            cornersDone |= 1u << c;
+            cornersLeft &= ~(1u << c);
             add(corner[c] - f.normal * d, f.normal, d);
         }
 
@@ -187,6 +200,9 @@ void boxGroundContacts(const btVector3& half, const btTransform& box, const btCo
             if (givesNothing(f.fold[e])) continue;
             const btVector3& a = f.v[e];
             const btVector3& b = f.v[(e + 1) % 3];
+            if (std::max(a.x(), b.x()) < edgesMinX || std::min(a.x(), b.x()) > edgesMaxX ||
+                std::max(a.z(), b.z()) < edgesMinZ || std::min(a.z(), b.z()) > edgesMaxZ)
+                continue;
             for (int n = 0; n < edgeCount; ++n) {
                 const BoxEdge& be = edges[n];
                 btScalar t = 0, s = 0;
@@ -205,15 +221,16 @@ void boxGroundContacts(const btVector3& half, const btTransform& box, const btCo
         // The ground's corners in the box or just under it. The ground pushes out along its
         // own normal there (the mean of its triangles'), so flat ground only ever pushes up.
         for (int k = 0; k < 3; ++k) {
+            // A corner out of the box is out of it each time it comes; one in it is told once.
             const btVector3& v = f.v[k];
-            if (std::any_of(scratch.seen.begin(), scratch.seen.end(),
-                            [&v](const btVector3& w) { return same(v, w); }))
-                continue;
-            scratch.seen.push_back(v);
             const btVector3 local = box.invXform(v);
             if (std::fabs(local.x()) > half.x() + reach ||
                 std::fabs(local.y()) > half.y() + reach || std::fabs(local.z()) > half.z() + reach)
                 continue;
+            if (std::any_of(scratch.seen.begin(), scratch.seen.end(),
+                            [&v](const btVector3& w) { return same(v, w); }))
+                continue;
+            scratch.seen.push_back(v);
             btVector3 normal(0, 0, 0);
             for (const Face& g : faces)
                 if (g.usable && (same(g.v[0], v) || same(g.v[1], v) || same(g.v[2], v)))
