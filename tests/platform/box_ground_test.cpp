@@ -9,7 +9,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "platform/internal/box_ground.h"
+#include "platform/internal/site_heightfield.h"
 #include "platform/physics.h"
 #include "platform/terrain.h"
 #include "tests/support/scenes.h"
@@ -238,6 +241,69 @@ TEST(BoxGroundContact, APushedBoxSlidesAsFarAsFrictionLetsIt) {
                     0.05f * v2 / (2 * 0.25f * 9.81f));
         EXPECT_LT(o.deepest, 0.01f);
         EXPECT_TRUE(o.asleep);
+    }
+}
+
+// The contacts themselves, on a 5 x 5 point ground of 1 m cells (its middle point at x = z = 0):
+// each of the box's corners under the ground, each crossing of its edges with a ridge, and each
+// corner of the ground in it, told once however many triangles share the point, and nothing else.
+TEST(BoxGroundContacts, EachPointUnderOrInTheBoxIsToldOnce) {
+    struct Expected {
+        btVector3 point;  // in the ground's space
+        btScalar distance;
+    };
+    struct Case {
+        const char* what;
+        std::function<float(int x, int z)> height;  // at the grid's points, 0..1 m
+        btVector3 middle;                           // the box's, 0.3 m each way
+        std::vector<Expected> contacts;
+    };
+    // The ground's space puts the middle of its height range (0.5) at 0.
+    const Case cases[] = {
+        {"sunk 0.1 m into flat ground, two corners on the cells' diagonals and a ground point in "
+         "it",
+         [](int, int) { return 0.5f; },
+         {0.2f, 0.2f, 0.2f},
+         {{{-0.1f, 0, -0.1f}, -0.1f},
+          {{0.5f, 0, -0.1f}, -0.1f},
+          {{-0.1f, 0, 0.5f}, -0.1f},
+          {{0.5f, 0, 0.5f}, -0.1f},
+          {{0, 0, 0}, -0.1f}}},
+        {"across a ridge, 5 cm into it, its corners clear of the slopes",
+         [](int x, int) { return 1.f - 0.5f * static_cast<float>(std::abs(x - 2)); },
+         {0, 0.75f, 0.5f},
+         {{{0, 0.5f, 0.2f}, -0.05f}, {{0, 0.5f, 0.8f}, -0.05f}}},
+        {"on a peak shared by six triangles, 0.1 m into the box",
+         [](int x, int z) { return x == 2 && z == 2 ? 1.f : 0.f; },
+         {0, 0.7f, 0},
+         {{{0, 0.5f, 0}, -0.1f}}},
+    };
+    constexpr int kPoints = 5;
+    constexpr btScalar kReach = 0.02f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<float> heights;
+        for (int z = 0; z < kPoints; ++z)
+            for (int x = 0; x < kPoints; ++x) heights.push_back(c.height(x, z));
+        gw::bullet::SiteHeightfield ground(kPoints, heights.data());
+        gw::bullet::GroundScratch scratch;
+        btTransform box = btTransform::getIdentity();
+        box.setOrigin(c.middle);
+        gw::bullet::boxGroundContacts(btVector3(0.3f, 0.3f, 0.3f), box, ground, kReach, scratch);
+
+        ASSERT_EQ(scratch.contacts.size(), c.contacts.size());
+        for (const Expected& e : c.contacts) {
+            auto at = [&e](const gw::bullet::GroundContact& g) {
+                return g.point.distance(e.point) < 1e-4f;
+            };
+            EXPECT_EQ(std::count_if(scratch.contacts.begin(), scratch.contacts.end(), at), 1)
+                << "at " << e.point.x() << ", " << e.point.y() << ", " << e.point.z();
+            const auto found = std::find_if(scratch.contacts.begin(), scratch.contacts.end(), at);
+            if (found == scratch.contacts.end()) continue;
+            EXPECT_GT(found->normal.y(), 0.9f);
+            // Out of the box along the ground's normal there.
+            EXPECT_NEAR(found->distance, e.distance / found->normal.y(), 1e-4f);
+        }
     }
 }
 
