@@ -14,6 +14,7 @@
 #include <LinearMath/btAabbUtil2.h>
 
 #include "platform/internal/box_ground.h"
+#include "platform/internal/site_heightfield.h"
 
 namespace gw::bullet {
 
@@ -129,8 +130,12 @@ void boxGroundContacts(const btVector3& half, const btTransform& box, const btCo
     const btVector3 grow(reach, reach, reach);
     lo -= grow;
     hi += grow;
-    Gather gather(scratch.triangles, lo, hi);
-    ground.processAllTriangles(&gather, lo, hi);
+    if (const auto* site = dynamic_cast<const SiteHeightfield*>(&ground)) {
+        site->trianglesIn(lo, hi, scratch.triangles);
+    } else {
+        Gather gather(scratch.triangles, lo, hi);
+        ground.processAllTriangles(&gather, lo, hi);
+    }
     const std::vector<btVector3>& tris = scratch.triangles;
     const std::size_t count = tris.size() / 3;
     if (count == 0) return;

@@ -3,6 +3,8 @@
 // Only platform .cpp files include this header; the game never sees Bullet.
 #pragma once
 
+#include <vector>
+
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 
 namespace gw::bullet {
@@ -22,6 +24,20 @@ public:
     // True when every grid point the stock walk reads for the box (in the shape's own space)
     // lies below the box's bottom: then every triangle there lies below it too.
     bool wholeAbove(const btVector3& aabbMin, const btVector3& aabbMax) const;
+
+    // The triangles the stock walk hands over for the box that reach into it (their bounds meet
+    // the box's), in the walk's order, three corners each, appended to `out`. The cells the walk
+    // reads beside the box hold none of them, so only the cells under the box are made.
+    void trianglesIn(const btVector3& aabbMin, const btVector3& aabbMax,
+                     std::vector<btVector3>& out) const;
+
+private:
+    struct GridRange {
+        int startX, endX, startJ, endJ;  // the points the stock walk reads, ends included
+    };
+    GridRange gridRange(const btVector3& aabbMin, const btVector3& aabbMax) const;
+    // Whether every point of the range lies below `bottom`.
+    bool wholeAbove(const GridRange& range, btScalar bottom) const;
 };
 
 }  // namespace gw::bullet

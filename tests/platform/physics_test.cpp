@@ -6,9 +6,12 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <LinearMath/btAabbUtil2.h>
 
 #include "platform/internal/physics_bullet.h"
 #include "platform/internal/site_heightfield.h"
@@ -593,10 +596,21 @@ struct TerrainFixture : PhysicsFixture {
     Vec3 at(float col, float row) const { return corner + Vec3{col, 0, row}; }
 };
 
-// Counts the triangles a walk hands over.
+bool sameBits(const btVector3& a, const btVector3& b) {
+    return std::memcmp(&a[0], &b[0], 3 * sizeof(btScalar)) == 0;
+}
+
+// Counts the triangles a walk hands over, and keeps those whose bounds meet the box's.
 struct TriangleRecorder : btTriangleCallback {
+    TriangleRecorder() = default;
+    TriangleRecorder(const btVector3& min, const btVector3& max) : boxMin(min), boxMax(max) {}
     int triangles = 0;
-    void processTriangle(btVector3*, int, int) override { ++triangles; }
+    btVector3 boxMin{0, 0, 0}, boxMax{0, 0, 0};
+    std::vector<btVector3> reaching;
+    void processTriangle(btVector3* t, int, int) override {
+        ++triangles;
+        if (TestTriangleAgainstAabb2(t, boxMin, boxMax)) reaching.insert(reaching.end(), t, t + 3);
+    }
 };
 
 // The walk is skipped only for a box the stock walk would hand no triangle to: bumpy ground, boxes
@@ -636,7 +650,7 @@ TEST(SiteHeightfield, ABoxCountsAsAboveOnlyWhenEveryTriangleUnderItLiesBelowIt) 
     for (int i = 0; i < 400; ++i) {
         const btVector3 min(next(-18, 14), next(-2, 4.5f), next(-18, 14));
         const btVector3 max = min + btVector3(next(0.1f, 6), next(0.1f, 3), next(0.1f, 6));
-        TriangleRecorder all;
+        TriangleRecorder all(min, max);
         ground.btHeightfieldTerrainShape::processAllTriangles(&all, min, max);
         const bool above = ground.wholeAbove(min, max);
         (above ? sawAbove : sawNot) = true;
@@ -647,6 +661,13 @@ TEST(SiteHeightfield, ABoxCountsAsAboveOnlyWhenEveryTriangleUnderItLiesBelowIt) 
         TriangleRecorder viaShape;
         ground.processAllTriangles(&viaShape, min, max);
         EXPECT_EQ(viaShape.triangles, all.triangles) << "box " << i;
+        // And the triangles under the box are those of the stock walk that reach into it, in
+        // its order, to the bit.
+        std::vector<btVector3> under;
+        ground.trianglesIn(min, max, under);
+        ASSERT_EQ(under.size(), all.reaching.size()) << "box " << i;
+        for (std::size_t k = 0; k < under.size(); ++k)
+            EXPECT_TRUE(sameBits(under[k], all.reaching[k])) << "box " << i << ", corner " << k;
     }
     EXPECT_TRUE(sawAbove && sawNot) << "the boxes should fall on both sides";
 }
