@@ -54,7 +54,7 @@ bool SiteHeightfield::wholeAbove(const GridRange& range, btScalar bottom) const 
 void SiteHeightfield::trianglesIn(const btVector3& aabbMin, const btVector3& aabbMax,
                                   std::vector<btVector3>& out) const {
     const GridRange range = gridRange(aabbMin, aabbMax);
-    const auto [startX, endX, startJ, endJ] = range;
+    const int startX = range.startX, endX = range.endX, startJ = range.startJ, endJ = range.endJ;
     if (startX >= endX || startJ >= endJ || wholeAbove(range, aabbMin.getY())) return;
     // A cell's triangles lie within its grid lines; a point's x depends on its column alone and
     // its z on its row, so the lines come from the points the walk would make.
