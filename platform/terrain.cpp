@@ -2,12 +2,31 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace gw {
 
 namespace {
 int clampi(int v, int lo, int hi) {
     return v < lo ? lo : (v > hi ? hi : v);
+}
+
+// The cells [first, last) of a block's `count` cells from `base` that lie on a map of `size`
+// cells (first == last when none do). Worked out in 64 bits: no base or count overflows.
+struct Span {
+    int first, last;
+};
+Span onMap(int base, int count, int size) {
+    const std::int64_t b = base, n = std::max(0, count);
+    const std::int64_t first = std::clamp<std::int64_t>(-b, 0, n);
+    const std::int64_t last = std::clamp<std::int64_t>(std::int64_t{size} - b, first, n);
+    return {static_cast<int>(first), static_cast<int>(last)};
+}
+
+// The map's row (or column) nearest to cell `base + offset`, without overflowing.
+int nearestOnMap(int base, int offset, int size) {
+    return static_cast<int>(
+        std::clamp<std::int64_t>(std::int64_t{base} + offset, 0, std::int64_t{size} - 1));
 }
 }  // namespace
 
@@ -56,10 +75,9 @@ HeightBlock TerrainData::getHeights(int xBase, int yBase, int width, int height)
     out.reserve(static_cast<std::size_t>(block.width) * static_cast<std::size_t>(block.height));
     // Each row is filled once, without clearing first: the columns left of the map repeat its
     // first cell, those inside are one run, those right of it repeat its last cell.
-    const int inside0 = std::clamp(-xBase, 0, block.width);
-    const int inside1 = std::clamp(resolution_ - xBase, inside0, block.width);
+    const auto [inside0, inside1] = onMap(xBase, block.width, resolution_);
     for (int r = 0; r < block.height; ++r) {
-        const int row = clampi(yBase + r, 0, resolution_ - 1);
+        const int row = nearestOnMap(yBase, r, resolution_);
         const float* src = &heights_[static_cast<std::size_t>(row) * resolution_];
         out.insert(out.end(), static_cast<std::size_t>(inside0), src[0]);
         if (inside1 > inside0) out.insert(out.end(), src + xBase + inside0, src + xBase + inside1);
@@ -71,9 +89,8 @@ HeightBlock TerrainData::getHeights(int xBase, int yBase, int width, int height)
 
 void TerrainData::setHeights(int xBase, int yBase, const HeightBlock& block) {
     // Only the part of the block that lies on the map is written.
-    const int c0 = std::max(0, -xBase), r0 = std::max(0, -yBase);
-    const int c1 = std::min(block.width, resolution_ - xBase);
-    const int r1 = std::min(block.height, resolution_ - yBase);
+    const auto [c0, c1] = onMap(xBase, block.width, resolution_);
+    const auto [r0, r1] = onMap(yBase, block.height, resolution_);
     if (c0 >= c1 || r0 >= r1) return;
     for (int r = r0; r < r1; ++r) {
         const float* src = &block.values[static_cast<std::size_t>(r) * block.width];
@@ -150,10 +167,9 @@ AlphaBlock TerrainData::getAlphamaps(int x, int y, int width, int height) const 
     out.reserve(static_cast<std::size_t>(block.width) * static_cast<std::size_t>(block.height) * L);
     // Each row is filled once, without clearing first: the cells left of the map repeat its
     // first cell, those inside are one run, those right of it repeat its last cell.
-    const int inside0 = std::clamp(-x, 0, block.width);
-    const int inside1 = std::clamp(alphaWidth_ - x, inside0, block.width);
+    const auto [inside0, inside1] = onMap(x, block.width, alphaWidth_);
     for (int r = 0; r < block.height; ++r) {
-        const int row = clampi(y + r, 0, alphaHeight_ - 1);
+        const int row = nearestOnMap(y, r, alphaHeight_);
         const float* mapRow = &alphas_[static_cast<std::size_t>(row) * alphaWidth_ * L];
         const float* last = mapRow + static_cast<std::size_t>(alphaWidth_ - 1) * L;
         for (int c = 0; c < inside0; ++c) out.insert(out.end(), mapRow, mapRow + L);
@@ -166,9 +182,8 @@ AlphaBlock TerrainData::getAlphamaps(int x, int y, int width, int height) const 
 }
 
 void TerrainData::setAlphamaps(int x, int y, const AlphaBlock& block) {
-    const int c0 = std::max(0, -x), r0 = std::max(0, -y);
-    const int c1 = std::min(block.width, alphaWidth_ - x);
-    const int r1 = std::min(block.height, alphaHeight_ - y);
+    const auto [c0, c1] = onMap(x, block.width, alphaWidth_);
+    const auto [r0, r1] = onMap(y, block.height, alphaHeight_);
     const int n = std::min(block.layers, layers_);
     if (c0 >= c1 || r0 >= r1 || n <= 0) return;
     for (int r = r0; r < r1; ++r) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <string>
 
 #include "platform/terrain.h"
@@ -46,6 +47,9 @@ const BlockCase kBlocks[] = {
     {"all outside", 10, 10, 2, 2},
     {"all left of the map", -6, 2, 3, 2},
     {"no columns", 2, 2, 0, 3},
+    // Cell numbers as far off as an int goes: nothing on the way may overflow.
+    {"as far left and up as can be", INT_MIN, INT_MIN, 3, 2},
+    {"as far right and down as can be", INT_MAX - 3, INT_MAX - 3, 3, 2},
 };
 
 TEST(TerrainWeightBlocks, ReadsRepeatTheEdgeCells) {
