@@ -171,6 +171,16 @@ export class Fingers {
   }
 }
 
+// From the launch screen to the main menu as a player gets there: the tap button (shown once the
+// main menu has loaded behind it, about 13 s after the start), the tap, and the ad break it may
+// bring.
+export async function toMainMenu(page, fingers) {
+  await waitWidget(page, 'tapToContinueBtn', 40000);
+  await fingers.tap(page, 'tapToContinueBtn');
+  await waitScene(page, 'MainMenu', 10000);
+  await waitAdBreak(page);
+}
+
 // Past what stands between a level's start and play, answered as a player answers it, the
 // dialog on top first: the ad break's Continue, the excavator's tool help (whose close button
 // opens the ad break), the steering choice (the buttons), the objective; a full-screen ad is

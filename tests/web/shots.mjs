@@ -11,7 +11,7 @@ import { mkdirSync } from 'node:fs';
 import path from 'node:path';
 import {
   startBrowser, openGame, scene, playLevel, waitScene, waitWidget, widget, waitAdBreak, until, Fingers,
-  pastLevelDialogs,
+  pastLevelDialogs, toMainMenu,
 } from './harness.mjs';
 
 const outDir = path.resolve(process.argv[2] || new URL('../../build/web-shots', import.meta.url).pathname);
@@ -200,10 +200,7 @@ async function extras(browser, url) {
     { viewport: phone.viewport, deviceScaleFactor: phone.deviceScaleFactor, isMobile: true, hasTouch: true });
   const fingers = await Fingers.on(page);
   try {
-    await waitWidget(page, 'tapToContinueBtn', 40000);
-    await fingers.tap(page, 'tapToContinueBtn');
-    await waitScene(page, 'MainMenu', 10000);
-    await waitAdBreak(page);
+    await toMainMenu(page, fingers);
     await waitWidget(page, 'SettingButton', 10000);
     await fingers.tap(page, 'SettingButton');
     await waitWidget(page, 'CloseButton', 5000);

@@ -9,7 +9,7 @@ import { decodePng } from './png.mjs';
 import {
   startBrowser, openGame, waitStarted, storeInt, storeString, setStoreInt, playLevel, waitScene,
   waitWidget, waitAdBreak, waitNoAd, until, tilt, axis, playerPosition, Fingers, frames,
-  pastLevelDialogs, gameTime, soundSilenced, widget,
+  pastLevelDialogs, gameTime, soundSilenced, widget, toMainMenu,
 } from './harness.mjs';
 
 const shots = process.env.GW_WEB_SHOTS;
@@ -77,11 +77,7 @@ test('taps go from the launch screen through the menus into level 1; fingers on 
   const { context, page } = await openGame(browser, url, lines);
   const fingers = await Fingers.on(page);
   try {
-    // The launch scene shows its button once the main menu has loaded behind it (about 13 s).
-    await waitWidget(page, 'tapToContinueBtn', 40000);
-    await fingers.tap(page, 'tapToContinueBtn');
-    await waitScene(page, 'MainMenu', 10000);
-    await waitAdBreak(page);
+    await toMainMenu(page, fingers);
     await waitWidget(page, 'PlayButton', 10000);
     await keepShot(page, 'main_menu.png');
     await fingers.tap(page, 'PlayButton');
