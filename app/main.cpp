@@ -176,7 +176,7 @@ std::string readableDataDir() {
         std::fprintf(stderr, "groundworks: %s\n", search.error().c_str());
         return {};
     }
-    SiteDataResult data = loadSiteData(defaultSiteDataPath());
+    const SiteDataResult& data = shippedSiteData();
     if (data.ok()) return search.dir;
     std::fprintf(stderr, "groundworks: %s\n", data.error.c_str());
     return {};

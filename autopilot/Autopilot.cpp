@@ -47,8 +47,8 @@ double fallbackBudget(int level) {
 }  // namespace
 
 double budgetFor(int level) {
-    // The level data states each level's budget; it is read once.
-    static const SiteDataResult data = loadSiteData(defaultSiteDataPath());
+    // The level data states each level's budget.
+    const SiteDataResult& data = shippedSiteData();
     if (data.ok() && level >= 1 && static_cast<std::size_t>(level) <= data.data.levels.size())
         if (const auto& b = data.data.levels[static_cast<std::size_t>(level - 1)].budget) return *b;
     return fallbackBudget(level);

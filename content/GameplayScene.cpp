@@ -15,11 +15,9 @@
 #include "platform/objects.h"
 
 const SiteData& gameSiteData() {
-    static const SiteData data = [] {
-        SiteDataResult r = loadSiteData(defaultSiteDataPath());
-        return r.ok() ? r.data : SiteData{};
-    }();
-    return data;
+    static const SiteData none;
+    const SiteDataResult& r = shippedSiteData();
+    return r.ok() ? r.data : none;
 }
 
 void buildGameplayScene(gw::Engine& e) {

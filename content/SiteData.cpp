@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <map>
+#include <mutex>
 #include <stdexcept>
 
 #include "platform/data_paths.h"
@@ -342,4 +344,14 @@ SiteDataResult loadSiteData(const std::string& path) {
 
 std::string defaultSiteDataPath() {
     return gw::dataFilePath(gw::kDataMarkerFile);
+}
+
+const SiteDataResult& shippedSiteData() {
+    static std::mutex mutex;
+    static std::map<std::string, SiteDataResult> byPath;
+    const std::string path = defaultSiteDataPath();
+    std::lock_guard lock(mutex);
+    auto it = byPath.find(path);
+    if (it == byPath.end()) it = byPath.emplace(path, loadSiteData(path)).first;
+    return it->second;
 }

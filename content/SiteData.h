@@ -122,3 +122,7 @@ SiteDataResult parseSiteData(const std::string& text, const std::string& fileNam
 
 // The level data shipped with the game, in the data folder found at run time.
 std::string defaultSiteDataPath();
+
+// The shipped level data, read and checked once per process (per path: a test may point the
+// data folder elsewhere) and shared by everything that needs it.
+const SiteDataResult& shippedSiteData();

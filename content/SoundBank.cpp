@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -17,16 +19,26 @@ struct Noise {
     }
 };
 
-gw::ClipRef clip(const char* name, std::vector<float> samples, int rate) {
+std::size_t sampleCount(float seconds, int rate) {
+    return static_cast<std::size_t>(seconds * static_cast<float>(rate));
+}
+
+// A clip of `count` samples at `rate`, synthesised by `make` when a sound output first plays it.
+gw::ClipRef clip(const char* name, std::size_t count, int rate,
+                 std::function<std::vector<float>()> make) {
     auto c = std::make_shared<gw::AudioClip>();
     c->name = name;
-    c->length = static_cast<float>(samples.size()) / static_cast<float>(rate);
-    c->samples = std::make_shared<const std::vector<float>>(std::move(samples));
+    c->length = static_cast<float>(count) / static_cast<float>(rate);
+    c->deferred = std::make_shared<gw::DeferredSamples>([count, make = std::move(make)] {
+        std::vector<float> samples = make();
+        samples.resize(count);  // the length above is the clip's; the synthesiser agrees with it
+        return samples;
+    });
     return c;
 }
 
 std::vector<float> tone(int rate, float seconds, std::initializer_list<float> freqs, float decay) {
-    std::vector<float> out(static_cast<std::size_t>(seconds * rate));
+    std::vector<float> out(sampleCount(seconds, rate));
     for (std::size_t i = 0; i < out.size(); ++i) {
         float t = static_cast<float>(i) / rate;
         float v = 0;
@@ -37,51 +49,66 @@ std::vector<float> tone(int rate, float seconds, std::initializer_list<float> fr
     return out;
 }
 
+std::vector<float> rainNoise(int rate) {
+    Noise n;
+    std::vector<float> rain(sampleCount(2.0f, rate));
+    float lp = 0;
+    for (auto& s : rain) {
+        lp += 0.35f * (n.next() - lp);
+        s = 0.25f * lp;
+    }
+    return rain;
+}
+
+std::vector<float> thunderRumble(int rate) {
+    Noise n;
+    std::vector<float> th(sampleCount(2.5f, rate));
+    float lp = 0;
+    for (std::size_t i = 0; i < th.size(); ++i) {
+        float t = static_cast<float>(i) / rate;
+        lp += 0.02f * (n.next() - lp);
+        th[i] = 6.0f * lp * std::exp(-1.6f * t);
+    }
+    return th;
+}
+
+// Eight bars of a slow arpeggio, seamless at the loop point.
+constexpr float kMusicNotes[] = {220.0f,  277.18f, 329.63f, 440.0f,
+                                 329.63f, 277.18f, 246.94f, 293.66f};
+constexpr float kMusicBarSeconds = 0.5f;
+
+std::vector<float> music(int rate) {
+    std::vector<float> m;
+    for (float f : kMusicNotes) {
+        auto bar = tone(rate, kMusicBarSeconds, {f, f * 2}, 3.0f);
+        m.insert(m.end(), bar.begin(), bar.end());
+    }
+    return m;
+}
+
+std::vector<float> engineHum(int rate) {
+    std::vector<float> e(sampleCount(1.0f, rate));
+    for (std::size_t i = 0; i < e.size(); ++i) {
+        float t = static_cast<float>(i) / rate;
+        e[i] = 0.2f * (std::sin(kTwoPi * 40 * t) + 0.5f * std::sin(kTwoPi * 80 * t));
+    }
+    return e;
+}
+
 }  // namespace
 
 SoundBank makeSoundBank(int rate) {
     SoundBank b;
-    b.click = clip("click", tone(rate, 0.06f, {1800.0f}, 60.0f), rate);
-    b.checkpoint = clip("checkpoint", tone(rate, 0.6f, {880.0f, 1320.0f, 1760.0f}, 6.0f), rate);
-    {
-        Noise n;
-        std::vector<float> rain(static_cast<std::size_t>(2.0f * rate));
-        float lp = 0;
-        for (auto& s : rain) {
-            lp += 0.35f * (n.next() - lp);
-            s = 0.25f * lp;
-        }
-        b.rain = clip("rain", std::move(rain), rate);
-    }
-    {
-        Noise n;
-        std::vector<float> th(static_cast<std::size_t>(2.5f * rate));
-        float lp = 0;
-        for (std::size_t i = 0; i < th.size(); ++i) {
-            float t = static_cast<float>(i) / rate;
-            lp += 0.02f * (n.next() - lp);
-            th[i] = 6.0f * lp * std::exp(-1.6f * t);
-        }
-        b.thunder = clip("thunder", std::move(th), rate);
-    }
-    {
-        // Eight bars of a slow arpeggio, seamless at the loop point.
-        const float notes[] = {220.0f,  277.18f, 329.63f, 440.0f,
-                               329.63f, 277.18f, 246.94f, 293.66f};
-        std::vector<float> m;
-        for (float f : notes) {
-            auto bar = tone(rate, 0.5f, {f, f * 2}, 3.0f);
-            m.insert(m.end(), bar.begin(), bar.end());
-        }
-        b.music = clip("music", std::move(m), rate);
-    }
-    {
-        std::vector<float> e(static_cast<std::size_t>(1.0f * rate));
-        for (std::size_t i = 0; i < e.size(); ++i) {
-            float t = static_cast<float>(i) / rate;
-            e[i] = 0.2f * (std::sin(kTwoPi * 40 * t) + 0.5f * std::sin(kTwoPi * 80 * t));
-        }
-        b.engine = clip("engine", std::move(e), rate);
-    }
+    b.click = clip("click", sampleCount(0.06f, rate), rate,
+                   [rate] { return tone(rate, 0.06f, {1800.0f}, 60.0f); });
+    b.checkpoint = clip("checkpoint", sampleCount(0.6f, rate), rate, [rate] {
+        return tone(rate, 0.6f, {880.0f, 1320.0f, 1760.0f}, 6.0f);
+    });
+    b.rain = clip("rain", sampleCount(2.0f, rate), rate, [rate] { return rainNoise(rate); });
+    b.thunder =
+        clip("thunder", sampleCount(2.5f, rate), rate, [rate] { return thunderRumble(rate); });
+    b.music = clip("music", std::size(kMusicNotes) * sampleCount(kMusicBarSeconds, rate), rate,
+                   [rate] { return music(rate); });
+    b.engine = clip("engine", sampleCount(1.0f, rate), rate, [rate] { return engineHum(rate); });
     return b;
 }

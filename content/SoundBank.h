@@ -1,4 +1,5 @@
-// The game's sounds, synthesised at start: nothing is downloaded or shipped as audio files.
+// The game's sounds, synthesised when first played: nothing is downloaded or shipped as audio
+// files.
 #pragma once
 
 #include "platform/audio.h"

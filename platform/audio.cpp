@@ -4,6 +4,20 @@
 
 namespace gw {
 
+std::shared_ptr<const std::vector<float>> DeferredSamples::get() {
+    std::lock_guard lock(mutex_);
+    if (!data_) {
+        data_ = std::make_shared<const std::vector<float>>(make_());
+        make_ = nullptr;
+    }
+    return data_;
+}
+
+bool DeferredSamples::made() const {
+    std::lock_guard lock(mutex_);
+    return data_ != nullptr;
+}
+
 ClipRef makeClip(std::string name, float lengthSeconds) {
     auto c = std::make_shared<AudioClip>();
     c->name = std::move(name);

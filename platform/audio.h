@@ -2,7 +2,9 @@
 // sound output installed as the engine's AudioSink hears every start and stop as well.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -10,11 +12,30 @@
 
 namespace gw {
 
+// Samples made the first time a sound output asks for them, once, from any thread: a game that
+// plays no sound (every headless run) never pays for synthesising its sound bank.
+class DeferredSamples {
+public:
+    explicit DeferredSamples(std::function<std::vector<float>()> make) : make_(std::move(make)) {}
+    std::shared_ptr<const std::vector<float>> get();
+    bool made() const;
+
+private:
+    mutable std::mutex mutex_;
+    std::function<std::vector<float>()> make_;
+    std::shared_ptr<const std::vector<float>> data_;
+};
+
 struct AudioClip {
     std::string name;
     float length = 1;  // seconds
-    // Mono samples spread over `length`; empty for a clip that only exists for the trace.
+    // Mono samples spread over `length`, given outright or made on first use; neither for a clip
+    // that only exists for the trace.
     std::shared_ptr<const std::vector<float>> samples;
+    std::shared_ptr<DeferredSamples> deferred;
+    std::shared_ptr<const std::vector<float>> sampleData() const {
+        return samples ? samples : deferred ? deferred->get() : nullptr;
+    }
 };
 using ClipRef = std::shared_ptr<const AudioClip>;
 ClipRef makeClip(std::string name, float lengthSeconds);

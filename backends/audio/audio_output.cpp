@@ -128,9 +128,9 @@ void AudioOutput::played(AudioSource& source, const ClipRef& clip, bool oneShot)
     if (!active()) return;
     const Tracked& t = track(source);
     MixClip mc;
-    if (clip && clip->samples && clip->length > 0) {
-        mc.samples = clip->samples;
-        mc.sampleRate = static_cast<float>(clip->samples->size()) / clip->length;
+    if (clip && clip->length > 0) {
+        mc.samples = clip->sampleData();
+        if (mc.samples) mc.sampleRate = static_cast<float>(mc.samples->size()) / clip->length;
     }
     const std::optional<Vec3> listener = listener_ ? listener_() : std::nullopt;
     std::lock_guard lock(mutex_);

@@ -123,7 +123,8 @@ TEST(SoundOutput, AButtonClickPutsTheClicksSamplesInTheOutput) {
     std::vector<float> before = w.disk.next(kQuarterSecond);
     EXPECT_LT(rms(before), 1e-4f);
 
-    const std::vector<float>& click = *gameSounds().click->samples;  // 22050 Hz
+    const auto clickSamples = gameSounds().click->sampleData();
+    const std::vector<float>& click = *clickSamples;  // 22050 Hz
     const std::size_t from = w.disk.frames();
     w.click("SettingButton");
     std::vector<float> heard = w.disk.after(mark > from ? mark : from, 4 * kQuarterSecond);

@@ -478,7 +478,35 @@ TEST(SiteTerrain, SitesAreFlatAndStampsAreEvenAndSymmetric) {
     auto bank = makeSoundBank();
     EXPECT_EQ(bank.click->name, "click");
     EXPECT_GT(bank.music->length, 3.0f);
-    EXPECT_FALSE(bank.thunder->samples->empty());
+}
+
+// The bank costs nothing until a sound output plays a clip; then each clip is made once, as long
+// as its stated length, and the same on every run.
+TEST(SoundBank, ClipsAreSynthesisedOnFirstUseToTheirStatedLength) {
+    constexpr int kRate = 22050;
+    const SoundBank bank = makeSoundBank(kRate);
+    const SoundBank again = makeSoundBank(kRate);
+    for (const gw::ClipRef& c :
+         {bank.click, bank.checkpoint, bank.rain, bank.thunder, bank.music, bank.engine}) {
+        SCOPED_TRACE(c->name);
+        ASSERT_TRUE(c->deferred);
+        EXPECT_FALSE(c->deferred->made());
+        const auto samples = c->sampleData();
+        ASSERT_TRUE(samples);
+        EXPECT_TRUE(c->deferred->made());
+        EXPECT_EQ(samples, c->sampleData());  // made once, shared after
+        EXPECT_NEAR(static_cast<float>(samples->size()) / kRate, c->length, 1e-6f);
+        EXPECT_TRUE(std::any_of(samples->begin(), samples->end(), [](float v) { return v != 0; }));
+    }
+    EXPECT_EQ(*bank.thunder->sampleData(), *again.thunder->sampleData());
+    EXPECT_EQ(*bank.music->sampleData(), *again.music->sampleData());
+}
+
+// The level data is read once and shared: every caller sees the same result object.
+TEST(SiteData, TheShippedDataIsReadOnce) {
+    const SiteDataResult& first = shippedSiteData();
+    EXPECT_TRUE(first.ok()) << first.error;
+    EXPECT_EQ(&first, &shippedSiteData());
 }
 
 }  // namespace
