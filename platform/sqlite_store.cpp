@@ -31,7 +31,7 @@ constexpr int kApplicationId = 0x47574B53;
 constexpr int kFormatVersion = 1;
 
 constexpr const char* kSchema = R"sql(
-CREATE TABLE store_values (
+CREATE TABLE IF NOT EXISTS store_values (
     key   TEXT PRIMARY KEY NOT NULL,
     kind  TEXT NOT NULL CHECK (kind IN ('int', 'string')),
     value NOT NULL,
@@ -299,12 +299,29 @@ int findDamage(sqlite3* db, std::string& damage) {
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
-int createSchema(sqlite3* db) {
-    std::string sql = std::string("BEGIN IMMEDIATE;") + kSchema +
-                      "PRAGMA application_id = " + std::to_string(kApplicationId) + ";" +
-                      "PRAGMA user_version = " + std::to_string(kFormatVersion) + ";COMMIT;";
-    int rc = execute(db, sql.c_str());
-    if (rc != SQLITE_OK) execute(db, "ROLLBACK");
+// Another run may be creating the same new file at this very moment: the immediate transaction
+// waits for it (within the busy timeout), and the schema is written only into a file that is
+// still empty, so the second run finds the first one's table instead of failing on it. The
+// caller checks the contents again afterwards.
+int createSchema(sqlite3* db, std::string& error) {
+    int rc = execute(db, "BEGIN IMMEDIATE");
+    // Not the page count: the transaction itself gives an empty file its first page.
+    std::int64_t objects = 0;
+    std::int64_t applicationId = 0;
+    if (rc == SQLITE_OK) rc = queryOne(db, "SELECT count(*) FROM sqlite_schema", objects);
+    if (rc == SQLITE_OK) rc = queryOne(db, "PRAGMA application_id", applicationId);
+    if (rc == SQLITE_OK && objects == 0 && applicationId == 0) {
+        const std::string sql = std::string(kSchema) +
+                                "PRAGMA application_id = " + std::to_string(kApplicationId) + ";" +
+                                "PRAGMA user_version = " + std::to_string(kFormatVersion) + ";";
+        rc = execute(db, sql.c_str());
+    }
+    if (rc == SQLITE_OK) rc = execute(db, "COMMIT");
+    if (rc != SQLITE_OK) {
+        // Taken before the rollback, which would leave "not an error" in its place.
+        error = sqlite3_errmsg(db);
+        execute(db, "ROLLBACK");
+    }
     return rc;
 }
 
@@ -389,7 +406,13 @@ Attempt tryOpen(const std::string& path, int busyTimeoutMs) {
     if (auto wrong = checkContents(db, existed, pages)) return std::move(*wrong);
     if (pages == 0) {
         // A new or empty file: nothing in it to keep.
-        if ((rc = createSchema(db)) != SQLITE_OK) return sqliteFailure(db, rc, existed);
+        std::string error;
+        if ((rc = createSchema(db, error)) != SQLITE_OK) {
+            Attempt failed = sqliteFailure(db, rc, existed);
+            failed.reason = error;
+            return failed;
+        }
+        if (auto wrong = checkContents(db, existed, pages)) return std::move(*wrong);
     }
 
     // WAL with a full sync on every commit: a returned write survives a kill or a power cut,

@@ -606,6 +606,63 @@ TEST(FileStore, AReadOnlyStoreIsReadAndLeftAlone) {
     }
 }
 
+// Two runs that find no store and create it at the same moment must both end with a store file
+// they write to: the one that comes second finds the table already there. Each round forks two
+// children that wait on one pipe, so they open the new file as close together as can be.
+TEST(FileStore, TwoRunsCreatingTheStoreAtOnceBothSaveToIt) {
+    for (int round = 0; round < 100; ++round) {
+        TempDir dir;
+        const std::string path = (dir.path() / "groundworks" / "store.db").string();
+        int start[2];
+        int report[2];
+        ASSERT_EQ(::pipe(start), 0);
+        ASSERT_EQ(::pipe(report), 0);
+        pid_t children[2];
+        for (int run = 0; run < 2; ++run) {
+            children[run] = ::fork();
+            ASSERT_GE(children[run], 0);
+            if (children[run] == 0) {
+                ::close(start[1]);
+                ::close(report[0]);
+                ::alarm(30);  // never outlives a parent that died
+                char go;
+                if (::read(start[0], &go, 1) != 0) ::_exit(3);
+                CapturedLog log;
+                auto store = openFileStore(path, log.log);
+                const bool saved = store->setInt("run" + std::to_string(run), run + 1);
+                std::string out = "run " + std::to_string(run) + (saved ? " saved" : " failed");
+                for (const auto& line : log.lines) out += "; " + line;
+                out += "\n";
+                if (::write(report[1], out.data(), out.size()) < 0) ::_exit(4);
+                ::_exit(0);
+            }
+        }
+        ::close(start[0]);
+        ::close(report[1]);
+        ::close(start[1]);  // both children read end-of-file at once: the start signal
+        std::string heard;
+        char buffer[4096];
+        ssize_t got;
+        while ((got = ::read(report[0], buffer, sizeof buffer)) > 0) heard.append(buffer, got);
+        ::close(report[0]);
+        for (pid_t child : children) {
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        }
+        ASSERT_NE(heard.find("run 0 saved\n"), std::string::npos)
+            << "round " << round << ": " << heard;
+        ASSERT_NE(heard.find("run 1 saved\n"), std::string::npos)
+            << "round " << round << ": " << heard;
+
+        CapturedLog later;
+        auto store = openFileStore(path, later.log);
+        EXPECT_EQ(store->getInt("run0"), 1) << "round " << round;
+        EXPECT_EQ(store->getInt("run1"), 2) << "round " << round;
+        ASSERT_TRUE(later.lines.empty()) << "round " << round << ": " << later.lines.front();
+    }
+}
+
 // A child process writes numbered keys and reports each write that returned; it is killed at a
 // random moment. Every reported write must be in the file, and the file must open cleanly.
 TEST(FileStore, EveryReturnedWriteSurvivesSigkill) {
