@@ -215,8 +215,7 @@ std::string setupLines(const LivePlayOptions& o, const autopilot::Run& first) {
         "screen " + std::to_string(o.window.width) + " " + std::to_string(o.window.height) + "\n";
     if (o.autopilot) return s + autopilot::prelude(first);
     if (o.level == 0) return s + "scene 0\n";
-    return s + "store-int levelno " + std::to_string(o.level) + "\nstore-string Mode_selection \"" +
-           (o.rain ? "RainyMode" : "CareerMode") + "\"\nscene 4\n";
+    return s + autopilot::freshGameLines(first) + "scene 4\n";
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "backends/input/sdl_input.h"
 #include "backends/window_presenter.h"
 #include "content/GameScenes.h"
+#include "frontend/LevelShortcut.h"
 #include "harness/scenario_parser.h"
 #include "platform/analytics_sdk.h"
 #include "platform/device.h"
@@ -35,7 +36,8 @@ const char* const kPlayHelp =
     "options:\n"
     "  --size WxH          window size in pixels (default 1280x720)\n"
     "  --fullscreen        start fullscreen\n"
-    "  --level N           start straight in level N (1 to 15), as level selection would\n"
+    "  --level N           start straight in level N (1 to 15), with the progress saved as\n"
+    "                      choosing it on the level selection screen saves it\n"
     "  --mode career|rain  the mode for --level (default career)\n"
     "  --seed N            seed of the game's random numbers (default: from the clock; 1 with\n"
     "                      --autopilot or --record)\n"
@@ -289,9 +291,8 @@ int play(const std::vector<std::string>& args) {
     input.onFocus([&audio](bool focused) { audio.setSilenced(!focused); });
     presenter->window().addEventHandler([&input](const SDL_Event& e) { input.handle(e); });
     if (o.level > 0) {
-        // As level selection leaves it: the level and the mode, then the gameplay scene.
-        engine.store().setInt("levelno", o.level);
-        engine.store().setString("Mode_selection", o.rain ? "RainyMode" : "CareerMode");
+        // As the menus leave it, then the gameplay scene.
+        levelshortcut::SaveAsChosen(engine.store(), o.level, o.rain);
         engine.loadSceneNow(4);
     } else {
         engine.loadSceneNow(0);

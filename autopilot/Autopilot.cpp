@@ -16,9 +16,11 @@
 
 #include "autopilot/Operator.h"
 #include "content/SiteData.h"
+#include "frontend/LevelShortcut.h"
 #include "hooks/game_hooks.h"
 #include "platform/engine.h"
 #include "platform/input.h"
+#include "platform/store.h"
 #include "platform/ui.h"
 
 namespace autopilot {
@@ -70,15 +72,64 @@ bool parseMode(const std::string& word, Mode& out) {
     return false;
 }
 
+namespace {
+
+// Reads through to the store it stands over; every write is kept and written down as the script
+// line that makes it.
+class ScriptLineStore final : public gw::Store {
+public:
+    explicit ScriptLineStore(const gw::Store& under) : under_(under) {}
+
+    bool hasKey(std::string_view key) const override {
+        return written_->hasKey(key) || under_.hasKey(key);
+    }
+    std::int32_t getInt(std::string_view key) const override {
+        return written_->hasKey(key) ? written_->getInt(key) : under_.getInt(key);
+    }
+    std::string getString(std::string_view key) const override {
+        return written_->hasKey(key) ? written_->getString(key) : under_.getString(key);
+    }
+    bool setInt(std::string_view key, std::int32_t value) override {
+        lines_ += "store-int " + std::string(key) + " " + std::to_string(value) + "\n";
+        return written_->setInt(key, value);
+    }
+    bool setString(std::string_view key, std::string_view value) override {
+        std::string quoted;
+        for (char c : value) {
+            if (c == '"' || c == '\\') quoted += '\\';
+            quoted += c;
+        }
+        lines_ += "store-string " + std::string(key) + " \"" + quoted + "\"\n";
+        return written_->setString(key, value);
+    }
+    const std::string& lines() const { return lines_; }
+
+private:
+    const gw::Store& under_;
+    std::unique_ptr<gw::Store> written_ = gw::makeMemoryStore();
+    std::string lines_;
+};
+
+}  // namespace
+
+std::string chosenLevelLines(const gw::Store& current, const Run& run) {
+    ScriptLineStore lines(current);
+    levelshortcut::SaveAsChosen(lines, run.level, run.mode == Mode::Rain);
+    return lines.lines();
+}
+
+std::string freshGameLines(const Run& run) {
+    const auto empty = gw::makeMemoryStore();
+    ScriptLineStore lines(*empty);
+    // A fresh game of its own that has got as far as the level.
+    lines.setInt("unlocklevelno", run.level);
+    levelshortcut::SaveAsChosen(lines, run.level, run.mode == Mode::Rain);
+    return lines.lines();
+}
+
 std::string prelude(const Run& run) {
-    const std::string n = std::to_string(run.level);
-    return "# The operator plays level " + n + " in the " + modeName(run.mode) +
-           " mode.\n"
-           "store-string unlockvideo \"false\"\n"
-           "store-int unlocklevelno " +
-           n + "\nstore-int levelno " + n + "\nstore-string Mode_selection \"" +
-           (run.mode == Mode::Rain ? "RainyMode" : "CareerMode") +
-           "\"\n"
+    return "# The operator plays level " + std::to_string(run.level) + " in the " +
+           modeName(run.mode) + " mode.\n" + freshGameLines(run) +
            "platform android\n"
            "scene 4\n";
 }
@@ -196,7 +247,10 @@ bool Attract::act(gw::Engine& e, std::vector<std::string>& lines) {
             } else {
                 // After the last level, or after a lost one: the next level as the level
                 // selection starts it.
-                lines.push_back("store-int levelno " + std::to_string(next));
+                const std::string chosen = chosenLevelLines(e.store(), {next, run_.mode});
+                for (std::size_t at = 0, end; (end = chosen.find('\n', at)) != std::string::npos;
+                     at = end + 1)
+                    lines.push_back(chosen.substr(at, end - at));
                 lines.push_back("scene 4");
             }
             run_.level = next;

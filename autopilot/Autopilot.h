@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "harness/scenario_runner.h"
+#include "platform/store.h"
 
 namespace autopilot {
 
@@ -38,8 +39,14 @@ const char* modeName(Mode mode);  // "career" / "rain"
 // "career" or "rain"; false for anything else.
 bool parseMode(const std::string& word, Mode& out);
 
-// The script lines that set a run up: the saved keys the level selection leaves, the phone,
-// and the gameplay scene.
+// Script lines that leave the store, as it is now in `current`, as choosing the run's level and
+// mode in the menus would.
+std::string chosenLevelLines(const gw::Store& current, const Run& run);
+// The same for a fresh game of its own that has got as far as the run's level (it is unlocked).
+std::string freshGameLines(const Run& run);
+
+// The script lines that set a run up: a fresh game's saved keys as the menus leave them for the
+// level, the phone, and the gameplay scene.
 std::string prelude(const Run& run);
 
 struct Played {

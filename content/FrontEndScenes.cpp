@@ -218,9 +218,9 @@ void buildModeSelectionScene(gw::Engine& e) {
         icon(e, b.gameObject(), art, {0.2f, 0.32f, 0.8f, 0.92f});
     };
     modeCard("CareerButton", -320, "Career", "mode_career",
-             call(root, "ModeSelection.Career", std::string("CareerMode")));
+             call(root, "ModeSelection.Career", std::string(ModeSelection::kCareerMode)));
     modeCard("RainButton", 320, "Rain", "mode_rain",
-             call(root, "ModeSelection.RainMode", std::string("RainyMode")));
+             call(root, "ModeSelection.RainMode", std::string(ModeSelection::kRainyMode)));
     gw::Button& modeBack = button(e, "BackButton", &root, pinned({0, 1}, {60, -40}, {220, 120}),
                                   "Back", {call(root, "ModeSelection.Back")});
     gw::Button& go = button(e, "PlayButton", &root, pinned({1, 0}, {-60, 40}, {340, 140}), "Play",

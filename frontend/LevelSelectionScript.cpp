@@ -39,10 +39,18 @@ void LevelSelectionScript::Start() {
         analytics->addProgressionEvent(gw::ProgressionStatus::Start, "LevelSelection_Start");
 }
 
-void LevelSelectionScript::SetLock() {
-    auto& store = engine().store();
+void LevelSelectionScript::SaveVisit(gw::Store& store) {
     store.setString("unlockvideo", "false");
     if (!store.hasKey("unlocklevelno")) store.setInt("unlocklevelno", 1);
+}
+
+void LevelSelectionScript::SaveChoice(gw::Store& store, int levelnum) {
+    store.setInt("levelno", levelnum);
+}
+
+void LevelSelectionScript::SetLock() {
+    auto& store = engine().store();
+    SaveVisit(store);
     auto* locks = levelsLock.get();
     if (!locks) return;
     // Compared without subtracting, so no saved value (however odd) can overflow or index
@@ -54,7 +62,7 @@ void LevelSelectionScript::SetLock() {
 
 void LevelSelectionScript::LevelSelect(int levelnum) {
     EventManager::ClickSoundEvent.Raise();
-    engine().store().setInt("levelno", levelnum);
+    SaveChoice(engine().store(), levelnum);
     setActive(loading, true);
     if (auto* ads = AdsManager::instance.get()) ads->ShowMrecBanner();
     StartSequence(LoadingBarStep());

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/objects.h"
+#include "platform/store.h"
 #include "platform/ui.h"
 
 class LevelSelectionScript : public gw::Component {
@@ -28,6 +29,11 @@ public:
 
     // Scene start.
     void Start() override;
+
+    // What the screen saves when it opens (a completion counts towards progress only after it),
+    // and what a level button saves.
+    static void SaveVisit(gw::Store& store);
+    static void SaveChoice(gw::Store& store, int levelnum);
 
     void SetLock();
     void LevelSelect(int levelnum);

@@ -40,11 +40,14 @@ void openLink(gw::Engine& engine, std::string gw::LinkSettings::*which) {
 
 }  // namespace
 
-void MainMenuScipt::Start() {
-    auto& store = engine().store();
+void MainMenuScipt::SeedSettings(gw::Store& store) {
     if (!store.hasKey("traction")) store.setInt("traction", 1);
     if (!store.hasKey("sound")) store.setInt("sound", 0);
     if (!store.hasKey("music")) store.setInt("music", 0);
+}
+
+void MainMenuScipt::Start() {
+    SeedSettings(engine().store());
     DefaultSet();
     Invoke("Invokesplasinter", kBannerDelay);
     if (!openAppOnce) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/objects.h"
+#include "platform/store.h"
 
 class MainMenuScipt : public gw::Component {
     GW_COMPONENT(MainMenuScipt)
@@ -35,6 +36,8 @@ public:
     static constexpr int kModeSelectionScene = 2;
 
     void Start() override;
+    // The settings' defaults, saved where the player has not chosen yet (at every menu start).
+    static void SeedSettings(gw::Store& store);
 
     void DefaultSet();
     void ValueGet();

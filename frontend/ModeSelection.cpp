@@ -28,8 +28,12 @@ void ModeSelection::RainMode(const std::string& Mode) {
     ChooseMode(Mode);
 }
 
+void ModeSelection::SaveMode(gw::Store& store, const std::string& mode) {
+    store.setString("Mode_selection", mode);
+}
+
 void ModeSelection::ChooseMode(const std::string& mode) {
-    engine().store().setString("Mode_selection", mode);
+    SaveMode(engine().store(), mode);
     if (auto* overlay = loadingIngame.get()) overlay->setActive(true);
     Invoke("Adshow", kAdshowDelay);
     Invoke("SceneChange", kSceneChangeDelay);

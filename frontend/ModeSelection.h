@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/objects.h"
+#include "platform/store.h"
 
 class ModeSelection : public gw::Component {
     GW_COMPONENT(ModeSelection)
@@ -16,7 +17,13 @@ public:
     static constexpr float kSceneChangeDelay = 4;
     static constexpr double kPlayDelay = 0.2;
 
+    // The texts the two mode buttons pass.
+    static constexpr const char* kCareerMode = "CareerMode";
+    static constexpr const char* kRainyMode = "RainyMode";
+
     void Start() override;
+    // What a mode button saves.
+    static void SaveMode(gw::Store& store, const std::string& mode);
 
     void ValueGet();
     void Career(const std::string& Mode);
