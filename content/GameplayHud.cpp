@@ -275,7 +275,8 @@ void buildHud(gw::Engine& e, GameplayObjects& g) {
             .gameObject();
     inputAction(pauseButton, "pause");
     // In a running level the back key pauses, as a phone's back button does.
-    backAndConfirm(canvas, &pauseButton, nullptr);
+    // The level's own controls: the keys drive here, only its dialogs take a focus.
+    backAndConfirm(canvas, &pauseButton, nullptr, false);
     gw::Button& reset = button(e, "ResetButton", &driving, pinned({1, 1}, {-300, 0}, {180, 130}),
                                "RESET", {call(canvas, "GameController.Restart")});
     setLabel(reset, 36);
@@ -320,7 +321,7 @@ void buildHud(gw::Engine& e, GameplayObjects& g) {
                    {call(canvas, "MapController.Cross")}, {}, {}, false)
             .gameObject();
     inputAction(cross, "map");
-    backAndConfirm(cross, &cross, nullptr);
+    backAndConfirm(cross, &cross, nullptr, false);
     map.mainCanvas = &controls;
     map.minimapCanvas = &miniCanvas;
     map.mapCamera = g.mapCamera;

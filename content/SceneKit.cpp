@@ -131,10 +131,12 @@ void inputAction(gw::GameObject& widget, const std::string& action,
     a.analog = std::move(analog);
 }
 
-void backAndConfirm(gw::GameObject& dialog, gw::GameObject* back, gw::GameObject* confirm) {
+void backAndConfirm(gw::GameObject& dialog, gw::GameObject* back, gw::GameObject* confirm,
+                    bool navigable) {
     auto& keys = dialog.addComponent<gw::BackAndConfirm>();
     keys.back = back;
     keys.confirm = confirm;
+    keys.navigable = navigable;
 }
 
 gw::AudioSource& audioSource(gw::GameObject& on, gw::ClipRef clip, bool loop, float volume) {

@@ -76,10 +76,12 @@ gw::Image& image(gw::Engine& e, const std::string& name, gw::GameObject* parent,
                  const std::string& sprite, bool active = true);
 
 // What the keyboard and a pad do here: the action a widget answers to, and the buttons of a
-// dialog or screen that the back and confirm keys press (either may be null).
+// dialog or screen that the back and confirm keys press (either may be null). A dialog or screen
+// that is not `navigable` leaves the arrow keys and the sticks to driving: no focus moves there.
 void inputAction(gw::GameObject& widget, const std::string& action,
                  std::vector<gw::BoundCall> analog = {});
-void backAndConfirm(gw::GameObject& dialog, gw::GameObject* back, gw::GameObject* confirm);
+void backAndConfirm(gw::GameObject& dialog, gw::GameObject* back, gw::GameObject* confirm,
+                    bool navigable = true);
 
 gw::AudioSource& audioSource(gw::GameObject& on, gw::ClipRef clip, bool loop, float volume = 1);
 

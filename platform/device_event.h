@@ -30,8 +30,9 @@ struct DeviceEvent {
 };
 
 // The pad's buttons and axes by the names events and scripts give them.
-inline constexpr std::array<std::string_view, 8> kPadButtons = {
-    "A", "B", "X", "Y", "Start", "Back", "LeftShoulder", "RightShoulder"};
+inline constexpr std::array<std::string_view, 12> kPadButtons = {
+    "A",      "B",        "X",        "Y",        "Start", "Back", "LeftShoulder", "RightShoulder",
+    "DPadUp", "DPadDown", "DPadLeft", "DPadRight"};
 inline constexpr std::array<std::string_view, 6> kPadAxes = {
     "LeftX", "LeftY", "RightX", "RightY", "LeftTrigger", "RightTrigger"};
 

@@ -156,12 +156,15 @@ public:
 
 // A dialog or a screen answering the back key (Escape, a pad's B, a phone's back button) and the
 // confirm key (Enter, a pad's A). The topmost active one is asked; an empty button lets the key
-// go to the one below.
+// go to the one below. While it is the topmost, the keys and a pad move a focus between its
+// controls (starting on `confirm`) unless it says otherwise: a level's own controls leave the
+// arrow keys and the sticks to driving.
 class BackAndConfirm : public Component {
     GW_COMPONENT(BackAndConfirm)
 public:
     Ref<GameObject> back;
     Ref<GameObject> confirm;
+    bool navigable = true;
 };
 
 struct GuiStyle {

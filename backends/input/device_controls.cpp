@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "platform/ads_sdk.h"
+#include "platform/device_event.h"
 #include "platform/input.h"
 #include "platform/vehicle_kit.h"
 
@@ -34,6 +35,41 @@ bool isContinuous(std::string_view a) {
 
 constexpr float kWheelDegreesPerSecond = 800;
 
+// Past this much the left stick points the focus somewhere; under the lower mark it lets go.
+constexpr float kStickNavOn = 0.5f;
+constexpr float kStickNavOff = 0.3f;
+
+std::optional<nav::Direction> arrowKey(std::string_view lowerKey) {
+    if (lowerKey == "up") return nav::Direction::Up;
+    if (lowerKey == "down") return nav::Direction::Down;
+    if (lowerKey == "left") return nav::Direction::Left;
+    if (lowerKey == "right") return nav::Direction::Right;
+    return std::nullopt;
+}
+
+std::optional<nav::Direction> dpad(PadButton b) {
+    switch (b) {
+        case PadButton::DPadUp:
+            return nav::Direction::Up;
+        case PadButton::DPadDown:
+            return nav::Direction::Down;
+        case PadButton::DPadLeft:
+            return nav::Direction::Left;
+        case PadButton::DPadRight:
+            return nav::Direction::Right;
+        default:
+            return std::nullopt;
+    }
+}
+
+nav::Direction dominant(float x, float y) {
+    if (std::fabs(x) > std::fabs(y)) return x > 0 ? nav::Direction::Right : nav::Direction::Left;
+    return y > 0 ? nav::Direction::Up : nav::Direction::Down;
+}
+
+// What presses the focused control.
+constexpr const char* kPressFocused = "press-focused";
+
 Vec2 clampToCircle(Vec2 v) {
     const float l = v.length();
     return l > 1 ? Vec2{v.x / l, v.y / l} : v;
@@ -47,7 +83,7 @@ float stronger(float a, float b) {
 
 DeviceControls::DeviceControls(Engine& engine, WidgetPointers& pointers,
                                const ControlSettings& settings)
-    : engine_(engine), pointers_(pointers), settings_(settings) {
+    : engine_(engine), focus_(engine), pointers_(pointers), settings_(settings) {
     for (const auto& [action, keys] : settings_.keys)
         for (const auto& key : keys) keyToAction_[lower(key)] = action;
 }
@@ -70,7 +106,40 @@ bool DeviceControls::keyHeld(std::string_view action) const {
     return it != actionKeys_.end() && it->second > 0;
 }
 
+bool DeviceControls::shiftHeld() const {
+    for (const auto& k : rawKeys_)
+        if (lower(k) == "left shift" || lower(k) == "right shift") return true;
+    return false;
+}
+
+void DeviceControls::navPress(const std::string& source, nav::Direction d) {
+    focus_.move(d);
+    navHold_ = NavHold{source, d, kNavRepeatDelay};
+}
+
+void DeviceControls::navRelease(const std::string& source) {
+    if (navHold_ && navHold_->source == source) navHold_.reset();
+}
+
 void DeviceControls::keyDown(std::string_view key) {
+    focus_.setLastInput(InputKind::Keyboard);
+    const std::string name = lower(key);
+    // With a focus on the screen the arrows, Tab and Space work it instead of their actions.
+    if (focusScope(engine_)) {
+        if (auto d = arrowKey(name)) {
+            navKeys_.insert(name);
+            navPress("key:" + name, *d);
+            return;
+        }
+        if (name == "tab" || name == "space") {
+            navKeys_.insert(name);
+            if (name == "tab")
+                focus_.next(shiftHeld());
+            else
+                taps_.push_back(kPressFocused);
+            return;
+        }
+    }
     const std::string action = actionOf(key);
     if (action.empty()) {
         rawKeys_.insert(std::string(key));
@@ -81,6 +150,10 @@ void DeviceControls::keyDown(std::string_view key) {
 }
 
 void DeviceControls::keyUp(std::string_view key) {
+    if (const std::string name = lower(key); navKeys_.erase(name) > 0) {
+        navRelease("key:" + name);
+        return;
+    }
     const std::string action = actionOf(key);
     if (action.empty()) {
         if (rawKeys_.erase(std::string(key)) > 0) engine_.input().releaseKey(key);
@@ -94,6 +167,16 @@ void DeviceControls::padButton(PadButton button, bool down) {
     auto& state = padButtons_[static_cast<std::size_t>(button)];
     const bool went = down && !state;
     state = down;
+    if (down) focus_.setLastInput(InputKind::Pad);
+    if (auto d = dpad(button)) {
+        const std::string source =
+            "pad:" + std::string(kPadButtons[static_cast<std::size_t>(button)]);
+        if (!down)
+            navRelease(source);
+        else if (went && focusScope(engine_))
+            navPress(source, *d);
+        return;
+    }
     if (!went) return;
     switch (button) {
         case PadButton::A:
@@ -122,11 +205,14 @@ void DeviceControls::padButton(PadButton button, bool down) {
 void DeviceControls::padAxis(PadAxis axis, float value) {
     if (!std::isfinite(value)) value = 0;
     pad_[static_cast<std::size_t>(axis)] = std::clamp(value, -1.0f, 1.0f);
+    if (deadZoned(value) != 0) focus_.setLastInput(InputKind::Pad);
 }
 
 void DeviceControls::padGone() {
     pad_.fill(0);
     padButtons_.fill(false);
+    stickNav_ = false;
+    if (navHold_ && !navHold_->source.starts_with("key:")) navHold_.reset();
 }
 
 float DeviceControls::deadZoned(float v) const {
@@ -153,6 +239,14 @@ void DeviceControls::dialogKey(bool back) {
     if (fullscreenAdShown(engine_)) {
         if (auto* ads = engine_.service<AdScreen>(); ads && back) ads->closeAdOnScreen();
         return;
+    }
+    // Confirm presses the focused control, which starts as the dialog's confirm button.
+    if (!back) {
+        focus_.update();
+        if (GameObject* f = focus_.focused()) {
+            tapWidget(*f);
+            return;
+        }
     }
     std::vector<BackAndConfirm*> open;
     for (GameObject* root : engine_.roots()) {
@@ -263,26 +357,60 @@ void DeviceControls::wheel(float demand) {
     }
 }
 
+void DeviceControls::navigate(bool focusHere) {
+    const float lx = deadZoned(padValue(PadAxis::LeftX)), ly = deadZoned(padValue(PadAxis::LeftY));
+    const float amount = std::max(std::fabs(lx), std::fabs(ly));
+    if (!focusHere) {
+        stickNav_ = false;
+        navHold_.reset();
+        return;
+    }
+    if (!stickNav_ && amount > kStickNavOn) {
+        stickNav_ = true;
+        navPress("stick", dominant(lx, ly));
+    } else if (stickNav_ && amount < kStickNavOff) {
+        stickNav_ = false;
+        navRelease("stick");
+    } else if (stickNav_ && amount > kStickNavOn && navHold_ && navHold_->source == "stick" &&
+               navHold_->direction != dominant(lx, ly)) {
+        navPress("stick", dominant(lx, ly));
+    }
+    if (!navHold_) return;
+    navHold_->wait -= std::clamp(engine_.time().unscaledDeltaTime, 0.0f, 0.1f);
+    while (navHold_->wait <= 0) {
+        focus_.move(navHold_->direction);
+        navHold_->wait += kNavRepeatInterval;
+    }
+}
+
 void DeviceControls::update() {
+    focus_.update();
     std::vector<std::string> taps;
     taps.swap(taps_);
     for (const auto& action : taps) {
-        if (isDialogAction(action)) {
+        if (action == kPressFocused) {
+            focus_.update();
+            if (GameObject* f = focus_.focused()) tapWidget(*f);
+        } else if (isDialogAction(action)) {
             dialogKey(action == "back");
         } else {
             tap(action);
         }
     }
+    focus_.update();
+    const bool focusHere = focus_.scope() != nullptr;
+    navigate(focusHere);
 
     const float lx = deadZoned(padValue(PadAxis::LeftX)), ly = deadZoned(padValue(PadAxis::LeftY));
     const float rx = deadZoned(padValue(PadAxis::RightX)),
                 ry = deadZoned(padValue(PadAxis::RightY));
     // With the tools on screen the sticks work the arm; otherwise the left one steers.
     const bool sticksMoved = lx != 0 || ly != 0 || rx != 0 || ry != 0;
-    const bool tools =
-        sticksMoved && (sticks_[0].active || sticks_[1].active ||
+    const bool tools = sticksMoved && !focusHere &&
+                       (sticks_[0].active || sticks_[1].active ||
                         reachableAction(engine_, "stick1") || reachableAction(engine_, "stick2"));
-    const float steer = tools ? 0 : lx;
+    // On a screen with a focus the left stick moves the focus instead.
+    const float steer = tools || focusHere ? 0 : lx;
     const float padHold[] = {deadZoned(padValue(PadAxis::RightTrigger)),
                              deadZoned(padValue(PadAxis::LeftTrigger)), std::max(0.0f, -steer),
                              std::max(0.0f, steer), padDown(PadButton::X) ? 1.0f : 0.0f};
@@ -329,6 +457,8 @@ void DeviceControls::focusLost() {
     rawKeys_.clear();
     actionKeys_.clear();
     taps_.clear();
+    navKeys_.clear();
+    navHold_.reset();
     padGone();
     tap("pause");
 }

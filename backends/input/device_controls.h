@@ -4,6 +4,9 @@
 // by a virtual finger, the back and confirm keys on the topmost dialog (BackAndConfirm). Keys no
 // action uses reach the engine as keys by their names. Tilt comes from the accelerometer or,
 // without one, from the pad's left stick or the tilt keys.
+// On a screen or dialog that has a focus (WidgetFocus), the arrow keys, Tab, the D-pad and the
+// left stick move it and Enter, Space and a pad's A press the focused control; elsewhere (a
+// level with no dialog open) the arrows and the stick drive.
 #pragma once
 
 #include <array>
@@ -14,13 +17,29 @@
 #include <string_view>
 #include <vector>
 
+#include "backends/input/spatial_navigation.h"
+#include "backends/input/widget_focus.h"
 #include "backends/input/widget_pointers.h"
 #include "platform/engine.h"
 #include "platform/settings.h"
 
 namespace gw {
 
-enum class PadButton { A, B, X, Y, Start, Back, LeftShoulder, RightShoulder, Count };
+enum class PadButton {
+    A,
+    B,
+    X,
+    Y,
+    Start,
+    Back,
+    LeftShoulder,
+    RightShoulder,
+    DPadUp,
+    DPadDown,
+    DPadLeft,
+    DPadRight,
+    Count
+};
 enum class PadAxis { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger, Count };
 
 class DeviceControls {
@@ -52,6 +71,13 @@ public:
     // A key name as known to the map, or empty when it names no action.
     std::string actionOf(std::string_view key) const;
 
+    WidgetFocus& focus() { return focus_; }
+    const WidgetFocus& focus() const { return focus_; }
+
+    // A held direction moves the focus once at once, again after this delay, then steadily.
+    static constexpr float kNavRepeatDelay = 0.4f;
+    static constexpr float kNavRepeatInterval = 0.12f;
+
 private:
     enum class Kind { Hold, Tap, Stick, Tilt, Dialog };
     struct Held {
@@ -73,8 +99,19 @@ private:
     // finger circling its centre.
     void wheel(float demand);
     Vec2 keyStick(int which) const;
+    struct NavHold {
+        std::string source;  // "key:up", "pad:DPadLeft", "stick"
+        nav::Direction direction = nav::Direction::Up;
+        float wait = 0;
+    };
+    void navPress(const std::string& source, nav::Direction d);
+    void navRelease(const std::string& source);
+    // The left stick as a direction on a screen with a focus, and the repeats of a held one.
+    void navigate(bool focusHere);
+    bool shiftHeld() const;
 
     Engine& engine_;
+    WidgetFocus focus_;
     WidgetPointers& pointers_;
     ControlSettings settings_;
     std::map<std::string, std::string, std::less<>> keyToAction_;
@@ -90,6 +127,9 @@ private:
     std::array<bool, static_cast<std::size_t>(PadButton::Count)> padButtons_{};
     std::optional<float> accelerometer_;
     WidgetPointers::PointerId nextId_ = 1000;
+    std::optional<NavHold> navHold_;
+    std::set<std::string, std::less<>> navKeys_;  // keys down that went to the focus
+    bool stickNav_ = false;
 };
 
 }  // namespace gw

@@ -19,7 +19,7 @@ static_assert(kPadButtons.size() == static_cast<std::size_t>(PadButton::Count));
 static_assert(kPadAxes.size() == static_cast<std::size_t>(PadAxis::Count));
 
 PlayerDevices::PlayerDevices(Engine& engine, const ControlSettings& settings)
-    : pointers_(engine), controls_(engine, pointers_, settings) {}
+    : engine_(engine), pointers_(engine), controls_(engine, pointers_, settings) {}
 
 namespace {
 ControlSettings controlsOf(Engine& engine) {
@@ -50,12 +50,16 @@ void PlayerDevices::apply(const DeviceEvent& e) {
             const auto id = e.kind == K::Mouse ? WidgetPointers::kMouse : fingerPointer(e.finger);
             const auto kind =
                 e.kind == K::Mouse ? WidgetPointers::Kind::Mouse : WidgetPointers::Kind::Finger;
-            if (e.phase == P::Down)
+            controls_.focus().setLastInput(e.kind == K::Mouse ? InputKind::Mouse
+                                                              : InputKind::Touch);
+            if (e.phase == P::Down) {
+                controls_.focus().pointerPressed(widgetAt(engine_, at));
                 pointers_.down(id, at, kind);
-            else if (e.phase == P::Move)
+            } else if (e.phase == P::Move) {
                 pointers_.move(id, at);
-            else
+            } else {
                 pointers_.up(id, at);
+            }
             break;
         }
         case K::PadButton:

@@ -32,6 +32,7 @@ public:
     DeviceControls& controls() { return controls_; }
 
 private:
+    Engine& engine_;
     WidgetPointers pointers_;
     DeviceControls controls_;
     bool focused_ = true;

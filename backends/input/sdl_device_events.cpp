@@ -37,6 +37,14 @@ const char* padButtonName(Uint8 b) {
             return "LeftShoulder";
         case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
             return "RightShoulder";
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return "DPadUp";
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return "DPadDown";
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return "DPadLeft";
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return "DPadRight";
         default:
             return nullptr;
     }
