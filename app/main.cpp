@@ -138,15 +138,21 @@ int autopilotDemo(const std::vector<std::string>& args) {
         (o.won ? won : lost)++;
         gameTime += o.gameTime;
     };
-    if (!record.empty())
-        report(runs.front(), autopilot::playIsolated(runs.front(), record));
-    else
+    bool recordFailed = false;
+    if (!record.empty()) {
+        const autopilot::Outcome o = autopilot::playIsolated(runs.front(), record);
+        report(runs.front(), o);
+        if (!o.recordError.empty()) {
+            std::fprintf(stderr, "groundworks demo: %s\n", o.recordError.c_str());
+            recordFailed = true;
+        }
+    } else
         autopilot::playAll(runs, jobs, report);
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     std::printf(
         "%d won, %d lost; %.1f s of game time in %.2f s of wall time (%.0fx), %d at a time\n", won,
         lost, gameTime, wall, wall > 0 ? gameTime / wall : 0.0, jobs);
-    return lost == 0 ? 0 : 1;
+    return lost == 0 && !recordFailed ? 0 : 1;
 }
 
 int run(const std::vector<std::string>& args) {

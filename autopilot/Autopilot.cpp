@@ -19,6 +19,7 @@
 #include "frontend/LevelShortcut.h"
 #include "hooks/game_hooks.h"
 #include "platform/engine.h"
+#include "platform/escape.h"
 #include "platform/input.h"
 #include "platform/store.h"
 #include "platform/ui.h"
@@ -318,6 +319,7 @@ struct Report {
     double gameTime = 0;
     double wallSeconds = 0;
     char why[240] = {};
+    char recordError[240] = {};
 };
 
 bool readAll(int fd, void* data, std::size_t size) {
@@ -358,13 +360,22 @@ Child startIsolated(const Run& run, const std::string& recordPath, std::uint64_t
         rep.attempts = p.outcome.attempts;
         rep.gameTime = p.outcome.gameTime;
         rep.wallSeconds = p.outcome.wallSeconds;
-        std::string why = p.outcome.why;
+        std::string recordError;
         if (!recordPath.empty()) {
+            errno = 0;
             std::ofstream file(recordPath, std::ios::binary | std::ios::trunc);
             file << p.recording;
-            if (!file) why = "cannot write the recording to " + recordPath;
+            // Closed before the check: a full disk shows only when the last bytes are flushed.
+            file.close();
+            if (!file) {
+                const int error = errno;
+                recordError = "cannot write the recording to " +
+                              gw::escapeControlBytes(recordPath) +
+                              (error ? " (" + std::string(std::strerror(error)) + ")" : "");
+            }
         }
-        std::strncpy(rep.why, why.c_str(), sizeof rep.why - 1);
+        std::strncpy(rep.why, p.outcome.why.c_str(), sizeof rep.why - 1);
+        std::strncpy(rep.recordError, recordError.c_str(), sizeof rep.recordError - 1);
         ssize_t n = write(fds[1], &rep, sizeof rep);
         close(fds[1]);
         _exit(n == static_cast<ssize_t>(sizeof rep) ? 0 : 3);
@@ -376,7 +387,7 @@ Child startIsolated(const Run& run, const std::string& recordPath, std::uint64_t
 }
 
 Outcome finishIsolated(Child& c) {
-    if (c.pid < 0) return {false, 0, 0, 0, c.failure};
+    if (c.pid < 0) return {false, 0, 0, 0, c.failure, {}};
     Report rep;
     bool got = readAll(c.fd, &rep, sizeof rep);
     close(c.fd);
@@ -388,9 +399,9 @@ Outcome finishIsolated(Child& c) {
         std::string why = WIFSIGNALED(status)
                               ? "the run crashed (signal " + std::to_string(WTERMSIG(status)) + ")"
                               : "the run ended without reporting its result";
-        return {false, 0, 0, 0, why};
+        return {false, 0, 0, 0, why, {}};
     }
-    return {rep.won != 0, rep.gameTime, rep.attempts, rep.wallSeconds, rep.why};
+    return {rep.won != 0, rep.gameTime, rep.attempts, rep.wallSeconds, rep.why, rep.recordError};
 }
 
 Outcome playIsolated(const Run& run, const std::string& recordPath, std::uint64_t seed) {

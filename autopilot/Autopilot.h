@@ -29,6 +29,9 @@ struct Outcome {
     int attempts = 0;
     double wallSeconds = 0;
     std::string why;  // why it was lost
+    // Why the recording asked for was not written (a full disk, a folder that cannot be
+    // written); empty when it was, or when none was asked for.
+    std::string recordError;
 };
 
 // The game time a careful player needs at most for the level (the parking scene included), as
