@@ -1,7 +1,10 @@
-// Follows the vehicle-switch event; the camera sits on this component's own object.
+// Follows the vehicle-switch event; the cameras sit on this component's own object. The orbit
+// camera is aimed only while it looks at nothing yet (the level's first vehicle): after that the
+// camera button retargets it, so the view shown keeps its vehicle until the next press.
 #include "content/FollowCameraTarget.h"
 
 #include "core/EventManager.h"
+#include "core/VehicleBody.h"
 #include "platform/vehicle_kit.h"
 
 void FollowCameraTarget::OnEnable() {
@@ -14,6 +17,8 @@ void FollowCameraTarget::OnDisable() {
 
 void FollowCameraTarget::Aim(gw::GameObject* vehicle) {
     if (auto* follow = gameObject().getComponent<gw::FollowCamera>()) follow->target = vehicle;
+    if (auto* orbit = gameObject().getComponent<gw::OrbitCamera>())
+        if (!orbit->target) orbit->target = vehiclebody::lookAtPoint(vehicle);
 }
 
 void FollowCameraTarget::Describe(gw::ClassBuilder<FollowCameraTarget>& c) {

@@ -1,5 +1,5 @@
-// Points the follow camera at whichever vehicle becomes the player's, so the levels that do not
-// aim the camera themselves still follow the machine being driven.
+// Points the cameras at whichever vehicle becomes the player's, so the levels that do not aim
+// the cameras themselves still follow, and show the dashboard of, the machine being driven.
 #pragma once
 
 #include "platform/objects.h"

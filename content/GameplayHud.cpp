@@ -295,7 +295,7 @@ void buildHud(gw::Engine& e, GameplayObjects& g) {
     meter.gearUI = &text(e, "Gear", &dash, {{0.88f, 0.5f}, {}, {80, 90}}, "N", 56);
     // The axle buttons are made from this one at the dashboard's start, pinned by their left
     // edge at the pixel the dashboard chooses.
-    gw::Button& axle = button(e, "AxleButton", &dash, {{0, 0}, {}, {330, 44}, {0, 0.5f}}, "AXLE",
+    gw::Button& axle = button(e, "AxleButton", &dash, {{0, 0}, {}, {330, 92}, {0, 0.5f}}, "AXLE",
                               {}, {}, {}, false);
     setLabel(axle, 28);
     meter.transaxleButtonPrefab = &axle.gameObject();

@@ -83,7 +83,7 @@ gw::GameObject* placeExtraVehicle(LevelManager& lm, std::size_t marker, std::siz
 
 void followExtraVehicle(LevelManager& lm, gw::GameObject* extra) {
     show(lm.Follow_Cam, true);
-    vehiclebody::followTarget(lm.Follow_Cam.get(), extra);
+    vehiclebody::aimCameras(lm.Follow_Cam.get(), extra);
 }
 
 gw::GameObject* levelChildOf(const LevelManager& lm, int levelno);

@@ -1,4 +1,4 @@
-// The vehicle's body sits on the vehicle's own object; the follow camera on the camera object.
+// The vehicle's body sits on the vehicle's own object; both views on the camera object.
 #include "core/VehicleBody.h"
 
 #include "platform/physics.h"
@@ -20,10 +20,17 @@ void release(gw::GameObject* vehicle) {
     constrain(vehicle, gw::RigidbodyConstraints::None);
 }
 
-void followTarget(gw::GameObject* camera, gw::GameObject* target) {
+gw::GameObject* lookAtPoint(gw::GameObject* vehicle) {
+    gw::GameObject* anchor = vehicle ? vehicle->findChild("campos") : nullptr;
+    return anchor && anchor->childCount() > 0 ? anchor->child(0) : nullptr;
+}
+
+void aimCameras(gw::GameObject* camera, gw::GameObject* target) {
     if (!camera) return;
     if (auto* follow = camera->getComponentInChildren<gw::FollowCamera>(true))
         follow->target = target;
+    if (auto* orbit = camera->getComponentInChildren<gw::OrbitCamera>(true))
+        orbit->target = lookAtPoint(target);
 }
 
 }  // namespace vehiclebody

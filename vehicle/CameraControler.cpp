@@ -4,6 +4,7 @@
 
 #include "core/EventManager.h"
 #include "core/LevelManager.h"
+#include "core/VehicleBody.h"
 #include "platform/store.h"
 
 namespace {
@@ -32,9 +33,9 @@ gw::GameObject* CameraControler::currentVehicle() const {
 void CameraControler::CameraPos(int index) {
     gw::GameObject* vehicle = currentVehicle();
     if (!vehicle) return;
-    gw::GameObject* anchor = vehicle->findChild("campos");
-    if (!anchor || anchor->childCount() == 0) return;
-    playerCamPos = anchor;
+    gw::GameObject* lookAt = vehiclebody::lookAtPoint(vehicle);
+    if (!lookAt) return;
+    playerCamPos = lookAt->parent();
 
     // Both cameras sit on one object; each is found from the other's object.
     gw::FollowCamera* follow = cam.get();
@@ -44,7 +45,7 @@ void CameraControler::CameraPos(int index) {
     if (follow)
         if (auto* o = follow->gameObject().getComponent<gw::OrbitCamera>()) orbit = o;
 
-    if (orbit) orbit->target = anchor->child(0);
+    if (orbit) orbit->target = lookAt;
     bool followView = index <= 0;
     if (follow) follow->setEnabled(followView);
     if (orbit) orbit->setEnabled(!followView);

@@ -2,20 +2,36 @@
 // one frame after the camera's target changes: the update reads, then computes, in that order.
 #include "vehicle/GUIController.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
 #include "platform/device.h"
+#include "platform/physics.h"
 
 namespace {
 
 // The orbit camera looks at a point on the vehicle (the camera button aims it at a child of the
 // vehicle's "campos"), and the controller may sit on a part of the vehicle rather than on its
-// root: the vehicle shown is the nearest object around the target that holds a controller.
+// root: the vehicle shown is the nearest object around the target that holds a controller. The
+// search ends at the vehicle's body, so a machine without a controller (the tracked excavator)
+// never shows the dashboard of another vehicle beside it.
 gw::WheeledVehicleController* controllerOf(gw::GameObject* o) {
-    for (; o; o = o->parent())
+    for (; o; o = o->parent()) {
         if (auto* c = o->getComponentInChildren<gw::WheeledVehicleController>(true)) return c;
+        if (o->getComponent<gw::Rigidbody>()) return nullptr;
+    }
     return nullptr;
+}
+
+// Each axle button stands 50 pixels below the one before; a button drawn taller than that (a
+// finger-sized one on a large screen) is moved down by its own height and a small gap instead,
+// so that no two overlap.
+float buttonStep(const gw::GameObject& button) {
+    constexpr float kStep = 50;
+    auto* rt = button.getComponent<gw::RectTransform>();
+    float height = rt ? rt->screenRect().height : 0;
+    return std::max(kStep, height * 1.1f);
 }
 
 std::string axleLabel(int nr, bool powered) {
@@ -124,12 +140,14 @@ void GUIController::InitButtons() {
 
     const float screenHeight = static_cast<float>(engine().device().screenHeight());
     gw::GameObject* parent = canvas.get();
+    float y = screenHeight - 200;
     for (std::size_t j = 0; j < c->axles.size(); ++j) {
         gw::GameObject& button = engine().instantiate(*prefab, parent);
         // The scene keeps its template hidden; the copies are the buttons the player uses.
         button.setActive(true);
         transaxleButtons[j] = &button;
-        gw::Vec2 place{100, screenHeight - 200 - 50 * static_cast<float>(j)};
+        gw::Vec2 place{100, y};
+        y -= buttonStep(button);
         button.transform().setPosition({place.x, place.y, 0});
         if (auto* rt = button.getComponent<gw::RectTransform>()) {
             // Pin the pivot at the pixel: anchored to the bottom left of the parent rectangle.

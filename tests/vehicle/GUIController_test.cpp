@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/device.h"
+#include "platform/physics.h"
 #include "platform/testing.h"
 #include "tests/support/engine_test.h"
 
@@ -65,7 +66,8 @@ struct DashboardFixture : gwtest::EngineTest {
                 crt.pivot = {0, 0};
                 crt.sizeDelta = {1280, float(kScreenHeight)};
                 auto& prefab = e.createObject("Axle Button");
-                prefab.addComponent<gw::RectTransform>();
+                // Shorter than the 50-pixel step between the buttons.
+                prefab.addComponent<gw::RectTransform>().sizeDelta = {330, 44};
                 prefab.addComponent<gw::Button>();
                 e.createObject("Label", &prefab).addComponent<gw::Text>();
 
@@ -224,6 +226,23 @@ TEST_F(DashboardFixture, AxleButtonsPlacedAndLabelled) {
     }
 }
 
+TEST_F(DashboardFixture, TallAxleButtonsAreSteppedByTheirHeight) {
+    // A finger-sized template taller than the step: each next button stands a little more than
+    // its height lower, so none overlaps the one above.
+    engine.findIncludingInactive("Axle Button")->getComponent<gw::RectTransform>()->sizeDelta = {
+        330, 120};
+    engine.runFrames(1);
+    auto b = buttons();
+    ASSERT_EQ(b.size(), 3u);
+    for (std::size_t j = 1; j < b.size(); ++j) {
+        gw::Rect above = b[j - 1]->getComponent<gw::RectTransform>()->screenRect();
+        gw::Rect below = b[j]->getComponent<gw::RectTransform>()->screenRect();
+        float gap = (above.y - below.y) - below.height;
+        EXPECT_GT(gap, 0) << j;
+        EXPECT_LT(gap, 0.2f * below.height) << j;
+    }
+}
+
 TEST_F(DashboardFixture, ButtonsFromAHiddenTemplateAreShownAndClickable) {
     // The scenes keep the template hidden, as a template usually is.
     gw::GameObject* prefab = engine.findIncludingInactive("Axle Button");
@@ -295,6 +314,16 @@ TEST_F(DashboardFixture, FramesWithoutCameraTargetOrControllerAreSkipped) {
         {"target without a controller",
          [](DashboardFixture& f) { f.orbit->target = &f.engine.createObject("rock"); }},
         {"no orbit camera", [](DashboardFixture& f) { f.engine.destroy(*f.orbit); }},
+        {"a machine without a controller beside the truck",
+         [](DashboardFixture& f) {
+             // Both machines under one parent, as the vehicle manager holds them.
+             auto& fleet = f.engine.createObject("fleet");
+             f.truck->gameObject().setParent(&fleet);
+             auto& tracked = f.engine.createObject("tracked", &fleet);
+             tracked.addComponent<gw::Rigidbody>();
+             auto& campos = f.engine.createObject("campos", &tracked);
+             f.orbit->target = &f.engine.createObject("look", &campos);
+         }},
     };
     for (const auto& c : cases) {
         engine.loadSceneNow(0);
