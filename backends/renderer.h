@@ -1,11 +1,14 @@
 // The 3D renderer: draws an engine's world as it stands (terrain, mesh shapes, lights, shadows,
-// particle effects, sky and fog, the minimap camera's picture) and then the widget pass. It only
-// reads the world. OpenGL ES 3.0 features only, so the browser build draws with it too.
+// particle effects, sky and fog, the minimap camera's picture) and then the widget pass, as a
+// short list of passes (backends/passes/). It only reads the world. OpenGL ES 3.0 features
+// only, so the browser build draws with it too.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 
+#include "backends/passes/pass_stats.h"
 #include "backends/ui_painter.h"
 
 namespace gw {
@@ -43,8 +46,10 @@ struct RenderStats {
     int tilesRebuilt = 0;      // tiles re-uploaded this frame after height edits
     int weightUploads = 0;     // paint-weight rectangles uploaded this frame
     int particles = 0;
-    int widgetDraws = 0;  // draw calls of the widget pass
-    bool camera = false;  // a camera of the scene showed the world
+    int widgetDraws = 0;                         // draw calls of the widget pass
+    bool camera = false;                         // a camera of the scene showed the world
+    std::array<PassStats, kPassCount> passes{};  // by PassId, every view of the frame together
+    const PassStats& pass(PassId p) const { return passes[static_cast<std::size_t>(p)]; }
 };
 
 class Renderer {
@@ -78,7 +83,6 @@ private:
     RenderOptions options_;
     UiPainter* painter_ = nullptr;
     RenderStats stats_;
-    unsigned currentTarget_ = 0;  // the framebuffer a pass returns to after the shadow map
 };
 
 }  // namespace gw

@@ -1,0 +1,40 @@
+// Cameras that draw into textures (the minimap): each gets a square picture of its own, drawn
+// before the screen's view, every frame or every n-th one.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "backends/gl_objects.h"
+#include "backends/passes/pass_stats.h"
+#include "backends/passes/render_scene.h"
+#include "backends/renderer.h"
+
+namespace gw {
+
+class MinimapPass {
+public:
+    using Targets = std::map<std::string, std::unique_ptr<gl::RenderTarget>>;
+    // Draws the world as `view` shows it into the bound framebuffer `fbo` of w x h, layers in
+    // `mask` only.
+    using DrawWorld =
+        std::function<void(const View& view, GLuint fbo, int w, int h, unsigned mask)>;
+
+    void draw(const SceneSnapshot& scene, const RenderOptions& options, std::uint64_t frame,
+              const DrawWorld& drawWorld);
+
+    // The pictures by the cameras' target names.
+    const Targets& targets() const { return targets_; }
+    // The picture of that name, 0 when none has been drawn yet.
+    unsigned texture(const std::string& name) const;
+
+    PassStats stats;
+
+private:
+    Targets targets_;
+};
+
+}  // namespace gw

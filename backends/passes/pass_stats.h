@@ -1,0 +1,26 @@
+// What each pass of the renderer did in the last frame: its draw calls, the things it drew and,
+// when the renderer times its passes, the milliseconds it took.
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+namespace gw {
+
+enum class PassId { Shadow, Terrain, Meshes, Sky, Water, Particles, Minimap, Widgets };
+constexpr std::size_t kPassCount = 8;
+
+constexpr std::array<const char*, kPassCount> kPassNames{
+    "shadow", "terrain", "meshes", "sky", "water", "particles", "minimap", "widgets"};
+
+inline const char* passName(PassId p) {
+    return kPassNames[static_cast<std::size_t>(p)];
+}
+
+struct PassStats {
+    int draws = 0;  // draw calls
+    int items = 0;  // meshes, tiles, particles, quads: what the pass counts
+    double ms = 0;  // wall time, finished on the GPU (only when passes are timed)
+};
+
+}  // namespace gw

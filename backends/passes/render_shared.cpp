@@ -1,0 +1,186 @@
+// The shapes, programs and textures the passes share.
+#include "backends/passes/render_shared.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "backends/shaders.h"
+#include "backends/shape_meshes.h"
+
+namespace gw {
+
+namespace {
+
+// Value-noise detail texture: four independent grains in its four channels.
+std::vector<std::uint8_t> detailPixels(int size) {
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(size) * size * 4);
+    for (int ch = 0; ch < 4; ++ch) {
+        const int cells = ch == 2 ? 64 : (ch == 0 ? 16 : 32);
+        auto lattice = [&](int x, int y) {
+            x = (x % cells + cells) % cells;
+            y = (y % cells + cells) % cells;
+            const auto ux = static_cast<std::uint32_t>(x), uy = static_cast<std::uint32_t>(y);
+            return hash01(ux * 73856093u ^ uy * 19349663u ^
+                          static_cast<std::uint32_t>(ch) * 83492791u);
+        };
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                const float fx = static_cast<float>(x) * cells / size;
+                const float fy = static_cast<float>(y) * cells / size;
+                const int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
+                const float u = fx - ix, v = fy - iy;
+                const float su = u * u * (3 - 2 * u), sv = v * v * (3 - 2 * v);
+                const float n =
+                    (lattice(ix, iy) * (1 - su) + lattice(ix + 1, iy) * su) * (1 - sv) +
+                    (lattice(ix, iy + 1) * (1 - su) + lattice(ix + 1, iy + 1) * su) * sv;
+                // A second, finer octave.
+                const float fine =
+                    hash01(static_cast<std::uint32_t>((x * 7 + y * 131) ^ (ch * 977)));
+                const float value = ch == 2 ? 0.6f * n + 0.4f * fine : 0.8f * n + 0.2f * fine;
+                px[(static_cast<std::size_t>(y) * size + x) * 4 + static_cast<std::size_t>(ch)] =
+                    static_cast<std::uint8_t>(std::clamp(value, 0.f, 1.f) * 255.f);
+            }
+    }
+    return px;
+}
+
+}  // namespace
+
+std::array<float, 9> normalMatrix(const Mat4& m) {
+    const float a = m.at(0, 0), b = m.at(0, 1), c = m.at(0, 2);
+    const float d = m.at(1, 0), e = m.at(1, 1), f = m.at(1, 2);
+    const float g = m.at(2, 0), h = m.at(2, 1), i = m.at(2, 2);
+    const float A = e * i - f * h, B = -(d * i - f * g), C = d * h - e * g;
+    const float D = -(b * i - c * h), E = a * i - c * g, F = -(a * h - b * g);
+    const float G = b * f - c * e, H = -(a * f - c * d), I = a * e - b * d;
+    float det = a * A + b * B + c * C;
+    if (std::fabs(det) < 1e-12f) det = 1e-12f;
+    const float s = 1 / det;
+    // Inverse transpose = cofactor matrix / det; column-major.
+    return {A * s, B * s, C * s, D * s, E * s, F * s, G * s, H * s, I * s};
+}
+
+float hash01(std::uint32_t x) {
+    x ^= x >> 16;
+    x *= 0x7feb352dU;
+    x ^= x >> 15;
+    x *= 0x846ca68bU;
+    x ^= x >> 16;
+    return static_cast<float>(x & 0xffffff) / static_cast<float>(0x1000000);
+}
+
+int patternOf(MaterialTexture t) {
+    switch (t) {
+        case MaterialTexture::None:
+            return 0;
+        case MaterialTexture::Treads:
+            return 1;
+        case MaterialTexture::Water:
+            return 2;
+        case MaterialTexture::Stripes:
+            return 3;
+        case MaterialTexture::Checker:
+            return 4;
+        case MaterialTexture::Rough:
+            return 5;
+    }
+    return 0;
+}
+
+void appendInstance(std::vector<float>& out, const DrawItem& d, const Material& mat) {
+    const float* model = d.model.data();
+    out.insert(out.end(), model, model + 16);
+    const auto nm = normalMatrix(d.model);
+    out.insert(out.end(), nm.begin(), nm.end());
+    out.insert(out.end(), {mat.color.r, mat.color.g, mat.color.b, mat.color.a,
+                           mat.mainTextureOffset.x, mat.mainTextureOffset.y, mat.mainTextureScale.x,
+                           mat.mainTextureScale.y, d.emission.x, d.emission.y, d.emission.z,
+                           static_cast<float>(patternOf(mat.mainTexture))});
+}
+
+RenderShared::~RenderShared() {
+    if (instanceBuffer) glDeleteBuffers(1, &instanceBuffer);
+}
+
+bool RenderShared::create(std::string& error) {
+    using namespace shaders;
+    if (!mesh.build(kMeshVertex, kMeshFragment, error) ||
+        !sprite.build(kSpriteVertex, kSpriteFragment, error) ||
+        !simpleMesh.build(kSimpleMeshVertex, kSimpleMeshFragment, error))
+        return false;
+    const gl::VertexLayout meshLayout{{{0, 3, 0}, {1, 3, 3}, {2, 2, 6}}, 8};
+    for (MeshShape s : {MeshShape::Box, MeshShape::Cylinder, MeshShape::Plane, MeshShape::Sphere}) {
+        MeshData d = makeShapeMesh(s);
+        shapes[s].create(meshLayout, d.vertices.data(), d.vertices.size() * sizeof(MeshVertex),
+                         d.indices.data(), d.indices.size());
+        gl::Mesh& instanced = instancedShapes[s];
+        instanced.create(meshLayout, d.vertices.data(), d.vertices.size() * sizeof(MeshVertex),
+                         d.indices.data(), d.indices.size());
+        instanced.bind();
+        for (GLuint location = 3; location <= 12; ++location) {
+            glEnableVertexAttribArray(location);
+            glVertexAttribDivisor(location, 1);
+        }
+        glBindVertexArray(0);
+    }
+    glGenBuffers(1, &instanceBuffer);
+    std::vector<std::uint8_t> px = detailPixels(256);
+    detail.createRgba(256, 256, px.data(), true, true);
+    return true;
+}
+
+void RenderShared::uploadInstances() {
+    if (instances.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(float)),
+                 instances.data(), GL_STREAM_DRAW);
+}
+
+void RenderShared::drawInstances(MeshShape shape, std::size_t first, std::size_t count) {
+    if (!count) return;
+    const gl::Mesh& shapeMesh = instancedShapes[shape];
+    shapeMesh.bind();
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    constexpr auto stride = static_cast<GLsizei>(kInstanceFloats * sizeof(float));
+    struct Attribute {
+        GLuint location;
+        GLint size;
+        std::size_t at;
+    };
+    constexpr Attribute attributes[] = {{3, 4, 0},   {4, 4, 4},  {5, 4, 8},  {6, 4, 12},
+                                        {7, 3, 16},  {8, 3, 19}, {9, 3, 22}, {10, 4, 25},
+                                        {11, 4, 29}, {12, 4, 33}};
+    for (const Attribute& a : attributes)
+        glVertexAttribPointer(
+            a.location, a.size, GL_FLOAT, GL_FALSE, stride,
+            reinterpret_cast<const void*>((first * kInstanceFloats + a.at) * sizeof(float)));
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(shapeMesh.indexCount()),
+                            GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
+}
+
+void RenderShared::drawMesh(const DrawItem& d) {
+    const Material& mat = materialOf(d);
+    setMat4(mesh, "uModel", d.model);
+    const auto nm = normalMatrix(d.model);
+    glUniformMatrix3fv(mesh.uniform("uNormalMatrix"), 1, GL_FALSE, nm.data());
+    glUniform4f(mesh.uniform("uColor"), mat.color.r, mat.color.g, mat.color.b, mat.color.a);
+    glUniform1i(mesh.uniform("uPattern"), patternOf(mat.mainTexture));
+    glUniform2f(mesh.uniform("uTexOffset"), mat.mainTextureOffset.x, mat.mainTextureOffset.y);
+    glUniform2f(mesh.uniform("uTexScale"), mat.mainTextureScale.x, mat.mainTextureScale.y);
+    setVec3(mesh, "uEmission", d.emission);
+    // Planes are seen from both sides.
+    if (d.shape == MeshShape::Plane) glDisable(GL_CULL_FACE);
+    shapes[d.shape].draw();
+    if (d.shape == MeshShape::Plane) glEnable(GL_CULL_FACE);
+}
+
+void RenderShared::drawMeshInstances(MeshShape shape, std::size_t first, std::size_t count) {
+    const bool plane = shape == MeshShape::Plane;
+    glUniform1i(simpleMesh.uniform("uTwoSided"), plane ? 1 : 0);
+    if (plane) glDisable(GL_CULL_FACE);
+    drawInstances(shape, first, count);
+    if (plane) glEnable(GL_CULL_FACE);
+}
+
+}  // namespace gw

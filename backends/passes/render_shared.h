@@ -1,0 +1,64 @@
+// What several passes draw with: the shapes on the GPU (also as instances for the simple
+// shading), the mesh programs, the grain texture, the sprite program and the default material.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "backends/gl_objects.h"
+#include "backends/passes/render_scene.h"
+
+namespace gw {
+
+struct SpriteVertex {
+    float x, y, z, u, v, r, g, b, a;
+};
+
+// A mesh drawn as an instance of its shape: model matrix (columns), normal matrix (columns),
+// colour, pattern offset and scale, glow and pattern number, as the simple shading reads them.
+constexpr std::size_t kInstanceFloats = 16 + 9 + 4 + 4 + 4;
+
+constexpr std::array<MeshShape, 4> kShapes{MeshShape::Box, MeshShape::Cylinder, MeshShape::Sphere,
+                                           MeshShape::Plane};
+
+// The inverse transpose of the upper 3x3, for normals under non-uniform scale.
+std::array<float, 9> normalMatrix(const Mat4& m);
+int patternOf(MaterialTexture t);
+float hash01(std::uint32_t x);
+void appendInstance(std::vector<float>& out, const DrawItem& d, const Material& mat);
+
+struct RenderShared {
+    gl::Program mesh, simpleMesh;  // lit meshes, per pixel and (instanced) per vertex
+    gl::Program sprite;            // particles, rain and the widget pass's single draws
+    gl::Texture detail;            // value-noise grain, four in its channels
+    std::map<MeshShape, gl::Mesh> shapes;
+    // The shapes again, their vertex arrays also reading an instance buffer (simple shading).
+    std::map<MeshShape, gl::Mesh> instancedShapes;
+    GLuint instanceBuffer = 0;
+    std::vector<float> instances;
+    Material defaultMaterial;
+
+    RenderShared() = default;
+    RenderShared(const RenderShared&) = delete;
+    RenderShared& operator=(const RenderShared&) = delete;
+    ~RenderShared();
+
+    bool create(std::string& error);
+    const Material& materialOf(const DrawItem& d) const {
+        return d.material ? *d.material : defaultMaterial;
+    }
+    // Uploads `instances`; nothing to draw uploads nothing: an empty store stalled the
+    // browser's frames (16 ms a frame became 64 with nothing else drawn).
+    void uploadInstances();
+    // Draws `count` instances of `shape` from instance `first` of the uploaded buffer.
+    void drawInstances(MeshShape shape, std::size_t first, std::size_t count);
+    // One mesh with the per-pixel mesh program (bound, its lighting set).
+    void drawMesh(const DrawItem& d);
+    // Instances of one shape with the simple mesh program (bound, its lighting set).
+    void drawMeshInstances(MeshShape shape, std::size_t first, std::size_t count);
+};
+
+}  // namespace gw

@@ -1,0 +1,216 @@
+// The terrain's GPU copy and its upkeep.
+#include "backends/passes/terrain_gpu.h"
+
+#include <algorithm>
+
+namespace gw {
+
+void TerrainGpu::sync(const std::shared_ptr<TerrainData>& shared, RenderStats& stats) {
+    const TerrainData& data = *shared;
+    // The data drawn last is known by ownership, not by address: a new scene's terrain may
+    // be made where the last one's stood, with edit serials that mean nothing here.
+    const bool fresh = shared != drawn_.lock() || data.layoutVersion() != layout_ || !tiling_ ||
+                       data.alphamapWidth() != alphaW_ || data.alphamapHeight() != alphaH_;
+    if (fresh) {
+        drawn_ = shared;
+        rebuildAll(data, stats);
+        return;
+    }
+    std::vector<TerrainEdit> edits;
+    if (!data.editsSince(serial_, edits)) {
+        rebuildAll(data, stats);
+        return;
+    }
+    serial_ = data.editSerial();
+    std::vector<char> dirtyTiles(static_cast<std::size_t>(tiling_->tileCount()), 0);
+    DirtyRect weights;
+    for (const TerrainEdit& e : edits) {
+        if (e.heights) {
+            for (int t : tiling_->tilesTouched(e.cells))
+                dirtyTiles[static_cast<std::size_t>(t)] = 1;
+        } else {
+            weights.add(e.cells.x, e.cells.y, e.cells.width, e.cells.height);
+        }
+    }
+    for (int t = 0; t < tiling_->tileCount(); ++t)
+        if (dirtyTiles[static_cast<std::size_t>(t)]) {
+            uploadTile(data, t);
+            ++stats.tilesRebuilt;
+        }
+    if (!weights.empty()) {
+        uploadWeights(data, weights);
+        ++stats.weightUploads;
+    }
+}
+
+int TerrainGpu::draw(const Frustum& frustum, Vec3 corner, Vec3 eye, bool lod, float detail,
+                     RenderStats* stats) {
+    if (!tiling_) return 0;
+    visible_.clear();
+    for (int tz = 0; tz < tiling_->tilesZ(); ++tz)
+        for (int tx = 0; tx < tiling_->tilesX(); ++tx) {
+            const int t = tiling_->tileIndex(tx, tz);
+            const Tile& tile = tiles_[static_cast<std::size_t>(t)];
+            float x0, z0, x1, z1;
+            tiling_->tileArea(tx, tz, x0, z0, x1, z1);
+            const Vec3 lo = corner + Vec3{x0, tile.minY, z0};
+            const Vec3 hi = corner + Vec3{x1, tile.maxY, z1};
+            if (!frustum.boxVisible(lo, hi)) continue;
+            visible_.push_back({distance((lo + hi) * 0.5f, eye), t});
+        }
+    std::sort(visible_.begin(), visible_.end());
+    drawnTiles_.clear();
+    for (const auto& [d, t] : visible_) {
+        int level = 0;
+        if (lod) {
+            const float q = d / detail;
+            level = q < 90 ? 0 : q < 170 ? 1 : q < 300 ? 2 : 3;
+            // Below all of the detail the farthest tiles get coarser still.
+            if (detail < 1 && q >= 600) level = 4;
+        }
+        drawnTiles_.push_back({t, level});
+    }
+    if (drawnTiles_.empty()) return 0;
+    // Below all of the detail, a skirt only where the neighbour is drawn at another level.
+    const IndexSlot& slot = indicesFor(drawnTiles_, detail < 1);
+    if (stats) {
+        stats->tilesDrawn += static_cast<int>(drawnTiles_.size());
+        stats->terrainTriangles += static_cast<int>(slot.count / 3);
+    }
+    vertices_.bind();
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, slot.ibo);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(slot.count), GL_UNSIGNED_INT, nullptr);
+    return static_cast<int>(slot.count / 3);
+}
+
+TerrainGpu::~TerrainGpu() {
+    for (IndexSlot& slot : slots_)
+        if (slot.ibo) glDeleteBuffers(1, &slot.ibo);
+}
+
+void TerrainGpu::appendList(const std::vector<std::uint32_t>& list, std::uint32_t base) {
+    for (std::uint32_t i : list) scratchIndices_.push_back(base + i);
+}
+
+const TerrainGpu::IndexSlot& TerrainGpu::indicesFor(const std::vector<std::pair<int, int>>& tiles,
+                                                    bool trimSkirts) {
+    ++clock_;
+    for (IndexSlot& slot : slots_)
+        if (slot.ibo && slot.version == storeVersion_ && slot.trimmed == trimSkirts &&
+            slot.tiles == tiles) {
+            slot.used = clock_;
+            return slot;
+        }
+    IndexSlot* slot = &slots_[0];
+    for (IndexSlot& s : slots_)
+        if (s.used < slot->used) slot = &s;
+    if (!slot->ibo) glGenBuffers(1, &slot->ibo);
+    scratchIndices_.clear();
+    levelOf_.assign(static_cast<std::size_t>(tiling_->tileCount()), -1);
+    for (const auto& [t, level] : tiles) levelOf_[static_cast<std::size_t>(t)] = level;
+    for (const auto& [t, level] : tiles) {
+        const auto base = static_cast<std::uint32_t>(t) *
+                          static_cast<std::uint32_t>(TerrainTiling::kVerticesPerTile);
+        const auto l = static_cast<std::size_t>(level);
+        if (!trimSkirts) {
+            appendList(lodIndices_[l], base);
+            continue;
+        }
+        appendList(lodGrid_[l], base);
+        const int tx = t % tiling_->tilesX(), tz = t / tiling_->tilesX();
+        // Across edges 0 to 3: the tile before in z, after in z, before in x, after in x.
+        const int nx[4] = {tx, tx, tx - 1, tx + 1}, nz[4] = {tz - 1, tz + 1, tz, tz};
+        for (int e = 0; e < 4; ++e) {
+            const bool inside =
+                nx[e] >= 0 && nz[e] >= 0 && nx[e] < tiling_->tilesX() && nz[e] < tiling_->tilesZ();
+            if (inside &&
+                levelOf_[static_cast<std::size_t>(tiling_->tileIndex(nx[e], nz[e]))] == level)
+                continue;
+            appendList(lodSkirts_[l][static_cast<std::size_t>(e)], base);
+        }
+    }
+    glBindVertexArray(0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, slot->ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(scratchIndices_.size() * sizeof(std::uint32_t)),
+                 scratchIndices_.data(), GL_DYNAMIC_DRAW);
+    slot->count = scratchIndices_.size();
+    slot->tiles = tiles;
+    slot->used = clock_;
+    slot->version = storeVersion_;
+    slot->trimmed = trimSkirts;
+    return *slot;
+}
+
+void TerrainGpu::rebuildAll(const TerrainData& data, RenderStats& stats) {
+    layout_ = data.layoutVersion();
+    serial_ = data.editSerial();
+    tiling_ = std::make_unique<TerrainTiling>(data);
+    if (lodIndices_[0].empty())
+        for (int l = 0; l < TerrainTiling::kLevels; ++l) {
+            const auto k = static_cast<std::size_t>(l);
+            lodIndices_[k] = TerrainTiling::indices(l);
+            lodGrid_[k] = TerrainTiling::gridIndices(l);
+            for (int e = 0; e < 4; ++e)
+                lodSkirts_[k][static_cast<std::size_t>(e)] = TerrainTiling::skirtIndices(l, e);
+        }
+    tiles_.clear();
+    tiles_.resize(static_cast<std::size_t>(tiling_->tileCount()));
+    // Every tile's vertices in one store, tile t from t * kVerticesPerTile.
+    std::vector<TerrainVertex> all;
+    all.reserve(static_cast<std::size_t>(tiling_->tileCount()) * TerrainTiling::kVerticesPerTile);
+    for (int t = 0; t < tiling_->tileCount(); ++t) {
+        buildVertices(data, t, tiles_[static_cast<std::size_t>(t)]);
+        all.insert(all.end(), scratch_.begin(), scratch_.end());
+    }
+    const gl::VertexLayout layout{{{0, 3, 0}, {1, 3, 3}}, 6};
+    vertices_ = gl::Mesh();
+    vertices_.create(layout, all.data(), all.size() * sizeof(TerrainVertex), nullptr, 0);
+    ++storeVersion_;
+    stats.tilesRebuilt += tiling_->tileCount();
+    alphaW_ = data.alphamapWidth();
+    alphaH_ = data.alphamapHeight();
+    std::vector<std::uint8_t> px = weightPixels(data, {0, 0, alphaW_, alphaH_});
+    splat_.createRgba(alphaW_, alphaH_, px.data(), false, false);
+    ++stats.weightUploads;
+}
+
+void TerrainGpu::buildVertices(const TerrainData& data, int t, Tile& tile) {
+    const int tx = t % tiling_->tilesX(), tz = t / tiling_->tilesX();
+    tiling_->buildTile(data, tx, tz, scratch_, tile.minY, tile.maxY);
+}
+
+void TerrainGpu::uploadTile(const TerrainData& data, int t) {
+    Tile& tile = tiles_[static_cast<std::size_t>(t)];
+    buildVertices(data, t, tile);
+    vertices_.updateVertices(
+        scratch_.data(), scratch_.size() * sizeof(TerrainVertex),
+        static_cast<std::size_t>(t) * TerrainTiling::kVerticesPerTile * sizeof(TerrainVertex));
+}
+
+std::vector<std::uint8_t> TerrainGpu::weightPixels(const TerrainData& data,
+                                                   const DirtyRect& r) const {
+    const AlphaBlock block = data.getAlphamaps(r.x, r.y, r.width, r.height);
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(r.width) * r.height * 4, 0);
+    const int layers = std::min(block.layers, 4);
+    for (int row = 0; row < r.height; ++row)
+        for (int col = 0; col < r.width; ++col)
+            for (int l = 0; l < layers; ++l)
+                px[(static_cast<std::size_t>(row) * r.width + col) * 4 +
+                   static_cast<std::size_t>(l)] =
+                    static_cast<std::uint8_t>(std::clamp(block.at(row, col, l), 0.f, 1.f) * 255.f +
+                                              0.5f);
+    return px;
+}
+
+void TerrainGpu::uploadWeights(const TerrainData& data, DirtyRect r) {
+    // Clip to the map (a journal entry always lies on it, but stay safe).
+    const int x0 = std::max(0, r.x), y0 = std::max(0, r.y);
+    const int x1 = std::min(alphaW_, r.x + r.width), y1 = std::min(alphaH_, r.y + r.height);
+    if (x0 >= x1 || y0 >= y1) return;
+    const DirtyRect c{x0, y0, x1 - x0, y1 - y0};
+    std::vector<std::uint8_t> px = weightPixels(data, c);
+    splat_.updateRgba(c.x, c.y, c.width, c.height, px.data());
+}
+
+}  // namespace gw

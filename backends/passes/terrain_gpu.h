@@ -1,0 +1,80 @@
+// The terrain's copy on the GPU: every tile's vertices in one store, the paint weights in one
+// texture, both brought up to date with the terrain's edits tile by tile and rectangle by
+// rectangle, and the visible tiles drawn in one call at their levels of detail.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "backends/gl_objects.h"
+#include "backends/render_math.h"
+#include "backends/renderer.h"
+#include "backends/terrain_tiles.h"
+
+namespace gw {
+
+class TerrainGpu {
+public:
+    TerrainGpu() = default;
+    TerrainGpu(const TerrainGpu&) = delete;
+    TerrainGpu& operator=(const TerrainGpu&) = delete;
+    ~TerrainGpu();
+
+    void sync(const std::shared_ptr<TerrainData>& shared, RenderStats& stats);
+
+    // `detail` scales the distances at which tiles get coarser (1 as designed). The visible
+    // tiles go out in one draw, nearest first, so nearer ground hides farther ground before
+    // shading; a software renderer pays dearly for each draw call. Returns the triangles drawn.
+    int draw(const Frustum& frustum, Vec3 corner, Vec3 eye, bool lod, float detail,
+             RenderStats* stats);
+
+    GLuint splat() const { return splat_.id(); }
+    bool ready() const { return tiling_ != nullptr; }
+
+private:
+    struct Tile {
+        float minY = 0, maxY = 0;
+    };
+    // The index list of one view's tiles at their levels, kept while the same tiles are drawn
+    // the same way (the screen's view and the minimap's each keep one).
+    struct IndexSlot {
+        GLuint ibo = 0;
+        std::size_t count = 0;
+        std::vector<std::pair<int, int>> tiles;  // (tile, level), nearest first
+        std::uint64_t used = 0;
+        std::uint64_t version = 0;  // of the vertex store the list indexes
+        bool trimmed = false;       // skirts only where needed
+    };
+
+    void appendList(const std::vector<std::uint32_t>& list, std::uint32_t base);
+    const IndexSlot& indicesFor(const std::vector<std::pair<int, int>>& tiles, bool trimSkirts);
+    void rebuildAll(const TerrainData& data, RenderStats& stats);
+    void buildVertices(const TerrainData& data, int t, Tile& tile);
+    void uploadTile(const TerrainData& data, int t);
+    std::vector<std::uint8_t> weightPixels(const TerrainData& data, const DirtyRect& r) const;
+    void uploadWeights(const TerrainData& data, DirtyRect r);
+
+    std::weak_ptr<const TerrainData> drawn_;
+    std::uint64_t layout_ = 0;
+    std::uint64_t serial_ = 0;
+    std::unique_ptr<TerrainTiling> tiling_;
+    std::vector<Tile> tiles_;
+    std::vector<TerrainVertex> scratch_;
+    gl::Mesh vertices_;
+    std::uint64_t storeVersion_ = 0;
+    std::vector<std::pair<float, int>> visible_;
+    std::vector<std::pair<int, int>> drawnTiles_;
+    std::array<std::vector<std::uint32_t>, TerrainTiling::kLevels> lodIndices_, lodGrid_;
+    std::array<std::array<std::vector<std::uint32_t>, 4>, TerrainTiling::kLevels> lodSkirts_;
+    std::vector<int> levelOf_;  // each tile's level in the list being built, -1 not drawn
+    std::array<IndexSlot, 2> slots_;
+    std::uint64_t clock_ = 0;
+    std::vector<std::uint32_t> scratchIndices_;
+    gl::Texture splat_;
+    int alphaW_ = 0, alphaH_ = 0;
+};
+
+}  // namespace gw

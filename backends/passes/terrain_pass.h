@@ -1,0 +1,34 @@
+// The terrain: its tiles kept up to date with the edits, and drawn after the opaque meshes so
+// the ground behind the machines and the props fails the depth test before it is shaded.
+#pragma once
+
+#include <string>
+
+#include "backends/gl_objects.h"
+#include "backends/passes/pass_stats.h"
+#include "backends/passes/render_scene.h"
+#include "backends/passes/render_shared.h"
+#include "backends/passes/terrain_gpu.h"
+#include "backends/renderer.h"
+
+namespace gw {
+
+class Terrain;
+
+class TerrainPass {
+public:
+    bool create(std::string& error);
+    // Brings the GPU copy up to date with the terrain's edits.
+    void sync(const Terrain& terrain, RenderStats& frameStats);
+    void draw(const Terrain& terrain, const View& v, const Frustum& frustum,
+              const WorldLight& light, const RenderOptions& options, RenderShared& shared,
+              RenderStats* st);
+
+    PassStats stats;
+
+private:
+    gl::Program program_, simpleProgram_;
+    TerrainGpu gpu_;
+};
+
+}  // namespace gw

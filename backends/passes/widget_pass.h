@@ -1,0 +1,52 @@
+// The widget pass over the world: the painter's quads gathered on a canvas, then drawn in runs
+// of one texture (or, in the simple shading, in as few draws as eight texture units allow).
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "backends/gl_objects.h"
+#include "backends/passes/minimap_pass.h"
+#include "backends/passes/pass_stats.h"
+#include "backends/passes/render_shared.h"
+#include "backends/renderer.h"
+#include "backends/ui_painter.h"
+
+namespace gw {
+
+class WidgetPass {
+public:
+    bool create(std::string& error);
+    // Paints with `painter` over framebuffer of width x height; camera pictures from `cameras`.
+    // Returns the draws made.
+    int draw(Engine& engine, UiPainter& painter, int width, int height,
+             const MinimapPass::Targets& cameras, const RenderOptions& options,
+             RenderShared& shared);
+
+    PassStats stats;
+
+    // A widget vertex of the batched pass: a sprite vertex and its kind (mode * 8 + slot).
+    struct BatchVertex {
+        SpriteVertex v;
+        float kind;
+    };
+    // A run of quads with one texture and one sprite-shader mode.
+    struct Run {
+        GLuint texture;
+        std::size_t first, count;
+        int mode = 0;  // the sprite shader's uMode
+    };
+
+private:
+    int drawRunsBatched(const std::vector<Run>& runs, const Mat4& ortho, RenderShared& shared);
+
+    gl::Program batchProgram_;
+    gl::Mesh batchMesh_, spriteMesh_;
+    std::vector<BatchVertex> batchVertices_;
+    std::vector<SpriteVertex> sprites_;
+    std::map<std::string, std::unique_ptr<gl::Texture>> pictures_;  // the painter's pictures
+};
+
+}  // namespace gw
