@@ -3,12 +3,15 @@
 #include "platform/settings.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 #include <system_error>
 
@@ -215,6 +218,47 @@ std::optional<std::string> readKeyList(const json& value, std::vector<std::strin
     return std::nullopt;
 }
 
+std::string lowered(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return out;
+}
+
+// A key presses one action. A list given in the file that takes a key another action holds (by
+// its own list or by its defaults) is refused, whatever order the actions come in: that action
+// keeps its default keys. Two given lists that share a key are both refused. Going back to the
+// defaults may bring a key back that a further given list took, so the check runs until nothing
+// changes.
+void refuseKeyConflicts(ControlSettings& controls, std::set<std::string> given,
+                        std::string_view entry, const Reporter& report) {
+    std::map<std::string, std::vector<std::string>> defaults;
+    for (const auto& [action, keys] : ControlSettings::defaultKeys()) defaults[action] = keys;
+    for (bool changed = true; changed;) {
+        changed = false;
+        std::map<std::string, std::pair<std::string, std::string>> refused;  // action: key, other
+        for (const std::string& action : given) {
+            for (const std::string& key : controls.keys[action]) {
+                for (const auto& [other, keys] : controls.keys) {
+                    if (other == action || refused.count(action)) continue;
+                    const bool holds = std::any_of(keys.begin(), keys.end(), [&](const auto& k) {
+                        return lowered(k) == lowered(key);
+                    });
+                    if (holds) refused[action] = {key, other};
+                }
+            }
+        }
+        for (const auto& [action, clash] : refused) {
+            report.entry(std::string(entry) + "." + action,
+                         "takes the key \"" + clash.first + "\", which the action \"" +
+                             clash.second + "\" holds; the action keeps its default keys");
+            controls.keys[action] = defaults[action];
+            given.erase(action);
+            changed = true;
+        }
+    }
+}
+
 void readControls(const json& root, ControlSettings& controls, const Reporter& report) {
     auto found = root.find("controls");
     if (found == root.end()) return;
@@ -241,14 +285,18 @@ void readControls(const json& root, ControlSettings& controls, const Reporter& r
                 report.entry(entry, "must be an object of actions; the default keys are used");
                 continue;
             }
+            std::set<std::string> given;
             for (const auto& [action, keys] : value.items()) {
                 auto known = controls.keys.find(action);
                 if (known == controls.keys.end()) {
                     report.entry(entry + "." + action, "is not a known action; ignored");
                 } else if (auto problem = readKeyList(keys, known->second)) {
                     report.entry(entry + "." + action, *problem);
+                } else {
+                    given.insert(action);
                 }
             }
+            refuseKeyConflicts(controls, std::move(given), entry, report);
         } else {
             report.entry(entry, "is not a known setting; ignored");
         }

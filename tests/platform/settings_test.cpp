@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,63 @@ INSTANTIATE_TEST_SUITE_P(
                      [](const Settings& s) { return s.ads == kDefaults.ads; }},
         BadEntryCase{R"({"colour": "blue"})", "colour",
                      [](const Settings& s) { return s == kDefaults; }}));
+
+// A key presses one action: a list that takes a key another action holds is refused with one
+// line naming both actions, whichever name sorts first, and that action keeps its defaults.
+struct KeyConflictCase {
+    const char* name;
+    const char* json;
+    std::vector<std::string> lines;                        // after "settings: keys.json: entry "
+    std::map<std::string, std::vector<std::string>> keys;  // what the actions end up with
+};
+
+class SettingsKeyConflict : public testing::TestWithParam<KeyConflictCase> {};
+
+TEST_P(SettingsKeyConflict, IsRefusedNamingBothActions) {
+    const KeyConflictCase& c = GetParam();
+    CapturedLog captured;
+    const Settings s = Settings::parse(c.json, "keys.json", captured.log);
+    std::vector<std::string> expected;
+    for (const auto& line : c.lines) expected.push_back("settings: keys.json: entry " + line);
+    EXPECT_EQ(captured.lines, expected);
+    for (const auto& [action, keys] : c.keys) EXPECT_EQ(s.controls.keys.at(action), keys) << action;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, SettingsKeyConflict,
+    testing::Values(
+        // "camera" sorts before "race": the default holder still wins.
+        KeyConflictCase{"AKeyADefaultHolds",
+                        R"({"controls": {"keys": {"camera": ["W"]}}})",
+                        {"\"controls.keys.camera\" takes the key \"W\", which the action "
+                         "\"race\" holds; the action keeps its default keys"},
+                        {{"camera", {"C"}}, {"race", {"W", "Up"}}}},
+        // "tools" sorts after "race".
+        KeyConflictCase{"AKeyADefaultHoldsWrittenInOtherCase",
+                        R"({"controls": {"keys": {"tools": ["Tab", "up"]}}})",
+                        {"\"controls.keys.tools\" takes the key \"up\", which the action "
+                         "\"race\" holds; the action keeps its default keys"},
+                        {{"tools", {"T"}}, {"race", {"W", "Up"}}}},
+        KeyConflictCase{"TwoListsShareAKey",
+                        R"({"controls": {"keys": {"map": ["F2"], "pause": ["F2"]}}})",
+                        {"\"controls.keys.map\" takes the key \"F2\", which the action "
+                         "\"pause\" holds; the action keeps its default keys",
+                         "\"controls.keys.pause\" takes the key \"F2\", which the action "
+                         "\"map\" holds; the action keeps its default keys"},
+                        {{"map", {"M"}}, {"pause", {"P"}}}},
+        // Going back to its default brings "C" back to camera, which the remapped map took.
+        KeyConflictCase{"ARefusalBringsBackADefaultAnotherListTook",
+                        R"({"controls": {"keys": {"camera": ["W"], "map": ["C"]}}})",
+                        {"\"controls.keys.camera\" takes the key \"W\", which the action "
+                         "\"race\" holds; the action keeps its default keys",
+                         "\"controls.keys.map\" takes the key \"C\", which the action "
+                         "\"camera\" holds; the action keeps its default keys"},
+                        {{"camera", {"C"}}, {"map", {"M"}}}},
+        KeyConflictCase{"TwoActionsSwapTheirKeys",
+                        R"({"controls": {"keys": {"camera": ["M"], "map": ["C"]}}})",
+                        {},
+                        {{"camera", {"M"}}, {"map", {"C"}}}}),
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(Settings, BadEntriesFallBackOneByOneWhileGoodOnesAreKept) {
     const std::string text = R"({
