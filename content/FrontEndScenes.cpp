@@ -181,11 +181,12 @@ void buildMainMenuScene(gw::Engine& e) {
         dialogPanel(e, "ExitDialoge", &menu, {{0.5f, 0.5f}, {kBesideMrec, 0}, {880, 540}}, "Exit");
     exit.addComponent<MrecEnabled>();
     text(e, "ExitText", &exit, {{0.5f, 0.55f}, {}, {780, 120}}, "Do you want to exit?", 48);
-    gw::Button& yes = button(e, "ExitYes", &exit, pinned({0.3f, 0}, {0, 50}, {280, 120}), "Yes",
-                             {call(menu, "MainMenuScipt.ExitYes")});
+    button(e, "ExitYes", &exit, pinned({0.3f, 0}, {0, 50}, {280, 120}), "Yes",
+           {call(menu, "MainMenuScipt.ExitYes")});
     gw::Button& no = button(e, "ExitNo", &exit, pinned({0.7f, 0}, {0, 50}, {280, 120}), "No",
                             {call(menu, "MainMenuScipt.ExitNo")});
-    backAndConfirm(exit, &no.gameObject(), &yes.gameObject());
+    // Enter keeps the game: a key held by accident never quits it.
+    backAndConfirm(exit, &no.gameObject(), &no.gameObject());
 
     gw::GameObject& overlay = loadingCover(e, menu);
     gw::GameObject& black = fullPanel(e, "blackAd", &menu, false);

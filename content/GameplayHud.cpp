@@ -510,8 +510,9 @@ void buildHud(gw::Engine& e, GameplayObjects& g) {
                     pinned({0.2f + 0.3f * static_cast<float>(i), 0}, {0, 40}, {260, 120}),
                     rateButtons[i][1], {call(canvas, rateButtons[i][2])})
                  .gameObject();
-    // Back is "later", confirm is "rate".
-    backAndConfirm(rate, rateChoice[1], rateChoice[0]);
+    // Both keys answer "later": rating leaves the game for the store page and ends the asking
+    // for good, which only a deliberate press should do.
+    backAndConfirm(rate, rateChoice[1], rateChoice[1]);
 
     // The fade of the parking cut scene covers everything.
     gw::GameObject& fade = fullPanel(e, "FadeInOut", &canvas, false);

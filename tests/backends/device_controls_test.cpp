@@ -11,6 +11,7 @@
 
 #include "../content/GameWorld.h"
 #include "backends/input/widget_pointers.h"
+#include "core/EventManager.h"
 #include "platform/input.h"
 #include "platform/settings.h"
 #include "platform/store.h"
@@ -193,6 +194,68 @@ TEST(Keys, EscapeInTheMainMenuOpensTheExitDialogAndClosesItAgain) {
     p.seconds(1);
     EXPECT_EQ(p.engine.find("ExitDialoge"), nullptr);
     EXPECT_FALSE(p.engine.quitRequested());
+}
+
+// Enter and the pad's A press a dialog's default button: on the exit and rate-us dialogs that
+// is the one that keeps the game as it is, so a key held by accident neither quits nor leaves.
+TEST(Keys, NoKeyOnADialogQuitsOrLeavesTheGame) {
+    struct Press {
+        const char* name;
+        void (*press)(Play&);
+    };
+    const Press presses[] = {
+        {"Enter", [](Play& p) { p.tapKey("Return"); }},
+        {"keypad Enter", [](Play& p) { p.tapKey("Keypad Enter"); }},
+        {"Escape", [](Play& p) { p.tapKey("Escape"); }},
+        {"pad A",
+         [](Play& p) {
+             p.controls->padButton(gw::PadButton::A, true);
+             p.frames(1);
+             p.controls->padButton(gw::PadButton::A, false);
+             p.frames(1);
+         }},
+        {"pad B",
+         [](Play& p) {
+             p.controls->padButton(gw::PadButton::B, true);
+             p.frames(1);
+             p.controls->padButton(gw::PadButton::B, false);
+             p.frames(1);
+         }},
+    };
+    for (const Press& k : presses) {
+        SCOPED_TRACE(k.name);
+        {
+            Play p;
+            p.load(1, 3);
+            p.tapKey("Escape");
+            ASSERT_NE(p.engine.find("ExitDialoge"), nullptr);
+            k.press(p);
+            p.seconds(1);
+            EXPECT_EQ(p.engine.find("ExitDialoge"), nullptr);
+            EXPECT_FALSE(p.engine.quitRequested());
+        }
+        {
+            Play p;
+            p.level(1);
+            EventManager::RateUSEvent.Raise();
+            p.frames(1);
+            ASSERT_NE(p.engine.find("RateUsDialoge"), nullptr);
+            k.press(p);
+            EXPECT_EQ(p.engine.find("RateUsDialoge"), nullptr);
+            EXPECT_NE(p.engine.store().getInt("rateuscount"), -1) << "rated for good";
+            EXPECT_EQ(p.engine.activeSceneIndex(), 4);
+        }
+    }
+    // Its own button still quits (once the menu's first black cover has gone).
+    Play p;
+    p.load(1, 3);
+    p.seconds(1);
+    p.tapKey("Escape");
+    ASSERT_NE(p.engine.find("ExitYes"), nullptr);
+    p.pointers.down(gw::WidgetPointers::kMouse, p.centreOf("ExitYes"), Kind::Mouse);
+    p.pointers.up(gw::WidgetPointers::kMouse, p.centreOf("ExitYes"));
+    p.frames(1);
+    EXPECT_TRUE(p.engine.quitRequested());
 }
 
 TEST(Focus, LosingFocusLetsGoAndPausesTheRunningLevel) {

@@ -231,3 +231,57 @@ TEST(GameScenes, RoutesLieOnDryDrivableGroundInsideTheTerrain) {
 }
 
 }  // namespace
+
+// Enter presses a dialog's default button; on a dialog that quits, leaves the game or gives
+// something up, that is the button that keeps things as they are.
+TEST(GameScenes, EnterPressesTheSafeButtonOfEveryDialog) {
+    // What the player cannot take back: quitting, leaving for the browser, rating for good,
+    // leaving a running level.
+    const std::set<std::string> leaving = {
+        "MainMenuScipt.ExitYes",         "MainMenuScipt.Close",
+        "MainMenuScipt.MoreApps",        "MainMenuScipt.Feedback",
+        "MainMenuScipt.PrivacyPolicy",   "MainMenuScipt.Link1",
+        "MainMenuScipt.Link2",           "MainMenuScipt.Link3",
+        "MainMenuScipt.OtherGameIcon",   "Generic_UI_Controllers.RateUsOk",
+        "Generic_UI_Controllers.RateUs", "Generic_UI_Controllers.MainMenu",
+        "GameControl.MainMenuClicked",
+    };
+    struct Case {
+        int scene;
+        const char* dialog;
+        const char* confirm;  // the default button
+    };
+    const Case cases[] = {
+        {1, "ExitDialoge", "ExitNo"},         {4, "RateUsDialoge", "RateLater"},
+        {4, "PauseDialoge", "Resume"},        {4, "GameCompleteDialoge", "NextLevel"},
+        {4, "GameFailDialoge", "Retry"},      {4, "TimeUpDialoge", "Retry"},
+        {1, "SettingDialoge", "CloseButton"},
+    };
+    for (int scene = 0; scene < 5; ++scene) {
+        SCOPED_TRACE("scene " + std::to_string(scene));
+        GameWorld w;
+        w.engine.store().setInt("levelno", 1);
+        w.engine.store().setString("Mode_selection", "CareerMode");
+        w.load(scene);
+        for (gw::GameObject* root : w.engine.roots())
+            forEachObject(*root, [&](gw::GameObject& o) {
+                auto* keys = o.getComponent<gw::BackAndConfirm>();
+                gw::GameObject* confirm = keys ? keys->confirm.get() : nullptr;
+                auto* button = confirm ? confirm->getComponent<gw::Button>() : nullptr;
+                if (!button) return;
+                for (const gw::BoundCall& c : button->onClick)
+                    EXPECT_FALSE(leaving.contains(c.operation))
+                        << o.name() << ": Enter presses " << confirm->name() << " -> "
+                        << c.operation;
+            });
+        for (const Case& c : cases) {
+            if (c.scene != scene) continue;
+            gw::GameObject* d = w.engine.findIncludingInactive(c.dialog);
+            ASSERT_NE(d, nullptr) << c.dialog;
+            auto* keys = d->getComponent<gw::BackAndConfirm>();
+            ASSERT_NE(keys, nullptr) << c.dialog;
+            ASSERT_NE(keys->confirm.get(), nullptr) << c.dialog;
+            EXPECT_EQ(keys->confirm->name(), c.confirm) << c.dialog;
+        }
+    }
+}
