@@ -42,6 +42,7 @@
 #include "sitework/WaterMovement.h"
 #include "ui/GameControl.h"
 #include "ui/Generic_UI_Controllers.h"
+#include "ui/SteerLayout.h"
 #include "ui/UIManager.h"
 #include "vehicle/COM.h"
 #include "vehicle/CameraControler.h"
@@ -110,6 +111,7 @@ void registerGameClasses(gw::Registry& registry) {
     registry.add<GameControl>();
     registry.add<Generic_UI_Controllers>();
     registry.add<UIManager>();
+    registry.add<SteerLayout>();
     registry.add<AudioPreferences>();
     registry.add<FollowCameraTarget>();
     registry.add<PanelToggle>();

@@ -13,6 +13,7 @@
 #include "sitework/FinishPointHandling.h"
 #include "ui/GameControl.h"
 #include "ui/Generic_UI_Controllers.h"
+#include "ui/SteerLayout.h"
 #include "ui/UIManager.h"
 #include "vehicle/Controls.h"
 #include "vehicle/Cursors.h"
@@ -160,6 +161,41 @@ DriveButtons driveButtons(gw::Engine& e, gw::GameObject& panel, const DriveTarge
     return out;
 }
 
+// A driving panel: the pedals and the steering laid out for the steering scheme, the hand brake,
+// and the level's reset in the top right row beside the camera and the pause.
+struct DrivingPanel {
+    gw::GameObject* brake = nullptr;
+    gw::GameObject* steerButtons = nullptr;
+    gw::GameObject* wheel = nullptr;
+    gw::GameObject* handBrake = nullptr;
+    SteerLayout* layout = nullptr;
+};
+
+DrivingPanel drivingPanel(gw::Engine& e, gw::GameObject& panel, const std::string& wheelName,
+                          const DriveTargets& t, gw::GameObject& canvas) {
+    DrivingPanel out;
+    const DriveButtons drive = driveButtons(e, panel, t);
+    out.brake = drive.brake;
+    out.steerButtons = drive.steerButtons;
+    out.wheel = &steeringWheel(e, wheelName, &panel, false);
+    gw::Button& handBrake = button(
+        e, "HandBrakeButton", &panel, pinned({1, 0}, {-203, 230}, {180, 120}), "P", {},
+        calls({t.trucks, nullptr}, "BreakPressed"), calls({t.trucks, nullptr}, "BreakReleased"));
+    setLabel(handBrake, 56);
+    inputAction(handBrake.gameObject(), "handbrake");
+    out.handBrake = &handBrake.gameObject();
+    gw::Button& reset = button(e, "ResetButton", &panel, pinned({1, 1}, {-300, 0}, {180, 130}),
+                               "RESET", {call(canvas, "GameController.Restart")});
+    setLabel(reset, 36);
+    inputAction(reset.gameObject(), "reset");
+    auto& layout = panel.addComponent<SteerLayout>();
+    layout.SteeringWheel = out.wheel;
+    layout.SteerButtons = out.steerButtons;
+    layout.BrakeButton = out.brake;
+    out.layout = &layout;
+    return out;
+}
+
 // One joystick of the tool controls, feeding two named axes; `action` names it for the keys.
 // The pad stands 20 units in from the bottom corner at `anchor`; its pivot is its middle, where
 // the stick measures a finger from, so a finger resting on the middle holds the stick at rest.
@@ -210,18 +246,12 @@ void buildHud(gw::Engine& e, GameplayObjects& g) {
     gw::GameObject& driving = fullPanel(e, "VehicleControls", &player);
     // On the always-shown canvas, so it hears which vehicle the level setup picks.
     canvas.addComponent<GameController>();
-    DriveButtons drive = driveButtons(e, driving, {{&canvas}, g.excavator});
-    gw::GameObject& wheel = steeringWheel(e, "SteeringWheel", &driving, false);
+    DrivingPanel drive =
+        drivingPanel(e, driving, "SteeringWheel", {{&canvas}, g.excavator}, canvas);
     gw::Button& engineOnButton =
         button(e, "EngineOnButton", &driving, pinned({0.5f, 0}, {0, 420}, {320, 120}), "ENGINE", {},
                {}, {}, false);
     gw::GameObject& engineOn = engineOnButton.gameObject();
-    gw::Button& handBrakeButton = button(
-        e, "HandBrakeButton", &driving, pinned({1, 0}, {-203, 230}, {180, 120}), "P", {},
-        calls({{&canvas}, nullptr}, "BreakPressed"), calls({{&canvas}, nullptr}, "BreakReleased"));
-    setLabel(handBrakeButton, 56);
-    gw::GameObject& handBrake = handBrakeButton.gameObject();
-    inputAction(handBrake, "handbrake");
     gw::GameObject& gearBox =
         widget(e, "gearBox", &driving, pinned({1, 0}, {-403, 7}, {150, 280}), false);
     gearBox.addComponent<gw::Image>().sprite = "gearbox";
@@ -248,14 +278,15 @@ void buildHud(gw::Engine& e, GameplayObjects& g) {
     icon(e, toDriving.gameObject(), "wheel_icon", {0.06f, 0.12f, 0.4f, 0.88f});
     inputAction(toDriving.gameObject(), "tools");
 
-    // The extra vehicles' panel: the same buttons drive whichever of the two is shown.
+    // The extra vehicles' panel: the same buttons drive whichever of the two is shown. Those
+    // vehicles carry no tools, so the panel has no switch to them.
     gw::GameObject& extra = fullPanel(e, "NewdControl", &controls, false);
     DriveTargets extraTargets;
     for (std::size_t i = 0; i < 2 && i < g.extraVehicles.size(); ++i)
         extraTargets.trucks.push_back(g.extraVehicles[i]);
-    driveButtons(e, extra, extraTargets);
+    DrivingPanel extraDrive = drivingPanel(e, extra, "Steering", extraTargets, canvas);
     g.extraControls = &extra;
-    g.extraSteering = &steeringWheel(e, "Steering", &extra, true);
+    g.extraSteering = extraDrive.wheel;
 
     gw::GameObject& dumperHint =
         widget(e, "Dumpar_Control", &controls, pinned({0.5f, 1}, {0, -170}, {900, 90}), false);
@@ -277,11 +308,6 @@ void buildHud(gw::Engine& e, GameplayObjects& g) {
     // In a running level the back key pauses, as a phone's back button does.
     // The level's own controls: the keys drive here, only its dialogs take a focus.
     backAndConfirm(canvas, &pauseButton, nullptr, false);
-    gw::Button& reset = button(e, "ResetButton", &driving, pinned({1, 1}, {-300, 0}, {180, 130}),
-                               "RESET", {call(canvas, "GameController.Restart")});
-    setLabel(reset, 36);
-    inputAction(reset.gameObject(), "reset");
-
     // Dashboard: speed, gear and the rev counter of the vehicle the orbit camera looks at, at the
     // bottom centre above the banner's place.
     gw::GameObject& dash =
@@ -523,9 +549,9 @@ void buildHud(gw::Engine& e, GameplayObjects& g) {
     hud.taskSliderVal = &taskSlider;
     hud.EngineOnButton = &engineOn;
     hud.SteerButtons = drive.steerButtons;
-    hud.SteeringWheel = &wheel;
+    hud.SteeringWheel = drive.wheel;
     hud.BrakeButton = drive.brake;
-    hud.HandBrakeButton = &handBrake;
+    hud.HandBrakeButton = drive.handBrake;
     hud.gearBox = &gearBox;
     hud.VehicleControls = &driving;
     hud.VehicleToolControls = &tools;
@@ -540,4 +566,5 @@ void buildHud(gw::Engine& e, GameplayObjects& g) {
     hud.RateUsDialoge = &rate;
     hud.adbreak = &adbreak;
     hud.helpScreen = &help;
+    hud.otherDrivingPanels = {extraDrive.layout};
 }

@@ -43,16 +43,6 @@ std::optional<float> parseNumber(std::string_view text) {
     return out;
 }
 
-void placeBrake(gw::GameObject* brake, gw::Vec2 corner, gw::Vec2 position) {
-    if (!brake) return;
-    auto* rect = brake->getComponent<gw::RectTransform>();
-    if (!rect) return;
-    rect->pivot = corner;
-    rect->anchorMin = corner;
-    rect->anchorMax = corner;
-    rect->anchoredPosition = position;
-}
-
 }  // namespace
 
 void UIManager::linkEvents(bool on) {
@@ -141,27 +131,10 @@ void UIManager::EnableTool(int index) {
 }
 
 void UIManager::SetSteerControlsUI(eSteerControlType steerControlType) {
-    constexpr gw::Vec2 kBottomRight{1, 0};
-    constexpr gw::Vec2 kBottomLeft{0, 0};
-    switch (steerControlType) {
-        case eSteerControlType::SteeringWheel:
-            show(SteeringWheel, true);
-            show(SteerButtons, false);
-            placeBrake(BrakeButton.get(), kBottomRight, {-203, 7});
-            break;
-        case eSteerControlType::SteeringButton:
-            show(SteeringWheel, false);
-            show(SteerButtons, true);
-            placeBrake(BrakeButton.get(), kBottomRight, {-203, 7});
-            break;
-        case eSteerControlType::SteeringTilt:
-            show(SteeringWheel, false);
-            show(SteerButtons, false);
-            placeBrake(BrakeButton.get(), kBottomLeft, {50, 7});
-            break;
-        default:
-            break;
-    }
+    SteerLayout::Arrange(SteeringWheel.get(), SteerButtons.get(), BrakeButton.get(),
+                         steerControlType);
+    for (const auto& panel : otherDrivingPanels)
+        if (SteerLayout* layout = panel.get()) layout->Arrange(steerControlType);
 }
 
 void UIManager::SetEngineStartButtons(bool temp) {
@@ -321,6 +294,7 @@ void UIManager::Describe(gw::ClassBuilder<UIManager>& c) {
     GW_FIELD(c, RateUsDialoge);
     GW_FIELD(c, adbreak);
     GW_FIELD(c, helpScreen);
+    GW_FIELD(c, otherDrivingPanels);
     GW_FIELD(c, Adbreakcheck);
     GW_FIELD(c, oneTimeAd);
     GW_FIELD(c, isHelpScreen);

@@ -4,11 +4,13 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/GameEnums.h"
 #include "platform/analytics_sdk.h"
 #include "platform/objects.h"
 #include "platform/ui.h"
+#include "ui/SteerLayout.h"
 
 class UIManager : public gw::Component {
     GW_COMPONENT(UIManager)
@@ -37,6 +39,9 @@ public:
     gw::Ref<gw::GameObject> RateUsDialoge;
     gw::Ref<gw::GameObject> adbreak;
     gw::Ref<gw::GameObject> helpScreen;
+    // The driving panels besides the one the fields above name (the extra vehicles' panel):
+    // a steering scheme lays them out as it does that one.
+    std::vector<gw::Ref<SteerLayout>> otherDrivingPanels;
 
     // The level has ended (complete or failed): no more ad breaks in it.
     static bool Adbreakcheck;

@@ -135,8 +135,12 @@ std::vector<std::string> layoutFaults(GameWorld& w, const View& v) {
             }
             auto* b = o.getComponent<gw::Button>();
             auto* trig = o.getComponent<gw::EventTrigger>();
+            // A control the keys work (the steering wheel) counts before its first frame too,
+            // when it has not yet set up the pointer events it answers.
+            auto* keys = o.getComponent<gw::InputAction>();
             const bool pressable = (b && b->isActiveAndEnabled() && b->interactable) ||
-                                   (trig && trig->isActiveAndEnabled());
+                                   (trig && trig->isActiveAndEnabled()) ||
+                                   (keys && keys->isActiveAndEnabled());
             if (!pressable) return;
             gw::Rect r = bounds(*rt);
             if (r.x < kSafeShare * W - 0.5f || r.y < kSafeShare * H - 0.5f ||

@@ -11,6 +11,8 @@
 #include "platform/engine.h"
 #include "platform/objects.h"
 #include "platform/store.h"
+#include "ui/Generic_UI_Controllers.h"
+#include "vehicle/Constants.h"
 
 namespace screens {
 
@@ -25,6 +27,7 @@ struct View {
     bool banner = true;
     bool mrec = false;
     std::function<void(GameWorld&)> setup = {};
+    int level = 1;
 };
 
 inline gw::GameObject* findPath(GameWorld& w, const std::string& path) {
@@ -57,8 +60,22 @@ inline std::vector<std::string> driving() {
     return {"HUDCanvas/N_V_control/Tuch_Off/VehicleControls"};
 }
 
-inline const std::vector<View>& views() {
-    static const std::vector<View> all = {
+// The extra vehicle's panel of a level, once the objective is confirmed: no scheme is chosen in
+// these levels, the one chosen in an earlier level steers.
+inline View extraVehiclePanel(int level, int scheme) {
+    static const char* names[] = {"", "wheel", "buttons", "tilt"};
+    View v{"extra vehicle, level " + std::to_string(level) + ", " + names[scheme], 4, {}, ""};
+    v.level = level;
+    v.setup = [scheme](GameWorld& w) {
+        Constants::SetSteerScheme(scheme);
+        for (gw::Component* c : w.engine.allComponents())
+            if (auto* dialogs = dynamic_cast<Generic_UI_Controllers*>(c)) dialogs->ObjectiveOk();
+    };
+    return v;
+}
+
+inline std::vector<View> makeViews() {
+    std::vector<View> all = {
         {"splash", 0, {"SplashCanvas/tapToContinueBtn"}, "", false},
         {"ad break",
          0,
@@ -174,12 +191,19 @@ inline const std::vector<View>& views() {
         {"time up", 4, {"HUDCanvas/TimeUpDialoge"}, "HUDCanvas/TimeUpDialoge"},
         {"rate us", 4, {"HUDCanvas/RateUsDialoge"}, "HUDCanvas/RateUsDialoge"},
     };
+    for (int level : {11, 13, 14, 15})
+        for (int scheme = 1; scheme <= 3; ++scheme) all.push_back(extraVehiclePanel(level, scheme));
+    return all;
+}
+
+inline const std::vector<View>& views() {
+    static const std::vector<View> all = makeViews();
     return all;
 }
 
 // Loads the view's scene and shows what the view shows.
 inline void open(GameWorld& w, const View& v) {
-    w.engine.store().setInt("levelno", 1);
+    w.engine.store().setInt("levelno", v.level);
     w.load(v.scene);
     // The objective dialog stands over the level until it is confirmed; the other views of
     // the level come after it.

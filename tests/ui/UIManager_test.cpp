@@ -311,6 +311,35 @@ TEST(UIManagerSteering, SchemeTableIncludingUnknownValues) {
     }
 }
 
+TEST(UIManagerSteering, EveryDrivingPanelIsLaidOutAlike) {
+    for (int scheme : {1, 2, 3, 0}) {
+        SCOPED_TRACE(scheme);
+        UiWorld w;
+        w.boot(1);
+        // A second panel, as the extra vehicles have, with its steering laid out otherwise.
+        auto& panel = w.engine.createObject("ExtraPanel");
+        auto& layout = panel.addComponent<SteerLayout>();
+        layout.SteeringWheel = &w.engine.createObject("ExtraWheel", &panel);
+        layout.SteerButtons = &w.engine.createObject("ExtraButtons", &panel);
+        auto& brake = w.engine.createObject("ExtraBrake", &panel);
+        auto& brakeRect = brake.addComponent<gw::RectTransform>();
+        brakeRect.pivot = brakeRect.anchorMin = brakeRect.anchorMax = {0.5f, 0.5f};
+        brakeRect.anchoredPosition = {10, 10};
+        layout.BrakeButton = &brake;
+        layout.SteeringWheel->setActive(true);
+        layout.SteerButtons->setActive(true);
+        w.hud->otherDrivingPanels = {&layout};
+
+        EventManager::SwitchSteerControlEvent.Raise(static_cast<eSteerControlType>(scheme));
+        EXPECT_EQ(w.shown("ExtraWheel"), w.shown("SteeringWheel"));
+        EXPECT_EQ(w.shown("ExtraButtons"), w.shown("SteerButtons"));
+        const auto* mainBrake = w.find("BrakeButton")->getComponent<gw::RectTransform>();
+        EXPECT_EQ(brakeRect.pivot, mainBrake->pivot);
+        EXPECT_EQ(brakeRect.anchorMin, mainBrake->anchorMin);
+        EXPECT_EQ(brakeRect.anchoredPosition, mainBrake->anchoredPosition);
+    }
+}
+
 TEST(UIManagerHelpScreen, OfferedOnceAtTheFirstToolSwitchExceptInLevelsFourAndEight) {
     struct Case {
         int levelno;

@@ -1,0 +1,87 @@
+// The driving controls of every level, as the player has them once the objective is confirmed:
+// whichever panel drives the level's vehicle, every steering scheme shows the same controls, and
+// each of them is what a finger pressing its middle reaches.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <string>
+
+#include "GameWorld.h"
+#include "ScreenViews.h"
+#include "backends/input/widget_pointers.h"
+#include "core/EventManager.h"
+#include "platform/ui.h"
+#include "ui/Generic_UI_Controllers.h"
+#include "vehicle/Constants.h"
+
+namespace {
+
+using Names = std::set<std::string>;
+
+Generic_UI_Controllers* dialogButtons(GameWorld& w) {
+    for (gw::Component* c : w.engine.allComponents())
+        if (auto* d = dynamic_cast<Generic_UI_Controllers*>(c)) return d;
+    return nullptr;
+}
+
+void eachShown(gw::GameObject& o, const std::function<void(gw::GameObject&)>& visit) {
+    if (!o.activeInHierarchy()) return;
+    visit(o);
+    for (gw::GameObject* c : o.children()) eachShown(*c, visit);
+}
+
+// The level's controls that a press at their middle reaches. The axle toggles come and go with
+// the camera view and are looked at with the dashboard.
+Names reachableControls(GameWorld& w) {
+    Names out;
+    gw::GameObject* hud = screens::findPath(w, "HUDCanvas/N_V_control");
+    if (!hud) return out;
+    eachShown(*hud, [&](gw::GameObject& o) {
+        auto* b = o.getComponent<gw::Button>();
+        auto* keys = o.getComponent<gw::InputAction>();
+        if (!(b && b->isActiveAndEnabled()) && !(keys && keys->isActiveAndEnabled())) return;
+        if (o.name().starts_with("AxleButton")) return;
+        const gw::Rect r = o.getComponent<gw::RectTransform>()->screenRect();
+        if (gw::widgetAt(w.engine, r.center()) == &o) out.insert(o.name());
+    });
+    return out;
+}
+
+TEST(DrivingPanels, EveryLevelShowsItsVehicleTheSameControlsInEachScheme) {
+    const Names common = {"RaceButton",      "ReverseButton", "BrakeButton",
+                          "HandBrakeButton", "ResetButton",   "CameraButton",
+                          "PauseButton",     "AbsButton",     "AwdButton"};
+    const Names steering[] = {{}, {"WheelImage"}, {"LeftButton", "RightButton"}, {}};
+    // The main machines carry tools; the extra vehicles of the later levels do not.
+    auto hasTools = [](int level) { return level != 11 && level < 13; };
+    for (int level = 1; level <= 15; ++level)
+        for (int scheme = 1; scheme <= 3; ++scheme) {
+            SCOPED_TRACE("level " + std::to_string(level) + ", scheme " + std::to_string(scheme));
+            GameWorld w;
+            // The scheme chosen in an earlier level, where a level offers no choice of its own.
+            Constants::SetSteerScheme(scheme);
+            w.engine.store().setInt("levelno", level);
+            w.engine.store().setString("Mode_selection", "CareerMode");
+            w.load(4);
+            w.engine.device().setScreenSize(1920, 1080);
+            Generic_UI_Controllers* dialogs = dialogButtons(w);
+            ASSERT_NE(dialogs, nullptr);
+            dialogs->ObjectiveOk();
+            if (gw::GameObject* howTo = screens::findPath(w, "HUDCanvas/HowToPlayDialoge");
+                howTo && howTo->activeInHierarchy())
+                dialogs->SwitchSteer(scheme);
+            // The digging levels start on the tools, with their help shown; the driving controls
+            // are one switch away.
+            dialogs->helpScreenCross();
+            EventManager::SwitchToolControlsEvent.Raise(false);
+            w.engine.runFrames(1);
+
+            Names expected = common;
+            expected.insert(steering[scheme].begin(), steering[scheme].end());
+            if (hasTools(level)) expected.insert("SwitchToTools");
+            EXPECT_EQ(reachableControls(w), expected);
+        }
+}
+
+}  // namespace
