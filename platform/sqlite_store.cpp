@@ -448,16 +448,42 @@ bool hasWalContent(const std::string& path) {
     return ::stat((path + "-wal").c_str(), &st) == 0 && st.st_size > 0;
 }
 
+Attempt readValues(const std::string& path, Store& into, int busyTimeoutMs, bool mayCopy = true);
+
+// A store in a folder that cannot be written, whose last run was killed: its committed progress
+// waits in the -wal file, which SQLite reads only beside a -shm file it cannot make there. The
+// file and its log are copied into a private temporary folder and read from there; the
+// originals stay exactly as they are.
+std::optional<Attempt> readCopy(const std::string& path, Store& into, int busyTimeoutMs) {
+    std::error_code error;
+    std::string folder =
+        (std::filesystem::temp_directory_path(error) / "groundworks-store-XXXXXX").string();
+    if (error || !::mkdtemp(folder.data())) return std::nullopt;
+    const std::string copy = folder + "/store.db";
+    std::optional<Attempt> read;
+    if (std::filesystem::copy_file(path, copy, error) &&
+        std::filesystem::copy_file(path + "-wal", copy + "-wal", error)) {
+        read = readValues(copy, into, busyTimeoutMs, false);
+    }
+    std::filesystem::remove_all(folder, error);
+    return read;
+}
+
 // Copies every good value of the store file into `into`, reading only. A store in a folder that
 // cannot be written has no -shm file to share, so when nothing waits in a write-ahead log it is
-// read as it stands on disk.
-Attempt readValues(const std::string& path, Store& into, int busyTimeoutMs) {
+// read as it stands on disk, and when something does, a copy of it is read.
+Attempt readValues(const std::string& path, Store& into, int busyTimeoutMs, bool mayCopy) {
     bool existed = false;
     if (auto refused = checkEntry(path, existed)) return std::move(*refused);
     if (!existed) return {Verdict::KeepInMemory, "it does not exist", nullptr};
     Attempt result;
     for (bool asItStands : {false, true}) {
-        if (asItStands && hasWalContent(path)) break;
+        if (asItStands && hasWalContent(path)) {
+            if (auto copied = mayCopy ? readCopy(path, into, busyTimeoutMs) : std::nullopt) {
+                if (copied->verdict == Verdict::Ready) return std::move(*copied);
+            }
+            break;
+        }
         sqlite3* db = nullptr;
         const std::string name = asItStands ? uriPath(path) + "?immutable=1" : path;
         int rc =

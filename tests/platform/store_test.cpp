@@ -2,6 +2,7 @@
 // durability under SIGKILL, the default path and the trace wrapper.
 #include "platform/store.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -661,6 +662,71 @@ TEST(FileStore, TwoRunsCreatingTheStoreAtOnceBothSaveToIt) {
         EXPECT_EQ(store->getInt("run1"), 2) << "round " << round;
         ASSERT_TRUE(later.lines.empty()) << "round " << round << ": " << later.lines.front();
     }
+}
+
+// A store whose last run was killed keeps its committed progress in the -wal file until the next
+// run folds it in. When the folder cannot be written (and no -shm file is left), that progress is
+// still read, and the files stay exactly as they are. As root the reading runs as "nobody", for
+// whom a root-owned folder is read-only.
+TEST(FileStore, AReadOnlyFolderStillShowsTheProgressOfAKilledRun) {
+    TempDir dir;
+    const fs::path inner = dir.path() / "data";
+    fs::create_directories(inner);
+    const fs::path path = inner / "store.db";
+    {
+        DebugLog quiet;
+        openFileStore(path.string(), quiet)->setInt("levelno", 3);
+    }
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        ::alarm(30);
+        DebugLog log;
+        auto store = openFileStore(path.string(), log);
+        store->setInt("levelno", 7);
+        store->setString("Mode_selection", "RainyMode");
+        if (::write(ready[1], "k", 1) != 1) ::_exit(3);
+        ::pause();
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char signal;
+    ASSERT_EQ(::read(ready[0], &signal, 1), 1);
+    ::close(ready[0]);
+    ASSERT_EQ(::kill(writer, SIGKILL), 0);
+    ASSERT_EQ(::waitpid(writer, nullptr, 0), writer);
+    ASSERT_GT(fs::file_size(inner / "store.db-wal"), 0u);
+    fs::remove(inner / "store.db-shm");
+
+    const bool root = ::geteuid() == 0;
+    fs::permissions(dir.path(),
+                    fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(inner,
+                    root ? fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec
+                         : fs::perms::owner_read | fs::perms::owner_exec);
+    const std::string before = readBytes(path) + "|" + readBytes(inner / "store.db-wal");
+
+    const std::string report = inChildWithFileLimit(RLIM_INFINITY, [&]() -> std::string {
+        if (root && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+            return "cannot become nobody";
+        if (::access(inner.c_str(), W_OK) == 0) return "the folder is writable";
+        CapturedLog log;
+        auto store = openFileStore(path.string(), log.log);
+        std::string out = std::to_string(store->getInt("levelno")) + "|" +
+                          store->getString("Mode_selection") + "|";
+        for (const auto& line : log.lines) out += line + "\n";
+        return out;
+    });
+    fs::permissions(inner, fs::perms::owner_all);
+    EXPECT_EQ(report.rfind("7|RainyMode|Store: cannot save to the store file " + path.string(), 0),
+              0u)
+        << report;
+    EXPECT_NE(report.find("its saved progress is read"), std::string::npos) << report;
+    EXPECT_EQ(readBytes(path) + "|" + readBytes(inner / "store.db-wal"), before);
+    EXPECT_FALSE(fs::exists(inner / "store.db-shm"));
+    EXPECT_TRUE(asideEntries(path).empty());
 }
 
 // A child process writes numbered keys and reports each write that returned; it is killed at a
