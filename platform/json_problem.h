@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace gw {
 
@@ -19,5 +20,14 @@ struct JsonProblem {
 // Parses `text` once more, only to describe the first thing the JSON library refuses. Called
 // after a parse failed; costs one pass over the text.
 JsonProblem findJsonProblem(std::string_view text);
+
+// A key given twice in one object: the later value is the one a parse keeps.
+struct JsonDuplicate {
+    std::string entry;     // dotted path of the key given again (`links.storePage`)
+    std::size_t line = 1;  // where it is given again, from 1
+};
+
+// Every key given again in its object, in the order of the text. Called on a text that parses.
+std::vector<JsonDuplicate> findDuplicateKeys(std::string_view text);
 
 }  // namespace gw

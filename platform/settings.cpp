@@ -381,6 +381,16 @@ Settings Settings::parse(std::string_view text, std::string_view source, const D
         report.file("", "must hold one JSON object; every entry uses its built-in default");
         return settings;
     }
+    // The parse keeps the last of a key given twice; what is dropped is told.
+    for (const JsonDuplicate& again : findDuplicateKeys(text)) {
+        const bool group = again.entry.find('.') == std::string::npos;
+        report.file(
+            ":" + std::to_string(again.line),
+            group ? "the group \"" + again.entry +
+                        "\" is given again; the entries of its earlier appearance are "
+                        "dropped"
+                  : "entry \"" + again.entry + "\" is given again; its earlier value is dropped");
+    }
     for (const auto& [key, value] : root.items()) {
         if (key != "ads" && key != "links" && key != "remoteConfig" && key != "standIn" &&
             key != "controls") {

@@ -138,6 +138,58 @@ INSTANTIATE_TEST_SUITE_P(
         BadEntryCase{R"({"colour": "blue"})", "colour",
                      [](const Settings& s) { return s == kDefaults; }}));
 
+// A group or an entry given twice: the later one is read, and one line names it and its line.
+struct DuplicateCase {
+    const char* name;
+    const char* json;
+    std::vector<std::string> lines;
+    std::function<bool(const Settings&)> readTheLaterOne;
+};
+
+class SettingsDuplicate : public testing::TestWithParam<DuplicateCase> {};
+
+TEST_P(SettingsDuplicate, IsToldWithItsLine) {
+    const DuplicateCase& c = GetParam();
+    CapturedLog captured;
+    const Settings s = Settings::parse(c.json, "twice.json", captured.log);
+    EXPECT_EQ(captured.lines, c.lines);
+    EXPECT_TRUE(c.readTheLaterOne(s));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Twice, SettingsDuplicate,
+    testing::Values(
+        DuplicateCase{"Group",
+                      "{\n"
+                      "  \"links\": {\"storePage\": \"https://a.example/\"},\n"
+                      "  \"standIn\": {},\n"
+                      "  \"links\": {\"moreGames\": \"https://b.example/\"}\n"
+                      "}\n",
+                      {"settings: twice.json:4: the group \"links\" is given again; the entries "
+                       "of its earlier appearance are dropped"},
+                      [](const Settings& s) {
+                          return s.links.moreGames == "https://b.example/" &&
+                                 s.links.storePage == kDefaults.links.storePage;
+                      }},
+        DuplicateCase{"EntryOnOneLine",
+                      R"({"standIn": {"adLoadSeconds": 1, "adLoadSeconds": 2}})",
+                      {"settings: twice.json:1: entry \"standIn.adLoadSeconds\" is given again; "
+                       "its earlier value is dropped"},
+                      [](const Settings& s) { return s.standIn.adLoadSeconds == 2.0; }},
+        DuplicateCase{"NestedEntryAndGroup",
+                      "{\"controls\": {\"keys\": {\"map\": [\"F2\"],\n"
+                      "  \"map\": [\"F3\"]}},\n"
+                      " \"controls\":\n"
+                      "  {\"keys\": {\"map\": [\"F4\"]}}}",
+                      {"settings: twice.json:2: entry \"controls.keys.map\" is given again; its "
+                       "earlier value is dropped",
+                       "settings: twice.json:3: the group \"controls\" is given again; the "
+                       "entries of its earlier appearance are dropped"},
+                      [](const Settings& s) {
+                          return s.controls.keys.at("map") == std::vector<std::string>{"F4"};
+                      }}),
+    [](const auto& tested) { return std::string(tested.param.name); });
+
 // A key presses one action: a list that takes a key another action holds is refused with one
 // line naming both actions, whichever name sorts first, and that action keeps its defaults.
 struct KeyConflictCase {
