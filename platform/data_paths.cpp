@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "platform/escape.h"
@@ -19,9 +20,40 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool holdsMarker(const std::string& dir) {
+// What an entry that is there but is no regular file is, for the error line; nothing for a
+// regular file (through links) or for no entry at all.
+std::optional<std::string> notARegularFile(const fs::path& path) {
     std::error_code ec;
-    return fs::is_regular_file(fs::path(dir) / kDataMarkerFile, ec);
+    const fs::file_status own = fs::symlink_status(path, ec);
+    if (ec || own.type() == fs::file_type::not_found) return std::nullopt;
+    const bool link = own.type() == fs::file_type::symlink;
+    const fs::file_status target = link ? fs::status(path, ec) : own;
+    std::string what;
+    switch (target.type()) {
+        case fs::file_type::regular:
+            return std::nullopt;
+        case fs::file_type::not_found:
+            return "a link to nothing";
+        case fs::file_type::directory:
+            what = "a folder";
+            break;
+        case fs::file_type::fifo:
+            what = "a FIFO";
+            break;
+        case fs::file_type::character:
+            what = "a character device";
+            break;
+        case fs::file_type::block:
+            what = "a block device";
+            break;
+        case fs::file_type::socket:
+            what = "a socket";
+            break;
+        default:
+            what = ec ? "out of reach (" + ec.message() + ")" : "not a file";
+            break;
+    }
+    return link ? "a link to " + what : what;
 }
 
 }  // namespace
@@ -40,6 +72,7 @@ std::string DataDirSearch::error() const {
     } else {
         line += std::string("; set ") + kDataDirVariable + " to the folder that holds it";
     }
+    for (const std::string& problem : unusable) line += "; " + escapeControlBytes(problem);
     return line;
 }
 
@@ -58,7 +91,13 @@ DataDirSearch findDataDir(const std::vector<std::string>& candidates, bool viaVa
     search.viaVariable = viaVariable;
     for (const std::string& dir : candidates) {
         search.tried.push_back(dir);
-        if (holdsMarker(dir)) {
+        const fs::path marker = fs::path(dir) / kDataMarkerFile;
+        if (auto what = notARegularFile(marker)) {
+            search.unusable.push_back(marker.string() + " is " + *what + ", not a regular file");
+            continue;
+        }
+        std::error_code ec;
+        if (fs::is_regular_file(marker, ec)) {
             search.dir = dir;
             break;
         }

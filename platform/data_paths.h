@@ -17,9 +17,13 @@ struct DataDirSearch {
     std::string dir;                 // the data folder, empty when none was found
     std::vector<std::string> tried;  // every folder looked in, in order
     bool viaVariable = false;        // the folders came from kDataDirVariable
+    // Marker entries that are there but are no regular file, each as "PATH is WHAT, not a
+    // regular file" (a folder, a FIFO, a link to a device or to nothing).
+    std::vector<std::string> unusable;
 
     bool found() const { return !dir.empty(); }
-    // One line naming every folder looked in and how to point the game elsewhere.
+    // One line naming every folder looked in, every marker that is no regular file, and how to
+    // point the game elsewhere.
     std::string error() const;
 };
 

@@ -1,11 +1,13 @@
 #include "platform/data_paths.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -73,6 +75,40 @@ TEST_F(DataDirSearchTest, MarkerThatIsAFolderDoesNotCount) {
     const std::string odd = folder("odd", false);
     fs::create_directories(fs::path(odd) / kDataMarkerFile);
     EXPECT_FALSE(findDataDir({odd}, false).found());
+}
+
+// A marker that is there but is no regular file is named with what it is, so the player is not
+// sent looking for a file that exists.
+TEST_F(DataDirSearchTest, MarkerThatIsNoRegularFileIsNamed) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        const char* what;
+    };
+    const Case cases[] = {
+        {"folder", [](const fs::path& p) { fs::create_directories(p); }, "a folder"},
+        {"fifo", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, "a FIFO"},
+        {"device", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+         "a link to a character device"},
+        {"dangling", [](const fs::path& p) { fs::create_symlink("nowhere.json", p); },
+         "a link to nothing"},
+        {"link-to-folder", [](const fs::path& p) { fs::create_directory_symlink("/", p); },
+         "a link to a folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string dir = folder(c.name, false);
+        const fs::path marker = fs::path(dir) / kDataMarkerFile;
+        c.make(marker);
+        const DataDirSearch search = findDataDir({dir}, true);
+        EXPECT_FALSE(search.found());
+        EXPECT_EQ(search.error(), "no data folder found: looked for levels.json in " + dir +
+                                      " (from GROUNDWORKS_DATA_DIR); " + marker.string() + " is " +
+                                      c.what + ", not a regular file");
+    }
+    // A good folder later in the list is still found.
+    const std::string good = folder("good", true);
+    EXPECT_EQ(findDataDir({(root_ / "fifo").string(), good}, false).dir, good);
 }
 
 TEST_F(DataDirSearchTest, NoneFoundIsOneLineNamingEveryPlace) {
