@@ -18,6 +18,7 @@
 #include "platform/game_services.h"
 #include "platform/input.h"
 #include "platform/input_file.h"
+#include "platform/numbers.h"
 #include "platform/objects.h"
 #include "platform/physics.h"
 #include "platform/store.h"
@@ -937,7 +938,9 @@ private:
                 if (near(p.x, k.values[0], tol) && near(p.y, k.values[1], tol) &&
                     near(p.z, k.values[2], tol))
                     return std::nullopt;
-                return "found " + num(p.x) + " " + num(p.y) + " " + num(p.z);
+                // Every digit the float has: a position found can be pinned exactly.
+                return "found " + formatShortest(p.x) + " " + formatShortest(p.y) + " " +
+                       formatShortest(p.z);
             }
             case CheckKind::Sound: {
                 auto played = [&](const std::string& d) {

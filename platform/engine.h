@@ -31,6 +31,9 @@ public:
     virtual void frameUpdate() {}
     // Right before the objects of a scene are disabled and destroyed.
     virtual void sceneUnloading() {}
+    // Once they are gone (only what is kept across loads is left), before the next scene is
+    // built: the next scene starts from the module's fresh state.
+    virtual void sceneUnloaded() {}
 };
 
 class Input;

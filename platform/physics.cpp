@@ -241,6 +241,16 @@ PhysicsWorld::PhysicsWorld(Engine& engine)
     : engine_(engine), state_(std::make_unique<PhysicsWorldState>(*this)) {
     engine_.addModule(this);
     engine_.setService<PhysicsWorld>(this);
+    joinLiveComponents();
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    leaveAll();
+    engine_.removeModule(this);
+    if (engine_.service<PhysicsWorld>() == this) engine_.setService<PhysicsWorld>(nullptr);
+}
+
+void PhysicsWorld::joinLiveComponents() {
     // Bodies first, so colliders already live in the scene join their bodies.
     for (Component* c : engine_.allComponents())
         if (auto* rb = dynamic_cast<Rigidbody*>(c); rb && rb->isActiveAndEnabled())
@@ -250,14 +260,12 @@ PhysicsWorld::PhysicsWorld(Engine& engine)
             state_->attach(*col);
 }
 
-PhysicsWorld::~PhysicsWorld() {
+void PhysicsWorld::leaveAll() {
     for (auto* h : std::vector<bullet::StepHook*>(state_->hooks)) h->worldGone();
     state_->hooks.clear();
     while (!state_->colliders.empty()) state_->detach(*state_->colliders.back()->collider);
     while (!state_->bodies.empty()) state_->detachBody(*state_->bodies.back()->body);
     while (!state_->colliders.empty()) state_->detach(*state_->colliders.back()->collider);
-    engine_.removeModule(this);
-    if (engine_.service<PhysicsWorld>() == this) engine_.setService<PhysicsWorld>(nullptr);
 }
 
 Vec3 PhysicsWorld::gravity() const {
@@ -281,6 +289,19 @@ void PhysicsWorld::sceneUnloading() {
     // The scene's components leave one by one as they are disabled; pairs naming them go too.
     state_->triggerPairs.clear();
     state_->contactPairs.clear();
+}
+
+void PhysicsWorld::sceneUnloaded() {
+    // Bullet keeps traces of everything that ever took part, even once it has left: the shape
+    // of its broadphase trees, the ids of its proxies, the order of its pair cache. They decide
+    // the order in which the next scene's contacts are found and solved, so the same drive
+    // would take another path after every load. The next scene gets a new simulation; what is
+    // kept across loads joins it again, keeping its velocity.
+    const Vec3 g = gravity();
+    leaveAll();
+    state_ = std::make_unique<PhysicsWorldState>(*this);
+    setGravity(g);
+    joinLiveComponents();
 }
 
 // ------------------------------------------------------------------------------ Bullet access

@@ -260,12 +260,19 @@ public:
     // EngineModule
     void fixedStep(float dt) override;
     void sceneUnloading() override;
+    // Every scene starts a fresh simulation (see physics.cpp).
+    void sceneUnloaded() override;
 
     Engine& engine() const { return engine_; }
     // Bullet's own objects; for the platform's other pieces only.
     PhysicsWorldState& state() const { return *state_; }
 
 private:
+    // Every active and enabled body, then collider, of the engine joins the world.
+    void joinLiveComponents();
+    // Everything leaves the world; step hooks are told the world is gone.
+    void leaveAll();
+
     Engine& engine_;
     std::unique_ptr<PhysicsWorldState> state_;
 };

@@ -70,6 +70,13 @@ void Engine::unloadScene() {
     sceneRoots_.clear();
     pendingDestroys_ = true;
     collectPending();
+    // A scene starts from the same clock state whatever the last one left: its time running
+    // (a level that ended stopped it) and its first physics step a whole step after its start
+    // (not what the old scene had gathered towards one). The same inputs then meet the same
+    // frames and steps at every load.
+    setTimeScale(1);
+    fixedAccumulator_ = 0;
+    for (auto* m : modules_) m->sceneUnloaded();
 }
 
 void Engine::buildScene(int index) {

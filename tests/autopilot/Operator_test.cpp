@@ -201,6 +201,47 @@ TEST(OperatorReplay, ARecordedStoneLiftPlaysBackToTheSameTranscript) {
     EXPECT_EQ(live, replayed);
 }
 
+// Plays the scripts at `paths` one after the other in one child process, each in a fresh game
+// as `groundworks run` gives it, and reads back the game records of each.
+std::vector<std::vector<std::string>> replayInOneProcess(const std::vector<std::string>& paths) {
+    std::vector<std::string> outs;
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        outs.push_back(scratch("inone" + std::to_string(i)));
+    inChild([&] {
+        auto hooks = gameHooks();
+        for (std::size_t i = 0; i < paths.size(); ++i) {
+            std::vector<gw::scenario::ScriptError> errors;
+            auto scripts = gw::scenario::loadScripts({paths[i]}, hooks, errors);
+            std::vector<std::string> lines;
+            if (errors.empty()) lines = gw::scenario::runScript(scripts.front(), hooks, {}).lines;
+            writeLines(outs[i], lines);
+        }
+    });
+    std::vector<std::vector<std::string>> records;
+    for (const auto& o : outs) records.push_back(gameRecords(readLines(o)));
+    return records;
+}
+
+TEST(OperatorReplay, ARecordingPlaysBackTheSameAfterOtherRunsInTheSameProcess) {
+    // Named before a child starts: the scratch folder is named after this process.
+    const std::string drive = scratch("drive1.scn"), dig = scratch("dig3.scn"),
+                      lift = scratch("lift12.scn"), liveOut = scratch("drive1.live");
+    inChild([&] {
+        autopilot::Played p = autopilot::play({1, Mode::Career});
+        writeLines(liveOut, p.transcript);
+        std::ofstream(drive, std::ios::binary) << p.recording;
+    });
+    const std::vector<std::string> live = gameRecords(readLines(liveOut));
+    ASSERT_EQ(autopilot::playIsolated({3, Mode::Career}, dig).won, true);
+    ASSERT_EQ(autopilot::playIsolated({12, Mode::Career}, lift).won, true);
+    // The drive first, after a digging run, and again after a stone lifted by the bucket.
+    const auto runs = replayInOneProcess({drive, dig, drive, lift, drive});
+    ASSERT_FALSE(live.empty());
+    EXPECT_EQ(runs[0], live);
+    EXPECT_EQ(runs[2], live) << "after the digging run";
+    EXPECT_EQ(runs[4], live) << "after the stone lift";
+}
+
 // --- frames of real time
 
 // Frame lengths as a window's real time gives them, each with the fixed 0.02 s physics steps

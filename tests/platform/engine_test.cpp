@@ -82,6 +82,52 @@ TEST_F(EngineFixture, SceneChangeDisablesOldSceneBeforeBuildingNewAndKeepsPersis
     EXPECT_EQ(engine.find("a1"), nullptr);
 }
 
+// What the last scene left of the clocks: the time scale it set, the frames it ran (at 60 Hz
+// against 50 Hz physics steps, so mostly between two steps), and how the next scene is asked for.
+struct ClockLeft {
+    float timeScale;
+    int frames;
+    bool atEndOfFrame;  // loadScene, else loadSceneNow
+};
+
+class StepCounter : public gw::Component {
+    GW_COMPONENT(StepCounter)
+public:
+    int steps = 0;
+    void FixedUpdate() override { ++steps; }
+};
+
+class SceneClock : public ::testing::TestWithParam<ClockLeft> {};
+
+TEST_P(SceneClock, ANewSceneStartsWithTheTimeRunningAndAWholeStepAhead) {
+    const ClockLeft& c = GetParam();
+    Engine engine;
+    engine.scenes().add("A", [](Engine& e) { e.createObject("a"); });
+    engine.scenes().add("B", [](Engine& e) { e.createObject("b").addComponent<StepCounter>(); });
+    engine.loadSceneNow(0);
+    engine.runFrames(c.frames, 1.0 / 60);
+    engine.setTimeScale(c.timeScale);
+    if (c.atEndOfFrame) {
+        engine.loadScene("B");
+        engine.frame(1.0 / 60);
+    } else {
+        engine.loadSceneNow(1);
+    }
+    EXPECT_EQ(engine.timeScale(), 1.f);
+    EXPECT_EQ(engine.fixedStepRemainder(), 0.0);
+    // The first step falls in the second frame of the scene, as at every load.
+    const StepCounter& b = *engine.find("b")->getComponent<StepCounter>();
+    engine.frame(1.0 / 60);
+    EXPECT_EQ(b.steps, 0);
+    engine.frame(1.0 / 60);
+    EXPECT_EQ(b.steps, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Left, SceneClock,
+                         ::testing::Values(ClockLeft{1, 0, false}, ClockLeft{1, 7, false},
+                                           ClockLeft{0, 7, false}, ClockLeft{0.5f, 3, true},
+                                           ClockLeft{1, 13, true}, ClockLeft{0, 1, true}));
+
 TEST_F(EngineFixture, UnknownSceneLogsAndChangesNothing) {
     gwtest::loadScene(
         engine, [](Engine& e) { e.createObject("x"); }, "A");

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -1073,6 +1074,118 @@ TEST(PhysicsWorldLifetime, WorldGoingFirstOrLastLeavesNoDanglingState) {
         engine.runFrames(10, kStep);
         EXPECT_LT(engine.find("b")->transform().position().y, 0.f);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Boxes tumbling onto each other and onto a floor: a scene whose outcome hangs on every step
+// landing where it did and on the order in which the contacts are found and solved.
+void buildPile(Engine& e) {
+    auto& floor = e.createObject("floor");
+    floor.addComponent<BoxCollider>(Vec3{}, Vec3{40, 1, 40});
+    for (int i = 0; i < 12; ++i) {
+        auto& b = e.createObject("pile" + std::to_string(i));
+        const float f = static_cast<float>(i);
+        b.transform().setPosition(
+            {0.3f * static_cast<float>(i % 3), 1.2f + 1.1f * f, 0.2f * static_cast<float>(i % 4)});
+        b.transform().setRotation(gw::Quat::fromEuler({7 * f, 11 * f, 5 * f}));
+        b.addComponent<Rigidbody>();
+        b.addComponent<BoxCollider>(Vec3{}, Vec3{1, 1, 1});
+    }
+}
+
+// Many bodies spread over a wide field.
+void buildCrowd(Engine& e) {
+    auto& floor = e.createObject("floor");
+    floor.addComponent<BoxCollider>(Vec3{}, Vec3{400, 1, 400});
+    for (int i = 0; i < 150; ++i) {
+        auto& b = e.createObject("crowd" + std::to_string(i));
+        b.transform().setPosition({static_cast<float>((i * 37) % 150) - 75.f,
+                                   1.5f + static_cast<float>(i % 5),
+                                   static_cast<float>((i * 53) % 150) - 75.f});
+        b.addComponent<Rigidbody>();
+        b.addComponent<BoxCollider>(Vec3{}, Vec3{1, 1, 1});
+    }
+}
+
+// Every pose of the pile after `frames` frames of a 60 Hz display from its load.
+std::vector<float> pileAfter(Engine& e, int frames) {
+    e.runFrames(frames, 1.0 / 60.0);
+    std::vector<float> out;
+    for (int i = 0; i < 12; ++i) {
+        const gw::Transform& t = e.find("pile" + std::to_string(i))->transform();
+        const Vec3 p = t.position();
+        const gw::Quat q = t.rotation();
+        out.insert(out.end(), {p.x, p.y, p.z, q.x, q.y, q.z, q.w});
+    }
+    return out;
+}
+
+struct Before {
+    const char* what;
+    const char* scene;
+    int frames;       // at 60 Hz, against physics steps of 50 Hz: most counts end between two steps
+    float timeScale;  // as the scene left it
+};
+
+class PhysicsWorldLoads : public ::testing::TestWithParam<Before> {};
+
+TEST_P(PhysicsWorldLoads, EveryLoadOfAScenePlaysItTheSameWhateverCameBefore) {
+    const Before& b = GetParam();
+    Engine engine;
+    gw::PhysicsWorld world(engine);
+    engine.scenes().add("pile", buildPile);
+    engine.scenes().add("crowd", buildCrowd);
+    engine.loadSceneNow(*engine.scenes().indexOf("pile"));
+    const std::vector<float> first = pileAfter(engine, 97);
+    engine.loadSceneNow(*engine.scenes().indexOf(b.scene));
+    engine.runFrames(b.frames, 1.0 / 60.0);
+    engine.setTimeScale(b.timeScale);
+    engine.loadSceneNow(*engine.scenes().indexOf("pile"));
+    EXPECT_EQ(engine.timeScale(), 1.f);
+    EXPECT_EQ(pileAfter(engine, 97), first);
+}
+
+INSTANTIATE_TEST_SUITE_P(Before, PhysicsWorldLoads,
+                         ::testing::Values(Before{"TheSameSceneLeftBetweenTwoSteps", "pile", 97, 1},
+                                           Before{"AnotherSceneWithManyBodies", "crowd", 131, 1},
+                                           Before{"ASceneThatStoppedTheTime", "crowd", 40, 0}),
+                         [](const auto& tested) { return std::string(tested.param.what); });
+
+TEST(PhysicsWorldLoads, ABodyKeptAcrossLoadsTakesPartInTheNextSceneAtItsOwnSpeed) {
+    Engine engine;
+    gw::PhysicsWorld world(engine);
+    gwtest::loadScene(engine, [](Engine& e) {
+        auto& kept = e.createObject("kept");
+        auto& body = kept.addComponent<Rigidbody>();
+        body.setUseGravity(false);
+        kept.addComponent<BoxCollider>();
+        e.dontDestroyOnLoad(kept);
+    });
+    GameObject& kept = *engine.find("kept");
+    kept.getComponent<Rigidbody>()->setVelocity({2, 0, 0});
+    engine.runFrames(5, kStep);
+    // The next scene has a wall in the kept body's way.
+    gwtest::loadScene(
+        engine,
+        [](Engine& e) {
+            auto& wall = e.createObject("wall");
+            wall.transform().setPosition({3, 0, 0});
+            wall.addComponent<BoxCollider>(Vec3{}, Vec3{1, 4, 4});
+        },
+        "walled");
+    ASSERT_TRUE(kept.getComponent<BoxCollider>()->inWorld());
+    EXPECT_NEAR(kept.getComponent<Rigidbody>()->velocity().x, 2.f, 1e-4f);
+    // It runs on up to the wall's near face, half a box short of the wall's middle, and no
+    // further.
+    float furthest = kept.transform().position().x;
+    for (int i = 0; i < 100; ++i) {
+        engine.runFrames(1, kStep);
+        furthest = std::max(furthest, kept.transform().position().x);
+    }
+    EXPECT_NEAR(furthest, 2.f, 0.05f);
 }
 
 }  // namespace

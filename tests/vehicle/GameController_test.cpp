@@ -234,10 +234,10 @@ TEST_F(GameControllerFixture, RestartReloadsTheCurrentScene) {
     engine.setTimeScale(0.f);
     int before = builds;
     panel->Restart();
+    EXPECT_EQ(engine.timeScale(), 0.f) << "the time scale is left alone";
     engine.frame(1.0 / 60);
     EXPECT_EQ(engine.activeSceneIndex(), 1);
     EXPECT_EQ(builds, before + 1);
-    EXPECT_EQ(engine.timeScale(), 0.f) << "the time scale is left alone";
 }
 
 }  // namespace
