@@ -324,6 +324,15 @@ std::map<std::string, std::function<Sprite()>, std::less<>> makers() {
         p.fillGradient(box(160, 166, 160, 16), {0.42f, 0.33f, 0.24f, 1}, {0.3f, 0.23f, 0.16f, 1});
         return Sprite{p.take(), SpriteKind::Sliced, 2, 2};
     };
+    // The keyboard's focus: bands round an open middle, drawn around the focused control.
+    m["focus_ring"] = [] {
+        Painter p(128, 128);
+        const Rgba dark{0.05f, 0.07f, 0.10f, 0.9f};
+        p.fill(subtract(box(64, 64, 63, 63, 44), box(64, 64, 54, 54, 35)), dark);
+        p.fill(subtract(box(64, 64, 55, 55, 36), box(64, 64, 43, 43, 24)), {1, 1, 1, 1});
+        p.fill(subtract(box(64, 64, 43.5f, 43.5f, 24), box(64, 64, 40, 40, 21)), dark);
+        return Sprite{p.take(), SpriteKind::Sliced, 52, 30};
+    };
     m["toast"] = [] {
         Painter p(96, 96);
         p.fill(box(48, 48, 47, 47, 40), {1, 1, 1, 1});
@@ -564,6 +573,14 @@ std::map<std::string, std::function<Sprite()>, std::less<>> makers() {
             p.fill(circle(C, C, 88), kRed);
             p.fill(segment(60, 60, 132, 132, 14), kLight);
             p.fill(segment(132, 60, 60, 132, 14), kLight);
+        });
+    };
+    // The mark of the chosen one of several (the mode selection's cards).
+    m["chosen"] = [] {
+        return symbol([](Painter& p) {
+            p.fill(circle(C, C, 90), kInk);
+            p.fill(circle(C, C, 80), kGreen);
+            p.fill(unite(segment(56, 100, 86, 130, 15), segment(86, 130, 140, 66, 15)), kLight);
         });
     };
     m["clock"] = [] {

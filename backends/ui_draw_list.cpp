@@ -45,7 +45,8 @@ struct Placement {
     }
 };
 
-Placement placementOf(const RectTransform& rt) {
+// `focused` (the focused control) grows about its middle, with everything on it.
+Placement placementOf(const RectTransform& rt, const GameObject* focused) {
     Placement p;
     p.pivot = rt.pivotPosition();
     const float a = rt.localRotationZ * kDeg2Rad;
@@ -56,6 +57,8 @@ Placement placementOf(const RectTransform& rt) {
         if (!ort) continue;
         const Vec3 s = o->transform().localScale();
         if (s.x != 1 || s.y != 1) p.scales.push_back({ort->pivotPosition(), {s.x, s.y}});
+        if (o == focused)
+            p.scales.push_back({ort->screenRect().center(), {kFocusGrowth, kFocusGrowth}});
     }
     return p;
 }
@@ -71,6 +74,7 @@ public:
 
     DrawList build() {
         for (GameObject* root : e_.roots()) widget(*root);
+        glyphs();
         labels();
         toast();
         ads();
@@ -132,6 +136,8 @@ private:
                 tint = tint * kDisabledTint;
             else if (options_.pressed == &o)
                 tint = tint * kPressedTint;
+            else if (options_.hovered == &o)
+                tint = tint * kHoverTint;
         }
         // A dialog holds the player's attention: the screen behind it dims.
         if (img.sprite == "dialog") flat({}, screen_, {0, 0, 0, 0.45f}, &o);
@@ -207,8 +213,9 @@ private:
 
     void widget(GameObject& o) {
         if (!o.activeInHierarchy()) return;
-        if (const auto* rt = o.getComponent<RectTransform>()) {
-            const Placement pl = placementOf(*rt);
+        const auto* rt = o.getComponent<RectTransform>();
+        if (rt) {
+            const Placement pl = placementOf(*rt, options_.focused);
             const Rect r = rt->screenRect();
             if (const auto* img = o.getComponent<Image>(); img && img->isActiveAndEnabled())
                 image(o, *img, pl, r);
@@ -233,6 +240,43 @@ private:
             }
         }
         for (GameObject* child : o.children()) widget(*child);
+        if (rt && &o == options_.focused) focusRing(o, *rt);
+    }
+
+    // Around the focused control and over everything on it: a white band between two dark
+    // ones, which reads on the amber buttons, the dark dialogs and the light sky alike.
+    void focusRing(const GameObject& o, const RectTransform& rt) {
+        const Placement pl = placementOf(rt, options_.focused);
+        const Rect r = rt.screenRect();
+        const float m = 14 * scale_;
+        picture(pl, {r.x - m, r.y - m, r.width + 2 * m, r.height + 2 * m}, "focus_ring",
+                {1, 1, 1, 1}, &o);
+    }
+
+    // The glyphs at the top right corner of their controls, above every widget.
+    void glyphs() {
+        const text::Font* font = text::Font::shared();
+        for (const Glyph& g : options_.glyphs) {
+            const auto* rt = g.widget ? g.widget->getComponent<RectTransform>() : nullptr;
+            if (!rt || !g.widget->activeInHierarchy()) continue;
+            const Placement pl = placementOf(*rt, options_.focused);
+            const Rect r = rt->screenRect();
+            const float h = 52 * scale_, px = 30 * scale_;
+            const float textWidth = font ? font->width(text::decodeUtf8(g.label), px) : px;
+            const float w = std::max(h, textWidth + 28 * scale_);
+            // Turned with the control, but upright glyphs read best: only its corner is mapped.
+            const Vec2 corner = pl.map({r.x + r.width, r.y + r.height});
+            // Kept on the screen for a control in its corner.
+            const Rect badge{std::clamp(corner.x - w * 0.7f, 0.0f, screen_.width - w),
+                             std::clamp(corner.y - h * 0.65f, 0.0f, screen_.height - h), w, h};
+            const Placement none;
+            picture(none,
+                    {badge.x - 3 * scale_, badge.y - 3 * scale_, badge.width + 6 * scale_,
+                     badge.height + 6 * scale_},
+                    "toast", {0.05f, 0.06f, 0.09f, 0.9f}, g.widget);
+            picture(none, badge, "toast", g.back, g.widget);
+            text(g.widget, g.label, px, g.ink, TextAnchor::MiddleCenter, none, badge, false);
+        }
     }
 
     // The immediate-mode labels: rectangles from the top left, text unwrapped as the readouts are.

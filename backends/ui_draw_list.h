@@ -47,10 +47,26 @@ struct DrawList {
 // Button tints: pressed darker, disabled greyed out; menu buttons also shrink when pressed.
 inline constexpr Color kPressedTint{0.72f, 0.72f, 0.72f, 1};
 inline constexpr Color kDisabledTint{0.55f, 0.55f, 0.55f, 0.6f};
+// Under the mouse a button lights up a little.
+inline constexpr Color kHoverTint{1.15f, 1.15f, 1.12f, 1};
+// The focused control is drawn this much larger, inside a ring.
+inline constexpr float kFocusGrowth = 1.08f;
+
+// A small glyph beside a control: the pad's button or the key that presses it.
+struct Glyph {
+    const GameObject* widget = nullptr;
+    std::string label;
+    Color back, ink;
+};
 
 struct DrawOptions {
     // The button the player holds down (drawn with the pressed tint), if any.
     const GameObject* pressed = nullptr;
+    // The control the keyboard's or pad's focus is on (drawn larger inside the focus ring).
+    const GameObject* focused = nullptr;
+    // The button under the mouse (drawn lighter).
+    const GameObject* hovered = nullptr;
+    std::vector<Glyph> glyphs;
     // The ad screen whose banner, MREC and full-screen ad are drawn, if any.
     const AdScreen* ads = nullptr;
 };

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "backends/font.h"
+#include "backends/input/widget_focus.h"
 #include "backends/sprite_art.h"
 #include "backends/ui_draw_list.h"
 #include "platform/ads_sdk.h"
@@ -21,6 +22,7 @@ void QuadUiPainter::paint(Engine& engine, UiCanvas& canvas) {
     if (engine.input().pointerHeld())
         options.pressed = ui2d::buttonAt(engine, engine.input().pointerPosition());
     options.ads = engine.service<AdScreen>();
+    addFocusDrawing(engine, options);
     const ui2d::DrawList list = ui2d::buildDrawList(engine, options);
 
     const float sx = static_cast<float>(canvas.width()) / static_cast<float>(d.screenWidth());

@@ -6,6 +6,7 @@
 #include "ads/AdShowInterstitial.h"
 #include "ads/AdsManager.h"
 #include "ads/MrecEnabled.h"
+#include "content/ChosenModeMark.h"
 #include "content/SceneKit.h"
 #include "frontend/LevelSelectionScript.h"
 #include "frontend/MainMenuScipt.h"
@@ -212,15 +213,22 @@ void buildModeSelectionScene(gw::Engine& e) {
     auto& ms = root.addComponent<ModeSelection>();
     text(e, "Title", &root, pinned({0.5f, 1}, {0, -50}, {900, 120}), "Select Mode", 72);
     auto modeCard = [&](const std::string& name, float x, const std::string& label,
-                        const std::string& art, gw::BoundCall onClick) {
+                        const std::string& art, const std::string& mode, gw::BoundCall onClick) {
         gw::Button& b = button(e, name, &root, {{0.5f, 0.5f}, {x, -10}, {560, 420}}, label,
                                {std::move(onClick)});
         setLabel(b, 60, gw::TextAnchor::LowerCenter);
         icon(e, b.gameObject(), art, {0.2f, 0.32f, 0.8f, 0.92f});
+        // The saved mode, the one Play goes on with, carries a tick.
+        gw::Image& tick = image(e, "Chosen", &b.gameObject(),
+                                pinned({1, 1}, {-16, -16}, {110, 110}), "chosen", false);
+        tick.raycastTarget = false;
+        auto& mark = b.gameObject().addComponent<ChosenModeMark>();
+        mark.mode = mode;
+        mark.mark = &tick.gameObject();
     };
-    modeCard("CareerButton", -320, "Career", "mode_career",
+    modeCard("CareerButton", -320, "Career", "mode_career", ModeSelection::kCareerMode,
              call(root, "ModeSelection.Career", std::string(ModeSelection::kCareerMode)));
-    modeCard("RainButton", 320, "Rain", "mode_rain",
+    modeCard("RainButton", 320, "Rain", "mode_rain", ModeSelection::kRainyMode,
              call(root, "ModeSelection.RainMode", std::string(ModeSelection::kRainyMode)));
     gw::Button& modeBack = button(e, "BackButton", &root, pinned({0, 1}, {60, -40}, {220, 120}),
                                   "Back", {call(root, "ModeSelection.Back")});
@@ -263,7 +271,10 @@ void buildLevelSelectionScene(gw::Engine& e) {
         gw::Button& lock = button(e, "Lock" + std::to_string(level), &locks, tile, "",
                                   {call(root, "LevelSelectionScript.LockClicked")});
         lock.gameObject().getComponent<gw::Image>()->sprite = "lock_tile";
-        icon(e, lock.gameObject(), "lock", {0.3f, 0.52f, 0.7f, 0.95f});
+        // A locked level still shows its number, beside its lock.
+        text(e, "Number", &lock.gameObject(), {{0.3f, 0.75f}, {}, {110, 92}}, std::to_string(level),
+             64);
+        icon(e, lock.gameObject(), "lock", {0.52f, 0.54f, 0.86f, 0.96f});
         gw::Button& video =
             button(e, "Video", &lock.gameObject(), pinned({0.5f, 0}, {0, 8}, {210, 92}), "Unlock",
                    {call(root, "LevelSelectionScript.UnLock_Video", level - 1)});

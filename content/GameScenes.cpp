@@ -8,6 +8,7 @@
 #include "audio/SoundManager.h"
 #include "content/AnalogDrive.h"
 #include "content/AudioPreferences.h"
+#include "content/ChosenModeMark.h"
 #include "content/EngineSoundPitch.h"
 #include "content/FollowCameraTarget.h"
 #include "content/FrontEndScenes.h"
@@ -115,6 +116,7 @@ void registerGameClasses(gw::Registry& registry) {
     registry.add<AudioPreferences>();
     registry.add<FollowCameraTarget>();
     registry.add<PanelToggle>();
+    registry.add<ChosenModeMark>();
     registry.add<gw::Button>();
     registry.add<gw::Image>();
     registry.add<gw::Slider>();

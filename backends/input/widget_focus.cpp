@@ -7,6 +7,7 @@
 
 #include "backends/input/widget_pointers.h"
 #include "platform/device.h"
+#include "platform/input.h"
 
 namespace gw {
 
@@ -208,6 +209,24 @@ std::vector<ButtonHint> buttonHints(Engine& engine, InputKind last) {
             out.push_back({back, pad ? "B" : "Esc", pad ? S::PadBack : S::Key});
     }
     return out;
+}
+
+void addFocusDrawing(Engine& engine, ui2d::DrawOptions& options) {
+    const WidgetFocus* focus = engine.service<WidgetFocus>();
+    if (!focus) return;
+    if (focus->ringShown()) options.focused = focus->focused();
+    const Input& in = engine.input();
+    if (focus->lastInput() == InputKind::Mouse && !in.pointerHeld())
+        options.hovered = ui2d::buttonAt(engine, in.pointerPosition());
+    using S = ButtonHint::Style;
+    for (const ButtonHint& h : buttonHints(engine, focus->lastInput())) {
+        ui2d::Glyph g{h.widget, h.label, {0.95f, 0.95f, 0.92f, 1}, {0.1f, 0.12f, 0.17f, 1}};
+        if (h.style == S::PadConfirm) g.back = {0.22f, 0.68f, 0.3f, 1};
+        if (h.style == S::PadBack) g.back = {0.84f, 0.24f, 0.2f, 1};
+        if (h.style == S::PadStart) g.back = {0.3f, 0.33f, 0.4f, 1};
+        if (h.style != S::Key) g.ink = {1, 1, 1, 1};
+        options.glyphs.push_back(std::move(g));
+    }
 }
 
 }  // namespace gw

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "backends/input/spatial_navigation.h"
+#include "backends/ui_draw_list.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
 
@@ -75,5 +76,9 @@ struct ButtonHint {
     enum class Style { PadConfirm, PadBack, PadStart, Key } style = Style::Key;
 };
 std::vector<ButtonHint> buttonHints(Engine& engine, InputKind last);
+
+// What the engine's focus (when it has one) adds to a drawing of the interface: the focus ring
+// for keys and pads, the button under the mouse lit, the glyphs of the last input.
+void addFocusDrawing(Engine& engine, ui2d::DrawOptions& options);
 
 }  // namespace gw

@@ -12,6 +12,7 @@
 #include "GameWorld.h"
 #include "ScreenViews.h"
 #include "backends/ad_card.h"
+#include "backends/input/widget_focus.h"
 #include "backends/pixmap_png.h"
 #include "backends/ui_draw_list.h"
 #include "platform/input.h"
@@ -80,6 +81,79 @@ TEST(ScreenPictures, PlayButtonIsDrawnAtItsRectAndLooksPressedWhenHeld) {
     EXPECT_LT(brightness(pixel(pressed, {r.x + 100, r.y + r.height / 2})),
               brightness(pixel(idle, {r.x + 100, r.y + r.height / 2})) - 0.1f);
     EXPECT_FALSE(amber(pixel(pressed, {r.x + 20, r.y + 10}))) << "the corner left the shrunk face";
+}
+
+// The focused control is drawn larger inside a ring of a white band between dark ones, so it
+// stands out on the light backdrop, on a dark dialog and on the mode cards alike; the mouse
+// over a button lights it; a pad's glyphs sit beside a dialog's buttons.
+TEST(ScreenPictures, TheFocusedControlStandsOutInItsRing) {
+    const struct {
+        screens::View view;
+        const char* control;
+    } cases[] = {
+        {{"main menu", 1, {}, ""}, "MainMenu/PlayButton"},
+        {{"settings", 1, {"MainMenu/SettingDialoge"}, "MainMenu/SettingDialoge"},
+         "MainMenu/SettingDialoge/Music/MusicButton"},
+        {{"mode selection", 2, {}, ""}, "ModeSelection/RainButton"},
+        {{"pause", 4, {"HUDCanvas/PauseDialoge"}, "HUDCanvas/PauseDialoge"},
+         "HUDCanvas/PauseDialoge/NewSetting/Restart"},
+    };
+    for (const auto& c : cases) {
+        GameWorld w;
+        screens::open(w, c.view);
+        gw::GameObject* control = findPath(w, c.control);
+        ASSERT_NE(control, nullptr) << c.control;
+        const gw::Rect r = control->getComponent<gw::RectTransform>()->screenRect();
+        const gw::art::Pixmap plain = gw::ui2d::rasterize(gw::ui2d::buildDrawList(w.engine));
+        gw::ui2d::DrawOptions o;
+        o.focused = control;
+        const gw::art::Pixmap ringed = gw::ui2d::rasterize(gw::ui2d::buildDrawList(w.engine, o));
+        // The white band just outside the grown control, along its top and bottom edges.
+        const float grownHalf = r.height * gw::ui2d::kFocusGrowth / 2;
+        for (float side : {1.f, -1.f}) {
+            const gw::Vec2 band{r.center().x, r.center().y + side * (grownHalf + 7)};
+            EXPECT_TRUE(light(pixel(ringed, band))) << c.control << " " << side;
+            EXPECT_FALSE(light(pixel(plain, band))) << c.control << " " << side;
+        }
+        // The control's own face reaches past its rectangle's edge.
+        const gw::Vec2 past{r.x + r.width / 2, r.y + r.height + 2};
+        EXPECT_GT(std::fabs(brightness(pixel(ringed, past)) - brightness(pixel(plain, past))), 0.1f)
+            << c.control;
+    }
+}
+
+TEST(ScreenPictures, TheMouseLightsTheButtonUnderItAndAPadShowsItsGlyphs) {
+    GameWorld w;
+    screens::open(w, {"exit", 1, {"MainMenu/ExitDialoge"}, "MainMenu/ExitDialoge"});
+    const gw::Rect yes = rectOf(w, "MainMenu/ExitDialoge/ExitYes");
+    gw::ui2d::DrawOptions o;
+    const gw::art::Pixmap plain = gw::ui2d::rasterize(gw::ui2d::buildDrawList(w.engine, o));
+    o.hovered = findPath(w, "MainMenu/ExitDialoge/ExitYes");
+    const gw::art::Pixmap hovered = gw::ui2d::rasterize(gw::ui2d::buildDrawList(w.engine, o));
+    const gw::Vec2 face{yes.x + 30, yes.y + yes.height / 2};
+    EXPECT_GT(brightness(pixel(hovered, face)), brightness(pixel(plain, face)) + 0.03f);
+
+    gw::WidgetFocus focus(w.engine);
+    focus.update();
+    const struct {
+        gw::InputKind input;
+        std::vector<std::string> labels;
+    } inputs[] = {
+        {gw::InputKind::Pad, {"A", "B"}},
+        {gw::InputKind::Keyboard, {"Enter", "Esc"}},
+        {gw::InputKind::Touch, {}},
+        {gw::InputKind::Mouse, {}},
+    };
+    for (const auto& in : inputs) {
+        focus.setLastInput(in.input);
+        gw::ui2d::DrawOptions withFocus;
+        gw::addFocusDrawing(w.engine, withFocus);
+        std::vector<std::string> labels;
+        for (const auto& g : withFocus.glyphs) labels.push_back(g.label);
+        EXPECT_EQ(labels, in.labels) << static_cast<int>(in.input);
+        // The ring shows for keys and pads only.
+        EXPECT_EQ(withFocus.focused != nullptr, !in.labels.empty()) << static_cast<int>(in.input);
+    }
 }
 
 // The middle of the knob drawn on a stick.
@@ -216,12 +290,18 @@ TEST(ScreenPictures, EveryScreenAsAPicture) {
         GameWorld w;
         gw::ToastDisplay toasts(w.engine);
         screens::open(w, v);
+        // As a player with a pad sees it: the focus on the screen's default control, the pad's
+        // glyphs beside the dialog's buttons.
+        gw::WidgetFocus focus(w.engine);
+        focus.setLastInput(gw::InputKind::Pad);
         std::string file;
         for (char c : v.name) file += (c == ' ' || c == ',') ? '_' : c;
         for (const auto& s : shapes) {
             w.engine.device().setScreenSize(s.w, s.h);
             gw::ui2d::DrawOptions o;
             o.ads = &w.services.ads();
+            focus.update();
+            gw::addFocusDrawing(w.engine, o);
             const auto pic =
                 gw::ui2d::rasterize(gw::ui2d::buildDrawList(w.engine, o), {0.36f, 0.45f, 0.52f, 1});
             EXPECT_TRUE(
