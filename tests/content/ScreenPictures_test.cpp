@@ -124,11 +124,11 @@ TEST(ScreenPictures, TheFocusedControlStandsOutInItsRing) {
 
 TEST(ScreenPictures, TheMouseLightsTheButtonUnderItAndAPadShowsItsGlyphs) {
     GameWorld w;
-    screens::open(w, {"exit", 1, {"MainMenu/ExitDialoge"}, "MainMenu/ExitDialoge"});
-    const gw::Rect yes = rectOf(w, "MainMenu/ExitDialoge/ExitYes");
+    screens::open(w, {"mode selection", 2, {}, ""});
+    const gw::Rect yes = rectOf(w, "ModeSelection/PlayButton");
     gw::ui2d::DrawOptions o;
     const gw::art::Pixmap plain = gw::ui2d::rasterize(gw::ui2d::buildDrawList(w.engine, o));
-    o.hovered = findPath(w, "MainMenu/ExitDialoge/ExitYes");
+    o.hovered = findPath(w, "ModeSelection/PlayButton");
     const gw::art::Pixmap hovered = gw::ui2d::rasterize(gw::ui2d::buildDrawList(w.engine, o));
     const gw::Vec2 face{yes.x + 30, yes.y + yes.height / 2};
     EXPECT_GT(brightness(pixel(hovered, face)), brightness(pixel(plain, face)) + 0.03f);
