@@ -91,24 +91,24 @@ int autopilotDemo(const std::vector<std::string>& args) {
             if (!value(v)) return bad("--level needs a level number (1 to 15)");
             auto n = sc::parseInteger(v);
             if (!n || *n < 1 || *n > 15)
-                return bad("--level takes a level number from 1 to 15, not \"" + v + "\"");
+                return bad("--level takes a level number from 1 to 15, not " + gw::quoteValue(v));
             levels.push_back(static_cast<int>(*n));
         } else if (a == "--mode") {
             autopilot::Mode m;
             if (!value(v) || !autopilot::parseMode(v, m))
                 return bad("--mode takes career or rain" +
-                           (v.empty() ? "" : ", not \"" + v + "\""));
+                           (v.empty() ? "" : ", not " + gw::quoteValue(v)));
             modes.push_back(m);
         } else if (a == "--jobs") {
             if (!value(v)) return bad("--jobs needs a number of runs at a time (1 to 64)");
             auto n = sc::parseInteger(v);
             if (!n || *n < 1 || *n > 64)
-                return bad("--jobs takes a number from 1 to 64, not \"" + v + "\"");
+                return bad("--jobs takes a number from 1 to 64, not " + gw::quoteValue(v));
             jobs = static_cast<int>(*n);
         } else if (a == "--record") {
             if (!value(record) || record.empty()) return bad("--record needs a file path");
         } else {
-            return bad("unknown option \"" + a + "\" (see groundworks --help)");
+            return bad("unknown option " + gw::quoteValue(a) + " (see groundworks --help)");
         }
     }
     if (levels.empty()) {
@@ -220,7 +220,7 @@ int main(int argc, char** argv) {
         }
         return run({args.begin() + 1, args.end()});
     }
-    std::fprintf(stderr, "groundworks: unknown command \"%s\" (see groundworks --help)\n",
-                 gw::escapeControlBytes(args[0]).c_str());
+    std::fprintf(stderr, "groundworks: unknown command %s (see groundworks --help)\n",
+                 gw::quoteValue(args[0]).c_str());
     return 2;
 }

@@ -19,6 +19,7 @@
 #include "platform/analytics_sdk.h"
 #include "platform/device.h"
 #include "platform/engine.h"
+#include "platform/escape.h"
 #include "platform/game_services.h"
 #include "platform/physics.h"
 #include "platform/settings.h"
@@ -106,7 +107,8 @@ bool parsePlay(const std::vector<std::string>& args, PlayOptions& o, std::string
             const std::string* v = value();
             if (!v) return false;
             if (!parseSize(*v, o.window.width, o.window.height)) {
-                error = "--size takes WIDTHxHEIGHT from 64x64 to 16384x16384, not \"" + *v + "\"";
+                error =
+                    "--size takes WIDTHxHEIGHT from 64x64 to 16384x16384, not " + gw::quoteValue(*v);
                 return false;
             }
         } else if (a == "--level") {
@@ -114,7 +116,7 @@ bool parsePlay(const std::vector<std::string>& args, PlayOptions& o, std::string
             if (!v) return false;
             auto n = sc::parseInteger(*v);
             if (!n || *n < 1 || *n > 15) {
-                error = "--level takes a level number from 1 to 15, not \"" + *v + "\"";
+                error = "--level takes a level number from 1 to 15, not " + gw::quoteValue(*v);
                 return false;
             }
             o.level = static_cast<int>(*n);
@@ -122,7 +124,7 @@ bool parsePlay(const std::vector<std::string>& args, PlayOptions& o, std::string
             const std::string* v = value();
             if (!v) return false;
             if (*v != "career" && *v != "rain") {
-                error = "--mode takes career or rain, not \"" + *v + "\"";
+                error = "--mode takes career or rain, not " + gw::quoteValue(*v);
                 return false;
             }
             o.rain = *v == "rain";
@@ -132,7 +134,8 @@ bool parsePlay(const std::vector<std::string>& args, PlayOptions& o, std::string
             if (!v) return false;
             auto n = sc::parseInteger(*v);
             if (!n || *n < 0) {
-                error = "--seed takes a whole number of at least 0, not \"" + *v + "\"";
+                error = "--seed takes a whole number from 0 to 9223372036854775807, not " +
+                        gw::quoteValue(*v);
                 return false;
             }
             o.seed = static_cast<std::uint64_t>(*n);
@@ -141,7 +144,7 @@ bool parsePlay(const std::vector<std::string>& args, PlayOptions& o, std::string
             if (!v) return false;
             auto n = sc::parseInteger(*v);
             if (!n || *n < 1) {
-                error = "--frames takes a whole number of at least 1, not \"" + *v + "\"";
+                error = "--frames takes a whole number of at least 1, not " + gw::quoteValue(*v);
                 return false;
             }
             o.frames = *n;
@@ -160,12 +163,12 @@ bool parsePlay(const std::vector<std::string>& args, PlayOptions& o, std::string
             if (!v) return false;
             auto s = sc::parseNumber(*v);
             if (!s || !(*s >= 0.001 && *s <= 0.25)) {
-                error = "--frame-time takes seconds from 0.001 to 0.25, not \"" + *v + "\"";
+                error = "--frame-time takes seconds from 0.001 to 0.25, not " + gw::quoteValue(*v);
                 return false;
             }
             o.frameTime = *s;
         } else {
-            error = "unknown option \"" + a + "\" (see groundworks play --help)";
+            error = "unknown option " + gw::quoteValue(a) + " (see groundworks play --help)";
             return false;
         }
     }

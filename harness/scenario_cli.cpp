@@ -112,8 +112,8 @@ bool parseRunArguments(const std::vector<std::string>& args, CliOptions& out, st
             if (!v) return false;
             auto n = parseInteger(*v);
             if (!n || *n < 0) {
-                error = "--seed takes a whole number of at least 0, not \"" +
-                        escapeControlBytes(*v) + "\"";
+                error =
+                    "--seed takes a whole number from 0 to 9223372036854775807, not " + quoteValue(*v);
                 return false;
             }
             out.run.seed = static_cast<std::uint64_t>(*n);
@@ -126,7 +126,7 @@ bool parseRunArguments(const std::vector<std::string>& args, CliOptions& out, st
             }
             out.run.settingsPath = *v;
         } else if (a.size() > 1 && a[0] == '-') {
-            error = "unknown option \"" + escapeControlBytes(a) + "\" (see groundworks run --help)";
+            error = "unknown option " + quoteValue(a) + " (see groundworks run --help)";
             return false;
         } else {
             out.scripts.push_back(a);

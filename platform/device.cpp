@@ -66,8 +66,7 @@ bool Device::openUrl(std::string_view url) {
     if (!isWebAddress(url)) {
         // The refused text may hold anything: control bytes are shown escaped, so it stays one
         // line and cannot pose as another log line.
-        log_.log("Refused to open \"" + escapeControlBytes(url) +
-                 "\": not an http or https address");
+        log_.log("Refused to open " + quoteValue(url) + ": not an http or https address");
         return false;
     }
     std::string address(url);

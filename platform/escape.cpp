@@ -20,4 +20,16 @@ std::string escapeControlBytes(std::string_view text) {
     return shown;
 }
 
+std::string quoteValue(std::string_view text, std::size_t maxBytes) {
+    if (text.size() <= maxBytes) return "\"" + escapeControlBytes(text) + "\"";
+    std::size_t cut = maxBytes;
+    // Back to the start of a character (continuation bytes are 10xxxxxx); a character is at
+    // most four bytes, so bytes that are no UTF-8 are cut where they stand.
+    for (int back = 0;
+         back < 3 && cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xc0) == 0x80; ++back)
+        --cut;
+    return "\"" + escapeControlBytes(text.substr(0, cut)) + "...\" (" +
+           std::to_string(text.size()) + " bytes)";
+}
+
 }  // namespace gw

@@ -35,8 +35,8 @@ public:
     Reporter(std::string_view source, const DebugLog& log) : source_(source), log_(log) {}
 
     void entry(std::string_view entry, std::string_view problem) const {
-        log_.log(escapeControlBytes("settings: " + std::string(source_) + ": entry \"" +
-                                    std::string(entry) + "\" " + std::string(problem)));
+        log_.log(escapeControlBytes("settings: " + std::string(source_) + ": entry " +
+                                    quoteValue(entry) + " " + std::string(problem)));
     }
     void file(std::string_view where, std::string_view problem) const {
         log_.log(escapeControlBytes("settings: " + std::string(source_) + std::string(where) +
@@ -384,12 +384,12 @@ Settings Settings::parse(std::string_view text, std::string_view source, const D
     // The parse keeps the last of a key given twice; what is dropped is told.
     for (const JsonDuplicate& again : findDuplicateKeys(text)) {
         const bool group = again.entry.find('.') == std::string::npos;
-        report.file(
-            ":" + std::to_string(again.line),
-            group ? "the group \"" + again.entry +
-                        "\" is given again; the entries of its earlier appearance are "
-                        "dropped"
-                  : "entry \"" + again.entry + "\" is given again; its earlier value is dropped");
+        report.file(":" + std::to_string(again.line),
+                    group ? "the group " + quoteValue(again.entry) +
+                                " is given again; the entries of its earlier appearance are dropped"
+                          : "entry " + quoteValue(again.entry) +
+                                " is given again; its earlier value is "
+                                "dropped");
     }
     for (const auto& [key, value] : root.items()) {
         if (key != "ads" && key != "links" && key != "remoteConfig" && key != "standIn" &&

@@ -80,7 +80,7 @@ int bindText(sqlite3_stmt* stmt, int index, std::string_view text) {
 }
 
 std::string quotedKey(std::string_view key) {
-    return "\"" + std::string(key) + "\"";
+    return quoteValue(key);
 }
 
 // Keys, paths and SQLite's integrity messages may hold line breaks or other control bytes; the

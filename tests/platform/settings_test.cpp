@@ -190,6 +190,16 @@ INSTANTIATE_TEST_SUITE_P(
                       }}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
+// A huge key is quoted cut, so one bad entry does not flood the log.
+TEST(Settings, AHugeKeyIsQuotedCut) {
+    const std::string key(900000, 'k');
+    CapturedLog captured;
+    Settings::parse("{\"links\": {\"" + key + "\": 1}}", "huge.json", captured.log);
+    EXPECT_EQ(captured.lines, std::vector<std::string>{
+                                  "settings: huge.json: entry \"links." + std::string(250, 'k') +
+                                  "...\" (900006 bytes) is not a known setting; ignored"});
+}
+
 // A key presses one action: a list that takes a key another action holds is refused with one
 // line naming both actions, whichever name sorts first, and that action keeps its defaults.
 struct KeyConflictCase {
