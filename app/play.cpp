@@ -107,8 +107,8 @@ bool parsePlay(const std::vector<std::string>& args, PlayOptions& o, std::string
             const std::string* v = value();
             if (!v) return false;
             if (!parseSize(*v, o.window.width, o.window.height)) {
-                error =
-                    "--size takes WIDTHxHEIGHT from 64x64 to 16384x16384, not " + gw::quoteValue(*v);
+                error = "--size takes WIDTHxHEIGHT from 64x64 to 16384x16384, not " +
+                        gw::quoteValue(*v);
                 return false;
             }
         } else if (a == "--level") {

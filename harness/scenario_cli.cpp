@@ -112,8 +112,8 @@ bool parseRunArguments(const std::vector<std::string>& args, CliOptions& out, st
             if (!v) return false;
             auto n = parseInteger(*v);
             if (!n || *n < 0) {
-                error =
-                    "--seed takes a whole number from 0 to 9223372036854775807, not " + quoteValue(*v);
+                error = "--seed takes a whole number from 0 to 9223372036854775807, not " +
+                        quoteValue(*v);
                 return false;
             }
             out.run.seed = static_cast<std::uint64_t>(*n);
