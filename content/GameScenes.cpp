@@ -126,6 +126,7 @@ void registerGameClasses(gw::Registry& registry) {
     registry.add<gw::Rigidbody>();
     registry.add<gw::WheeledVehicleController>();
     registry.add<gw::FollowCamera>();
+    registry.add<gw::FollowCameraView>();
     registry.add<gw::OrbitCamera>();
     registry.add<gw::MiniMap>();
     registry.add<gw::VirtualJoystick>();

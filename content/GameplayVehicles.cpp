@@ -100,6 +100,12 @@ gw::WheeledVehicleController& truck(gw::Engine& e, gw::GameObject& root, TruckSi
     // Weight low in the frame, so full braking does not tip the truck over its nose.
     root.addComponent<COM>().com = {0, 0.7f, 0.2f};
     viewPoints(e, root, 6);
+    // The chase view looks over the bed at the road ahead, leading into the truck's travel.
+    auto& view = root.addComponent<gw::FollowCameraView>();
+    view.distance = 11;
+    view.height = 5.5f;
+    view.lookHeight = 1.6f;
+    view.lookAhead = 0.35f;
     return car;
 }
 
@@ -187,6 +193,16 @@ gw::GameObject& buildExcavator(gw::Engine& e, gw::GameObject& parent, GameplayOb
     // sideways, so the big arm, the stick and the bucket pitch in the machine's forward plane.
     gw::GameObject& swing = at(object(e, "UpperBody", &root), {0, 1.9f, 0}, {-90, 0, 0});
     mesh(e, "Cab", &swing, {-0.8f, 0.3f, 0.8f});
+    // Faces where the arm reaches, whatever the swing: the chase view stands behind it, above the
+    // right shoulder (away from the cab), so the arm and the bucket are seen from the side.
+    gw::GameObject& heading = at(object(e, "ViewHeading", &swing), {}, {90, 0, 0});
+    auto& view = root.addComponent<gw::FollowCameraView>();
+    view.distance = 7;
+    view.height = 7.5f;
+    view.lookHeight = 0.5f;
+    view.lookForward = 5;
+    view.sideOffset = 4.5f;
+    view.heading = &heading;
     gw::GameObject& mount = at(object(e, "ArmMount", &swing), {0, -1.0f, 0}, {0, 90, 0});
     gw::GameObject& bigArm = mesh(e, "BigArm", &mount, {});
     gw::GameObject& smallArm = mesh(e, "SmallArm", &bigArm, {-2.83f, -2.83f, 0});

@@ -7,6 +7,7 @@
 #include "platform/input.h"
 #include "platform/internal/physics_bullet.h"
 #include "platform/physics.h"
+#include "platform/terrain.h"
 #include "platform/ui.h"
 
 namespace gw {
@@ -482,24 +483,119 @@ void WheeledVehicleController::Describe(ClassBuilder<WheeledVehicleController>& 
 
 // ------------------------------------------------------------------------------------ cameras
 
+namespace {
+
+// The share of the way to its goal a damped value moves in dt: frame-rate independent.
+float damp(float rate, float dt) {
+    return rate > 0 ? 1 - std::exp(-rate * dt) : 1;
+}
+
+bool isPartOf(const GameObject* o, const GameObject& root) {
+    for (; o; o = o->parent())
+        if (o == &root) return true;
+    return false;
+}
+
+}  // namespace
+
+void FollowCameraView::Describe(ClassBuilder<FollowCameraView>& c) {
+    GW_FIELD(c, distance);
+    GW_FIELD(c, height);
+    GW_FIELD(c, lookHeight);
+    GW_FIELD(c, sideOffset);
+    GW_FIELD(c, lookForward);
+    GW_FIELD(c, lookAhead);
+    GW_FIELD(c, heading);
+}
+
+FollowCamera::Framing FollowCamera::framing(GameObject& t) const {
+    if (auto* v = t.getComponent<FollowCameraView>())
+        return {v->distance,    v->height,    v->lookHeight,   v->sideOffset,
+                v->lookForward, v->lookAhead, v->heading.get()};
+    return {distance, height, lookHeight, sideOffset, lookForward, lookAhead, nullptr};
+}
+
+float FollowCamera::clearDistance(Vec3 from, Vec3 to, const GameObject& t) const {
+    const Vec3 ray = to - from;
+    const float length = ray.length();
+    PhysicsWorld* world = engine().service<PhysicsWorld>();
+    if (!world || length <= 0) return length;
+    const Vec3 dir = ray / length;
+    float travelled = 0;
+    // The target's own parts are looked through; a few of them may lie along the ray.
+    for (int i = 0; i < 8 && travelled < length; ++i) {
+        RaycastHit hit;
+        const Vec3 origin = from + dir * travelled;
+        if (!world->raycast(origin, dir, length - travelled, &hit)) return length;
+        if (!isPartOf(hit.gameObject(), t)) return travelled + hit.distance;
+        travelled += hit.distance + 0.05f;
+    }
+    return length;
+}
+
 void FollowCamera::Update() {
     GameObject* t = target.get();
     if (!t) return;
     const float dt = engine().time().deltaTime;
     const Transform& tt = t->transform();
+    const Framing f = framing(*t);
     const Vec3 goal = tt.position();
-    const Vec3 here = transform().position();
-    const float yaw = lerpAngle(yawOf(transform()), yawOf(tt), rotationDamping * dt);
-    const float h = lerpf(here.y, goal.y + height, heightDamping * dt);
-    const Vec3 back = Quat::angleAxis(yaw, Vec3::up()) * Vec3::forward() * distance;
-    transform().setPosition(Vec3{goal.x - back.x, h, goal.z - back.z});
-    transform().setRotation(lookRotation(goal - transform().position()));
+    const float facing = yawOf(f.heading ? f.heading->transform() : tt);
+    const bool fresh = followed_.get() != t;
+    if (fresh) {
+        followed_ = t;
+        yaw_ = facing;
+        height_ = goal.y + f.height;
+        pulled_ = f.distance;
+        lastTarget_ = goal;
+        velocity_ = {};
+    } else if (dt > 0) {
+        yaw_ = lerpAngle(yaw_, facing, damp(rotationDamping, dt));
+        height_ = lerpf(height_, goal.y + f.height, damp(heightDamping, dt));
+        const Vec3 moved = (goal - lastTarget_) / dt;
+        velocity_ = velocity_ + (Vec3{moved.x, 0, moved.z} - velocity_) * damp(4, dt);
+        lastTarget_ = goal;
+    }
+
+    // The look point: above the target, leading it along its travel.
+    Vec3 lead = velocity_ * f.lookAhead;
+    if (lead.length() > maxLookAhead) lead = lead.normalized() * maxLookAhead;
+    const Quat turn = Quat::angleAxis(yaw_, Vec3::up());
+    const Vec3 side = turn * Vec3::right() * f.sideOffset;
+    // Pulled in, the camera comes towards the machine itself, not its shoulder.
+    const Vec3 pivot = goal + Vec3::up() * f.lookHeight;
+    const Vec3 look = pivot + side + lead + turn * Vec3::forward() * f.lookForward;
+
+    // Where the camera wants to be, then pulled in to stay clear of what lies in the way.
+    const Vec3 back = turn * Vec3::forward() * f.distance;
+    const Vec3 wanted{goal.x - back.x + side.x, height_, goal.z - back.z + side.z};
+    const Vec3 toWanted = wanted - pivot;
+    const float span = toWanted.length();
+    float reach = span;
+    if (span > 0) {
+        // The ray reaches past the camera's place by the clearance it keeps.
+        const float beyond = span + clearance;
+        const float clear = clearDistance(pivot, pivot + toWanted * (beyond / span), *t);
+        if (clear < beyond)
+            reach = std::clamp(clear - clearance, std::min(minDistance, span), span);
+    }
+    // In at once, out again gently.
+    pulled_ = fresh || reach < pulled_ ? reach : lerpf(pulled_, reach, damp(2, dt));
+    Vec3 eye = span > 0 ? pivot + toWanted * (pulled_ / span) : wanted;
+    if (const Terrain* ground = Terrain::active(engine()))
+        eye.y = std::max(eye.y, ground->sampleHeight(eye) + clearance);
+    transform().setPosition(eye);
+    transform().setRotation(lookRotation(look - eye));
 }
 
 void FollowCamera::Describe(ClassBuilder<FollowCamera>& c) {
     GW_FIELD(c, target);
     GW_FIELD(c, distance);
     GW_FIELD(c, height);
+    GW_FIELD(c, lookHeight);
+    GW_FIELD(c, sideOffset);
+    GW_FIELD(c, lookForward);
+    GW_FIELD(c, lookAhead);
 }
 
 void OrbitCamera::Update() {

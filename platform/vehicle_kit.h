@@ -193,17 +193,56 @@ private:
     std::unique_ptr<VehicleState> vehicle_;
 };
 
-// A chase camera behind and above its target.
+// How a machine wants the chase camera to frame it, on the machine's own object: the follow
+// camera takes these in place of its own values while it follows that machine.
+class FollowCameraView : public Component {
+    GW_COMPONENT(FollowCameraView)
+public:
+    float distance = 8;       // behind the machine, metres
+    float height = 3;         // the camera above the machine's origin
+    float lookHeight = 0;     // the point looked at, above the machine's origin
+    float sideOffset = 0;     // to the machine's right: an over-the-shoulder view
+    float lookForward = 0;    // the point looked at, ahead along the heading (where a tool works)
+    float lookAhead = 0;      // seconds of the machine's travel the look point leads by
+    Ref<GameObject> heading;  // the part whose facing the camera stays behind (the machine's)
+    static void Describe(ClassBuilder<FollowCameraView>& c);
+};
+
+// A chase camera behind and above its target, looking at a point above the target that leads it
+// along its travel. It turns and climbs after the target with its dampings (so it trails a turn
+// by a fraction of a second) and snaps behind a new target. It never ends inside the terrain or
+// inside a solid collider other than the target's own: when one lies between the look point and
+// the camera's place the camera pulls in along that ray at once, and it eases back out after.
 class FollowCamera : public Component {
     GW_COMPONENT(FollowCamera)
 public:
     Ref<GameObject> target;
     float distance = 8;
     float height = 3;
+    float lookHeight = 0;
+    float sideOffset = 0;
+    float lookForward = 0;
+    float lookAhead = 0;
+    float maxLookAhead = 6;  // metres
     float heightDamping = 2;
     float rotationDamping = 3;
+    float clearance = 0.5f;  // kept from the terrain and from colliders in the way
+    float minDistance = 1;   // the closest a pull-in comes to the look point
     void Update() override;
     static void Describe(ClassBuilder<FollowCamera>& c);
+
+private:
+    struct Framing {
+        float distance, height, lookHeight, sideOffset, lookForward, lookAhead;
+        GameObject* heading;
+    };
+    Framing framing(GameObject& t) const;
+    // How far from `from` towards `to` the view is clear of colliders not on the target.
+    float clearDistance(Vec3 from, Vec3 to, const GameObject& t) const;
+
+    Ref<GameObject> followed_;
+    float yaw_ = 0, height_ = 0, pulled_ = 0;
+    Vec3 lastTarget_, velocity_;
 };
 
 // Circles and looks at its target; dragging the pointer turns it.

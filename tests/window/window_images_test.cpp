@@ -80,8 +80,9 @@ TEST(WindowPictures, ALevelsFirstFrameShowsSkyAboveTheGround) {
 
 TEST(WindowPictures, TheDumperStandsInFrontOfTheFollowCamera) {
     const gw::Picture p = load("career_level_01.png");
-    // The bed and cab fill a good part of the middle of the picture.
-    EXPECT_GT(share(p, 0.35f, 0.15f, 0.65f, 0.6f, machineYellow), 0.2f);
+    // The bed and cab fill a good part of the middle of the picture, the road ahead above them.
+    EXPECT_GT(share(p, 0.4f, 0.3f, 0.6f, 0.6f, machineYellow), 0.2f);
+    EXPECT_LT(share(p, 0.35f, 0, 0.65f, 0.25f, machineYellow), 0.02f);
     EXPECT_LT(share(p, 0, 0, 0.15f, 1, machineYellow), 0.02f);
 }
 
