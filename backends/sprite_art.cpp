@@ -281,6 +281,11 @@ std::map<std::string, std::function<Sprite()>, std::less<>> makers() {
     std::map<std::string, std::function<Sprite()>, std::less<>> m;
     // --- panels
     m["button"] = [] { return panel(96, 30, kAmberTop, kAmberBottom, kAmberEdge, 4, 26); };
+    // A toggle that is off: a dark face beside the amber of one that is on.
+    m["toggle_off"] = [] {
+        return panel(96, 30, {0.30f, 0.33f, 0.40f, 1}, {0.19f, 0.21f, 0.26f, 1},
+                     {0.52f, 0.57f, 0.65f, 1}, 4, 26);
+    };
     m["button_video"] = [] {
         return panel(96, 30, {0.45f, 0.88f, 0.45f, 1}, {0.18f, 0.62f, 0.26f, 1},
                      {0.05f, 0.3f, 0.1f, 1}, 4, 24);
@@ -502,6 +507,22 @@ std::map<std::string, std::function<Sprite()>, std::less<>> makers() {
             p.fill(segment(C - 70, C, C + 70, C, 10), kInk);
             p.fill(segment(C, C, C, C + 70, 10), kInk);
             p.fill(circle(C, C, 22), kInk);
+        });
+    };
+    // An axle seen from above: two tyres on a shaft with the differential in its middle. Drawn
+    // white, so that a widget's tint gives it its colour.
+    m["axle"] = [] {
+        return symbol([](Painter& p) {
+            constexpr Rgba kWhite{1, 1, 1, 1};
+            auto tyre = [](float x) {
+                Shape tread =
+                    unite(box(x, C - 28, 20, 3), unite(box(x, C, 20, 3), box(x, C + 28, 20, 3)));
+                return subtract(box(x, C, 18, 58, 8), tread);
+            };
+            p.fill(box(C, C, 60, 8, 4), kWhite);
+            p.fill(tyre(26), kWhite);
+            p.fill(tyre(kSymbol - 26), kWhite);
+            p.fill(subtract(circle(C, C, 28), circle(C, C, 12)), kWhite);
         });
     };
     m["tilt"] = [] {

@@ -45,6 +45,7 @@
 #include "ui/Generic_UI_Controllers.h"
 #include "ui/SteerLayout.h"
 #include "ui/UIManager.h"
+#include "vehicle/AxleToggle.h"
 #include "vehicle/COM.h"
 #include "vehicle/CameraControler.h"
 #include "vehicle/Constants.h"
@@ -103,6 +104,7 @@ void registerGameClasses(gw::Registry& registry) {
     registry.add<Cursors>();
     registry.add<FPSDisplay>();
     registry.add<GUIController>();
+    registry.add<AxleToggle>();
     registry.add<GameController>();
     registry.add<MapController>();
     registry.add<MapManager>();

@@ -15,6 +15,7 @@
 #include "ui/Generic_UI_Controllers.h"
 #include "ui/SteerLayout.h"
 #include "ui/UIManager.h"
+#include "vehicle/AxleToggle.h"
 #include "vehicle/Controls.h"
 #include "vehicle/Cursors.h"
 #include "vehicle/FPSDisplay.h"
@@ -319,18 +320,24 @@ void buildHud(gw::Engine& e, GameplayObjects& g) {
     meter.speedUI = &text(e, "Speed", &dash, {{0.58f, 0.62f}, {}, {180, 80}}, "0", 60);
     meter.unitUI = &text(e, "Unit", &dash, {{0.58f, 0.22f}, {}, {180, 50}}, "km/h", 30);
     meter.gearUI = &text(e, "Gear", &dash, {{0.88f, 0.5f}, {}, {80, 90}}, "N", 56);
-    // The axle buttons are made from this one at the dashboard's start, pinned by their left
-    // edge at the pixel the dashboard chooses.
-    gw::Button& axle = button(e, "AxleButton", &dash, {{0, 0}, {}, {330, 92}, {0, 0.5f}}, "AXLE",
-                              {}, {}, {}, false);
-    setLabel(axle, 28);
+    // The axle toggles stand in the row above the dashboard, between ABS and AWD: copies of this
+    // hidden one, one per axle of the vehicle shown. Each shows an axle and its number, lit while
+    // the engine drives that axle; its label keeps the axle's state in words, undrawn.
+    gw::GameObject& axleRow =
+        widget(e, "AxleRow", &dash, {{0.5f, 1}, {0, 10}, {270, 95}, {0.5f, 0}});
+    gw::Button& axle =
+        button(e, "AxleButton", &axleRow, {{0.5f, 0.5f}, {}, {110, 95}}, "AXLE", {}, {}, {}, false);
+    axle.gameObject().getComponent<gw::Text>()->setEnabled(false);
+    icon(e, axle.gameObject(), "axle", {0.04f, 0.1f, 0.66f, 0.9f});
+    text(e, AxleToggle::kNumber, &axle.gameObject(), {{0.8f, 0.5f}, {}, {40, 80}}, "1", 44);
+    axle.gameObject().addComponent<AxleToggle>().Show(0, true);
     meter.transaxleButtonPrefab = &axle.gameObject();
-    meter.canvas = &canvas;
-    // Above the dashboard, standing on its top edge.
-    setLabel(button(e, "AbsButton", &dash, {{0.25f, 1}, {0, 10}, {150, 95}, {0.5f, 0}}, "ABS",
+    meter.canvas = &axleRow;
+    // ABS and AWD at the two ends of that row.
+    setLabel(button(e, "AbsButton", &dash, {{0, 1}, {-10, 10}, {130, 95}, {0.5f, 0}}, "ABS",
                     {call(dash, "GUIController.ToggleAbs", true)}),
              36);
-    setLabel(button(e, "AwdButton", &dash, {{0.75f, 1}, {0, 10}, {150, 95}, {0.5f, 0}}, "AWD",
+    setLabel(button(e, "AwdButton", &dash, {{1, 1}, {10, 10}, {130, 95}, {0.5f, 0}}, "AWD",
                     {call(dash, "GUIController.ToggleAwd", true)}),
              36);
 

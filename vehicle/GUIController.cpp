@@ -6,8 +6,8 @@
 #include <climits>
 #include <cmath>
 
-#include "platform/device.h"
 #include "platform/physics.h"
+#include "vehicle/AxleToggle.h"
 
 namespace {
 
@@ -24,19 +24,19 @@ gw::WheeledVehicleController* controllerOf(gw::GameObject* o) {
     return nullptr;
 }
 
-// Each axle button stands 50 pixels below the one before; a button drawn taller than that (a
-// finger-sized one on a large screen) is moved down by its own height and a small gap instead,
-// so that no two overlap.
-float buttonStep(const gw::GameObject& button) {
-    constexpr float kStep = 50;
-    auto* rt = button.getComponent<gw::RectTransform>();
-    float height = rt ? rt->screenRect().height : 0;
-    return std::max(kStep, height * 1.1f);
-}
-
 std::string axleLabel(int nr, bool powered) {
     return "Axle " + std::to_string(nr + 1) + (powered ? " [powered]" : " [passive]");
 }
+
+// The button's text label says what the axle does; a toggle drawn on the button shows it too.
+void showAxle(gw::GameObject& button, int nr, bool powered) {
+    if (auto* label = button.getComponentInChildren<gw::Text>(true))
+        label->text = axleLabel(nr, powered);
+    if (auto* toggle = button.getComponent<AxleToggle>()) toggle->Show(nr, powered);
+}
+
+// Between two axle buttons, in reference units.
+constexpr float kAxleButtonGap = 12;
 
 }  // namespace
 
@@ -138,28 +138,30 @@ void GUIController::InitButtons() {
     transaxleButtons.resize(c->axles.size());
     if (!prefab) return;
 
-    const float screenHeight = static_cast<float>(engine().device().screenHeight());
+    // The buttons share the width of their parent in equal slots, side by side, each centred in
+    // its slot and no wider than the template or its slot less a gap.
     gw::GameObject* parent = canvas.get();
-    float y = screenHeight - 200;
-    for (std::size_t j = 0; j < c->axles.size(); ++j) {
+    const std::size_t count = c->axles.size();
+    const auto* parentRect = parent ? parent->getComponent<gw::RectTransform>() : nullptr;
+    const float slot = parentRect ? parentRect->canvasRect().width / static_cast<float>(count) : 0;
+    for (std::size_t j = 0; j < count; ++j) {
         gw::GameObject& button = engine().instantiate(*prefab, parent);
         // The scene keeps its template hidden; the copies are the buttons the player uses.
         button.setActive(true);
         transaxleButtons[j] = &button;
-        gw::Vec2 place{100, y};
-        y -= buttonStep(button);
-        button.transform().setPosition({place.x, place.y, 0});
         if (auto* rt = button.getComponent<gw::RectTransform>()) {
-            // Pin the pivot at the pixel: anchored to the bottom left of the parent rectangle.
-            rt->anchorMin = rt->anchorMax = {0, 0};
-            rt->setPivotPosition(place);
+            const float middle = (static_cast<float>(j) + 0.5f) / static_cast<float>(count);
+            rt->anchorMin = rt->anchorMax = {middle, 0.5f};
+            rt->pivot = {0.5f, 0.5f};
+            rt->anchoredPosition = {};
+            if (parentRect)
+                rt->sizeDelta.x = std::max(0.f, std::min(slot - kAxleButtonGap, rt->sizeDelta.x));
         }
         int nr = static_cast<int>(j);
         if (auto* b = button.getComponent<gw::Button>())
             b->onClick.push_back(
                 {gw::Ref<gw::GameObject>(&gameObject()), "GUIController.ToggleAxle", nr});
-        if (auto* label = button.getComponentInChildren<gw::Text>(true))
-            label->text = axleLabel(nr, c->axles[j].powered);
+        showAxle(button, nr, c->axles[j].powered);
     }
 }
 
@@ -174,8 +176,7 @@ void GUIController::ToggleAxle(int nr) {
     axle.powered = !(axle.powered && powered >= 2);
     if (static_cast<std::size_t>(nr) < transaxleButtons.size())
         if (gw::GameObject* b = transaxleButtons[static_cast<std::size_t>(nr)].get())
-            if (auto* label = b->getComponentInChildren<gw::Text>(true))
-                label->text = axleLabel(nr, axle.powered);
+            showAxle(*b, nr, axle.powered);
 }
 
 void GUIController::ToggleAbs(bool) {

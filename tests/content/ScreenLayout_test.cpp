@@ -255,8 +255,8 @@ TEST(ScreenLayout, TextsSetWhilePlayingFitTheirBoxes) {
     fits(dash + "Unit", "km/h");
     fits(dash + "Unit", "mph");
     fits(dash + "Gear", "R");
-    fits(dash + "AxleButton", "Axle 2 [powered]");
-    fits(dash + "AxleButton", "Axle 2 [passive]");
+    // An axle toggle shows its axle's number; its label's words are not drawn.
+    fits(dash + "AxleRow/AxleButton/Number", "9");
 }
 
 }  // namespace

@@ -4,10 +4,12 @@
 // With GW_SCREENSHOT_DIR set, every screen is also written there as a PNG at three shapes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "GameWorld.h"
 #include "ScreenViews.h"
@@ -154,6 +156,47 @@ TEST(ScreenPictures, TheMouseLightsTheButtonUnderItAndAPadShowsItsGlyphs) {
         // The ring shows for keys and pads only.
         EXPECT_EQ(withFocus.focused != nullptr, !in.labels.empty()) << static_cast<int>(in.input);
     }
+}
+
+// The axle toggles of the dashboard: the driven axle's lit amber, the free one's not, and both
+// beneath the level-complete dialog, as the rest of the level's controls are.
+TEST(ScreenPictures, AxleTogglesLitWhenDrivenAndBeneathTheResultDialog) {
+    GameWorld w;
+    screens::open(w, {"driving", 4, screens::driving(), ""});
+    w.engine.device().setScreenSize(1920, 1080);
+    std::vector<gw::GameObject*> toggles;
+    if (gw::GameObject* row = findPath(w, "HUDCanvas/N_V_control/Dashboard/AxleRow"))
+        for (gw::GameObject* c : row->children())
+            if (c->activeSelf() && c->name() == "AxleButton(Clone)") toggles.push_back(c);
+    // The truck drives its rear axle only.
+    ASSERT_EQ(toggles.size(), 2u);
+    auto amberShare = [](const gw::art::Pixmap& p, const gw::GameObject& o) {
+        const gw::Rect r = o.getComponent<gw::RectTransform>()->screenRect();
+        return static_cast<float>(countIn(p, r, amber)) / (r.width * r.height);
+    };
+    const gw::art::Pixmap playing = gw::ui2d::rasterize(gw::ui2d::buildDrawList(w.engine));
+    EXPECT_LT(amberShare(playing, *toggles[0]), 0.1f) << "the free axle looks driven";
+    EXPECT_GT(amberShare(playing, *toggles[1]), 0.5f) << "the driven axle is not lit";
+
+    // Drawn before the dialog (and its shade over the level) begins, so it covers them.
+    gw::GameObject* dialog = findPath(w, "HUDCanvas/GameCompleteDialoge");
+    screens::showPath(w, "HUDCanvas/GameCompleteDialoge");
+    const gw::ui2d::DrawList list = gw::ui2d::buildDrawList(w.engine);
+    auto within = [](const gw::GameObject* o, const gw::GameObject& root) {
+        for (; o; o = o->parent())
+            if (o == &root) return true;
+        return false;
+    };
+    std::size_t dialogStart = list.quads.size(), lastToggle = 0;
+    for (std::size_t i = 0; i < list.quads.size(); ++i) {
+        const gw::GameObject* source = list.quads[i].source;
+        if (within(source, *dialog)) dialogStart = std::min(dialogStart, i);
+        for (const gw::GameObject* t : toggles)
+            if (within(source, *t)) lastToggle = std::max(lastToggle, i + 1);
+    }
+    ASSERT_LT(dialogStart, list.quads.size()) << "the dialog is not drawn";
+    EXPECT_GT(lastToggle, 0u) << "the toggles are not drawn";
+    EXPECT_LE(lastToggle, dialogStart) << "an axle toggle is drawn over the dialog";
 }
 
 // The middle of the knob drawn on a stick.

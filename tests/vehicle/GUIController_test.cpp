@@ -15,6 +15,7 @@
 #include "platform/physics.h"
 #include "platform/testing.h"
 #include "tests/support/engine_test.h"
+#include "vehicle/AxleToggle.h"
 
 namespace {
 
@@ -213,34 +214,71 @@ TEST_F(DashboardFixture, ControllerOnAPartOfTheVehicleIsFound) {
     EXPECT_EQ(labels(), (std::vector<std::string>{"Axle 1 [powered]"}));
 }
 
-TEST_F(DashboardFixture, AxleButtonsPlacedAndLabelled) {
-    engine.runFrames(1);
-    auto b = buttons();
-    ASSERT_EQ(b.size(), 3u);
-    EXPECT_EQ(labels(), (std::vector<std::string>{"Axle 1 [powered]", "Axle 2 [powered]",
-                                                  "Axle 3 [passive]"}));
-    for (std::size_t j = 0; j < b.size(); ++j) {
-        gw::Vec2 at = b[j]->getComponent<gw::RectTransform>()->pivotPosition();
-        EXPECT_FLOAT_EQ(at.x, 100) << j;
-        EXPECT_FLOAT_EQ(at.y, kScreenHeight - 200 - 50 * float(j)) << j;
+TEST_F(DashboardFixture, AxleButtonsShareTheirRowInAxleOrder) {
+    // A template that fits a third of the row keeps its width; one wider than that is narrowed
+    // to its slot, so that no two buttons overlap.
+    for (float width : {330.f, 600.f}) {
+        SCOPED_TRACE(width);
+        engine.loadSceneNow(0);
+        engine.findIncludingInactive("Axle Button")->getComponent<gw::RectTransform>()->sizeDelta =
+            {width, 44};
+        engine.runFrames(1);
+        auto b = buttons();
+        ASSERT_EQ(b.size(), 3u);
+        EXPECT_EQ(labels(), (std::vector<std::string>{"Axle 1 [powered]", "Axle 2 [powered]",
+                                                      "Axle 3 [passive]"}));
+        const gw::Rect row = canvas->getComponent<gw::RectTransform>()->screenRect();
+        const float scale = gw::canvasScale(engine);
+        for (std::size_t j = 0; j < b.size(); ++j) {
+            const gw::Rect r = b[j]->getComponent<gw::RectTransform>()->screenRect();
+            EXPECT_NEAR(r.center().x, row.x + row.width * (float(j) + 0.5f) / 3, 0.01f) << j;
+            EXPECT_NEAR(r.center().y, row.center().y, 0.01f) << j;
+            EXPECT_NEAR(r.height, 44 * scale, 0.01f) << j;
+            EXPECT_LE(r.width, width * scale + 0.01f) << j;
+            EXPECT_GE(r.x, row.x) << j;
+            EXPECT_LE(r.x + r.width, row.x + row.width) << j;
+            if (j > 0) {
+                const gw::Rect left = b[j - 1]->getComponent<gw::RectTransform>()->screenRect();
+                EXPECT_GT(r.x - (left.x + left.width), 0) << j;
+            }
+        }
     }
 }
 
-TEST_F(DashboardFixture, TallAxleButtonsAreSteppedByTheirHeight) {
-    // A finger-sized template taller than the step: each next button stands a little more than
-    // its height lower, so none overlaps the one above.
-    engine.findIncludingInactive("Axle Button")->getComponent<gw::RectTransform>()->sizeDelta = {
-        330, 120};
+TEST_F(DashboardFixture, AxleButtonsAreLitWhileTheirAxleIsDriven) {
+    // A template with the toggle's look: each copy shows its own axle and follows its clicks.
+    gw::GameObject* prefab = engine.findIncludingInactive("Axle Button");
+    engine.createObject(AxleToggle::kIcon, prefab).addComponent<gw::Image>();
+    engine.createObject(AxleToggle::kNumber, prefab).addComponent<gw::Text>();
+    prefab->addComponent<AxleToggle>();
     engine.runFrames(1);
-    auto b = buttons();
-    ASSERT_EQ(b.size(), 3u);
-    for (std::size_t j = 1; j < b.size(); ++j) {
-        gw::Rect above = b[j - 1]->getComponent<gw::RectTransform>()->screenRect();
-        gw::Rect below = b[j]->getComponent<gw::RectTransform>()->screenRect();
-        float gap = (above.y - below.y) - below.height;
-        EXPECT_GT(gap, 0) << j;
-        EXPECT_LT(gap, 0.2f * below.height) << j;
+    auto lit = [this] {
+        std::vector<bool> out;
+        for (auto* b : buttons()) out.push_back(b->getComponent<AxleToggle>()->lit());
+        return out;
+    };
+    auto numbers = [this] {
+        std::vector<std::string> out;
+        for (auto* b : buttons())
+            for (gw::GameObject* c : b->children())
+                if (c->name() == AxleToggle::kNumber)
+                    out.push_back(c->getComponent<gw::Text>()->text);
+        return out;
+    };
+    EXPECT_EQ(numbers(), (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_EQ(lit(), (std::vector<bool>{true, true, false}));
+    const struct {
+        int click;
+        std::vector<bool> lit;
+    } clicks[] = {{0, {false, true, false}}, {1, {false, true, false}}, {2, {false, true, true}}};
+    for (const auto& c : clicks) {
+        SCOPED_TRACE(c.click);
+        buttons()[std::size_t(c.click)]->getComponent<gw::Button>()->click();
+        EXPECT_EQ(lit(), c.lit);
     }
+    // The words of each button's label say the same.
+    EXPECT_EQ(labels(), (std::vector<std::string>{"Axle 1 [passive]", "Axle 2 [powered]",
+                                                  "Axle 3 [powered]"}));
 }
 
 TEST_F(DashboardFixture, ButtonsFromAHiddenTemplateAreShownAndClickable) {
