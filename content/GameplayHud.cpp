@@ -414,8 +414,7 @@ void buildHud(gw::Engine& e, GameplayObjects& g) {
     backAndConfirm(adbreak, &adBreakClose, &adBreakClose);
     gw::GameObject& helpClose =
         iconButton(e, "HelpClose", &help, pinned({1, 1}, {-20, -20}, {110, 110}), "close",
-                   {call(canvas, "Generic_UI_Controllers.helpScreenCross"),
-                    call(canvas, "UIManager.AdBreakStart")})
+                   {call(canvas, "Generic_UI_Controllers.helpScreenCross")})
             .gameObject();
     backAndConfirm(help, &helpClose, &helpClose);
 

@@ -122,6 +122,11 @@ void DeviceControls::navRelease(const std::string& source) {
 }
 
 void DeviceControls::keyDown(std::string_view key) {
+    if (fullscreenAdShown(engine_)) {
+        // The ad's alone: a key pressed over it does nothing after it either.
+        if (actionOf(key) == "back") taps_.push_back("back");
+        return;
+    }
     focus_.setLastInput(InputKind::Keyboard);
     const std::string name = lower(key);
     // With a focus on the screen the arrows, Tab and Space work it instead of their actions.
@@ -167,6 +172,10 @@ void DeviceControls::padButton(PadButton button, bool down) {
     auto& state = padButtons_[static_cast<std::size_t>(button)];
     const bool went = down && !state;
     state = down;
+    if (fullscreenAdShown(engine_)) {
+        if (went && button == PadButton::B) taps_.push_back("back");
+        return;
+    }
     if (down) focus_.setLastInput(InputKind::Pad);
     if (auto d = dpad(button)) {
         const std::string source =
@@ -384,10 +393,20 @@ void DeviceControls::navigate(bool focusHere) {
 }
 
 void DeviceControls::update() {
+    const bool ad = fullscreenAdShown(engine_);
+    if (ad && !adShown_) {
+        // Fingers and the mouse let go without a click: the press was not meant for the ad.
+        pointers_.cancelAll();
+        letGo();
+    }
+    adShown_ = ad;
     focus_.update();
     std::vector<std::string> taps;
     taps.swap(taps_);
     for (const auto& action : taps) {
+        // Only the back key reaches an ad; a tap given before the ad came up goes with the rest
+        // of what was held, and so does one after the back key closed it in this same update.
+        if (ad && action != "back") continue;
         if (action == kPressFocused) {
             focus_.update();
             if (GameObject* f = focus_.focused()) tapWidget(*f);
@@ -399,7 +418,7 @@ void DeviceControls::update() {
     }
     focus_.update();
     const bool focusHere = focus_.scope() != nullptr;
-    navigate(focusHere);
+    if (!ad) navigate(focusHere);
 
     const float lx = deadZoned(padValue(PadAxis::LeftX)), ly = deadZoned(padValue(PadAxis::LeftY));
     const float rx = deadZoned(padValue(PadAxis::RightX)),
@@ -434,7 +453,9 @@ void DeviceControls::update() {
     stick(0, {stronger(k1.x, pad1.x), stronger(k1.y, pad1.y)});
     stick(1, {stronger(k2.x, pad2.x), stronger(k2.y, pad2.y)});
 
-    if (accelerometer_) {
+    if (ad) {
+        engine_.input().setTiltX(0);
+    } else if (accelerometer_) {
         engine_.input().setTiltX(*accelerometer_);
     } else {
         const float keys =
@@ -444,7 +465,7 @@ void DeviceControls::update() {
     pointers_.update();
 }
 
-void DeviceControls::focusLost() {
+void DeviceControls::letGo() {
     for (auto& [action, h] : holds_)
         if (h.active) {
             h.active = false;
@@ -452,13 +473,17 @@ void DeviceControls::focusLost() {
         }
     for (int i = 0; i < 2; ++i) stick(i, {});
     wheel(0);
-    pointers_.releaseAll();
     for (const auto& k : rawKeys_) engine_.input().releaseKey(k);
     rawKeys_.clear();
     actionKeys_.clear();
     taps_.clear();
     navKeys_.clear();
     navHold_.reset();
+}
+
+void DeviceControls::focusLost() {
+    letGo();
+    pointers_.releaseAll();
     padGone();
     tap("pause");
 }

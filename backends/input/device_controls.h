@@ -64,6 +64,8 @@ public:
     void focusLost();
 
     // Applies the held keys and the pad to the widgets; once a frame before the engine's frame.
+    // A full-screen ad is modal: when it comes up everything held lets go, and while it is shown
+    // the keys and the pad reach only the ad (the back key closes it) and tilt reads level.
     void update();
 
     // The keys that trigger an action ("W/Up"), as the help shows them.
@@ -93,6 +95,8 @@ private:
     void holdAction(const std::string& action, float amount);
     void tap(const std::string& action);
     void tapWidget(GameObject& widget);
+    // Every key, button, stick and finger lets go, and the keys held must be pressed again.
+    void letGo();
     void dialogKey(bool back);
     void stick(int which, Vec2 v);
     // Turns the on-screen wheel, where it is shown instead of the turn buttons, by a virtual
@@ -127,6 +131,7 @@ private:
     std::array<bool, static_cast<std::size_t>(PadButton::Count)> padButtons_{};
     std::optional<float> accelerometer_;
     WidgetPointers::PointerId nextId_ = 1000;
+    bool adShown_ = false;  // a full-screen ad covered the widgets at the last update
     std::optional<NavHold> navHold_;
     std::set<std::string, std::less<>> navKeys_;  // keys down that went to the focus
     bool stickNav_ = false;

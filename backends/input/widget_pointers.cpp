@@ -257,6 +257,13 @@ void WidgetPointers::releaseAll() {
     while (!pointers_.empty()) up(pointers_.back().id, pointers_.back().position);
 }
 
+void WidgetPointers::cancelAll() {
+    std::vector<Pointer> gone;
+    gone.swap(pointers_);
+    syncEngine();
+    for (Pointer& p : gone) release(p, false);
+}
+
 void WidgetPointers::update() {
     for (auto& p : pointers_)
         if (p.buttonHeld && p.widget) runAnalog(p, p.amount);

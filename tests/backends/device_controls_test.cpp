@@ -7,11 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "../content/GameWorld.h"
 #include "backends/input/widget_pointers.h"
 #include "core/EventManager.h"
+#include "platform/ads_sdk.h"
+#include "platform/game_services.h"
 #include "platform/input.h"
 #include "platform/settings.h"
 #include "platform/store.h"
@@ -256,6 +259,196 @@ TEST(Keys, NoKeyOnADialogQuitsOrLeavesTheGame) {
     p.pointers.up(gw::WidgetPointers::kMouse, p.centreOf("ExitYes"));
     p.frames(1);
     EXPECT_TRUE(p.engine.quitRequested());
+}
+
+// A full-screen ad over a running level (as the one after the level selection's continue runs
+// over the level's start).
+struct AdOver : Play {
+    static constexpr const char* kUnit = "fedcba9876543210";
+
+    gw::StandInAdsSdk& ads() { return services.ads(); }
+    void loadAd() {
+        // Up until the player closes it.
+        gw::testhooks::standInConfig(ads()).showSeconds = 600;
+        ads().initialize();
+        for (int i = 0; i < 300 && !ads().isInitialized(); ++i) frames(1);
+        ads().loadInterstitial(kUnit);
+        for (int i = 0; i < 300 && !ads().isInterstitialReady(kUnit); ++i) frames(1);
+        ASSERT_TRUE(ads().isInterstitialReady(kUnit));
+    }
+    void showAd() {
+        ads().showInterstitial(kUnit);
+        ASSERT_TRUE(ads().adOnScreen().has_value());
+    }
+    bool adShown() { return ads().adOnScreen().has_value(); }
+    float boom() { return engine.find("BigArm")->transform().localEulerAngles().z; }
+    void padTap(gw::PadButton b) {
+        controls->padButton(b, true);
+        frames(1);
+        controls->padButton(b, false);
+        frames(1);
+    }
+};
+
+// Whatever holds a control when the ad comes up lets go of it, and stays let go under the ad;
+// a key or a finger held from before the ad does not take hold again once it has gone.
+TEST(FullScreenAd, EveryHeldControlLetsGoWhenItComesUp) {
+    struct Case {
+        const char* name;
+        int level;
+        void (*press)(AdOver&);
+        void (*release)(AdOver&);
+        // Whether the control works the level: read against the state before it was pressed.
+        bool (*working)(AdOver&, float before);
+        float (*state)(AdOver&);
+        bool positional;  // a trigger or a tilt: held on after the ad, it works again
+    };
+    auto throttle = [](AdOver& a) { return a.car().inputs().yAxis; };
+    auto steering = [](AdOver& a) { return a.car().inputs().xAxis; };
+    auto nonZero = [](AdOver& a, float) { return a.car().inputs().yAxis != 0; };
+    const Case cases[] = {
+        {"race key", 1, [](AdOver& a) { a.controls->keyDown("W"); },
+         [](AdOver& a) { a.controls->keyUp("W"); }, nonZero, throttle, false},
+        {"mouse on the pedal", 1,
+         [](AdOver& a) {
+             a.pointers.down(gw::WidgetPointers::kMouse, a.centreOf("RaceButton"), Kind::Mouse);
+         },
+         [](AdOver& a) { a.pointers.up(gw::WidgetPointers::kMouse, a.centreOf("RaceButton")); },
+         nonZero, throttle, false},
+        {"finger on the pedal", 1,
+         [](AdOver& a) { a.pointers.down(7, a.centreOf("RaceButton"), Kind::Finger); },
+         [](AdOver& a) { a.pointers.up(7, a.centreOf("RaceButton")); }, nonZero, throttle, false},
+        {"pad trigger", 1, [](AdOver& a) { a.controls->padAxis(gw::PadAxis::RightTrigger, 1); },
+         [](AdOver& a) { a.controls->padAxis(gw::PadAxis::RightTrigger, 0); }, nonZero, throttle,
+         true},
+        {"turn key", 1, [](AdOver& a) { a.controls->keyDown("A"); },
+         [](AdOver& a) { a.controls->keyUp("A"); },
+         [](AdOver& a, float) { return a.car().inputs().xAxis != 0; }, steering, false},
+        {"tilt", 1, [](AdOver& a) { a.controls->setAccelerometer(0.5f); },
+         [](AdOver& a) { a.controls->setAccelerometer(std::nullopt); },
+         [](AdOver& a, float) { return a.engine.input().tiltX() != 0; },
+         [](AdOver& a) { return a.engine.input().tiltX(); }, true},
+        {"arm key", 3, [](AdOver& a) { a.controls->keyDown("I"); },
+         [](AdOver& a) { a.controls->keyUp("I"); },
+         [](AdOver& a, float before) { return std::fabs(a.boom() - before) > 0.2f; },
+         [](AdOver& a) { return a.boom(); }, false},
+        {"a key the game reads by name", 1, [](AdOver& a) { a.controls->keyDown("F"); },
+         [](AdOver& a) { a.controls->keyUp("F"); },
+         [](AdOver& a, float) { return a.engine.input().key("F"); }, [](AdOver&) { return 0.0f; },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AdOver a;
+        a.level(c.level);
+        a.loadAd();
+        float before = c.state(a);
+        c.press(a);
+        a.seconds(0.5);
+        ASSERT_TRUE(c.working(a, before)) << "the control does not work the level";
+        a.showAd();
+        a.frames(1);
+        before = c.state(a);
+        a.seconds(1);
+        EXPECT_FALSE(c.working(a, before)) << "still working under the ad";
+        a.tapKey("Escape");
+        EXPECT_FALSE(a.adShown());
+        before = c.state(a);
+        a.seconds(0.5);
+        if (!c.positional) {
+            EXPECT_FALSE(c.working(a, before)) << "took hold again after the ad";
+        }
+        c.release(a);
+        a.frames(2);
+        EXPECT_EQ(a.engine.timeScale(), 1.0f);
+    }
+}
+
+// Under the ad every press is the ad's: keys, pad buttons, the mouse and fingers reach nothing
+// of the level, and only the back key and the pad's B close it (its close control is offered
+// from the start).
+TEST(FullScreenAd, OnlyTheAdHearsThePressesWhileItIsShown) {
+    struct Case {
+        const char* name;
+        void (*press)(AdOver&);
+        bool closes;
+    };
+    const Case cases[] = {
+        {"P", [](AdOver& a) { a.tapKey("P"); }, false},
+        {"Enter", [](AdOver& a) { a.tapKey("Return"); }, false},
+        {"Space", [](AdOver& a) { a.tapKey("Space"); }, false},
+        {"Tab then Space",
+         [](AdOver& a) {
+             a.tapKey("Tab");
+             a.tapKey("Space");
+         },
+         false},
+        {"camera key", [](AdOver& a) { a.tapKey("C"); }, false},
+        {"pad Start", [](AdOver& a) { a.padTap(gw::PadButton::Start); }, false},
+        {"pad A", [](AdOver& a) { a.padTap(gw::PadButton::A); }, false},
+        {"pad Y", [](AdOver& a) { a.padTap(gw::PadButton::Y); }, false},
+        {"a click on the tools switch",
+         [](AdOver& a) {
+             const gw::Vec2 at = a.centreOf("SwitchToTools");
+             a.pointers.down(gw::WidgetPointers::kMouse, at, Kind::Mouse);
+             a.frames(1);
+             a.pointers.up(gw::WidgetPointers::kMouse, at);
+             a.frames(1);
+         },
+         false},
+        {"a finger on the pedal",
+         [](AdOver& a) {
+             a.pointers.down(3, a.centreOf("RaceButton"), Kind::Finger);
+             a.seconds(0.5);
+             EXPECT_EQ(a.car().inputs().yAxis, 0.0f);
+             EXPECT_EQ(a.engine.input().touchCount(), 0);
+             a.pointers.up(3, a.centreOf("RaceButton"));
+             a.frames(1);
+         },
+         false},
+        {"Escape", [](AdOver& a) { a.tapKey("Escape"); }, true},
+        {"pad B", [](AdOver& a) { a.padTap(gw::PadButton::B); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AdOver a;
+        a.level(1);
+        a.loadAd();
+        a.showAd();
+        a.frames(1);
+        const gw::Vec3 at = a.car().transform().position();
+        c.press(a);
+        EXPECT_EQ(a.adShown(), !c.closes);
+        // Nothing of the level answered: no pause (and so no ad after the ad), no tools, time
+        // running as it was.
+        EXPECT_EQ(a.engine.find("PauseDialoge"), nullptr);
+        EXPECT_NE(a.engine.find("VehicleControls"), nullptr);
+        EXPECT_EQ(a.engine.timeScale(), 1.0f);
+        const gw::Vec3 moved = a.car().transform().position() - at;
+        EXPECT_LT(std::sqrt(moved.x * moved.x + moved.z * moved.z), 0.05f);
+    }
+}
+
+// The app-open ad comes up over the main menu: the keys that move and press the menu's focus
+// reach nothing under it.
+TEST(FullScreenAd, TheMenusFocusKeysReachNothingUnderIt) {
+    const char* const keys[] = {"Space", "Return", "Tab", "Down", "Right"};
+    for (const char* key : keys) {
+        SCOPED_TRACE(key);
+        AdOver a;
+        a.load(1, 3);
+        a.seconds(1);
+        a.loadAd();
+        a.showAd();
+        a.frames(1);
+        a.tapKey(key);
+        a.tapKey("Space");
+        a.seconds(0.5);
+        EXPECT_TRUE(a.adShown());
+        EXPECT_EQ(a.engine.find("loadingIngame"), nullptr) << "play was pressed under the ad";
+        EXPECT_EQ(a.engine.find("ExitDialoge"), nullptr);
+        EXPECT_EQ(a.engine.find("SettingDialoge"), nullptr);
+    }
 }
 
 TEST(Focus, LosingFocusLetsGoAndPausesTheRunningLevel) {

@@ -232,6 +232,47 @@ TEST(GameScenes, RoutesLieOnDryDrivableGroundInsideTheTerrain) {
 
 }  // namespace
 
+namespace {
+
+// Every call the scene's controls can make: buttons, pointer triggers, key and pad actions.
+std::vector<std::pair<std::string, std::string>> everyBoundCall(gw::Engine& e) {
+    std::vector<std::pair<std::string, std::string>> out;
+    auto add = [&](const gw::GameObject& o, const std::vector<gw::BoundCall>& calls) {
+        for (const gw::BoundCall& c : calls) out.emplace_back(o.name(), c.operation);
+    };
+    for (gw::GameObject* root : e.roots())
+        forEachObject(*root, [&](gw::GameObject& o) {
+            if (auto* b = o.getComponent<gw::Button>()) {
+                add(o, b->onClick);
+                add(o, b->onPointerDown);
+                add(o, b->onPointerUp);
+            }
+            if (auto* t = o.getComponent<gw::EventTrigger>()) {
+                add(o, t->pointerDown);
+                add(o, t->drag);
+                add(o, t->pointerUp);
+            }
+            if (auto* a = o.getComponent<gw::InputAction>()) add(o, a->analog);
+        });
+    return out;
+}
+
+}  // namespace
+
+// The HUD's own ad break announces nothing; it stays an operation for scripts, and nothing the
+// player touches in a level brings it up over the play.
+TEST(GameScenes, NoControlOfALevelStartsTheHudsAdBreak) {
+    for (int level = 1; level <= 15; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        GameWorld w;
+        w.engine.store().setInt("levelno", level);
+        w.engine.store().setString("Mode_selection", "CareerMode");
+        w.load(4);
+        for (const auto& [widget, operation] : everyBoundCall(w.engine))
+            EXPECT_NE(operation, "UIManager.AdBreakStart") << widget;
+    }
+}
+
 // Enter presses a dialog's default button; on a dialog that quits, leaves the game or gives
 // something up, that is the button that keeps things as they are.
 TEST(GameScenes, EnterPressesTheSafeButtonOfEveryDialog) {

@@ -182,8 +182,8 @@ export async function toMainMenu(page, fingers) {
 }
 
 // Past what stands between a level's start and play, answered as a player answers it, the
-// dialog on top first: the ad break's Continue, the excavator's tool help (whose close button
-// opens the ad break), the steering choice (the buttons), the objective; a full-screen ad is
+// dialog on top first: the ad break's Continue (should a script have opened it), the excavator's
+// tool help, the steering choice (the buttons), the objective; a full-screen ad is
 // waited out. Done once nothing more comes for a few seconds. `seen(name)` is called before each
 // answer ('ad' for a full-screen ad).
 const kLevelAnswers = ['AdBreakClose', 'HelpClose', 'ButtonsSteer', 'ObjectiveOk'];
