@@ -64,6 +64,9 @@ std::optional<std::size_t> nearest(const std::vector<Rect>& rects, std::size_t f
         const float gapAlong = std::max(0.0f, there.alongLow - here.alongHigh);
         const float gapAcross =
             std::max({0.0f, there.acrossLow - here.acrossHigh, here.acrossLow - there.acrossHigh});
+        // Off to a side, only what lies wholly beyond the current control: Right on a wide
+        // row does not climb to the row above.
+        if (gapAcross > 0 && gapAlong <= 0) continue;
         // Off to a side costs twice what straight ahead does.
         Score s{gapAcross > 0, gapAlong + 2 * gapAcross,
                 std::fabs(there.acrossMid() - here.acrossMid())};

@@ -17,7 +17,7 @@ enum class Direction { Up, Down, Left, Right };
 // The rectangle focus moves to from `from` going `d`, or none when nothing lies that way (or
 // `from` is out of range). A candidate must lie beyond the current control's middle in that
 // direction; those sharing a row or column with it (overlapping across the direction) come
-// before those off to a side, and the nearest wins.
+// before those off to a side, which must lie wholly beyond it, and the nearest wins.
 std::optional<std::size_t> nearest(const std::vector<Rect>& rects, std::size_t from, Direction d);
 
 // Every rectangle's index in reading order: rows from the top of the screen down, left to right

@@ -88,6 +88,11 @@ const std::vector<Control> kRowAndColumn = {
     {"lower", {0.16f, 0.25f}, {200, 120}}, {"wide", {0.6f, 0.45f}, {900, 120}},
     {"arrow", {0.8f, 0.6f}, {120, 120}},
 };
+// A wide row and a control above its right end, reaching past it (a dialog's close button).
+const std::vector<Control> kWideRow = {
+    {"wide", {0.5f, 0.5f}, {1400, 120}},
+    {"corner", {0.8f, 0.85f}, {300, 120}},
+};
 // One control straight ahead but far, another near but off to a side.
 const std::vector<Control> kAheadOrAside = {
     {"from", {0.1f, 0.5f}, {200, 120}},
@@ -120,6 +125,8 @@ TEST(WidgetFocus, ArrowKeysMoveToTheNearestControlThatWayAtEveryScreenShape) {
          {"Down"},
          "wide"},
         {"up from a wide row", &kRowAndColumn, Change::None, "wide", {"Up"}, "arrow"},
+        {"not sideways off a wide row", &kWideRow, Change::None, "wide", {"Right"}, "wide"},
+        {"up from a wide row to its corner", &kWideRow, Change::None, "wide", {"Up"}, "corner"},
         {"straight ahead before aside", &kAheadOrAside, Change::None, "from", {"Right"}, "ahead"},
         {"aside when nothing is ahead", &kAheadOrAside, Change::None, "from", {"Up"}, "aside"},
         {"over a hidden control", &kGrid, Change::HideB, "a", {"Right"}, "c"},
