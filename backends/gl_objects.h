@@ -81,11 +81,25 @@ public:
     Texture& operator=(const Texture&) = delete;
     void createRgba(int width, int height, const std::uint8_t* pixels, bool repeat, bool mipmaps);
     void updateRgba(int x, int y, int width, int height, const std::uint8_t* pixels);
+    // A picture with `levels` mipmap levels given by the caller (`pixels(level)`, each half the
+    // one before), read bilinear within the nearest level; clamped at the edges.
+    template <class LevelPixels>
+    void createRgbaLevels(int width, int height, int levels, LevelPixels pixels) {
+        beginLevels(width, height, levels);
+        for (int l = 0, w = width, h = height;
+             l<levels; ++l, w = w> 1 ? w / 2 : 1, h = h > 1 ? h / 2 : 1)
+            glTexImage2D(GL_TEXTURE_2D, l, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels(l));
+    }
+    // Replaces the rectangle x, y, width, height of `level` with those texels of `image`, a
+    // whole level of imageWidth texels a row.
+    void updateRgbaFrom(int level, int x, int y, int width, int height, const std::uint8_t* image,
+                        int imageWidth);
     GLuint id() const { return id_; }
     int width() const { return width_; }
     int height() const { return height_; }
 
 private:
+    void beginLevels(int width, int height, int levels);
     GLuint id_ = 0;
     int width_ = 0, height_ = 0;
 };

@@ -4,12 +4,14 @@
 #include "backends/renderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 #include "backends/gl_objects.h"
 #include "backends/passes/mesh_pass.h"
 #include "backends/passes/minimap_pass.h"
 #include "backends/passes/particle_pass.h"
+#include "backends/passes/pass_clock.h"
 #include "backends/passes/render_scene.h"
 #include "backends/passes/render_shared.h"
 #include "backends/passes/shadow_pass.h"
@@ -108,6 +110,7 @@ void Renderer::syncTerrain(Engine& engine) {
 void Renderer::render(Engine& engine, const PoseHistory* poses, unsigned target, int width,
                       int height) {
     Impl& m = *impl_;
+    const auto started = std::chrono::steady_clock::now();
     stats_ = {};
     for (PassStats* p : m.passStats()) *p = {};
     ++m.frame;
@@ -131,29 +134,63 @@ void Renderer::render(Engine& engine, const PoseHistory* poses, unsigned target,
     const Environment env = environmentFor(scene);
     const double now = engine.time().time;
 
+    bool timeInner = options_.timePasses;  // off inside the minimap, timed as a whole
     auto drawWorld = [&](const WorldView& w, RenderStats* st) {
         const View& v = w.view;
         const Frustum frustum = Frustum::fromMatrix(v.viewProj);
         WorldLight light{&env, &v, {}, false, m.shadow.depthTexture()};
         if (w.shadows) {
+            PassClock clock(timeInner, m.shadow.stats);
             const ShadowMatrix s = m.shadow.prepare(scene, env, v, w.mask, options_, m.frame,
                                                     m.shared, w.target, w.width, w.height);
             light.shadowMatrix = s.lightViewProj;
             light.shadowOn = s.on;
         }
-        m.meshes.draw(scene, v, frustum, w.mask, light, options_, m.shared, m.seeThrough, st);
-        if (terrain) m.terrain.draw(*terrain, v, frustum, light, options_, m.shared, st);
-        m.sky.draw(v, env, options_);
-        m.water.draw(m.seeThrough, light, options_, m.shared, st);
-        if (w.effects) m.particles.draw(scene, v, now, m.shared, st);
+        {
+            PassClock clock(timeInner, m.meshes.stats);
+            m.meshes.draw(scene, v, frustum, w.mask, light, options_, m.shared, m.seeThrough, st);
+        }
+        if (terrain) {
+            PassClock clock(timeInner, m.terrain.stats);
+            m.terrain.draw(*terrain, v, w.height, frustum, light, options_, m.shared, st);
+        }
+        {
+            PassClock clock(timeInner, m.sky.stats);
+            m.sky.draw(v, env, options_);
+        }
+        {
+            PassClock clock(timeInner, m.water.stats);
+            m.water.draw(m.seeThrough, light, options_, m.shared, st);
+        }
+        if (w.effects) {
+            PassClock clock(timeInner, m.particles.stats);
+            m.particles.draw(scene, v, now, m.shared, st);
+        }
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     };
 
-    m.minimap.draw(scene, options_, m.frame,
-                   [&](const View& v, GLuint fbo, int w, int h, unsigned mask) {
-                       drawWorld({v, fbo, w, h, false, false, mask}, nullptr);
-                   });
+    {
+        // The inner passes' counts while the minimap draws are the minimap's.
+        const auto passes = m.passStats();
+        std::array<PassStats, kPassCount> before;
+        for (std::size_t k = 0; k < kPassCount; ++k) before[k] = *passes[k];
+        timeInner = false;
+        {
+            PassClock clock(options_.timePasses, m.minimap.stats);
+            m.minimap.draw(scene, options_, m.frame,
+                           [&](const View& v, GLuint fbo, int w, int h, unsigned mask) {
+                               drawWorld({v, fbo, w, h, false, false, mask}, nullptr);
+                           });
+        }
+        timeInner = options_.timePasses;
+        PassStats& mini = m.minimap.stats;
+        for (std::size_t k = 0; k < kPassCount; ++k) {
+            if (passes[k] == &mini) continue;
+            mini.draws += passes[k]->draws - before[k].draws;
+            *passes[k] = before[k];
+        }
+    }
 
     // The screen's camera: the live one of the highest depth without a target texture.
     const CameraDraw* main = nullptr;
@@ -182,12 +219,20 @@ void Renderer::render(Engine& engine, const PoseHistory* poses, unsigned target,
                   nullptr);
     }
 
-    if (options_.widgets && painter_)
+    if (options_.widgets && painter_) {
+        PassClock clock(options_.timePasses, m.widgets.stats);
         stats_.widgetDraws = m.widgets.draw(engine, *painter_, width, height, m.minimap.targets(),
                                             options_, m.shared);
+    }
 
     const auto passes = m.passStats();
     for (std::size_t k = 0; k < kPassCount; ++k) stats_.passes[k] = *passes[k];
+    if (options_.timePasses) {
+        glFinish();
+        stats_.frameMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
+                .count();
+    }
 }
 
 }  // namespace gw

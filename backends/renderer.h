@@ -25,9 +25,9 @@ struct RenderOptions {
     bool meshes = true;
     bool sky = true;
     bool cameraTextures = true;  // cameras that draw into textures (the minimap)
-    // Scales the distances at which the terrain's tiles get coarser, 0.1 to 1 (1: as designed;
-    // the browser build lowers it with its drawing scale while frames are slow). Below 1 the
-    // farthest tiles also get a coarser level than the designed ones.
+    // How closely the terrain's tiles follow the height map, 0.1 to 1: a tile is drawn as
+    // coarse as keeps it within 1 / terrainDetail pixels of the full map on screen (the browser
+    // build lowers it with its drawing scale while frames are slow).
     float terrainDetail = 1.0f;
     // The terrain and the meshes lit at their vertices, the terrain with one grain texture: a
     // lower quality tier for software drawing (the browser build while frames are slow).
@@ -37,6 +37,9 @@ struct RenderOptions {
     // The sun's shadow map redrawn every n-th frame (1: every frame); between, the last one is
     // used with the light's box it was drawn in, so only moving things' shadows lag.
     int shadowEvery = 1;
+    // Each pass ends with glFinish and its wall time goes to its statistics (the bench and
+    // `play --stats`); the overlap of CPU and GPU work is lost meanwhile.
+    bool timePasses = false;
 };
 
 struct RenderStats {
@@ -46,9 +49,11 @@ struct RenderStats {
     int tilesRebuilt = 0;      // tiles re-uploaded this frame after height edits
     int weightUploads = 0;     // paint-weight rectangles uploaded this frame
     int particles = 0;
-    int widgetDraws = 0;                         // draw calls of the widget pass
-    bool camera = false;                         // a camera of the scene showed the world
-    std::array<PassStats, kPassCount> passes{};  // by PassId, every view of the frame together
+    int widgetDraws = 0;  // draw calls of the widget pass
+    bool camera = false;  // a camera of the scene showed the world
+    // By PassId. The minimap's drawing counts as the minimap's alone, not its inner passes'.
+    std::array<PassStats, kPassCount> passes{};
+    double frameMs = 0;  // the whole render call, timed with the passes
     const PassStats& pass(PassId p) const { return passes[static_cast<std::size_t>(p)]; }
 };
 

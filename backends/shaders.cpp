@@ -96,56 +96,6 @@ void main() {
 }
 )";
 
-const char* const kTerrainVertex = R"(
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-uniform vec3 uCorner;
-uniform mat4 uViewProj;
-uniform mat4 uShadowMatrix;
-out vec3 vWorld;
-out vec3 vLocal;
-out vec3 vNormal;
-out vec4 vShadow;
-void main() {
-    vec3 w = aPos + uCorner;
-    vWorld = w;
-    vLocal = aPos;
-    vNormal = aNormal;
-    vShadow = uShadowMatrix * vec4(w, 1.0);
-    gl_Position = uViewProj * vec4(w, 1.0);
-}
-)";
-
-// Four paint layers: grass, dug earth, gravel, sand; each with its own grain from the detail
-// texture's channels.
-const char* const kTerrainFragment = GW_LIGHTING R"(
-uniform sampler2D uSplat;
-uniform sampler2D uDetail;
-uniform vec3 uSize;
-uniform vec3 uLayer0;
-uniform vec3 uLayer1;
-uniform vec3 uLayer2;
-uniform vec3 uLayer3;
-in vec3 vWorld;
-in vec3 vLocal;
-in vec3 vNormal;
-in vec4 vShadow;
-layout(location = 0) out vec4 fragColor;
-void main() {
-    vec4 w = texture(uSplat, vLocal.xz / uSize.xz);
-    float total = w.r + w.g + w.b + w.a;
-    w = total > 0.001 ? w / total : vec4(1.0, 0.0, 0.0, 0.0);
-    vec4 d = texture(uDetail, vLocal.xz * 0.21);
-    vec4 d2 = texture(uDetail, vLocal.xz * 0.037);
-    vec3 albedo = uLayer0 * (0.75 + 0.5 * d.r) * (0.85 + 0.3 * d2.g) * w.r
-                + uLayer1 * (0.7 + 0.6 * d.g) * w.g
-                + uLayer2 * (0.55 + 0.9 * d.b) * w.b
-                + uLayer3 * (0.85 + 0.3 * d.a) * w.a;
-    vec3 c = lit(albedo, normalize(vNormal), vShadow);
-    fragColor = vec4(fogged(c, vWorld), 1.0);
-}
-)";
-
 const char* const kShadowVertex = R"(
 layout(location = 0) in vec3 aPos;
 uniform mat4 uModel;
@@ -328,44 +278,62 @@ uniform mat4 uLightViewProj;
 void main() { gl_Position = uLightViewProj * mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPos, 1.0); }
 )";
 
+// The terrain, lit at its vertices (its tiles are as fine as the ground's shape needs, and a
+// smooth ground's light changes little between them): the baked paint, the fine grain as
+// strong as the paint says, and the sun's shadow.
+const char* const kTerrainVertex = GW_VERTEX_LIGHTING R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+uniform vec3 uCorner;
+uniform mat4 uViewProj;
+uniform vec3 uSize;
+out vec2 vPaintUv;
+out vec2 vGrainUv;
+void main() {
+    vec3 w = aPos + uCorner;
+    lightVertex(w, normalize(aNormal));
+    vPaintUv = aPos.xz / uSize.xz;
+    vGrainUv = aPos.xz * 0.21;
+    gl_Position = uViewProj * vec4(w, 1.0);
+}
+)";
+
+const char* const kTerrainFragment = GW_PIXEL_LIGHTING R"(
+uniform sampler2D uPaint;
+uniform sampler2D uDetail;
+in vec2 vPaintUv;
+in vec2 vGrainUv;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    vec4 paint = texture(uPaint, vPaintUv);
+    float grain = texture(uDetail, vGrainUv).r;
+    vec3 albedo = paint.rgb * (1.0 + paint.a * (grain - 0.5));
+    fragColor = vec4(litSimple(albedo), 1.0);
+}
+)";
+
+// The terrain's paint without the fine grain.
 const char* const kSimpleTerrainVertex = GW_VERTEX_LIGHTING R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 uniform vec3 uCorner;
 uniform mat4 uViewProj;
 uniform vec3 uSize;
-out vec2 vSplatUv;
-out vec2 vGrainUv;
+out vec2 vPaintUv;
 void main() {
     vec3 w = aPos + uCorner;
     lightVertex(w, normalize(aNormal));
-    vSplatUv = aPos.xz / uSize.xz;
-    vGrainUv = aPos.xz * 0.21;
+    vPaintUv = aPos.xz / uSize.xz;
     gl_Position = uViewProj * vec4(w, 1.0);
 }
 )";
 
-// The four paint layers with one grain lookup (the coarse second grain left out).
 const char* const kSimpleTerrainFragment = GW_PIXEL_LIGHTING R"(
-uniform sampler2D uSplat;
-uniform sampler2D uDetail;
-uniform vec3 uLayer0;
-uniform vec3 uLayer1;
-uniform vec3 uLayer2;
-uniform vec3 uLayer3;
-in vec2 vSplatUv;
-in vec2 vGrainUv;
+uniform sampler2D uPaint;
+in vec2 vPaintUv;
 layout(location = 0) out vec4 fragColor;
 void main() {
-    vec4 w = texture(uSplat, vSplatUv);
-    float total = w.r + w.g + w.b + w.a;
-    w = total > 0.001 ? w / total : vec4(1.0, 0.0, 0.0, 0.0);
-    vec4 d = texture(uDetail, vGrainUv);
-    vec3 albedo = uLayer0 * (0.75 + 0.5 * d.r) * w.r
-                + uLayer1 * (0.7 + 0.6 * d.g) * w.g
-                + uLayer2 * (0.55 + 0.9 * d.b) * w.b
-                + uLayer3 * (0.85 + 0.3 * d.a) * w.a;
-    fragColor = vec4(litSimple(albedo), 1.0);
+    fragColor = vec4(litSimple(texture(uPaint, vPaintUv).rgb), 1.0);
 }
 )";
 

@@ -58,6 +58,33 @@ void TerrainTiling::buildTile(const TerrainData& data, int tx, int tz,
     minY -= kSkirtDepth;
 }
 
+std::array<float, TerrainTiling::kLevels> TerrainTiling::levelErrors(
+    const std::vector<TerrainVertex>& vertices) {
+    std::array<float, kLevels> errors{};
+    if (vertices.size() < static_cast<std::size_t>(kGrid * kGrid)) return errors;
+    auto h = [&](int r, int c) { return vertices[static_cast<std::size_t>(r * kGrid + c)].py; };
+    for (int level = 1; level < kLevels; ++level) {
+        const int step = 1 << level;
+        float worst = errors[static_cast<std::size_t>(level - 1)];
+        for (int r = 0; r < kGrid; ++r)
+            for (int c = 0; c < kGrid; ++c) {
+                // The coarse cell holding the vertex, split along its (0,0)-(1,1) diagonal as
+                // gridIndices splits it; the last row and column lie on the coarse grid.
+                const int r0 = std::min(r / step * step, kGrid - 1 - step);
+                const int c0 = std::min(c / step * step, kGrid - 1 - step);
+                const float u = static_cast<float>(c - c0) / static_cast<float>(step);
+                const float v = static_cast<float>(r - r0) / static_cast<float>(step);
+                const float a = h(r0, c0), b = h(r0, c0 + step), d = h(r0 + step, c0),
+                            e = h(r0 + step, c0 + step);
+                const float coarse =
+                    u >= v ? a + u * (b - a) + v * (e - b) : a + v * (d - a) + u * (e - d);
+                worst = std::max(worst, std::fabs(h(r, c) - coarse));
+            }
+        errors[static_cast<std::size_t>(level)] = worst;
+    }
+    return errors;
+}
+
 std::vector<int> TerrainTiling::tilesTouched(const DirtyRect& cells) const {
     std::vector<int> tiles;
     if (cells.empty()) return tiles;

@@ -3,6 +3,7 @@
 // levels of detail leave no cracks. Building knows nothing of OpenGL, so it is tested alone.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -36,6 +37,11 @@ public:
     // get the tile's height range, skirt included.
     void buildTile(const TerrainData& data, int tx, int tz, std::vector<TerrainVertex>& out,
                    float& minY, float& maxY) const;
+
+    // How far, in metres up or down, each level's triangles stray from the tile's full grid
+    // (`vertices` as buildTile makes them): 0 at level 0, never less at a coarser level. The
+    // renderer turns it into pixels on screen to choose a tile's level.
+    static std::array<float, kLevels> levelErrors(const std::vector<TerrainVertex>& vertices);
 
     // Tiles whose vertices change with an edit of these height cells (column x, row y): a
     // normal reads the heights one cell around it.

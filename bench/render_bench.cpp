@@ -1,8 +1,11 @@
 // The renderer at 1280x720 into an off-screen picture, on whatever OpenGL the display offers
-// (Mesa's software renderer under xvfb-run here): a clear-only frame as the floor, the busiest
-// level's frame with the world, shadows and terrain, the same without shadows, and the terrain
-// tiles' update after one dig stamp. Each frame ends with glFinish, so the time is the frame's.
-// Run: xvfb-run -a build/default/bench_render_bench
+// (Mesa's software renderer under xvfb-run here): a clear-only frame as the floor, every level
+// in both modes as it is played (the HUD over the world, shadows, terrain, minimap), each pass's
+// share of it (timed apart, the GPU finished between passes), and the terrain's upkeep: the
+// tiles after one dig stamp, its paint baked whole and after one stamp. Each frame ends with
+// glFinish, so the time is the frame's. Run with two rasteriser threads and with all of them:
+//   LP_NUM_THREADS=2 xvfb-run -a build/default/bench_render_bench
+//   xvfb-run -a build/default/bench_render_bench
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -12,7 +15,8 @@
 #include "backends/gl_objects.h"
 #include "backends/renderer.h"
 #include "backends/sdl_window.h"
-#include "backends/ui_painter.h"
+#include "backends/terrain_paint.h"
+#include "backends/ui_quad_painter.h"
 #include "content/GameScenes.h"
 #include "platform/device.h"
 #include "platform/engine.h"
@@ -21,6 +25,7 @@
 #include "platform/settings.h"
 #include "platform/store.h"
 #include "platform/terrain.h"
+#include "platform/ui.h"
 #include "platform/vehicle_kit.h"
 
 namespace {
@@ -28,6 +33,7 @@ namespace {
 constexpr int kWidth = 1280, kHeight = 720;
 // Level 14 in the rain: the new dumper, the mixer, stones, water, rain streaks and the storm.
 constexpr int kBusiestLevel = 14;
+constexpr int kTimedFrames = 12;  // frames drawn with their passes timed, for the split
 
 struct Stage {
     gw::Engine engine;
@@ -36,8 +42,11 @@ struct Stage {
     std::unique_ptr<gw::ToastDisplay> toasts;
     std::unique_ptr<gw::SdlWindow> window;
     std::unique_ptr<gw::Renderer> renderer;
-    gw::SimpleUiPainter painter;
+    gw::QuadUiPainter painter;  // the game's own widget painter
     gw::gl::RenderTarget picture;
+    int level = 0;
+    bool rain = false;
+    bool playing = false;
     bool ok = false;
 
     Stage() {
@@ -62,14 +71,39 @@ struct Stage {
         renderer->setUiPainter(&painter);
         picture.create(kWidth, kHeight, false);
         engine.device().setScreenSize(kWidth, kHeight);
-        engine.store().setInt("levelno", kBusiestLevel);
-        engine.store().setString("Mode_selection", "RainyMode");
+        ok = true;
+    }
+
+    // The level's start, the machines settled; with `play`, the objective, steering and help
+    // dialogs closed as the player closes them (the view of play, the HUD over it), else the
+    // objective dialog still open.
+    void load(int number, bool rainy, bool play) {
+        if (level == number && rain == rainy && playing == play) return;
+        engine.store().setInt("levelno", number);
+        engine.store().setString("Mode_selection", rainy ? "RainyMode" : "CareerMode");
         engine.loadSceneNow(4);
-        // Past the objective dialog, with the machines settled.
         engine.runFrames(5);
+        if (play) {
+            for (const char* name : {"ObjectiveOk", "ButtonsSteer", "HelpClose"}) {
+                click(name);
+                engine.runFrames(2);
+            }
+        }
         engine.setTimeScale(1);
         engine.runFrames(60);
-        ok = true;
+        level = number;
+        rain = rainy;
+        playing = play;
+    }
+
+    void click(const char* name) {
+        gw::GameObject* o = engine.find(name);
+        if (!o || !o->activeInHierarchy()) return;
+        if (auto* b = o->getComponent<gw::Button>(); b && b->isActiveAndEnabled()) {
+            b->press();
+            b->release();
+            b->click();
+        }
     }
 
     void frame() {
@@ -83,12 +117,9 @@ Stage& stage() {
     return s;
 }
 
-void render(benchmark::State& state, gw::RenderOptions options) {
-    Stage& s = stage();
-    if (!s.ok) {
-        state.SkipWithError("no OpenGL (run under xvfb-run -a)");
-        return;
-    }
+// Frames drawn as they are, then a few with each pass timed: the passes' mean times and the
+// share of the frame they leave unaccounted (state changes, the scene walk, the clear).
+void measure(benchmark::State& state, Stage& s, gw::RenderOptions options) {
     s.renderer->setOptions(options);
     s.frame();  // uploads and first-use costs stay out of the figure
     for (auto _ : state) s.frame();
@@ -96,32 +127,75 @@ void render(benchmark::State& state, gw::RenderOptions options) {
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["meshes"] = s.renderer->stats().meshes;
     state.counters["tiles"] = s.renderer->stats().tilesDrawn;
+    state.counters["terrain_tris"] = s.renderer->stats().terrainTriangles;
+    if (!options.world) return;
+    gw::RenderOptions timed = options;
+    timed.timePasses = true;
+    s.renderer->setOptions(timed);
+    std::array<double, gw::kPassCount> ms{};
+    double frameMs = 0;
+    for (int i = 0; i < kTimedFrames; ++i) {
+        s.frame();
+        const gw::RenderStats& st = s.renderer->stats();
+        for (std::size_t k = 0; k < gw::kPassCount; ++k) ms[k] += st.passes[k].ms;
+        frameMs += st.frameMs;
+    }
+    double passes = 0;
+    for (std::size_t k = 0; k < gw::kPassCount; ++k) {
+        state.counters[std::string(gw::kPassNames[k]) + "_ms"] = ms[k] / kTimedFrames;
+        passes += ms[k] / kTimedFrames;
+    }
+    state.counters["rest_ms"] = frameMs / kTimedFrames - passes;
+    s.renderer->setOptions(options);
+}
+
+bool ready(benchmark::State& state) {
+    if (stage().ok) return true;
+    state.SkipWithError("no OpenGL (run under xvfb-run -a)");
+    return false;
 }
 
 void BM_ClearOnlyFrame(benchmark::State& state) {
+    if (!ready(state)) return;
+    stage().load(kBusiestLevel, true, true);
     gw::RenderOptions o;
     o.world = false;
-    render(state, o);
+    measure(state, stage(), o);
 }
 
-void BM_BusiestLevelFrame(benchmark::State& state) {
-    render(state, {});
+// Arguments: level number, 1 for the rain mode.
+void BM_LevelFrame(benchmark::State& state) {
+    if (!ready(state)) return;
+    Stage& s = stage();
+    s.load(static_cast<int>(state.range(0)), state.range(1) != 0, true);
+    measure(state, s, {});
 }
 
-void BM_BusiestLevelFrameWithoutShadows(benchmark::State& state) {
+// The busiest level's start with the objective dialog over the world (and its dimming).
+void BM_BusiestLevelObjectiveDialog(benchmark::State& state) {
+    if (!ready(state)) return;
+    Stage& s = stage();
+    s.load(kBusiestLevel, true, false);
+    measure(state, s, {});
+}
+
+// The browser's lower tier (vertex lighting, instanced meshes, batched widgets) on the busiest
+// level, for comparison.
+void BM_BusiestLevelSimpleShading(benchmark::State& state) {
+    if (!ready(state)) return;
+    Stage& s = stage();
+    s.load(kBusiestLevel, true, true);
     gw::RenderOptions o;
-    o.shadows = false;
-    render(state, o);
+    o.simpleShading = true;
+    measure(state, s, o);
 }
 
 // One crater stamp of the excavator's size under the level's site, then the renderer's terrain
 // upkeep: the touched tiles rebuilt and uploaded, nothing else.
 void BM_TerrainTilesAfterOneDigStamp(benchmark::State& state) {
+    if (!ready(state)) return;
     Stage& s = stage();
-    if (!s.ok) {
-        state.SkipWithError("no OpenGL (run under xvfb-run -a)");
-        return;
-    }
+    s.load(kBusiestLevel, true, true);
     gw::Terrain* terrain = gw::Terrain::active(s.engine);
     if (!terrain) {
         state.SkipWithError("the level has no terrain");
@@ -142,12 +216,56 @@ void BM_TerrainTilesAfterOneDigStamp(benchmark::State& state) {
     state.counters["tiles"] = tiles;
 }
 
+// The terrain's paint baked whole, as a level's start does it, and again after one dig
+// stamp's repaint (the stamp's weights and their mipmaps); the CPU's part alone.
+void BM_TerrainPaintWholeMap(benchmark::State& state) {
+    if (!ready(state)) return;
+    Stage& s = stage();
+    s.load(kBusiestLevel, true, true);
+    gw::Terrain* terrain = gw::Terrain::active(s.engine);
+    if (!terrain) {
+        state.SkipWithError("the level has no terrain");
+        return;
+    }
+    gw::TerrainPaint paint;
+    for (auto _ : state) paint.bakeAll(terrain->terrainData());
+}
+
+void BM_TerrainPaintOneDigStamp(benchmark::State& state) {
+    if (!ready(state)) return;
+    Stage& s = stage();
+    s.load(kBusiestLevel, true, true);
+    gw::Terrain* terrain = gw::Terrain::active(s.engine);
+    if (!terrain) {
+        state.SkipWithError("the level has no terrain");
+        return;
+    }
+    const gw::TerrainData& data = terrain->terrainData();
+    gw::TerrainPaint paint;
+    paint.bakeAll(data);
+    const int mid = data.alphamapWidth() / 2;
+    for (auto _ : state) benchmark::DoNotOptimize(paint.bake(data, {mid, mid, 6, 6}));
+}
+
+void everyLevel(benchmark::internal::Benchmark* b) {
+    for (int rain = 0; rain <= 1; ++rain)
+        for (int level = 1; level <= 15; ++level) b->Args({level, rain});
+}
+
 }  // namespace
 
-BENCHMARK(BM_ClearOnlyFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
-BENCHMARK(BM_BusiestLevelFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
-BENCHMARK(BM_BusiestLevelFrameWithoutShadows)
+BENCHMARK(BM_ClearOnlyFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_LevelFrame)
+    ->Apply(everyLevel)
+    ->ArgNames({"level", "rain"})
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(2.0)
+    ->MinTime(1.0)
     ->UseRealTime();
+BENCHMARK(BM_BusiestLevelObjectiveDialog)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0)
+    ->UseRealTime();
+BENCHMARK(BM_BusiestLevelSimpleShading)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 BENCHMARK(BM_TerrainTilesAfterOneDigStamp)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_TerrainPaintWholeMap)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TerrainPaintOneDigStamp)->Unit(benchmark::kMicrosecond)->UseRealTime();

@@ -7,45 +7,9 @@
 
 #include "backends/shaders.h"
 #include "backends/shape_meshes.h"
+#include "backends/terrain_paint.h"
 
 namespace gw {
-
-namespace {
-
-// Value-noise detail texture: four independent grains in its four channels.
-std::vector<std::uint8_t> detailPixels(int size) {
-    std::vector<std::uint8_t> px(static_cast<std::size_t>(size) * size * 4);
-    for (int ch = 0; ch < 4; ++ch) {
-        const int cells = ch == 2 ? 64 : (ch == 0 ? 16 : 32);
-        auto lattice = [&](int x, int y) {
-            x = (x % cells + cells) % cells;
-            y = (y % cells + cells) % cells;
-            const auto ux = static_cast<std::uint32_t>(x), uy = static_cast<std::uint32_t>(y);
-            return hash01(ux * 73856093u ^ uy * 19349663u ^
-                          static_cast<std::uint32_t>(ch) * 83492791u);
-        };
-        for (int y = 0; y < size; ++y)
-            for (int x = 0; x < size; ++x) {
-                const float fx = static_cast<float>(x) * cells / size;
-                const float fy = static_cast<float>(y) * cells / size;
-                const int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
-                const float u = fx - ix, v = fy - iy;
-                const float su = u * u * (3 - 2 * u), sv = v * v * (3 - 2 * v);
-                const float n =
-                    (lattice(ix, iy) * (1 - su) + lattice(ix + 1, iy) * su) * (1 - sv) +
-                    (lattice(ix, iy + 1) * (1 - su) + lattice(ix + 1, iy + 1) * su) * sv;
-                // A second, finer octave.
-                const float fine =
-                    hash01(static_cast<std::uint32_t>((x * 7 + y * 131) ^ (ch * 977)));
-                const float value = ch == 2 ? 0.6f * n + 0.4f * fine : 0.8f * n + 0.2f * fine;
-                px[(static_cast<std::size_t>(y) * size + x) * 4 + static_cast<std::size_t>(ch)] =
-                    static_cast<std::uint8_t>(std::clamp(value, 0.f, 1.f) * 255.f);
-            }
-    }
-    return px;
-}
-
-}  // namespace
 
 std::array<float, 9> normalMatrix(const Mat4& m) {
     const float a = m.at(0, 0), b = m.at(0, 1), c = m.at(0, 2);
@@ -125,8 +89,8 @@ bool RenderShared::create(std::string& error) {
         glBindVertexArray(0);
     }
     glGenBuffers(1, &instanceBuffer);
-    std::vector<std::uint8_t> px = detailPixels(256);
-    detail.createRgba(256, 256, px.data(), true, true);
+    std::vector<std::uint8_t> px = grainPixels(TerrainPaint::kGrainSize);
+    detail.createRgba(TerrainPaint::kGrainSize, TerrainPaint::kGrainSize, px.data(), true, true);
     return true;
 }
 

@@ -43,10 +43,11 @@ void TerrainGpu::sync(const std::shared_ptr<TerrainData>& shared, RenderStats& s
     }
 }
 
-int TerrainGpu::draw(const Frustum& frustum, Vec3 corner, Vec3 eye, bool lod, float detail,
+int TerrainGpu::draw(const Frustum& frustum, Vec3 corner, Vec3 eye, const Lod& lod,
                      RenderStats* stats) {
-    if (!tiling_) return 0;
     visible_.clear();
+    drawnTiles_.clear();
+    if (!tiling_) return 0;
     for (int tz = 0; tz < tiling_->tilesZ(); ++tz)
         for (int tx = 0; tx < tiling_->tilesX(); ++tx) {
             const int t = tiling_->tileIndex(tx, tz);
@@ -56,23 +57,20 @@ int TerrainGpu::draw(const Frustum& frustum, Vec3 corner, Vec3 eye, bool lod, fl
             const Vec3 lo = corner + Vec3{x0, tile.minY, z0};
             const Vec3 hi = corner + Vec3{x1, tile.maxY, z1};
             if (!frustum.boxVisible(lo, hi)) continue;
-            visible_.push_back({distance((lo + hi) * 0.5f, eye), t});
+            // The coarsest level whose error, at the tile's nearest point, stays small enough.
+            const Vec3 nearest{std::clamp(eye.x, lo.x, hi.x), std::clamp(eye.y, lo.y, hi.y),
+                               std::clamp(eye.z, lo.z, hi.z)};
+            const float metres = lod.orthographic ? 1.f : std::max(1.f, distance(nearest, eye));
+            const float allowed = lod.maxPixels * metres / std::max(lod.pixelsPerMetre, 1e-6f);
+            int level = TerrainTiling::kLevels - 1;
+            while (level > 0 && tile.errors[static_cast<std::size_t>(level)] > allowed) --level;
+            visible_.push_back({distance((lo + hi) * 0.5f, eye), t, level});
         }
-    std::sort(visible_.begin(), visible_.end());
-    drawnTiles_.clear();
-    for (const auto& [d, t] : visible_) {
-        int level = 0;
-        if (lod) {
-            const float q = d / detail;
-            level = q < 90 ? 0 : q < 170 ? 1 : q < 300 ? 2 : 3;
-            // Below all of the detail the farthest tiles get coarser still.
-            if (detail < 1 && q >= 600) level = 4;
-        }
-        drawnTiles_.push_back({t, level});
-    }
+    std::sort(visible_.begin(), visible_.end(),
+              [](const Visible& a, const Visible& b) { return a.distance < b.distance; });
+    for (const Visible& v : visible_) drawnTiles_.push_back({v.tile, v.level});
     if (drawnTiles_.empty()) return 0;
-    // Below all of the detail, a skirt only where the neighbour is drawn at another level.
-    const IndexSlot& slot = indicesFor(drawnTiles_, detail < 1);
+    const IndexSlot& slot = indicesFor(drawnTiles_, true);
     if (stats) {
         stats->tilesDrawn += static_cast<int>(drawnTiles_.size());
         stats->terrainTriangles += static_cast<int>(slot.count / 3);
@@ -170,14 +168,22 @@ void TerrainGpu::rebuildAll(const TerrainData& data, RenderStats& stats) {
     stats.tilesRebuilt += tiling_->tileCount();
     alphaW_ = data.alphamapWidth();
     alphaH_ = data.alphamapHeight();
-    std::vector<std::uint8_t> px = weightPixels(data, {0, 0, alphaW_, alphaH_});
-    splat_.createRgba(alphaW_, alphaH_, px.data(), false, false);
+    paint_.bakeAll(data);
+    paintTexture_.createRgbaLevels(paint_.width(0), paint_.height(0), paint_.levels(),
+                                   [&](int level) { return paint_.pixels(level); });
     ++stats.weightUploads;
 }
 
 void TerrainGpu::buildVertices(const TerrainData& data, int t, Tile& tile) {
     const int tx = t % tiling_->tilesX(), tz = t / tiling_->tilesX();
     tiling_->buildTile(data, tx, tz, scratch_, tile.minY, tile.maxY);
+    tile.errors = TerrainTiling::levelErrors(scratch_);
+}
+
+int TerrainGpu::levelOf(int t) const {
+    for (const auto& [tile, level] : drawnTiles_)
+        if (tile == t) return level;
+    return -1;
 }
 
 void TerrainGpu::uploadTile(const TerrainData& data, int t) {
@@ -188,29 +194,14 @@ void TerrainGpu::uploadTile(const TerrainData& data, int t) {
         static_cast<std::size_t>(t) * TerrainTiling::kVerticesPerTile * sizeof(TerrainVertex));
 }
 
-std::vector<std::uint8_t> TerrainGpu::weightPixels(const TerrainData& data,
-                                                   const DirtyRect& r) const {
-    const AlphaBlock block = data.getAlphamaps(r.x, r.y, r.width, r.height);
-    std::vector<std::uint8_t> px(static_cast<std::size_t>(r.width) * r.height * 4, 0);
-    const int layers = std::min(block.layers, 4);
-    for (int row = 0; row < r.height; ++row)
-        for (int col = 0; col < r.width; ++col)
-            for (int l = 0; l < layers; ++l)
-                px[(static_cast<std::size_t>(row) * r.width + col) * 4 +
-                   static_cast<std::size_t>(l)] =
-                    static_cast<std::uint8_t>(std::clamp(block.at(row, col, l), 0.f, 1.f) * 255.f +
-                                              0.5f);
-    return px;
-}
-
-void TerrainGpu::uploadWeights(const TerrainData& data, DirtyRect r) {
-    // Clip to the map (a journal entry always lies on it, but stay safe).
-    const int x0 = std::max(0, r.x), y0 = std::max(0, r.y);
-    const int x1 = std::min(alphaW_, r.x + r.width), y1 = std::min(alphaH_, r.y + r.height);
-    if (x0 >= x1 || y0 >= y1) return;
-    const DirtyRect c{x0, y0, x1 - x0, y1 - y0};
-    std::vector<std::uint8_t> px = weightPixels(data, c);
-    splat_.updateRgba(c.x, c.y, c.width, c.height, px.data());
+void TerrainGpu::uploadWeights(const TerrainData& data, const DirtyRect& cells) {
+    const TexelRect r = paint_.bake(data, cells);
+    if (r.empty()) return;
+    for (int level = 0; level < paint_.levels(); ++level) {
+        const TexelRect l = paint_.atLevel(r, level);
+        paintTexture_.updateRgbaFrom(level, l.x, l.y, l.width, l.height, paint_.pixels(level),
+                                     paint_.width(level));
+    }
 }
 
 }  // namespace gw

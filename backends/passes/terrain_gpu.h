@@ -1,4 +1,4 @@
-// The terrain's copy on the GPU: every tile's vertices in one store, the paint weights in one
+// The terrain's copy on the GPU: every tile's vertices in one store, the paint baked into one
 // texture, both brought up to date with the terrain's edits tile by tile and rectangle by
 // rectangle, and the visible tiles drawn in one call at their levels of detail.
 #pragma once
@@ -12,6 +12,7 @@
 #include "backends/gl_objects.h"
 #include "backends/render_math.h"
 #include "backends/renderer.h"
+#include "backends/terrain_paint.h"
 #include "backends/terrain_tiles.h"
 
 namespace gw {
@@ -25,18 +26,29 @@ public:
 
     void sync(const std::shared_ptr<TerrainData>& shared, RenderStats& stats);
 
-    // `detail` scales the distances at which tiles get coarser (1 as designed). The visible
-    // tiles go out in one draw, nearest first, so nearer ground hides farther ground before
-    // shading; a software renderer pays dearly for each draw call. Returns the triangles drawn.
-    int draw(const Frustum& frustum, Vec3 corner, Vec3 eye, bool lod, float detail,
-             RenderStats* stats);
+    // How coarse a tile may be drawn: its level's error (TerrainTiling::levelErrors) seen from
+    // the eye may cover at most `maxPixels` pixels on screen.
+    struct Lod {
+        float pixelsPerMetre = 1;   // a metre one metre from the eye (or anywhere, orthographic)
+        bool orthographic = false;  // the distance does not shrink an error
+        float maxPixels = 1;
+    };
+    // Picks each visible tile's level; the tiles go out in one draw, nearest first, so nearer
+    // ground hides farther ground before shading (a software renderer pays dearly for each draw
+    // call). A skirt hangs only where the neighbour is drawn at another level or not at all.
+    // Returns the triangles drawn.
+    int draw(const Frustum& frustum, Vec3 corner, Vec3 eye, const Lod& lod, RenderStats* stats);
+    // The level draw chose for tile `t` last time, -1 when it was not drawn (for tests).
+    int levelOf(int t) const;
 
-    GLuint splat() const { return splat_.id(); }
+    // The baked paint (TerrainPaint), over the terrain from its corner, clamped.
+    GLuint paint() const { return paintTexture_.id(); }
     bool ready() const { return tiling_ != nullptr; }
 
 private:
     struct Tile {
         float minY = 0, maxY = 0;
+        std::array<float, TerrainTiling::kLevels> errors{};
     };
     // The index list of one view's tiles at their levels, kept while the same tiles are drawn
     // the same way (the screen's view and the minimap's each keep one).
@@ -54,8 +66,7 @@ private:
     void rebuildAll(const TerrainData& data, RenderStats& stats);
     void buildVertices(const TerrainData& data, int t, Tile& tile);
     void uploadTile(const TerrainData& data, int t);
-    std::vector<std::uint8_t> weightPixels(const TerrainData& data, const DirtyRect& r) const;
-    void uploadWeights(const TerrainData& data, DirtyRect r);
+    void uploadWeights(const TerrainData& data, const DirtyRect& cells);
 
     std::weak_ptr<const TerrainData> drawn_;
     std::uint64_t layout_ = 0;
@@ -65,7 +76,11 @@ private:
     std::vector<TerrainVertex> scratch_;
     gl::Mesh vertices_;
     std::uint64_t storeVersion_ = 0;
-    std::vector<std::pair<float, int>> visible_;
+    struct Visible {
+        float distance;  // of the tile's middle from the eye
+        int tile, level;
+    };
+    std::vector<Visible> visible_;
     std::vector<std::pair<int, int>> drawnTiles_;
     std::array<std::vector<std::uint32_t>, TerrainTiling::kLevels> lodIndices_, lodGrid_;
     std::array<std::array<std::vector<std::uint32_t>, 4>, TerrainTiling::kLevels> lodSkirts_;
@@ -73,7 +88,8 @@ private:
     std::array<IndexSlot, 2> slots_;
     std::uint64_t clock_ = 0;
     std::vector<std::uint32_t> scratchIndices_;
-    gl::Texture splat_;
+    TerrainPaint paint_;
+    gl::Texture paintTexture_;
     int alphaW_ = 0, alphaH_ = 0;
 };
 

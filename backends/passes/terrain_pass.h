@@ -20,7 +20,8 @@ public:
     bool create(std::string& error);
     // Brings the GPU copy up to date with the terrain's edits.
     void sync(const Terrain& terrain, RenderStats& frameStats);
-    void draw(const Terrain& terrain, const View& v, const Frustum& frustum,
+    // `viewportHeight` in pixels: a tile is drawn as coarse as its error on screen allows.
+    void draw(const Terrain& terrain, const View& v, int viewportHeight, const Frustum& frustum,
               const WorldLight& light, const RenderOptions& options, RenderShared& shared,
               RenderStats* st);
 

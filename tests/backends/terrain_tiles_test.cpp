@@ -1,11 +1,12 @@
 // Terrain tiles: vertices where the height map puts them, normals that lean away from a slope,
 // an edit that rebuilds only the tiles whose vertices it changes, and level-of-detail lists
-// that stay inside a tile.
+// that stay inside a tile, and how far each level strays from the full grid.
 #include "backends/terrain_tiles.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -112,3 +113,43 @@ TEST(TerrainTiles, ALevelsListIsItsGridThenTheFourSkirts) {
 }
 
 }  // namespace
+
+struct ErrorCase {
+    const char* name;
+    float (*height)(int row, int col);
+    std::array<float, TerrainTiling::kLevels> errors;
+};
+
+TEST(TerrainTiles, ALevelsErrorIsHowFarItsTrianglesStrayFromTheFullGrid) {
+    const ErrorCase cases[] = {
+        {"flat ground", [](int, int) { return 2.f; }, {0, 0, 0, 0, 0}},
+        // Any plane is drawn exactly by the coarsest triangles.
+        {"a slope",
+         [](int r, int c) { return 0.25f * static_cast<float>(c) - 0.1f * r; },
+         {0, 0, 0, 0, 0}},
+        // A vertex off the coarse grids: every coarser level flattens it.
+        {"a bump off every coarse grid",
+         [](int r, int c) { return r == 1 && c == 1 ? 0.3f : 0.f; },
+         {0, 0.3f, 0.3f, 0.3f, 0.3f}},
+        // On level 1's grid: level 1 keeps it but leans its neighbours half-way up.
+        {"a bump on level 1's grid",
+         [](int r, int c) { return r == 2 && c == 2 ? -0.3f : 0.f; },
+         {0, 0.15f, 0.3f, 0.3f, 0.3f}},
+        // On the last row, which every level keeps: each level leans the row's vertices nearer
+        // to it up towards it, and level 4 (16 m apart) loses it.
+        {"a peak on the last row",
+         [](int r, int c) { return r == 32 && c == 8 ? 1.f : 0.f; },
+         {0, 0.5f, 0.75f, 0.875f, 1.f}},
+    };
+    for (const ErrorCase& k : cases) {
+        std::vector<gw::TerrainVertex> v(TerrainTiling::kVerticesPerTile);
+        for (int r = 0; r < TerrainTiling::kGrid; ++r)
+            for (int c = 0; c < TerrainTiling::kGrid; ++c)
+                v[static_cast<std::size_t>(r * TerrainTiling::kGrid + c)].py = k.height(r, c);
+        const auto errors = TerrainTiling::levelErrors(v);
+        for (int l = 0; l < TerrainTiling::kLevels; ++l)
+            EXPECT_NEAR(errors[static_cast<std::size_t>(l)], k.errors[static_cast<std::size_t>(l)],
+                        1e-5f)
+                << k.name << ", level " << l;
+    }
+}
