@@ -12,6 +12,8 @@ script="$out/screenshots.scn"
 {
   echo "# Written by scripts/screenshots.sh."
   echo "screen ${size%x*} ${size#*x}"
+  # The player's devices, so the menus show the keyboard's focus on their default controls.
+  echo "device focus gained"
   names=(splash main_menu mode_selection level_selection)
   for scene in 0 1 2 3; do
     echo "scene $scene"

@@ -1,7 +1,8 @@
 // The front end by keyboard alone and by game pad alone, through SDL's real event queue: from the
 // launch screen to level 5 in the rain, the focus moved by the arrows, the D-pad and the stick
 // and each control pressed by Enter or A; the settings' toggles changed by keys; the settings
-// dialog keeps the focus inside itself and hands it back when it closes.
+// dialog keeps the focus inside itself and hands it back when it closes; in a level the arrows
+// drive, and move the focus only in its dialogs.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
@@ -138,6 +139,31 @@ TEST(SdlFocus, TheSettingsTogglesByKeysInsideTheirDialogAndTheFocusComesBack) {
     // Opened again, it starts on its default control.
     p.tapKey(SDLK_RETURN);
     ASSERT_TRUE(p.focusOn(1, "CloseButton"));
+}
+
+TEST(SdlFocus, InALevelTheArrowsDriveAndMoveTheFocusOnlyInItsDialogs) {
+    SdlPlay p;
+    p.level1();
+    EXPECT_EQ(p.focused(), "none");
+    p.tapKey(SDLK_ESCAPE);
+    ASSERT_TRUE(p.until([&] { return p.focused() == "Resume"; }));
+    EXPECT_EQ(p.engine.timeScale(), 0.0f);
+    p.tapKey(SDLK_DOWN);
+    EXPECT_EQ(p.focused(), "Restart");
+    // Held in the dialog, the up arrow moves the focus and presses no pedal.
+    p.key(SDL_KEYDOWN, SDLK_UP);
+    p.frames(20);  // a third of a second: not yet repeating
+    EXPECT_EQ(p.focused(), "Resume");
+    EXPECT_EQ(p.car().inputs().yAxis, 0.0f);
+    p.key(SDL_KEYUP, SDLK_UP);
+    p.tapKey(SDLK_RETURN);
+    ASSERT_TRUE(p.until([&] { return p.engine.timeScale() == 1.0f; }));
+    EXPECT_EQ(p.focused(), "none");
+    p.key(SDL_KEYDOWN, SDLK_UP);
+    p.frames(120);
+    EXPECT_EQ(p.car().inputs().yAxis, 1.0f);
+    EXPECT_GT(p.car().forwardSpeed(), 1.0f);
+    p.key(SDL_KEYUP, SDLK_UP);
 }
 
 }  // namespace
