@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/web/web_game.h"
+#include "frontend/LevelShortcut.h"
 #include "platform/device.h"
 #include "platform/input.h"
 #include "platform/objects.h"
@@ -106,8 +107,7 @@ extern "C" float gw_test_tilt() {
 extern "C" int gw_test_play_level(int level, int rain) {
     WebGame* g = webGame();
     if (!g || level < 1 || level > 15) return 0;
-    g->engine.store().setInt("levelno", level);
-    g->engine.store().setString("Mode_selection", rain ? "RainyMode" : "CareerMode");
+    levelshortcut::SaveAsChosen(g->engine.store(), level, rain != 0);
     g->engine.loadScene(4);
     return 1;
 }
