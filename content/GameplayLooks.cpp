@@ -9,6 +9,7 @@
 
 #include "content/GameplayParts.h"
 #include "content/SceneKit.h"
+#include "content/SitePalette.h"
 #include "platform/physics.h"
 #include "platform/visuals.h"
 
@@ -303,12 +304,17 @@ void siteLooks(gw::Engine& e, const Palette& p, GameplayObjects& g) {
 }
 
 void lightsAndWeather(const GameplayObjects& g) {
+    // The level's time of day sets the sun; the rain's dim light keeps its bearing.
+    const SunLook sun = sunFor(g.playedLook.time);
     if (g.brightLight) {
-        g.brightLight->transform().setLocalEulerAngles({48, -35, 0});
-        if (auto* l = g.brightLight->getComponent<gw::Light>()) l->color = {1, 0.96f, 0.88f, 1};
+        g.brightLight->transform().setLocalEulerAngles({sun.height, sun.bearing, 0});
+        if (auto* l = g.brightLight->getComponent<gw::Light>()) {
+            l->color = sun.color;
+            l->intensity = sun.intensity;
+        }
     }
     if (g.dimLight) {
-        g.dimLight->transform().setLocalEulerAngles({62, -30, 0});
+        g.dimLight->transform().setLocalEulerAngles({62, sun.bearing, 0});
         if (auto* l = g.dimLight->getComponent<gw::Light>()) l->color = {0.72f, 0.8f, 0.98f, 1};
     }
     if (g.rainEnv) {

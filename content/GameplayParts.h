@@ -22,6 +22,7 @@ struct GameplayObjects {
     gw::GameObject* terrainPatch = nullptr;  // moved in levels 5 and 7
     gw::GameObject* terrainPatchPos = nullptr;
     gw::Vec3 playedSite;  // the origin of the played level's site, the terrain's middle
+    SiteLook playedLook;  // the played level's light, ground and horizon
 
     // sites
     gw::GameObject* levelRoot = nullptr;

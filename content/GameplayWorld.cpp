@@ -8,6 +8,7 @@
 #include "content/FollowCameraTarget.h"
 #include "content/GameplayParts.h"
 #include "content/SceneKit.h"
+#include "content/SitePalette.h"
 #include "content/SiteProps.h"
 #include "content/SiteTerrain.h"
 #include "content/SiteTopView.h"
@@ -106,10 +107,12 @@ void buildEnvironment(gw::Engine& e, const SiteData& data, GameplayObjects& g) {
     // around the site of the level being played (the scene is built anew for every level).
     const LevelSite& played = siteForLevel(data, e.store().getInt("levelno"));
     g.playedSite = played.origin;
+    g.playedLook = played.look;
     gw::GameObject& ground = object(e, "Terrain");
     ground.setTag("terrain");
     ground.transform().setPosition(terrainCorner(data.terrain, played));
-    ground.addComponent<gw::Terrain>(makeTerrainData(data.terrain, played));
+    ground.addComponent<gw::Terrain>(makeTerrainData(data.terrain, played)).layerColors =
+        soilColors(played.look.soil);
     buildSiteTopView(e, data.terrain, played);
     ground.addComponent<gw::TerrainCollider>();
     auto& digg = ground.addComponent<Digg>();

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "content/SiteDressing.h"
 #include "platform/data_paths.h"
 #include "platform/document.h"
 #include "platform/escape.h"
@@ -58,7 +59,35 @@ constexpr KindName kKinds[] = {
     {PropKind::Sign, "sign", {1, 2.2f, 0.2f}},
     {PropKind::Tree, "tree", {3, 7, 3}},
     {PropKind::Rock, "rock", {2.5f, 1.6f, 2.5f}},
+    {PropKind::Toilet, "toilet", {1.1f, 2.3f, 1.1f}},
+    {PropKind::Scaffold, "scaffold", {7.5f, 6, 1.5f}},
+    {PropKind::SpoilHeap, "spoil heap", {8, 3, 6}},
+    {PropKind::Rebar, "rebar", {6, 0.6f, 1.2f}},
+    {PropKind::ParkedMachine, "parked machine", {2.5f, 3, 6.5f}},
 };
+
+template <class E>
+struct Named {
+    E value;
+    const char* name;
+};
+constexpr Named<TimeOfDay> kTimes[] = {{TimeOfDay::Morning, "morning"},
+                                       {TimeOfDay::Noon, "noon"},
+                                       {TimeOfDay::Afternoon, "afternoon"},
+                                       {TimeOfDay::Overcast, "overcast"}};
+constexpr Named<Soil> kSoils[] = {{Soil::PackedEarth, "packed earth"},
+                                  {Soil::Clay, "clay"},
+                                  {Soil::Sandy, "sandy"},
+                                  {Soil::Chalk, "chalk"}};
+constexpr Named<Skyline> kSkylines[] = {
+    {Skyline::Trees, "trees"}, {Skyline::Hills, "hills"}, {Skyline::Town, "town"}};
+
+template <class E, std::size_t N>
+const char* nameOf(const Named<E> (&table)[N], E value) {
+    for (const Named<E>& n : table)
+        if (n.value == value) return n.name;
+    return "?";
+}
 
 // Thrown with the entry's path; turned into the one-line error at the top.
 struct DataError : std::runtime_error {
@@ -168,6 +197,25 @@ SiteShape shape(const DocNode& j, const std::string& where, const TerrainSpec& t
     return s;
 }
 
+template <class E, std::size_t N>
+E choice(const DocNode& j, const std::string& where, const Named<E> (&table)[N]) {
+    if (j.isString())
+        for (const Named<E>& n : table)
+            if (j.string() == n.name) return n.value;
+    std::string names;
+    for (const Named<E>& n : table) names += std::string(names.empty() ? "" : ", ") + n.name;
+    throw DataError(where, "expected one of " + names);
+}
+
+SiteLook look(const DocNode& j, const std::string& where) {
+    if (!j.isObject()) throw DataError(where, "expected an object");
+    SiteLook l;
+    if (j.has("time")) l.time = choice(j["time"], where + ".time", kTimes);
+    if (j.has("soil")) l.soil = choice(j["soil"], where + ".soil", kSoils);
+    if (j.has("skyline")) l.skyline = choice(j["skyline"], where + ".skyline", kSkylines);
+    return l;
+}
+
 template <class F>
 auto optionalOf(const DocNode& j, const char* key, const std::string& where, F read)
     -> std::optional<decltype(read(j, where))> {
@@ -227,6 +275,7 @@ LevelSite level(const DocNode& j, const std::string& where, int expectedNumber,
         if (*l.budget <= 0 || *l.budget > 3600)
             throw DataError(where + ".budget", "expected seconds from 0 to 3600");
     }
+    if (j.has("look")) l.look = look(j["look"], where + ".look");
     if (j.has("shapes")) {
         const DocNode s = j["shapes"];
         if (!s.isArray()) throw DataError(where + ".shapes", "expected a list of shapes");
@@ -282,6 +331,18 @@ std::optional<PropKind> propKindFromName(const std::string& name) {
     return std::nullopt;
 }
 
+const char* timeOfDayName(TimeOfDay t) {
+    return nameOf(kTimes, t);
+}
+
+const char* soilName(Soil s) {
+    return nameOf(kSoils, s);
+}
+
+const char* skylineName(Skyline s) {
+    return nameOf(kSkylines, s);
+}
+
 const char* shapeKindName(ShapeKind kind) {
     for (const ShapeName& k : kShapes)
         if (k.kind == kind) return k.name;
@@ -325,6 +386,7 @@ SiteDataResult parseSiteData(const std::string& text, const std::string& fileNam
         for (std::size_t i = 0; i < levels.size(); ++i)
             result.data.levels.push_back(level(levels[i], "levels[" + std::to_string(i) + "]",
                                                static_cast<int>(i) + 1, result.data.terrain));
+        for (LevelSite& l : result.data.levels) l.dressing = dressSite(result.data.terrain, l);
     } catch (const DataError& e) {
         result.data = {};
         result.error = shown(fileName) + ": " + shown(e.where) + ": " + e.what();

@@ -35,7 +35,12 @@ enum class PropKind {
     LightMast,
     Sign,
     Tree,
-    Rock
+    Rock,
+    Toilet,
+    Scaffold,
+    SpoilHeap,
+    Rebar,
+    ParkedMachine
 };
 
 // The name a kind has in the level data ("site hut" for SiteHut), and back; nullopt if unknown.
@@ -74,6 +79,25 @@ struct SiteShape {
     float side = 8;     // metres over which its edges meet the ground around it
 };
 
+// The light a level is played in.
+enum class TimeOfDay { Morning, Noon, Afternoon, Overcast };
+// The ground a site is dug into: the colours of its grass, dug earth, gravel and sand.
+enum class Soil { PackedEarth, Clay, Sandy, Chalk };
+// What stands around the site on the horizon.
+enum class Skyline { Trees, Hills, Town };
+
+const char* timeOfDayName(TimeOfDay t);
+const char* soilName(Soil s);
+const char* skylineName(Skyline s);
+
+// How a level's site looks: its light, its ground and its horizon.
+struct SiteLook {
+    TimeOfDay time = TimeOfDay::Noon;
+    Soil soil = Soil::PackedEarth;
+    Skyline skyline = Skyline::Trees;
+    bool operator==(const SiteLook&) const = default;
+};
+
 struct LevelSite {
     int number = 0;
     gw::Vec3 origin;  // world position of the level's object; everything else is relative to it
@@ -92,6 +116,10 @@ struct LevelSite {
     // Game seconds a careful player needs to win the level at the first attempt, the closing
     // scene included; the operator's runs are held to it.
     std::optional<float> budget;
+    SiteLook look;
+    // The site furniture laid out in code along its haul road and around its yards (bounds,
+    // cabins, stacks, cranes), after the level's own props; solid and static like them.
+    std::vector<SiteProp> dressing;
 };
 
 // The terrain of the level being played: a square around the level's origin.

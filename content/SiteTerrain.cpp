@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+#include "content/SiteRoad.h"
+
 namespace {
 
 constexpr float kDegrees = 3.14159265f / 180.0f;
@@ -139,6 +141,7 @@ SiteTerrainMaps generateSiteTerrain(const TerrainSpec& t, const LevelSite& site)
             std::size_t i = (static_cast<std::size_t>(row) * m.alphaWidth + col) * m.layers;
             m.alphas[i] = 1;  // grass, but where a shape paints its own ground
         }
+    paintHaulRoad(t, site, m);
     // Pits show dug earth, ramps gravel, each over its footprint and fading over its side.
     const float alphaCellX = t.size.x / static_cast<float>(m.alphaWidth);
     const float alphaCellZ = t.size.z / static_cast<float>(m.alphaHeight);

@@ -19,6 +19,7 @@
 
 #include "platform/engine.h"
 #include "platform/objects.h"
+#include "platform/ui.h"
 
 namespace gw {
 
@@ -167,6 +168,10 @@ public:
     TerrainData& terrainData() const { return *data_; }
     const std::shared_ptr<TerrainData>& sharedData() const { return data_; }
     void setTerrainData(std::shared_ptr<TerrainData> data);
+
+    // The colours the paint layers show, in layer order; the renderer's own for the layers it
+    // leaves out.
+    std::vector<Color> layerColors;
 
     // World height of the surface under (x, z) of a world position; the edge value outside.
     float sampleHeight(Vec3 worldPosition) const;

@@ -130,6 +130,14 @@ float routeLength(const std::vector<Flat>& r) {
     return sum;
 }
 
+// Everything that stands on a level's site: its own props, then the dressing laid out round
+// its road.
+std::vector<SiteProp> standing(const LevelSite& l) {
+    std::vector<SiteProp> all = l.props;
+    all.insert(all.end(), l.dressing.begin(), l.dressing.end());
+    return all;
+}
+
 // A level the player drives: a route of some length, not the few metres of a digging level.
 constexpr float kDrivingRoute = 30;
 // Two routes whose points all lie within this of each other share a shape.
@@ -336,8 +344,9 @@ TEST_F(ShippedLevels, NoPropStandsOnTheRouteOrInAZone) {
             zones.push_back(footprint(l.stoneZone->position, l.stoneZone->size, l.stoneZone->yaw));
         // The checkpoints' triggers stand square, 5 m wide and 2 m deep.
         for (gw::Vec3 c : l.checkpoints) zones.push_back(footprint(c, {5, 3, 2}, 0));
-        for (std::size_t i = 0; i < l.props.size(); ++i) {
-            const SiteProp& p = l.props[i];
+        const std::vector<SiteProp> all = standing(l);
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            const SiteProp& p = all[i];
             SCOPED_TRACE("level " + std::to_string(l.number) + " prop " + std::to_string(i + 1) +
                          " (" + propKindName(p.kind) + ")");
             const Flat at = flat(p.position);
@@ -365,8 +374,9 @@ TEST_F(ShippedLevels, EveryPropStandsOnTheGround) {
     for (const LevelSite& l : data_->levels) {
         const Ground ground{data_->terrain, (*maps_)[static_cast<std::size_t>(l.number - 1)],
                             terrainCorner(data_->terrain, l)};
-        for (std::size_t i = 0; i < l.props.size(); ++i) {
-            const SiteProp& p = l.props[i];
+        const std::vector<SiteProp> all = standing(l);
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            const SiteProp& p = all[i];
             SCOPED_TRACE("level " + std::to_string(l.number) + " prop " + std::to_string(i + 1));
             const gw::Vec3 base = l.origin + p.position;
             const float a = p.yaw * 3.14159265f / 180;
@@ -380,6 +390,86 @@ TEST_F(ShippedLevels, EveryPropStandsOnTheGround) {
                 EXPECT_NEAR(ground.at(x, z), base.y, kGroundTolerance) << "at " << x << ", " << z;
             }
         }
+    }
+}
+
+// How much of the road's own paint (anything but grass) a point of a level's site shows.
+float roadPaintAt(const TerrainSpec& t, const SiteTerrainMaps& m, const LevelSite& l, Flat p) {
+    const gw::Vec3 corner = terrainCorner(t, l);
+    const int col =
+        std::clamp(static_cast<int>((l.origin.x + p.x - corner.x) / t.size.x * m.alphaWidth), 0,
+                   m.alphaWidth - 1);
+    const int row =
+        std::clamp(static_cast<int>((l.origin.z + p.z - corner.z) / t.size.z * m.alphaHeight), 0,
+                   m.alphaHeight - 1);
+    const std::size_t i = (static_cast<std::size_t>(row) * static_cast<std::size_t>(m.alphaWidth) +
+                           static_cast<std::size_t>(col)) *
+                          static_cast<std::size_t>(m.layers);
+    return 1 - m.alphas[i];
+}
+
+// The steepest a loaded machine climbs: 1 m in 4.
+constexpr float kClimbLimit = 0.25f;
+// Slopes are measured over this many metres of road, a few terrain cells.
+constexpr float kSlopeRun = 3;
+
+// Along its whole line every road shows its paint, and nowhere does it climb or fall more
+// steeply than a machine climbs.
+TEST_F(ShippedLevels, EveryHaulRoadIsPaintedEndToEndAndClimbable) {
+    for (const LevelSite& l : data_->levels) {
+        const SiteTerrainMaps& maps = (*maps_)[static_cast<std::size_t>(l.number - 1)];
+        const Ground ground{data_->terrain, maps, terrainCorner(data_->terrain, l)};
+        const std::vector<Flat> legs = route(l);
+        for (std::size_t k = 0; k + 1 < legs.size(); ++k) {
+            const Flat a = legs[k], b = legs[k + 1];
+            const float length = std::hypot(b.x - a.x, b.z - a.z);
+            for (float t = 0; t <= length; t += 0.5f) {
+                const float u = length > 0 ? t / length : 0;
+                const Flat p{a.x + (b.x - a.x) * u, a.z + (b.z - a.z) * u};
+                SCOPED_TRACE("level " + std::to_string(l.number) + " leg " + std::to_string(k + 1) +
+                             " at " + std::to_string(t) + " m");
+                EXPECT_GE(roadPaintAt(data_->terrain, maps, l, p), 0.5f) << "no road here";
+                if (t + kSlopeRun > length) continue;
+                const float v = (t + kSlopeRun) / length;
+                const Flat q{a.x + (b.x - a.x) * v, a.z + (b.z - a.z) * v};
+                const float rise = ground.at(l.origin.x + q.x, l.origin.z + q.z) -
+                                   ground.at(l.origin.x + p.x, l.origin.z + p.z);
+                EXPECT_LE(std::fabs(rise) / kSlopeRun, kClimbLimit) << "too steep";
+            }
+        }
+    }
+}
+
+// Every site is furnished as a construction site: at least 40 pieces laid out round its road.
+TEST_F(ShippedLevels, EverySiteHasItsFurniture) {
+    for (const LevelSite& l : data_->levels)
+        EXPECT_GE(l.dressing.size(), 40u) << "level " << l.number;
+}
+
+// Two levels played one after the other never look alike: the light or the ground changes.
+TEST_F(ShippedLevels, NeighbouringLevelsDifferInLightOrGround) {
+    const auto& levels = data_->levels;
+    for (std::size_t i = 1; i < levels.size(); ++i)
+        EXPECT_TRUE(levels[i].look.time != levels[i - 1].look.time ||
+                    levels[i].look.soil != levels[i - 1].look.soil)
+            << "levels " << levels[i - 1].number << " and " << levels[i].number;
+}
+
+// Where the road winds, the straight way from its start to its goal runs into something solid
+// or the water: the way to the goal is the road.
+TEST_F(ShippedLevels, NoStraightCutFromStartToGoalWhereTheRoadWinds) {
+    constexpr float kWinding = 1.2f;
+    for (const LevelSite& l : data_->levels) {
+        const std::vector<Flat> r = route(l);
+        const Flat a = r.front(), b = r.back();
+        const float direct = std::hypot(b.x - a.x, b.z - a.z);
+        if (routeLength(r) < kDrivingRoute || routeLength(r) < kWinding * direct) continue;
+        bool blocked = false;
+        for (const SiteProp& p : standing(l))
+            blocked = blocked || crosses(a, b, footprint(p.position, p.size, p.yaw));
+        for (const SiteZone& w : l.water)
+            blocked = blocked || crosses(a, b, footprint(w.position, w.size, w.yaw));
+        EXPECT_TRUE(blocked) << "level " << l.number << ": a straight cut to the goal is open";
     }
 }
 

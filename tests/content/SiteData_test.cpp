@@ -305,6 +305,43 @@ TEST(SiteData, ShapesReadBackAndBadOnesNameTheEntry) {
     EXPECT_FALSE(r.data.levels[1].budget.has_value());
 }
 
+// A level's look: its time of day, soil and skyline read back by name; a missing one keeps its
+// default, an unknown name is one line listing the names there are.
+TEST(SiteData, LooksReadByNameAndBadOnesListTheChoices) {
+    auto withLook = [](const std::string& look) {
+        const std::string level =
+            R"({"number":1,"origin":[0,0,0],"start":{"position":[0,0,0]},"checkpoints":[[0,0,0]],)"
+            R"("look":)" +
+            look + "}";
+        return withLevels(validLevels(15, level.c_str()));
+    };
+    auto good = parseSiteData(withLook(R"({"time":"afternoon","soil":"clay","skyline":"town"})"),
+                              "levels.json");
+    ASSERT_TRUE(good.ok()) << good.error;
+    EXPECT_EQ(good.data.levels[0].look,
+              (SiteLook{TimeOfDay::Afternoon, Soil::Clay, Skyline::Town}));
+    EXPECT_EQ(good.data.levels[1].look, SiteLook{});
+    auto partial = parseSiteData(withLook(R"({"soil":"chalk"})"), "levels.json");
+    ASSERT_TRUE(partial.ok()) << partial.error;
+    EXPECT_EQ(partial.data.levels[0].look,
+              (SiteLook{TimeOfDay::Noon, Soil::Chalk, Skyline::Trees}));
+
+    const BadCase cases[] = {
+        {"not an object", R"("dusk")", "levels.json: levels[0].look: expected an object"},
+        {"an unknown time", R"({"time":"dusk"})",
+         "levels.json: levels[0].look.time: expected one of morning, noon, afternoon, overcast"},
+        {"a soil by number", R"({"soil":2})",
+         "levels.json: levels[0].look.soil: expected one of packed earth, clay, sandy, chalk"},
+        {"an unknown skyline", R"({"skyline":"sea"})",
+         "levels.json: levels[0].look.skyline: expected one of trees, hills, town"},
+    };
+    for (const BadCase& c : cases) {
+        auto r = parseSiteData(withLook(c.text), "levels.json");
+        EXPECT_EQ(r.error, c.error) << c.what;
+        EXPECT_TRUE(r.data.levels.empty()) << c.what;
+    }
+}
+
 // Only a regular file of a bounded size is read: a folder, a device or a pipe is named for what
 // it is instead of being read as JSON (or read without end).
 TEST(SiteData, OnlyARegularFileOfBoundedSizeIsRead) {
