@@ -58,6 +58,7 @@ const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
+layout(location = 13) in vec4 aColor;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uViewProj;
@@ -66,11 +67,13 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vShadow;
+out vec4 vTint;
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
     vWorld = w.xyz;
     vNormal = uNormalMatrix * aNormal;
     vUv = aUv;
+    vTint = aColor;
     vShadow = uShadowMatrix * w;
     gl_Position = uViewProj * w;
 }
@@ -86,11 +89,12 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vShadow;
+in vec4 vTint;
 layout(location = 0) out vec4 fragColor;
 void main() {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
-    vec3 albedo = uColor.rgb * pattern(vUv * uTexScale + uTexOffset, uPattern);
+    vec3 albedo = uColor.rgb * vTint.rgb * pattern(vUv * uTexScale + uTexOffset, uPattern);
     vec3 c = lit(albedo, n, vShadow) + uEmission;
     fragColor = vec4(fogged(c, vWorld), uColor.a);
 }

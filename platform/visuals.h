@@ -11,6 +11,8 @@
 
 namespace gw {
 
+struct MeshData;
+
 // Parameters and one playing state per layer; the scene declares its states and their lengths.
 class Animator : public Component {
     GW_COMPONENT(Animator)
@@ -104,7 +106,9 @@ struct Material {
     Vec2 mainTextureScale{1, 1};
 };
 
-enum class MeshShape { Box, Cylinder, Plane, Sphere };
+// Custom: the renderer's `mesh`, a mesh of its own (a machine's part, a site's furniture merged
+// into one draw).
+enum class MeshShape { Box, Cylinder, Plane, Sphere, Custom };
 
 // Draws a simple shape with a material. `material()` gives this renderer its own copy, made
 // on first request; `sharedMaterial` is the one several renderers may hold.
@@ -112,6 +116,8 @@ class MeshRenderer : public Component {
     GW_COMPONENT(MeshRenderer)
 public:
     MeshShape shape = MeshShape::Box;
+    // The mesh a Custom shape draws; its vertex colours multiply the material's colour.
+    std::shared_ptr<const MeshData> mesh;
     // The mesh's own extent and centre in its object's space (a box of size 1 by default; a
     // cylinder stands along Y, a plane lies in XZ). The object's scale applies on top.
     Vec3 size{1, 1, 1};

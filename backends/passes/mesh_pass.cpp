@@ -11,6 +11,7 @@ void MeshPass::draw(SceneSnapshot& scene, const View& v, const Frustum& frustum,
                     std::vector<DrawItem*>& seeThrough, RenderStats* st) {
     opaque_.clear();
     seeThrough.clear();
+    shared.pruneCustomMeshes();
     for (DrawItem& d : scene.items) {
         if (!options.meshes) break;
         if (!(d.layerBit & mask) || !frustum.sphereVisible(d.centre, d.radius)) continue;
@@ -42,6 +43,18 @@ void MeshPass::draw(SceneSnapshot& scene, const View& v, const Frustum& frustum,
             const std::size_t count = from[k + 1] - from[k];
             shared.drawMeshInstances(kShapes[k], from[k], count);
             if (count) ++stats.draws;
+        }
+        // Custom meshes have no instanced form: one by one, with the per-pixel program.
+        bool bound = false;
+        for (const DrawItem* d : opaque_) {
+            if (!d->custom) continue;
+            if (!bound) {
+                shared.mesh.use();
+                light.apply(shared.mesh);
+                bound = true;
+            }
+            shared.drawMesh(*d);
+            ++stats.draws;
         }
     } else {
         for (const DrawItem* d : opaque_) shared.drawMesh(*d);

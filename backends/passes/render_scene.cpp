@@ -6,6 +6,7 @@
 
 #include "backends/pose_history.h"
 #include "platform/engine.h"
+#include "platform/mesh_shapes.h"
 #include "platform/objects.h"
 
 namespace gw {
@@ -49,11 +50,20 @@ public:
                 DrawItem d;
                 d.model = world * meshLocal;
                 d.shape = mr->shape;
+                if (d.shape == MeshShape::Custom) {
+                    if (!mr->mesh || mr->mesh->indices.empty()) continue;
+                    d.custom = mr->mesh;
+                }
                 d.material = mr->sharedMaterial.get();
                 d.shadows = mr->castShadows;
                 d.layerBit = mr->layer >= 0 && mr->layer < 32 ? 1u << mr->layer : 0u;
                 d.centre = d.model.transformPoint({});
                 d.radius = 0.87f * d.model.maxScale();
+                if (d.custom) {
+                    const Vec3 lo = d.custom->boundsMin, hi = d.custom->boundsMax;
+                    d.centre = d.model.transformPoint((lo + hi) * 0.5f);
+                    d.radius = 0.5f * (hi - lo).length() * d.model.maxScale();
+                }
                 d.emission = glow;
                 out_.items.push_back(d);
             } else if (auto* pe = dynamic_cast<const ParticleEffect*>(c.get())) {

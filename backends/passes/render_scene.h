@@ -3,6 +3,7 @@
 // seen through, and the lighting every lit pass sets alike.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "backends/gl_objects.h"
@@ -17,6 +18,7 @@ class PoseHistory;
 struct DrawItem {
     Mat4 model;
     MeshShape shape = MeshShape::Box;
+    std::shared_ptr<const MeshData> custom;  // the mesh of a Custom shape
     const Material* material = nullptr;
     Vec3 centre;
     float radius = 0;

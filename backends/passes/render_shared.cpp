@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "backends/shaders.h"
-#include "backends/shape_meshes.h"
 #include "backends/terrain_paint.h"
+#include "platform/mesh_shapes.h"
 
 namespace gw {
 
@@ -73,7 +73,7 @@ bool RenderShared::create(std::string& error) {
         !sprite.build(kSpriteVertex, kSpriteFragment, error) ||
         !simpleMesh.build(kSimpleMeshVertex, kSimpleMeshFragment, error))
         return false;
-    const gl::VertexLayout meshLayout{{{0, 3, 0}, {1, 3, 3}, {2, 2, 6}}, 8};
+    const gl::VertexLayout meshLayout{{{0, 3, 0}, {1, 3, 3}, {2, 2, 6}, {13, 4, 8}}, 12};
     for (MeshShape s : {MeshShape::Box, MeshShape::Cylinder, MeshShape::Plane, MeshShape::Sphere}) {
         MeshData d = makeShapeMesh(s);
         shapes[s].create(meshLayout, d.vertices.data(), d.vertices.size() * sizeof(MeshVertex),
@@ -135,8 +135,27 @@ void RenderShared::drawMesh(const DrawItem& d) {
     setVec3(mesh, "uEmission", d.emission);
     // Planes are seen from both sides.
     if (d.shape == MeshShape::Plane) glDisable(GL_CULL_FACE);
-    shapes[d.shape].draw();
+    meshOf(d).draw();
     if (d.shape == MeshShape::Plane) glEnable(GL_CULL_FACE);
+}
+
+const gl::Mesh& RenderShared::meshOf(const DrawItem& d) {
+    if (!d.custom) return shapes[d.shape];
+    CustomMesh& m = customMeshes[d.custom.get()];
+    // A new mesh, or another one now living where a released one lived.
+    if (m.data.lock() != d.custom) {
+        const gl::VertexLayout layout{{{0, 3, 0}, {1, 3, 3}, {2, 2, 6}, {13, 4, 8}}, 12};
+        const MeshData& data = *d.custom;
+        m.gpu.create(layout, data.vertices.data(), data.vertices.size() * sizeof(MeshVertex),
+                     data.indices.data(), data.indices.size());
+        m.data = d.custom;
+    }
+    return m.gpu;
+}
+
+void RenderShared::pruneCustomMeshes() {
+    for (auto it = customMeshes.begin(); it != customMeshes.end();)
+        it = it->second.data.expired() ? customMeshes.erase(it) : std::next(it);
 }
 
 void RenderShared::drawMeshInstances(MeshShape shape, std::size_t first, std::size_t count) {

@@ -5,7 +5,9 @@
 #include <array>
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "backends/gl_objects.h"
@@ -40,6 +42,12 @@ struct RenderShared {
     GLuint instanceBuffer = 0;
     std::vector<float> instances;
     Material defaultMaterial;
+    // Custom meshes on the GPU, uploaded when first drawn and let go when their data is gone.
+    struct CustomMesh {
+        std::weak_ptr<const MeshData> data;
+        gl::Mesh gpu;
+    };
+    std::unordered_map<const MeshData*, CustomMesh> customMeshes;
 
     RenderShared() = default;
     RenderShared(const RenderShared&) = delete;
@@ -55,6 +63,10 @@ struct RenderShared {
     void uploadInstances();
     // Draws `count` instances of `shape` from instance `first` of the uploaded buffer.
     void drawInstances(MeshShape shape, std::size_t first, std::size_t count);
+    // The GPU mesh an item draws: its shape's, or its custom mesh's (uploaded on first use).
+    const gl::Mesh& meshOf(const DrawItem& d);
+    // Lets go of the custom meshes whose data no renderer holds any more.
+    void pruneCustomMeshes();
     // One mesh with the per-pixel mesh program (bound, its lighting set).
     void drawMesh(const DrawItem& d);
     // Instances of one shape with the simple mesh program (bound, its lighting set).

@@ -92,13 +92,23 @@ ShadowMatrix ShadowPass::prepare(const SceneSnapshot& scene, const Environment& 
             if (from[k + 1] > from[k]) ++stats.draws;
         }
         stats.items += static_cast<int>(from[kShapes.size()]);
+        // Custom meshes have no instanced form: one by one.
+        program_.use();
+        setMat4(program_, "uLightViewProj", lightVP);
+        for (const DrawItem& d : scene.items) {
+            if (!d.custom || !casts(d)) continue;
+            setMat4(program_, "uModel", d.model);
+            shared.meshOf(d).draw();
+            ++stats.draws;
+            ++stats.items;
+        }
     } else {
         program_.use();
         setMat4(program_, "uLightViewProj", lightVP);
         for (const DrawItem& d : scene.items) {
             if (!casts(d)) continue;
             setMat4(program_, "uModel", d.model);
-            shared.shapes[d.shape].draw();
+            shared.meshOf(d).draw();
             ++stats.draws;
             ++stats.items;
         }

@@ -26,6 +26,8 @@ void WaterPass::draw(std::vector<DrawItem*>& seeThrough, const WorldLight& light
     }
     // One by one: each must blend over the one behind it.
     for (std::size_t i = 0; i < seeThrough.size(); ++i) {
+        if (options.simpleShading && seeThrough[i]->custom)
+            continue;  // no see-through custom meshes are made; they have no instanced form
         if (options.simpleShading)
             shared.drawMeshInstances(seeThrough[i]->shape, i, 1);
         else

@@ -1,8 +1,11 @@
-// Geometry of the simple shapes.
-#include "backends/shape_meshes.h"
+// Geometry of the simple shapes, and meshes put together from them.
+#include "platform/mesh_shapes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
+
+#include "platform/visuals.h"
 
 namespace gw {
 
@@ -36,15 +39,18 @@ MeshData plane() {
     return m;
 }
 
-MeshData cylinder(int segments) {
+// A cylinder whose top is `top` times as wide as its foot (1: straight sides).
+MeshData cylinder(int segments, float top = 1) {
     MeshData m;
-    const float r = 0.5f, h = 0.5f;
+    const float r = 0.5f, h = 0.5f, rt = r * top;
+    // The side's normal leans up as much as the side leans in.
+    const float lean = r - rt, nl = 1 / std::sqrt(1 + lean * lean);
     for (int i = 0; i <= segments; ++i) {
         const float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(segments);
         const float c = std::cos(a), s = std::sin(a);
         const float u = static_cast<float>(i) / static_cast<float>(segments);
-        m.vertices.push_back({r * c, -h, r * s, c, 0, s, u, 0});
-        m.vertices.push_back({r * c, h, r * s, c, 0, s, u, 1});
+        m.vertices.push_back({r * c, -h, r * s, c * nl, lean * nl, s * nl, u, 0});
+        m.vertices.push_back({rt * c, h, rt * s, c * nl, lean * nl, s * nl, u, 1});
     }
     for (int i = 0; i < segments; ++i) {
         const auto b = static_cast<std::uint32_t>(i * 2);
@@ -52,12 +58,14 @@ MeshData cylinder(int segments) {
     }
     for (int cap = 0; cap < 2; ++cap) {
         const float y = cap == 0 ? -h : h, ny = cap == 0 ? -1.f : 1.f;
+        const float rc = cap == 0 ? r : rt;
+        if (rc <= 0) continue;
         const auto centre = static_cast<std::uint32_t>(m.vertices.size());
         m.vertices.push_back({0, y, 0, 0, ny, 0, 0.5f, 0.5f});
         for (int i = 0; i <= segments; ++i) {
             const float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(segments);
             const float c = std::cos(a), s = std::sin(a);
-            m.vertices.push_back({r * c, y, r * s, 0, ny, 0, 0.5f + 0.5f * c, 0.5f + 0.5f * s});
+            m.vertices.push_back({rc * c, y, rc * s, 0, ny, 0, 0.5f + 0.5f * c, 0.5f + 0.5f * s});
         }
         for (int i = 0; i < segments; ++i) {
             const auto a = centre + 1 + static_cast<std::uint32_t>(i);
@@ -114,6 +122,8 @@ MeshData build(MeshShape shape) {
             return plane();
         case MeshShape::Sphere:
             return sphere(10, 16);
+        case MeshShape::Custom:
+            return {};  // a custom mesh brings its own geometry
     }
     return box();
 }
@@ -123,7 +133,55 @@ MeshData build(MeshShape shape) {
 MeshData makeShapeMesh(MeshShape shape) {
     MeshData m = build(shape);
     orientOutward(m);
+    m.fitBounds();
     return m;
+}
+
+MeshData makeTaperedCylinderMesh(float top, int segments) {
+    MeshData m = cylinder(std::max(segments, 3), std::clamp(top, 0.0f, 1.0f));
+    orientOutward(m);
+    m.fitBounds();
+    return m;
+}
+
+void MeshData::fitBounds() {
+    if (vertices.empty()) {
+        boundsMin = boundsMax = {};
+        return;
+    }
+    boundsMin = boundsMax = {vertices[0].px, vertices[0].py, vertices[0].pz};
+    for (const MeshVertex& v : vertices) {
+        boundsMin = {std::min(boundsMin.x, v.px), std::min(boundsMin.y, v.py),
+                     std::min(boundsMin.z, v.pz)};
+        boundsMax = {std::max(boundsMax.x, v.px), std::max(boundsMax.y, v.py),
+                     std::max(boundsMax.z, v.pz)};
+    }
+}
+
+void MeshData::append(const MeshData& part, Vec3 position, Quat rotation, Vec3 scale, Color tint,
+                      Vec2 uvScale) {
+    const bool first = vertices.empty();
+    const auto base = static_cast<std::uint32_t>(vertices.size());
+    // Normals go by the inverse scale, so a flattened shape keeps its faces' directions.
+    const auto inv = [](float s) { return s != 0 ? 1 / s : 0.0f; };
+    const Vec3 normalScale{inv(scale.x), inv(scale.y), inv(scale.z)};
+    for (const MeshVertex& v : part.vertices) {
+        const Vec3 p = position + rotation * Vec3{v.px * scale.x, v.py * scale.y, v.pz * scale.z};
+        Vec3 n = rotation * Vec3{v.nx * normalScale.x, v.ny * normalScale.y, v.nz * normalScale.z};
+        n = n.length() > 0 ? n.normalized() : Vec3{0, 1, 0};
+        vertices.push_back({p.x, p.y, p.z, n.x, n.y, n.z, v.u * uvScale.x, v.v * uvScale.y,
+                            v.r * tint.r, v.g * tint.g, v.b * tint.b, v.a * tint.a});
+        if (first && vertices.size() == 1) boundsMin = boundsMax = p;
+        boundsMin = {std::min(boundsMin.x, p.x), std::min(boundsMin.y, p.y),
+                     std::min(boundsMin.z, p.z)};
+        boundsMax = {std::max(boundsMax.x, p.x), std::max(boundsMax.y, p.y),
+                     std::max(boundsMax.z, p.z)};
+    }
+    for (std::uint32_t i : part.indices) indices.push_back(base + i);
+    // A mirroring scale turns the winding inside out: wind the new triangles back.
+    if (scale.x * scale.y * scale.z < 0)
+        for (std::size_t i = indices.size() - part.indices.size(); i + 2 < indices.size(); i += 3)
+            std::swap(indices[i + 1], indices[i + 2]);
 }
 
 }  // namespace gw
