@@ -122,6 +122,11 @@ void TerrainPaint::bakeAll(const TerrainData& data) {
 
 TexelRect TerrainPaint::bake(const TerrainData& data, const DirtyRect& cells) {
     const int alphaW = data.alphamapWidth(), alphaH = data.alphamapHeight();
+    for (std::size_t l = 0; l < colours_.size(); ++l)
+        colours_[l] =
+            l < data.layerColors.size()
+                ? Vec3{data.layerColors[l].r, data.layerColors[l].g, data.layerColors[l].b}
+                : kLayerColours[l];
     if (levels_.empty() || width(0) != std::max(1, alphaW * kTexelsPerCell) ||
         height(0) != std::max(1, alphaH * kTexelsPerCell) || alphaW <= 0 || alphaH <= 0 ||
         cells.empty())
@@ -188,7 +193,7 @@ void TerrainPaint::bakeTexels(const AlphaBlock& weights, int blockX, int blockY,
             Vec3 colour;
             float fine = 0;
             for (std::size_t l = 0; l < 4; ++l) {
-                colour += kLayerColours[l] * (w[l] * (l == 0 ? grass : 1.f));
+                colour += colours_[l] * (w[l] * (l == 0 ? grass : 1.f));
                 fine += kFineGrain[l] * w[l];
             }
             std::uint8_t* p = &out.rgba[(static_cast<std::size_t>(ty) * out.width + tx) * 4];

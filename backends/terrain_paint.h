@@ -27,8 +27,8 @@ class TerrainPaint {
 public:
     static constexpr int kTexelsPerCell = 2;
     static constexpr int kGrainSize = 256;
-    // The layers' colours, and how strongly each shows the fine grain (the drawn colour is
-    // colour * (1 + strength * (grain - 0.5))).
+    // The layers' colours where the terrain names none, and how strongly each shows the fine grain
+    // (the drawn colour is colour * (1 + strength * (grain - 0.5))).
     static constexpr std::array<Vec3, 4> kLayerColours{
         Vec3{0.30f, 0.46f, 0.18f}, Vec3{0.40f, 0.27f, 0.16f}, Vec3{0.50f, 0.49f, 0.46f},
         Vec3{0.80f, 0.70f, 0.47f}};
@@ -65,6 +65,7 @@ private:
     float coarseGrain(float x, float z) const;       // terrain-local metres
 
     std::vector<Level> levels_;
+    std::array<Vec3, 4> colours_ = kLayerColours;  // the terrain's own, else kLayerColours
     std::vector<float> coarse_;  // the grain's channel 1, four times smaller (its level 2)
     int coarseSize_ = 0;
 };

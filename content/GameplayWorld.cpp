@@ -111,8 +111,9 @@ void buildEnvironment(gw::Engine& e, const SiteData& data, GameplayObjects& g) {
     gw::GameObject& ground = object(e, "Terrain");
     ground.setTag("terrain");
     ground.transform().setPosition(terrainCorner(data.terrain, played));
-    ground.addComponent<gw::Terrain>(makeTerrainData(data.terrain, played)).layerColors =
-        soilColors(played.look.soil);
+    std::shared_ptr<gw::TerrainData> groundData = makeTerrainData(data.terrain, played);
+    groundData->layerColors = soilColors(played.look.soil);
+    ground.addComponent<gw::Terrain>(std::move(groundData));
     buildSiteTopView(e, data.terrain, played);
     ground.addComponent<gw::TerrainCollider>();
     auto& digg = ground.addComponent<Digg>();

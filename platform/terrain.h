@@ -106,6 +106,9 @@ public:
     float interpolatedHeight(float localX, float localZ) const;
 
     // --- texture weights ---
+    // The colours the paint layers show, in layer order; the renderer's own for the layers
+    // this leaves out.
+    std::vector<Color> layerColors;
     int alphamapWidth() const { return alphaWidth_; }
     int alphamapHeight() const { return alphaHeight_; }
     int alphamapLayers() const { return layers_; }
@@ -168,10 +171,6 @@ public:
     TerrainData& terrainData() const { return *data_; }
     const std::shared_ptr<TerrainData>& sharedData() const { return data_; }
     void setTerrainData(std::shared_ptr<TerrainData> data);
-
-    // The colours the paint layers show, in layer order; the renderer's own for the layers it
-    // leaves out.
-    std::vector<Color> layerColors;
 
     // World height of the surface under (x, z) of a world position; the edge value outside.
     float sampleHeight(Vec3 worldPosition) const;

@@ -52,6 +52,27 @@ TEST(TerrainPaint, ALayerAloneShowsItsOwnColourAndGrainStrength) {
     }
 }
 
+// A terrain that names its layers' colours (a site's soil) shows those; the layers it leaves
+// out keep the renderer's own.
+TEST(TerrainPaint, ATerrainsOwnLayerColoursReplaceTheDefaults) {
+    struct Case {
+        int layer;
+        gw::Vec3 expected;
+    };
+    const Case cases[] = {
+        {1, {0.6f, 0.3f, 0.1f}}, {2, {0.2f, 0.4f, 0.8f}}, {3, TerrainPaint::kLayerColours[3]}};
+    for (const Case& c : cases) {
+        gw::TerrainData data = paintedWith(c.layer);
+        data.layerColors = {{0.3f, 0.5f, 0.2f, 1}, {0.6f, 0.3f, 0.1f, 1}, {0.2f, 0.4f, 0.8f, 1}};
+        TerrainPaint paint;
+        paint.bakeAll(data);
+        const auto t = paint.texel(0, 40, 21);
+        EXPECT_NEAR(t[0], channel(c.expected.x), 1) << "layer " << c.layer;
+        EXPECT_NEAR(t[1], channel(c.expected.y), 1) << "layer " << c.layer;
+        EXPECT_NEAR(t[2], channel(c.expected.z), 1) << "layer " << c.layer;
+    }
+}
+
 struct RebakeCase {
     const char* name;
     gw::DirtyRect cells;  // painted with dug earth, then rebaked
