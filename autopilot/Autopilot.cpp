@@ -18,6 +18,7 @@
 #include "content/SiteData.h"
 #include "frontend/LevelShortcut.h"
 #include "hooks/game_hooks.h"
+#include "platform/child_process.h"
 #include "platform/engine.h"
 #include "platform/escape.h"
 #include "platform/input.h"
@@ -345,6 +346,7 @@ Child startIsolated(const Run& run, const std::string& recordPath, std::uint64_t
     // Nothing buffered here may be written twice by the child.
     std::fflush(stdout);
     std::fflush(stderr);
+    const pid_t parent = getpid();
     pid_t pid = fork();
     if (pid < 0) {
         close(fds[0]);
@@ -353,6 +355,7 @@ Child startIsolated(const Run& run, const std::string& recordPath, std::uint64_t
         return c;
     }
     if (pid == 0) {
+        gw::endWithParent(parent);
         close(fds[0]);
         Played p = play(run, seed);
         Report rep;

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/child_process.h"
 #include "platform/class_wide.h"
 #include "platform/escape.h"
 
@@ -166,6 +167,7 @@ Totals runIsolated(const Script& script, const GameHooks& hooks, const CliOption
         RunResult r = runScript(script, hooks, options.run, printerFor(out, options.quiet));
         return {r.passed, r.failed};
     }
+    const pid_t parent = getpid();
     pid_t pid = fork();
     if (pid < 0) {
         close(fds[0]);
@@ -174,6 +176,7 @@ Totals runIsolated(const Script& script, const GameHooks& hooks, const CliOption
         return {r.passed, r.failed};
     }
     if (pid == 0) {
+        endWithParent(parent);
         close(fds[0]);
         RunResult r = runScript(script, hooks, options.run, printerFor(out, options.quiet));
         std::fflush(out);
