@@ -8,6 +8,7 @@
 #include "content/FollowCameraTarget.h"
 #include "content/GameplayParts.h"
 #include "content/SceneKit.h"
+#include "content/SiteHorizon.h"
 #include "content/SitePalette.h"
 #include "content/SiteProps.h"
 #include "content/SiteTerrain.h"
@@ -113,6 +114,7 @@ void buildEnvironment(gw::Engine& e, const SiteData& data, GameplayObjects& g) {
     ground.transform().setPosition(terrainCorner(data.terrain, played));
     std::shared_ptr<gw::TerrainData> groundData = makeTerrainData(data.terrain, played);
     groundData->layerColors = soilColors(played.look.soil);
+    buildSiteHorizon(e, data.terrain, played, *groundData);
     ground.addComponent<gw::Terrain>(std::move(groundData));
     buildSiteTopView(e, data.terrain, played);
     ground.addComponent<gw::TerrainCollider>();

@@ -1,0 +1,143 @@
+// The horizon ring: pieces set round the site at fixed steps with a little scatter from the
+// level's number, each standing on the terrain where it falls (or on the terrain's edge beyond
+// it), so every level has the same horizon every time.
+#include "content/SiteHorizon.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+
+#include "content/SceneKit.h"
+#include "content/SiteTerrain.h"
+#include "platform/visuals.h"
+
+namespace {
+
+// The ring's inner and outer radius: past every site fence, inside the terrain's half width
+// of 250 m (the hills of the hills skyline stand beyond it).
+constexpr float kInner = 200;
+constexpr float kOuter = 240;
+
+class Dice {
+public:
+    explicit Dice(int seed) : state_(static_cast<std::uint32_t>(seed) * 747796405u + 2891336453u) {}
+    float next() {
+        state_ = state_ * 1664525u + 1013904223u;
+        return static_cast<float>(state_ >> 8) / 16777216.0f;
+    }
+    float between(float a, float b) { return a + (b - a) * next(); }
+
+private:
+    std::uint32_t state_;
+};
+
+struct Pieces {
+    gw::MeshData box = gw::makeShapeMesh(gw::MeshShape::Box);
+    gw::MeshData ball = gw::makeShapeMesh(gw::MeshShape::Sphere);
+    gw::MeshData cone = gw::makeTaperedCylinderMesh(0, 7);
+    gw::MeshData trunk = gw::makeTaperedCylinderMesh(0.7f, 5);
+};
+
+// Ground height (relative to the site's flat ground) under a point of the site's plane.
+float groundAt(const TerrainSpec& spec, const gw::TerrainData& ground, float x, float z) {
+    const float lx = std::clamp(x - spec.corner.x, 0.0f, spec.size.x);
+    const float lz = std::clamp(z - spec.corner.z, 0.0f, spec.size.z);
+    return spec.corner.y + ground.interpolatedHeight(lx, lz);
+}
+
+void tree(gw::MeshData& out, const Pieces& p, Dice& d, gw::Vec3 at) {
+    const float h = d.between(8, 15);
+    const float w = h * d.between(0.35f, 0.5f);
+    const gw::Color trunk{0.36f, 0.27f, 0.18f, 1};
+    out.append(p.trunk, at + gw::Vec3{0, h * 0.15f, 0}, {}, {w * 0.12f, h * 0.3f, w * 0.12f},
+               trunk);
+    const float shade = d.between(0.8f, 1.1f);
+    const gw::Color leaves{0.2f * shade, 0.38f * shade, 0.16f * shade, 1};
+    if (d.next() < 0.5f) {
+        out.append(p.cone, at + gw::Vec3{0, h * 0.6f, 0}, {}, {w, h * 0.8f, w}, leaves);
+    } else {
+        out.append(p.ball, at + gw::Vec3{0, h * 0.62f, 0}, {}, {w * 1.3f, h * 0.7f, w * 1.3f},
+                   leaves);
+    }
+}
+
+void block(gw::MeshData& out, const Pieces& p, Dice& d, gw::Vec3 at, float facing) {
+    constexpr gw::Color walls[] = {{0.72f, 0.7f, 0.66f, 1},
+                                   {0.62f, 0.36f, 0.28f, 1},
+                                   {0.82f, 0.78f, 0.68f, 1},
+                                   {0.5f, 0.56f, 0.62f, 1}};
+    const gw::Color wall = walls[static_cast<std::size_t>(d.next() * 4) % 4];
+    const float h = d.between(10, 42), w = d.between(14, 26), depth = d.between(12, 20);
+    const gw::Quat turn = gw::Quat::fromEuler({0, facing, 0});
+    out.append(p.box, at + gw::Vec3{0, h / 2, 0}, turn, {w, h, depth}, wall);
+    // Bands of windows up its face, darker glass.
+    const gw::Color glass{0.2f, 0.26f, 0.32f, 1};
+    for (float y = 3; y + 2 < h; y += 3.2f)
+        out.append(p.box, at + gw::Vec3{0, y, 0}, turn, {w * 0.86f, 1.3f, depth + 0.2f}, glass);
+}
+
+void hill(gw::MeshData& out, const Pieces& p, Dice& d, gw::Vec3 at) {
+    const float r = d.between(40, 70), h = d.between(18, 34);
+    const float shade = d.between(0.85f, 1.05f);
+    out.append(p.ball, at, {}, {r * 2, h * 2, r * 1.6f},
+               {0.36f * shade, 0.5f * shade, 0.27f * shade, 1});
+}
+
+}  // namespace
+
+gw::MeshData makeSiteHorizon(const TerrainSpec& spec, const LevelSite& site,
+                             const gw::TerrainData& ground) {
+    gw::MeshData out;
+    const Pieces pieces;
+    Dice d(site.number * 31 + 7);
+    const auto on = [&](float angle, float radius) {
+        const float x = radius * std::cos(angle), z = radius * std::sin(angle);
+        return gw::Vec3{x, groundAt(spec, ground, x, z) - 0.3f, z};
+    };
+    constexpr float kTurn = 2 * gw::kPi;
+    switch (site.look.skyline) {
+        case Skyline::Trees:
+            // Three rows of trees, the outer ones denser.
+            for (int row = 0; row < 3; ++row) {
+                const int count = 90 + 40 * row;
+                for (int i = 0; i < count; ++i) {
+                    const float a = kTurn * (static_cast<float>(i) + d.next()) / count;
+                    tree(out, pieces, d, on(a, kInner + 14.0f * row + d.between(-4, 4)));
+                }
+            }
+            break;
+        case Skyline::Hills:
+            for (int i = 0; i < 22; ++i) {
+                const float a = kTurn * (static_cast<float>(i) + d.next() * 0.5f) / 22;
+                hill(out, pieces, d, on(a, kOuter + d.between(10, 30)));
+            }
+            for (int i = 0; i < 110; ++i) {
+                const float a = kTurn * (static_cast<float>(i) + d.next()) / 110;
+                tree(out, pieces, d, on(a, kInner + d.between(-4, 8)));
+            }
+            break;
+        case Skyline::Town:
+            for (int i = 0; i < 46; ++i) {
+                const float a = kTurn * (static_cast<float>(i) + d.next() * 0.4f) / 46;
+                const gw::Vec3 at = on(a, kInner + 18 + d.between(0, 20));
+                block(out, pieces, d, at, -a / gw::kDeg2Rad);
+            }
+            for (int i = 0; i < 70; ++i) {
+                const float a = kTurn * (static_cast<float>(i) + d.next()) / 70;
+                tree(out, pieces, d, on(a, kInner - 6 + d.between(-3, 3)));
+            }
+            break;
+    }
+    return out;
+}
+
+void buildSiteHorizon(gw::Engine& e, const TerrainSpec& spec, const LevelSite& site,
+                      const gw::TerrainData& ground) {
+    gw::GameObject& o = scenekit::object(e, "Horizon");
+    o.transform().setPosition(site.origin);
+    auto& mr = o.addComponent<gw::MeshRenderer>();
+    mr.shape = gw::MeshShape::Custom;
+    mr.mesh = std::make_shared<const gw::MeshData>(makeSiteHorizon(spec, site, ground));
+    mr.castShadows = false;
+}
