@@ -185,7 +185,7 @@ bool WidgetFocus::ringShown() const {
                         lastInput_ == InputKind::Pad);
 }
 
-std::vector<ButtonHint> buttonHints(Engine& engine, InputKind last) {
+std::vector<ButtonHint> buttonHints(Engine& engine, InputKind last, const GameObject* focused) {
     std::vector<ButtonHint> out;
     const bool pad = last == InputKind::Pad;
     if (!pad && last != InputKind::Keyboard) return out;
@@ -194,7 +194,7 @@ std::vector<ButtonHint> buttonHints(Engine& engine, InputKind last) {
     const BackAndConfirm* top = topDialog(engine);
     if (!top) return out;
     using S = ButtonHint::Style;
-    const GameObject* confirm = top->confirm.get();
+    const GameObject* confirm = focused ? focused : top->confirm.get();
     const GameObject* back = top->back.get();
     auto shown = [&](const GameObject* o) {
         return o && o->activeInHierarchy() && widgetAt(engine, rectOf(*o).center()) == o;
@@ -219,7 +219,7 @@ void addFocusDrawing(Engine& engine, ui2d::DrawOptions& options) {
     if (focus->lastInput() == InputKind::Mouse && !in.pointerHeld())
         options.hovered = ui2d::buttonAt(engine, in.pointerPosition());
     using S = ButtonHint::Style;
-    for (const ButtonHint& h : buttonHints(engine, focus->lastInput())) {
+    for (const ButtonHint& h : buttonHints(engine, focus->lastInput(), focus->focused())) {
         ui2d::Glyph g{h.widget, h.label, {0.95f, 0.95f, 0.92f, 1}, {0.1f, 0.12f, 0.17f, 1}};
         if (h.style == S::PadConfirm) g.back = {0.22f, 0.68f, 0.3f, 1};
         if (h.style == S::PadBack) g.back = {0.84f, 0.24f, 0.2f, 1};

@@ -68,14 +68,16 @@ private:
 // leaves the keys to driving, or a full-screen ad covers everything).
 BackAndConfirm* focusScope(Engine& engine);
 
-// The glyph drawn beside a dialog's confirm or back control for the last input: "A", "B" and
-// "Start" for a pad, key names for a keyboard, nothing for touch or the mouse.
+// The glyphs drawn for the last input beside what the confirm key presses (the focused control,
+// else the dialog's confirm control) and beside the dialog's back control: "A", "B" and "Start"
+// for a pad, key names for a keyboard, nothing for touch or the mouse.
 struct ButtonHint {
     const GameObject* widget = nullptr;
     std::string label;
     enum class Style { PadConfirm, PadBack, PadStart, Key } style = Style::Key;
 };
-std::vector<ButtonHint> buttonHints(Engine& engine, InputKind last);
+std::vector<ButtonHint> buttonHints(Engine& engine, InputKind last,
+                                    const GameObject* focused = nullptr);
 
 // What the engine's focus (when it has one) adds to a drawing of the interface: the focus ring
 // for keys and pads, the button under the mouse lit, the glyphs of the last input.
