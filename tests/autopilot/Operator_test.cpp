@@ -296,8 +296,9 @@ TEST_P(OperatorInRealTime, WinsWithTheFramesAWindowGives) {
 
 // The truck, the digging, the haul with the tipping and the stone lifted by the bucket.
 const PacedCase kPaced[] = {
-    {1, "Hz144"}, {1, "Hz20"}, {1, "Wandering"}, {3, "Hz144"},  {3, "Hz20"},  {3, "Wandering"},
-    {4, "Hz144"}, {4, "Hz20"}, {4, "Wandering"}, {12, "Hz144"}, {12, "Hz20"}, {12, "Wandering"},
+    {1, "Hz144"},     {1, "Hz20"},       {1, "Wandering"}, {3, "Hz144"},     {3, "Hz20"},
+    {3, "Wandering"}, {4, "Hz144"},      {4, "Hz20"},      {4, "Wandering"}, {12, "Hz144"},
+    {12, "Hz20"},     {12, "Wandering"}, {9, "Hz144"},     {9, "Hz20"},      {9, "Wandering"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Paces, OperatorInRealTime, ::testing::ValuesIn(kPaced),

@@ -1,9 +1,11 @@
 // Every driving level can be finished at the wheel: a simple driver that only presses the
 // on-screen race and turn buttons of a phone, aiming at the visible checkpoint and then the
 // parking zone, reaches the parking scene and completes the level within the game time the
-// level data states for a careful player, without ever touching the water beside the route.
+// level data states for a careful player, without ever touching the water beside the route; the
+// tracked excavator never leans anywhere near tipping over on the way.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -20,6 +22,8 @@ namespace {
 constexpr double kFrame = 1.0 / 60.0;
 // The parking scene at the end takes this much of a level's game time.
 constexpr double kParkingScene = 6.9;
+// The most a tracked machine may lean from upright on the way (degrees).
+constexpr float kMostLean = 35;
 
 struct Case {
     int level;
@@ -117,10 +121,27 @@ TEST_P(Drivability, ADriverOnTheButtonsCompletesTheLevel) {
     // The driver below is no faster than a careful player.
     const double budget = autopilot::budgetFor(c.level);
     double t = 0;
+    // How far the machine leans from upright, the most over the drive (degrees).
+    gw::GameObject* vehicle = e.find(c.vehicle);
+    ASSERT_NE(vehicle, nullptr);
+    float steepest = 0;
+    double steepestAt = 0;
     for (; t < budget + 1 && !complete->activeSelf() && !fail->activeSelf(); t += kFrame) {
         driver.steer();
         e.runFrames(1, kFrame);
+        const float lean =
+            std::acos(std::clamp(vehicle->transform().up().y, -1.0f, 1.0f)) * 57.29578f;
+        if (vehicle->activeInHierarchy() && lean > steepest) {
+            steepest = lean;
+            steepestAt = t;
+        }
     }
+    // A tracked machine of twenty tonnes never comes near tipping on a site's slopes.
+    if (c.tracked) {
+        EXPECT_LE(steepest, kMostLean)
+            << "leaned " << steepest << " degrees at " << steepestAt << " s";
+    }
+    RecordProperty("steepest_lean", std::to_string(steepest));
     EXPECT_FALSE(fail->activeSelf()) << "drove into a failure at " << t << " s";
     EXPECT_TRUE(complete->activeSelf()) << "not finished after " << t << " s";
     EXPECT_LE(t, budget);
