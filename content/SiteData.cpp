@@ -273,7 +273,7 @@ LevelSite level(const DocNode& j, const std::string& where, int expectedNumber,
     if (j.has("budget")) {
         l.budget = number(j["budget"], where + ".budget");
         if (*l.budget <= 0 || *l.budget > 3600)
-            throw DataError(where + ".budget", "expected seconds from 0 to 3600");
+            throw DataError(where + ".budget", "expected seconds above 0, at most 3600");
     }
     if (j.has("look")) l.look = look(j["look"], where + ".look");
     if (j.has("shapes")) {

@@ -150,6 +150,9 @@ bool sameWords(const std::vector<Word>& want, std::string_view details) {
     return true;
 }
 constexpr double kWaitGameLimit = 600;
+// The most frames one script runs, however its commands ask for them (`frames`, `wait` at a
+// high `fps`, `until`): the rest of a script that wants more is skipped, and that is a failure.
+constexpr std::uint64_t kMaxScriptFrames = 10000000;
 
 const char* toastPositionName(ToastPosition p) {
     switch (p) {
@@ -277,9 +280,18 @@ private:
     double frameTime() const {
         return frameSeconds_ > 0 ? frameSeconds_ : 1.0 / static_cast<double>(fps_);
     }
-    bool over() const { return engine_->quitRequested(); }
+    bool over() const { return engine_->quitRequested() || frameCapHit_; }
+    std::string whyOver() const {
+        return engine_->quitRequested() ? "the game quit first"
+                                        : "the script reached the most frames a script runs (" +
+                                              std::to_string(kMaxScriptFrames) + ")";
+    }
     void step() {
         if (over()) return;
+        if (engine_->time().frameCount >= kMaxScriptFrames) {
+            frameCapHit_ = true;
+            return;
+        }
         if (devices_) devices_->beforeFrame();
         engine_->frame(frameTime());
         if (view_) view_->frameDone(*engine_);
@@ -346,7 +358,17 @@ private:
         return engine_->scenes().indexOf(name).value_or(-1);
     }
 
+    // Past the frame cap nothing more runs; the command that met it fails, once.
     void execute(const Command& c) {
+        if (frameCapHit_) return;
+        const int failedBefore = failed_;
+        executeCommand(c);
+        if (frameCapHit_ && failed_ == failedBefore) {
+            fail(c, "stopped: " + whyOver() + "; the rest of the script is skipped");
+        }
+    }
+
+    void executeCommand(const Command& c) {
         if (!started_) {
             if (c.kind == CommandKind::Scene) {
                 start(sceneIndex(c.sceneIndex, c.name));
@@ -370,7 +392,7 @@ private:
                 double target = e.time().time + c.seconds;
                 double began = e.time().unscaledTime;
                 while (e.time().time < target - 1e-9) {
-                    if (over()) return fail(c, "the game quit first");
+                    if (over()) return fail(c, whyOver());
                     if (e.time().unscaledTime - began >= kWaitGameLimit)
                         return fail(c, "the game clock advanced only " +
                                            num(e.time().time - (target - c.seconds)) +
@@ -506,7 +528,7 @@ private:
                         break;
                     }
                     if (over()) {
-                        fail(c, "the game quit first; " + *found);
+                        fail(c, whyOver() + "; " + *found);
                         break;
                     }
                     if (e.time().unscaledTime - began >= c.seconds - 1e-9) {
@@ -1337,6 +1359,7 @@ private:
     std::unique_ptr<DeviceEvents> devices_;  // from the first `device` line on
     bool screenshotNoted_ = false;
     int fps_ = 60;
+    bool frameCapHit_ = false;
     double frameSeconds_ = 0;  // set by frame-time; 0: 1/fps
     bool started_ = false;
     int passed_ = 0;

@@ -2,6 +2,9 @@
 // others, and no message ever repeats a value from the file (the SDK key lives there).
 #include "platform/settings.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -425,12 +428,19 @@ Settings Settings::load(const std::string& path, const DebugLog& log) {
     return parse(file.text, path, log);
 }
 
+std::string homeDirectoryFrom(std::string_view home) {
+    if (!home.empty() && home.front() == '/') return std::string(home);
+    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/') {
+        return pw->pw_dir;
+    }
+    return ".";
+}
+
 std::string xdgBaseDir(const char* variable, std::string_view fallback) {
     // The base-directory rules say relative values are to be ignored.
     if (const char* value = std::getenv(variable); value && value[0] == '/') return value;
     const char* home = std::getenv("HOME");
-    std::string base = (home && home[0] == '/') ? home : ".";
-    return base + "/" + std::string(fallback);
+    return homeDirectoryFrom(home ? home : "") + "/" + std::string(fallback);
 }
 
 std::string defaultSettingsPath() {

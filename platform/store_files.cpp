@@ -2,7 +2,6 @@
 #include "platform/store_files.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+
+#include "platform/settings.h"
 
 namespace gw::store_files {
 namespace {
@@ -36,14 +37,6 @@ int renameNoReplace(const std::string& from, const std::string& to) {
     return ::rename(from.c_str(), to.c_str());
 }
 
-std::string homeDirectory(std::string_view home) {
-    if (!home.empty()) return std::string(home);
-    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && pw->pw_dir[0]) {
-        return pw->pw_dir;
-    }
-    return ".";
-}
-
 }  // namespace
 
 std::string storePathFrom(std::string_view xdgDataHome, std::string_view home) {
@@ -51,7 +44,7 @@ std::string storePathFrom(std::string_view xdgDataHome, std::string_view home) {
     if (!xdgDataHome.empty() && xdgDataHome.front() == '/') {
         base = std::string(xdgDataHome);
     } else {
-        base = homeDirectory(home) + "/.local/share";
+        base = homeDirectoryFrom(home) + "/.local/share";
     }
     while (base.size() > 1 && base.back() == '/') base.pop_back();
     if (base == "/") base.clear();

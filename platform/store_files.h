@@ -8,7 +8,8 @@
 namespace gw::store_files {
 
 // The store path for the given environment values. A relative or empty XDG_DATA_HOME is
-// ignored, as the XDG base-directory rules require.
+// ignored, as the XDG base-directory rules require, and so is a relative or empty HOME (see
+// homeDirectoryFrom), so the store and the settings are found under the same home folder.
 std::string storePathFrom(std::string_view xdgDataHome, std::string_view home);
 
 // The current local time as YYYYMMDD-HHMMSS, for the name of a moved-aside file.

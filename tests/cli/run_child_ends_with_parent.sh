@@ -11,7 +11,7 @@ trap 'rm -rf "$scratch"' EXIT
 export HOME=$scratch/home XDG_DATA_HOME=$scratch/home/data XDG_CONFIG_HOME=$scratch/home/config \
        XDG_STATE_HOME=$scratch/home/state
 mkdir -p "$HOME"
-for _ in $(seq 100); do echo 'frames 10000000'; done > "$scratch/long.scn"  # minutes of frames
+printf 'frames 9000000\n' > "$scratch/long.scn"  # a second or more of frames
 failures=0
 
 # Alive and not a zombie waiting to be reaped.
@@ -21,10 +21,10 @@ for signal in KILL TERM INT HUP; do
     "$program" run --quiet --store "$scratch/store-$signal.db" "$scratch/long.scn" > /dev/null &
     parent=$!
     child=
-    for _ in $(seq 100); do
+    for _ in $(seq 500); do
         child=$(pgrep -P "$parent" | head -n 1)
         [ -n "$child" ] && break
-        sleep 0.1
+        sleep 0.02
     done
     if [ -z "$child" ]; then
         echo "FAIL SIG$signal: the run started no child"
@@ -32,6 +32,11 @@ for signal in KILL TERM INT HUP; do
         kill -KILL "$parent" 2> /dev/null
         wait "$parent" 2> /dev/null
         continue
+    fi
+    # The child must still be running when the signal goes out, or the case proves nothing.
+    if ! alive "$child"; then
+        echo "FAIL SIG$signal: the script ended before its parent could be signalled"
+        failures=$((failures + 1))
     fi
     kill -"$signal" "$parent"
     wait "$parent" 2> /dev/null

@@ -297,8 +297,10 @@ TEST(SiteData, ShapesReadBackAndBadOnesNameTheEntry) {
     EXPECT_EQ(r.error, "levels.json: levels[0].flatRadius: must not be negative");
     for (const char* budget : {"0", "3601", "-5"}) {
         r = parseSiteData(withShapes("[]", std::string(R"(,"budget":)") + budget), "levels.json");
-        EXPECT_EQ(r.error, "levels.json: levels[0].budget: expected seconds from 0 to 3600");
+        EXPECT_EQ(r.error, "levels.json: levels[0].budget: expected seconds above 0, at most 3600");
     }
+    r = parseSiteData(withShapes("[]", R"(,"budget":3600)"), "levels.json");
+    EXPECT_TRUE(r.ok()) << r.error;
     r = parseSiteData(withShapes("[]", R"(,"budget":95.5)"), "levels.json");
     ASSERT_TRUE(r.ok()) << r.error;
     EXPECT_EQ(r.data.levels[0].budget, 95.5f);

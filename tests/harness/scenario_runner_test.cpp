@@ -646,6 +646,36 @@ TEST_F(ScenarioRunnerTest, WaitGameGivesUpWhileTheClockStands) {
     EXPECT_EQ(r.passed, 1);
 }
 
+// However the frames are asked for, a script runs at most ten million of them: the command that
+// wants more fails and the rest of the script is skipped.
+TEST_F(ScenarioRunnerTest, AScriptRunsAtMostTenMillionFramesInAll) {
+    struct Case {
+        const char* script;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {"fps 10000\nwait 100000\ncall Door.Shut yes\nexpect field Door.opened false\n",
+         "wait 100000: stopped: the script reached the most frames a script runs (10000000); "
+         "the rest of the script is skipped"},
+        {"frames 6000000\nframes 6000000\nframes 1\nexpect timescale 1\n",
+         "frames 6000000: stopped: the script reached the most frames a script runs (10000000)"},
+        {"fps 10000\nuntil field Door.count 99 within 100000\nexpect timescale 1\n",
+         "until field Door.count 99 within 100000: the script reached the most frames a script "
+         "runs (10000000); "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        RunResult r = run(c.script);
+        EXPECT_EQ(r.failed, 1) << dump(r);
+        EXPECT_EQ(r.passed, 0) << dump(r);
+        EXPECT_TRUE(hasPart(r, c.failure)) << dump(r);
+    }
+    // Up to the cap is fine.
+    RunResult within = run("frames 5000000\nframes 4000000\nexpect timescale 1\n");
+    EXPECT_EQ(within.failed, 0) << dump(within);
+    EXPECT_EQ(within.passed, 1) << dump(within);
+}
+
 TEST_F(ScenarioRunnerTest, ABoolOperationTakesTrueFalseYesAndNo) {
     RunResult r =
         run("call Door.Shut no\nexpect field Door.opened true\n"

@@ -1,17 +1,21 @@
 #include "platform/settings.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/data_paths.h"
 #include "platform/debug_log.h"
+#include "platform/store.h"
 #include "tests/support/recording.h"
 
 namespace gw {
@@ -393,7 +397,7 @@ TEST(Settings, DefaultPathFollowsXdgConfigHome) {
     const char* saved = std::getenv("XDG_CONFIG_HOME");
     const std::string savedValue = saved ? saved : "";
     const char* home = std::getenv("HOME");
-    const std::string homeDir = home && home[0] == '/' ? home : ".";
+    const std::string homeDir = homeDirectoryFrom(home ? home : "");
 
     setenv("XDG_CONFIG_HOME", "/xdg/conf", 1);
     EXPECT_EQ(defaultSettingsPath(), "/xdg/conf/groundworks/settings.json");
@@ -403,6 +407,45 @@ TEST(Settings, DefaultPathFollowsXdgConfigHome) {
     EXPECT_EQ(defaultSettingsPath(), homeDir + "/.config/groundworks/settings.json");
 
     if (saved) setenv("XDG_CONFIG_HOME", savedValue.c_str(), 1);
+}
+
+// The store and the settings are found under the same home folder whatever HOME holds: a
+// relative or empty one is ignored, as the XDG rules ignore relative values, for the account's.
+TEST(HomeFolder, ARelativeHomeIsIgnoredForTheStoreAndTheSettingsAlike) {
+    const passwd* pw = ::getpwuid(::getuid());
+    ASSERT_TRUE(pw && pw->pw_dir && pw->pw_dir[0] == '/');
+    const std::string account = pw->pw_dir;
+    struct Case {
+        const char* home;  // nullptr: unset
+        std::string base;
+    };
+    const Case cases[] = {
+        {"/home/ann", "/home/ann"}, {"games", account}, {"./x", account}, {"", account},
+        {nullptr, account},
+    };
+    const char* names[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"};
+    std::vector<std::optional<std::string>> saved;
+    for (const char* name : names) {
+        const char* value = std::getenv(name);
+        saved.push_back(value ? std::optional<std::string>(value) : std::nullopt);
+    }
+    for (const char* name : names) ::unsetenv(name);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.home ? c.home : "(unset)");
+        if (c.home)
+            ::setenv("HOME", c.home, 1);
+        else
+            ::unsetenv("HOME");
+        EXPECT_EQ(defaultSettingsPath(), c.base + "/.config/groundworks/settings.json");
+        EXPECT_EQ(defaultStorePath(), c.base + "/.local/share/groundworks/store.db");
+        EXPECT_EQ(xdgBaseDir("XDG_STATE_HOME", ".local/state"), c.base + "/.local/state");
+    }
+    for (std::size_t i = 0; i < saved.size(); ++i) {
+        if (saved[i])
+            ::setenv(names[i], saved[i]->c_str(), 1);
+        else
+            ::unsetenv(names[i]);
+    }
 }
 
 TEST(Settings, StreamingSettingsNeverShowsTheKey) {
