@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "content/GameplayParts.h"
+#include "content/MachineMeshes.h"
 #include "content/SceneKit.h"
 #include "content/SitePalette.h"
+#include "platform/mesh_shapes.h"
 #include "platform/physics.h"
 #include "platform/visuals.h"
 
@@ -92,6 +94,24 @@ gw::GameObject& part(gw::Engine& e, gw::GameObject& parent, const std::string& n
     return o;
 }
 
+// Shows a generated mesh on the object (its own renderer, or a new one), in its colours.
+void custom(gw::GameObject* o, gw::MeshData mesh) {
+    if (!o) return;
+    gw::MeshRenderer* r = renderer(o);
+    if (!r) r = &o->addComponent<gw::MeshRenderer>();
+    r->shape = gw::MeshShape::Custom;
+    r->mesh = std::make_shared<const gw::MeshData>(std::move(mesh));
+    r->size = {1, 1, 1};
+    r->center = {};
+    r->rotation = {};
+    r->sharedMaterial = paint("machine", {1, 1, 1, 1});
+}
+
+// A child that shows a generated mesh.
+void customPart(gw::Engine& e, gw::GameObject& parent, const std::string& name, gw::MeshData mesh) {
+    custom(&object(e, name, &parent), std::move(mesh));
+}
+
 gw::GameObject* child(gw::GameObject* o, const char* path) {
     return o ? o->findChild(path) : nullptr;
 }
@@ -106,18 +126,10 @@ void wheels(gw::GameObject& truck, const Palette& p, float diameter) {
         }
 }
 
-// Cab, frame and lamps of a truck whose body spans 6 m along Z with its wheels 0.6 m up.
+// Cab, chassis and lamps of a truck whose body spans 6 m along Z with its wheels 0.6 m up.
 void truckBody(gw::Engine& e, gw::GameObject& truck, const Palette& p,
                const std::shared_ptr<gw::Material>& colour) {
-    part(e, truck, "Frame", gw::MeshShape::Box, {0, 0.95f, 0}, {1.6f, 0.35f, 6.0f}, p.dark);
-    part(e, truck, "Cab", gw::MeshShape::Box, {0, 1.95f, 2.25f}, {2.3f, 1.6f, 1.5f}, colour);
-    part(e, truck, "CabWindow", gw::MeshShape::Box, {0, 2.3f, 2.35f}, {2.34f, 0.65f, 1.2f},
-         p.glass);
-    part(e, truck, "Windscreen", gw::MeshShape::Box, {0, 2.3f, 3.0f}, {2.0f, 0.7f, 0.06f}, p.glass);
-    part(e, truck, "Bonnet", gw::MeshShape::Box, {0, 1.35f, 3.05f}, {2.2f, 0.6f, 0.5f}, colour);
-    part(e, truck, "LampL", gw::MeshShape::Box, {-0.8f, 1.4f, 3.31f}, {0.35f, 0.2f, 0.05f}, p.lamp);
-    part(e, truck, "LampR", gw::MeshShape::Box, {0.8f, 1.4f, 3.31f}, {0.35f, 0.2f, 0.05f}, p.lamp);
-    part(e, truck, "Bumper", gw::MeshShape::Box, {0, 0.9f, 3.25f}, {2.4f, 0.25f, 0.2f}, p.dark);
+    customPart(e, truck, "BodyLook", machine::dumperBody(colour->color));
     for (const char* name : {"RearLightL", "RearLightR"})
         if (gw::GameObject* l = child(&truck, name))
             look(l, gw::MeshShape::Box, {0.3f, 0.2f, 0.06f}, p.redLamp);
@@ -129,11 +141,8 @@ void bedLooks(gw::Engine& e, gw::GameObject& truck, const Palette& p,
     gw::GameObject* bed = child(&truck, "dumperBack");
     if (!bed) return;
     // The floor sits 0.1 m above the pivot; walls 1 m high around a 2.4 x 4.4 m bed.
-    look(child(bed, "BedBox"), gw::MeshShape::Box, {2.4f, 0.15f, 4.4f}, colour, {0, -0.45f, 0});
-    part(e, *bed, "WallL", gw::MeshShape::Box, {-1.15f, 0.6f, 2.2f}, {0.1f, 1.0f, 4.4f}, colour);
-    part(e, *bed, "WallR", gw::MeshShape::Box, {1.15f, 0.6f, 2.2f}, {0.1f, 1.0f, 4.4f}, colour);
-    part(e, *bed, "WallFront", gw::MeshShape::Box, {0, 0.75f, 4.35f}, {2.4f, 1.3f, 0.1f}, colour);
-    part(e, *bed, "Tailgate", gw::MeshShape::Box, {0, 0.55f, 0.05f}, {2.3f, 0.9f, 0.1f}, colour);
+    hide(child(bed, "BedBox"));
+    customPart(e, *bed, "BedLook", machine::dumperBed(colour->color));
     look(child(bed, "DumperSand"), gw::MeshShape::Box, {2.2f, 1.0f, 4.2f}, p.sand);
     if (gw::GameObject* stones = child(bed, "DumperStones")) {
         hide(stones);
@@ -189,38 +198,35 @@ void excavatorLooks(gw::Engine& e, gw::GameObject& x, const Palette& p) {
          {"WheelFrontLeft", "WheelFrontRight", "WheelBackLeft", "WheelBackRight"})
         look(child(&x, name), gw::MeshShape::Cylinder, {0.8f, 0.8f, 0.8f}, p.steel, {}, {0, 0, 90});
     part(e, x, "Undercarriage", gw::MeshShape::Box, {0, 0.7f, 0}, {2.0f, 0.5f, 3.4f}, p.dark);
+    // Rollers under each track frame, between the sprocket and the idler.
+    for (float side : {-1.35f, 1.35f})
+        for (float z : {-1.05f, -0.35f, 0.35f, 1.05f})
+            part(e, x, "Roller", gw::MeshShape::Cylinder, {side, 0.22f, z}, {0.3f, 0.8f, 0.3f},
+                 p.steel, {0, 0, 90});
 
     // The upper body turns about its Z axis, which points up; its -Y points forward.
     gw::GameObject* swing = child(&x, "UpperBody");
     if (!swing) return;
     part(e, *swing, "Turntable", gw::MeshShape::Cylinder, {0, 0, -0.35f}, {2.4f, 0.3f, 2.4f},
          p.dark, {90, 0, 0});
-    part(e, *swing, "House", gw::MeshShape::Box, {0.35f, 0.5f, 0.2f}, {1.9f, 2.6f, 0.9f}, p.yellow);
-    part(e, *swing, "Counterweight", gw::MeshShape::Box, {0, 1.75f, 0.25f}, {2.6f, 0.6f, 1.0f},
-         p.dark);
-    if (gw::GameObject* cab = child(swing, "Cab")) {
-        look(cab, gw::MeshShape::Box, {1.0f, 1.3f, 1.7f}, p.yellow, {0, 0, 0.55f});
-        part(e, *cab, "CabGlass", gw::MeshShape::Box, {0, -0.1f, 0.8f}, {1.04f, 1.1f, 0.8f},
-             p.glass);
-    }
+    customPart(e, *swing, "HouseLook", machine::excavatorHouse(p.yellow->color));
+    custom(child(swing, "Cab"), machine::excavatorCab(p.yellow->color));
     // Boom, stick and bucket hang from the mount; each part spans to its next joint.
     gw::GameObject* bigArm = child(swing, "ArmMount/BigArm");
-    look(bigArm, gw::MeshShape::Box, {0.45f, 4.1f, 0.5f}, p.yellow, {-1.415f, -1.415f, 0},
-         {0, 0, -45});
+    custom(bigArm, machine::excavatorBoom(p.yellow->color));
     gw::GameObject* smallArm = child(bigArm, "SmallArm");
-    look(smallArm, gw::MeshShape::Box, {0.35f, 3.1f, 0.4f}, p.yellow, {0, -1.5f, 0});
-    if (bigArm)
-        part(e, *bigArm, "BoomPiston", gw::MeshShape::Cylinder, {-0.8f, -0.4f, 0},
-             {0.18f, 2.0f, 0.18f}, p.steel, {0, 0, -60});
+    custom(smallArm, machine::excavatorStick(p.yellow->color));
     gw::GameObject* bucket = child(smallArm, "Bucket");
     hide(bucket);
     gw::GameObject* probe = bucket && bucket->childCount() > 0 ? bucket->child(0) : nullptr;
     hide(probe);
     if (probe) {
-        look(child(probe, "ToolColliders/BucketFloor"), gw::MeshShape::Box, {1.1f, 0.2f, 1.1f},
-             p.steel);
-        look(child(probe, "ToolColliders/BucketBack"), gw::MeshShape::Box, {0.2f, 0.8f, 1.1f},
-             p.steel);
+        // The cup the colliders make, drawn as one shell with its teeth.
+        for (const char* wall :
+             {"ToolColliders/BucketFloor", "ToolColliders/BucketBack", "ToolColliders/BucketLip",
+              "ToolColliders/BucketSideL", "ToolColliders/BucketSideR"})
+            hide(child(probe, wall));
+        customPart(e, *child(probe, "ToolColliders"), "BucketLook", machine::excavatorBucket());
         look(child(probe, "BucketSand"), gw::MeshShape::Sphere, {0.9f, 0.5f, 0.9f}, p.sand,
              {0, 0.55f, 0});
         if (gw::GameObject* pour = child(probe, "PourParticles"))
@@ -419,9 +425,8 @@ void buildLooks(gw::Engine& e, GameplayObjects& g) {
         mapMarker(v, p);
         if (mixer)
             if (gw::GameObject* drum = child(&v, "MixerDrum")) {
-                look(drum, gw::MeshShape::Cylinder, {2.1f, 3.6f, 2.1f}, p.drum, {}, {75, 0, 0});
-                part(e, *drum, "DrumCone", gw::MeshShape::Sphere, {0, 0, -1.8f}, {1.8f, 1.8f, 1.2f},
-                     p.drum, {0, 0, 0});
+                custom(drum, machine::mixerDrum());
+                if (gw::MeshRenderer* r = renderer(drum)) r->rotation = {75, 0, 0};
             }
     }
     siteLooks(e, p, g);
