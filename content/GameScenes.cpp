@@ -48,6 +48,7 @@
 #include "vehicle/AxleToggle.h"
 #include "vehicle/COM.h"
 #include "vehicle/CameraControler.h"
+#include "vehicle/CargoWeight.h"
 #include "vehicle/Constants.h"
 #include "vehicle/Controls.h"
 #include "vehicle/Cursors.h"
@@ -98,6 +99,7 @@ void registerGameClasses(gw::Registry& registry) {
     registry.add<TextureChanger>();
     registry.add<WaterMovement>();
     registry.add<COM>();
+    registry.add<CargoWeight>();
     registry.add<CameraControler>();
     registry.add<Constants>();
     registry.add<Controls>();

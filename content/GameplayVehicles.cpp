@@ -20,6 +20,7 @@
 #include "sitework/Excavatorchain.h"
 #include "sitework/Parking.h"
 #include "vehicle/COM.h"
+#include "vehicle/CargoWeight.h"
 #include "vehicle/GameController.h"
 #include "vehicle/Inputs.h"
 #include "vehicle/Lighting.h"
@@ -78,8 +79,25 @@ gw::WheeledVehicleController& truck(gw::Engine& e, gw::GameObject& root, TruckSi
     Lighting& lamps = *lampsRecord;
     auto& car = chassis.addComponent<gw::WheeledVehicleController>(
         gw::VehicleRecords{std::make_unique<Inputs>(), std::move(lampsRecord)});
-    car.maxEngineTorque = 1600;
-    car.maxBrakeTorque = 6000;
+    // A site tipper's diesel: its torque peaks low down and falls off towards the governor, and a
+    // low five-speed box gives a slow, heavy pull-away (0 to 40 km/h in about 7 s empty).
+    car.maxEngineTorque = 190;
+    car.minRpm = 700;
+    car.maxRpm = 2600;
+    car.torqueCurve = {{700, 0.7f}, {1300, 1}, {1800, 1}, {2600, 0.75f}};
+    car.gearRatios = {10.0f, 5.6f, 3.2f, 2.1f, 1.6f};
+    car.reverseRatio = 7.0f;
+    car.finalDrive = 5.0f;
+    car.shiftUpRpm = 2300;
+    car.shiftDownRpm = 1200;
+    car.maxSpeed = 50;
+    car.maxReverseSpeed = 15;
+    car.maxBrakeTorque = 1800;
+    car.rollingResistance = 0.015f;
+    // Full lock at a crawl, half of it at 45 km/h, and the wheels take a moment to turn.
+    car.maxSteerAngle = 32;
+    car.steerFadeSpeed = 45;
+    car.steerSpeed = 120;
     auto wheel = [&](const std::string& name, float x, float z) {
         gw::GameObject& w = at(object(e, name, &root), {x, 0.6f, z});
         w.addComponent<gw::WheelCollider>().radius = 0.55f;
@@ -133,6 +151,12 @@ DumperBed bed(gw::Engine& e, gw::GameObject& truckRoot) {
     return b;
 }
 
+// What the loads weigh: a full bed of sand (about 1.5 m3), a few field stones, concrete pipes.
+void addCargoWeight(gw::GameObject& truckRoot, const DumperBed& b) {
+    auto& cargo = truckRoot.addComponent<CargoWeight>();
+    cargo.loads = {{b.sand, 2400, true}, {b.stones, 1500, false}, {b.pipes, 2000, false}};
+}
+
 gw::GameObject& buildDumper(gw::Engine& e, gw::GameObject& parent, GameplayObjects& g) {
     gw::GameObject& root = object(e, "DumperTruck", &parent, false);
     truck(e, root, {});
@@ -155,6 +179,7 @@ gw::GameObject& buildDumper(gw::Engine& e, gw::GameObject& parent, GameplayObjec
     tipping.dumperParticles = b.particles;
     tipping.OutsideSand = &outside;
     tipping.DumperStones = b.stones;
+    addCargoWeight(root, b);
     g.dumper = &root;
     return root;
 }
@@ -300,6 +325,7 @@ void buildVehicles(gw::Engine& e, GameplayObjects& g) {
     gw::GameObject& newDumper = buildExtraTruck(e, "NewDumper", g, true);
     DumperBed b = bed(e, newDumper);
     g.extraStones = b.stones;
+    addCargoWeight(newDumper, b);
     gw::GameObject& mixer = buildExtraTruck(e, "Mixer", g, true);
     gw::GameObject& drum = mesh(e, "MixerDrum", &mixer, {0, 2.3f, -0.8f});
     drum.getComponent<gw::MeshRenderer>()->shape = gw::MeshShape::Cylinder;

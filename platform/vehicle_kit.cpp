@@ -98,6 +98,24 @@ float lerpAngle(float from, float to, float t) {
     return from + delta * clampf(t, 0, 1);
 }
 
+// The tyres' rolling resistance against the chassis' travel, while a wheel stands on the ground.
+void resistRolling(const WheeledVehicleController& car, btRigidBody& chassis) {
+    if (car.rollingResistance <= 0 || chassis.getInvMass() <= 0) return;
+    bool grounded = false;
+    for (const Axle& a : car.axles)
+        for (const Wheel* w : {&a.left, &a.right})
+            if (const WheelCollider* wc = w->collider.get())
+                grounded = grounded || wc->isGrounded();
+    if (!grounded) return;
+    const btVector3 v = chassis.getLinearVelocity();
+    const float speed = static_cast<float>(v.length());
+    if (speed < 1e-3f) return;
+    // Eased in over the last half metre a second, so a standing truck is not pushed to and fro.
+    const float weight = static_cast<float>(chassis.getGravity().length() / chassis.getInvMass());
+    const float force = car.rollingResistance * weight * std::min(1.f, speed / 0.5f);
+    chassis.applyCentralForce(-v / static_cast<btScalar>(speed) * static_cast<btScalar>(force));
+}
+
 }  // namespace
 
 // The Bullet side of one controller: the raycast vehicle on the chassis body, built when the
@@ -326,6 +344,19 @@ void WheeledVehicleController::physicsStep(float dt) {
     if (driving) applyDemands(dt);
 }
 
+float WheeledVehicleController::engineTorqueAt(float rpm) const {
+    if (torqueCurve.empty()) return maxEngineTorque;
+    if (rpm <= torqueCurve.front().x) return maxEngineTorque * torqueCurve.front().y;
+    for (std::size_t i = 1; i < torqueCurve.size(); ++i) {
+        const Vec2 a = torqueCurve[i - 1], b = torqueCurve[i];
+        if (rpm <= b.x) {
+            const float t = b.x > a.x ? (rpm - a.x) / (b.x - a.x) : 1.f;
+            return maxEngineTorque * lerpf(a.y, b.y, t);
+        }
+    }
+    return maxEngineTorque * torqueCurve.back().y;
+}
+
 float WheeledVehicleController::totalRatio() const {
     if (gear_ == kReverseGear) return reverseRatio * finalDrive;
     const int index = gear_ - kFirstGear;
@@ -385,12 +416,23 @@ void WheeledVehicleController::applyDemands(float dt) {
         const float limit = back ? maxReverseSpeed : maxSpeed;
         const float kmh = (back ? -fs : fs) * 3.6f;
         const float fade = clampf((limit - kmh) / 5.f, 0, 1);
-        driveTorque = maxEngineTorque * std::fabs(y) * totalRatio() * fade * (back ? -1.f : 1.f);
+        driveTorque =
+            engineTorqueAt(rpm_) * std::fabs(y) * totalRatio() * fade * (back ? -1.f : 1.f);
     }
 
     const float flagTorque = brake ? clampf(brakeTorque, 0, std::max(maxBrakeTorque, 0.f)) : 0.f;
     const float wheelBrake = std::max(flagTorque, pedalBrake * std::max(maxBrakeTorque, 0.f));
-    const float steer = x * maxSteerAngle * kDeg2Rad;
+    // The lock and the steering speed fall with speed, so a fast truck cannot be flicked.
+    const float kmhNow = std::fabs(fs) * 3.6f;
+    const float fall = steerFadeSpeed > 0 ? 1 / (1 + kmhNow / steerFadeSpeed) : 1.f;
+    const float wanted = x * maxSteerAngle * fall;
+    if (steerSpeed > 0) {
+        const float step = steerSpeed * fall * dt;
+        steer_ += clampf(wanted - steer_, -step, step);
+    } else {
+        steer_ = wanted;
+    }
+    const float steer = steer_ * kDeg2Rad;
 
     btRaycastVehicle* v = vehicle_ ? vehicle_->vehicle.get() : nullptr;
     for (Axle& a : axles) {
@@ -404,6 +446,7 @@ void WheeledVehicleController::applyDemands(float dt) {
         }
     }
     if (!v) return;
+    resistRolling(*this, *vehicle_->chassis);
     for (int i = 0; i < v->getNumWheels(); ++i) {
         Wheel* wheel = vehicle_->wheelAt(i);
         if (!wheel) continue;
@@ -474,6 +517,9 @@ void WheeledVehicleController::Update() {
 void WheeledVehicleController::Describe(ClassBuilder<WheeledVehicleController>& c) {
     GW_FIELD(c, maxEngineTorque);
     GW_FIELD(c, maxSteerAngle);
+    GW_FIELD(c, steerFadeSpeed);
+    GW_FIELD(c, steerSpeed);
+    GW_FIELD(c, rollingResistance);
     GW_FIELD(c, maxSpeed);
     GW_FIELD(c, maxReverseSpeed);
     GW_FIELD(c, maxBrakeTorque);

@@ -122,7 +122,11 @@ public:
     float maxEngineTorque = 400;  // N m at the flywheel
     float minRpm = 800;
     float maxRpm = 7000;
+    // The engine's torque over its speed: (rpm, share of maxEngineTorque) points in rising rpm,
+    // straight between them and level beyond the ends; empty: the full torque at every speed.
+    std::vector<Vec2> torqueCurve;
     float engineRpm() const { return rpm_; }
+    float engineTorqueAt(float rpm) const;  // N m
 
     // Automatic transmission: ratios of gear 2 and up; reverse and final drive.
     std::vector<float> gearRatios{3.2f, 2.1f, 1.5f, 1.1f, 0.85f};
@@ -138,6 +142,17 @@ public:
 
     // Steering.
     float maxSteerAngle = 30;  // degrees at xAxis = +-1
+    // The speed (km/h) at which the lock and the steering speed have fallen to half; 0: they
+    // never fall.
+    float steerFadeSpeed = 0;
+    // How fast the wheels turn towards the demand, degrees per second at a standstill; 0: at
+    // once.
+    float steerSpeed = 0;
+    float steerAngle() const { return steer_; }  // degrees, of the last step
+
+    // The tyres' rolling resistance, a share of the vehicle's weight held against its travel
+    // while it stands on its wheels (about 0.01 to 0.03 for a truck).
+    float rollingResistance = 0;
 
     // Flags and brakes (written by the game's input stage).
     bool allWheelDrive = false;
@@ -189,6 +204,7 @@ private:
     std::unique_ptr<LightingRecord> lighting_;
     int gear_ = 1;
     float rpm_ = 0;
+    float steer_ = 0;
     float forwardSpeed_ = 0;
     std::unique_ptr<VehicleState> vehicle_;
 };

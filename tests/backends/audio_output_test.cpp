@@ -191,7 +191,7 @@ TEST(SoundOutput, TheEngineSoundRisesWithTheRevs) {
         return zeroCrossings(heard);
     };
     const int idle = pitchAt(car->minRpm);
-    const int middle = pitchAt(3500);
+    const int middle = pitchAt((car->minRpm + car->maxRpm) / 2);
     const int top = pitchAt(car->maxRpm);
     EXPECT_GT(middle, idle * 1.3);
     EXPECT_GT(top, middle * 1.3);

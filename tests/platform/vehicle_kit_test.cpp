@@ -352,6 +352,19 @@ TEST_F(KitFixture, FollowCameraSettlesBehindAndAboveItsTarget) {
     EXPECT_GT(cam.transform().forward().x, 0.9f);
 }
 
+TEST(KitEngine, TheTorqueFollowsItsCurveAndIsLevelBeyondItsEnds) {
+    WheeledVehicleController car;
+    car.maxEngineTorque = 200;
+    struct Case {
+        float rpm, torque;
+    } flat[] = {{0, 200}, {3000, 200}, {9000, 200}};
+    for (const Case& c : flat) EXPECT_FLOAT_EQ(car.engineTorqueAt(c.rpm), c.torque) << c.rpm;
+    car.torqueCurve = {{1000, 0.5f}, {2000, 1}, {3000, 0.75f}};
+    const Case curved[] = {{500, 100},  {1000, 100}, {1500, 150}, {2000, 200},
+                           {2500, 175}, {3000, 150}, {4000, 150}};
+    for (const Case& c : curved) EXPECT_FLOAT_EQ(car.engineTorqueAt(c.rpm), c.torque) << c.rpm;
+}
+
 // A chase camera over a small yard: a ridge of ground, a wall, and a machine with a body of its
 // own, each placed where it comes between the camera and its target.
 struct ChaseYard : ::testing::Test {

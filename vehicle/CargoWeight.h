@@ -1,0 +1,35 @@
+// The weight of what a truck carries, added to its body, so that pulling away, climbing, braking
+// and rolling change with the load.
+#pragma once
+
+#include <vector>
+
+#include "platform/objects.h"
+#include "platform/physics.h"
+
+class CargoWeight : public gw::Component {
+    GW_COMPONENT(CargoWeight)
+public:
+    // A load counts while its object is shown; a heap (the sand) by its height, its local Y
+    // scale, up to its full mass at a scale of 1.
+    struct Load {
+        gw::Ref<gw::GameObject> object;
+        float mass = 0;  // kg, when full
+        bool heap = false;
+    };
+    std::vector<Load> loads;
+
+    // What the loads weigh now, kg.
+    float carried() const;
+    float emptyMass() const { return emptyMass_; }
+
+    void Start() override;
+    void FixedUpdate() override;
+
+    static void Describe(gw::ClassBuilder<CargoWeight>& c);
+
+private:
+    gw::Ref<gw::Rigidbody> body_;
+    float emptyMass_ = 0;
+    float applied_ = 0;  // the load last added to the body
+};
