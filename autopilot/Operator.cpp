@@ -44,6 +44,17 @@ float flat(gw::Vec3 v) {
     return std::sqrt(v.x * v.x + v.z * v.z);
 }
 
+// The point `lead` metres past the driver's place along the leg from `from` to `to` (on the
+// ground plane), never past `to`.
+gw::Vec3 aimAlong(gw::Vec3 from, gw::Vec3 to, gw::Vec3 at, float lead = 12) {
+    const gw::Vec3 leg{to.x - from.x, 0, to.z - from.z};
+    const float length = flat(leg);
+    if (length < 1) return to;
+    const float along = ((at.x - from.x) * leg.x + (at.z - from.z) * leg.z) / length;
+    const float t = std::min(1.f, std::max(0.f, along + lead) / length);
+    return {from.x + leg.x * t, to.y, from.z + leg.z * t};
+}
+
 std::string number(float v) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.3f", static_cast<double>(v));
@@ -222,19 +233,47 @@ void Operator::drive(gw::Engine& e, std::vector<std::string>& lines, gw::GameObj
     }
     phase_ = Phase::Travel;
     const bool tracked = vehicle.name() == "Excavator";
-    gw::Vec3 to = target->transform().position() - vehicle.transform().position();
+    const gw::Vec3 here = vehicle.transform().position();
+    if (legTarget_.get() != target) {
+        legStart_ = legTarget_ ? legTarget_->transform().position() : here;
+        legTarget_ = target;
+    }
+    // Along the leg's road, not across whatever lies beside it: aim at a point a little ahead
+    // on the line from the leg's start to its target.
+    gw::Vec3 to = aimAlong(legStart_, target->transform().position(), here) - here;
     gw::Vec3 f = vehicle.transform().forward();
     float side = f.z * to.x - f.x * to.z;  // > 0: the target lies to the right
     float ahead = f.x * to.x + f.z * to.z;
-    float len = flat(to);
+    const float aimed = flat(to);
     int turn = 0;
-    if (len > 0.01f && (std::fabs(side) / len > 0.12f || ahead < 0)) turn = side > 0 ? 1 : -1;
+    if (aimed > 0.01f && (std::fabs(side) / aimed > 0.12f || ahead < 0)) turn = side > 0 ? 1 : -1;
     // A careful driver's pace, slower while turning (the tracks have one pace).
-    bool race = true;
+    // A heavy truck is braked down to that pace before it is turned hard.
+    bool race = true, slow = false;
+    const double now = e.time().time;
     if (!tracked)
-        if (auto* body = vehicle.getComponent<gw::Rigidbody>())
+        if (auto* body = vehicle.getComponent<gw::Rigidbody>()) {
             race = body->speed() < (turn != 0 ? 4.0f : 8.0f);
-    hold(e, lines, "RaceButton", race);
+            slow = turn != 0 && body->speed() > 4.5f;
+            // Against a fence or a wall the pedal does nothing: back away a little, steering the
+            // other way, and try again.
+            const bool pushing = held_["RaceButton"] && body->speed() < 0.3f;
+            stuckFor_ = pushing ? stuckFor_ + e.time().deltaTime : 0;
+            if (stuckFor_ > 1.5) {
+                backUntil_ = now + 2.0;
+                stuckFor_ = 0;
+            }
+        }
+    if (now < backUntil_) {
+        hold(e, lines, "RaceButton", false);
+        hold(e, lines, "BrakeButton", false);
+        hold(e, lines, "ReverseButton", true);
+        turn = -turn;
+    } else {
+        hold(e, lines, "ReverseButton", false);
+        hold(e, lines, "RaceButton", race);
+        hold(e, lines, "BrakeButton", slow);
+    }
     if (turn != turn_) {
         hold(e, lines, "LeftButton", false);
         hold(e, lines, "RightButton", false);

@@ -111,6 +111,13 @@ private:
     std::map<std::string, gw::Ref<gw::GameObject>> seen_;
     int touches_ = 0;
     int turn_ = 0;
+    // A truck that ran into something: how long it has stood with the pedal down, and until when
+    // it backs away from it.
+    double stuckFor_ = 0;
+    double backUntil_ = -1;
+    // The leg being driven: from where the last target was reached to the current one.
+    gw::Ref<gw::GameObject> legTarget_;
+    gw::Vec3 legStart_;
     gw::Ref<gw::GameObject> stone_;  // the stone being lifted
     gw::Vec3 settled_;               // where it lay at the last look
     double stillSince_ = 0;          // since when it has lain there

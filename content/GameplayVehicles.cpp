@@ -94,10 +94,11 @@ gw::WheeledVehicleController& truck(gw::Engine& e, gw::GameObject& root, TruckSi
     car.maxReverseSpeed = 15;
     car.maxBrakeTorque = 1800;
     car.rollingResistance = 0.015f;
-    // Full lock at a crawl, half of it at 45 km/h, and the wheels take a moment to turn.
+    // Full lock at a crawl, half of it at 90 km/h (three quarters at 30), and the wheels take a
+    // moment to turn.
     car.maxSteerAngle = 32;
-    car.steerFadeSpeed = 45;
-    car.steerSpeed = 120;
+    car.steerFadeSpeed = 90;
+    car.steerSpeed = 160;
     auto wheel = [&](const std::string& name, float x, float z) {
         gw::GameObject& w = at(object(e, name, &root), {x, 0.6f, z});
         w.addComponent<gw::WheelCollider>().radius = 0.55f;

@@ -33,6 +33,16 @@ struct Case {
     bool tracked;
 };
 
+// The point `lead` metres past `at` along the leg from `from` to `to`, never past `to`.
+gw::Vec3 aimAlong(gw::Vec3 from, gw::Vec3 to, gw::Vec3 at, float lead = 12) {
+    const float lx = to.x - from.x, lz = to.z - from.z;
+    const float length = std::sqrt(lx * lx + lz * lz);
+    if (length < 1) return to;
+    const float along = ((at.x - from.x) * lx + (at.z - from.z) * lz) / length;
+    const float t = std::min(1.f, std::max(0.f, along + lead) / length);
+    return {from.x + lx * t, to.y, from.z + lz * t};
+}
+
 class Driver {
 public:
     Driver(gw::Engine& e, const Case& c) : e_(e), c_(c) {}
@@ -42,19 +52,50 @@ public:
         gw::GameObject* vehicle = e_.find(c_.vehicle);
         gw::GameObject* target = nextTarget();
         if (!vehicle || !target) return;
-        gw::Vec3 to = target->transform().position() - vehicle->transform().position();
+        const gw::Vec3 here = vehicle->transform().position();
+        if (leg_ != target) {
+            legStart_ = leg_ ? leg_->transform().position() : here;
+            leg_ = target;
+        }
+        // Along the road from the last gate to the next, a little ahead of the truck.
+        gw::Vec3 to = aimAlong(legStart_, target->transform().position(), here) - here;
         gw::Vec3 f = vehicle->transform().forward();
         float side = f.z * to.x - f.x * to.z;  // > 0: the target lies to the right
         float ahead = f.x * to.x + f.z * to.z;
         float len = std::sqrt(to.x * to.x + to.z * to.z);
         int turn = 0;
         if (len > 0.01f && (std::fabs(side) / len > 0.12f || ahead < 0)) turn = side > 0 ? 1 : -1;
-        // Like a careful driver: keep to a steady pace, slower while turning.
-        bool race = true;
+        // Like a careful driver: keep to a steady pace, slower while turning, braking a heavy
+        // truck down to that pace before turning it hard.
+        bool race = true, slow = false;
         if (!c_.tracked)
-            if (auto* body = vehicle->getComponent<gw::Rigidbody>())
+            if (auto* body = vehicle->getComponent<gw::Rigidbody>()) {
                 race = body->speed() < (turn != 0 ? 4.0f : 8.0f);
-        if (race != racing_) {
+                slow = turn != 0 && body->speed() > 4.5f;
+                // Run into a fence: back away a little, steering the other way, and go again.
+                const bool pushing = racing_ && body->speed() < 0.3f;
+                stuckFor_ = pushing ? stuckFor_ + e_.time().deltaTime : 0;
+                if (stuckFor_ > 1.5) {
+                    backFor_ = 2.0;
+                    stuckFor_ = 0;
+                }
+            }
+        if (backFor_ > 0) {
+            backFor_ -= e_.time().deltaTime;
+            race = slow = false;
+            turn = -turn;
+        }
+        const bool back = backFor_ > 0;
+        if (back != reversing_) {
+            press(back ? "ReversePressed" : "ReverseRelease", false);
+            reversing_ = back;
+            racing_ = false;
+        }
+        if (slow != braking_ && !c_.tracked) {
+            press(slow ? "BreakPressed" : "BreakReleased", false);
+            braking_ = slow;
+        }
+        if (!back && race != racing_) {
             if (c_.tracked)
                 press("DriveForward", race);
             else
@@ -99,6 +140,12 @@ private:
     gw::Engine& e_;
     Case c_;
     bool racing_ = false;
+    bool braking_ = false;
+    bool reversing_ = false;
+    gw::GameObject* leg_ = nullptr;  // the target of the leg being driven
+    gw::Vec3 legStart_;
+    double stuckFor_ = 0;
+    double backFor_ = 0;
     int turn_ = 0;
 };
 

@@ -183,7 +183,7 @@ TEST(MachineFeel, TheLockFallsWithSpeed) {
         g.e.runFrames(30, kFrame);
     }
     EXPECT_NEAR(samples[0].lock, g.car->maxSteerAngle, 3);
-    EXPECT_LT(samples[1].lock, samples[0].lock * 0.75f) << "at " << samples[1].kmh << " km/h";
+    EXPECT_LT(samples[1].lock, samples[0].lock * 0.85f) << "at " << samples[1].kmh << " km/h";
     EXPECT_LT(samples[2].lock, samples[1].lock) << "at " << samples[2].kmh << " km/h";
 }
 
