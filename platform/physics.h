@@ -229,6 +229,11 @@ struct RaycastHit {
     GameObject* gameObject() const { return collider ? &collider->gameObject() : nullptr; }
 };
 
+// How deep two boxes reach into each other, each where its transform puts it now (moved since
+// the last step or not, in the world or not): the shortest way apart, in metres; 0 when apart or
+// only touching. For the game's own checks before it leaves a part it moves where it put it.
+float penetration(const BoxCollider& a, const BoxCollider& b);
+
 enum class TriggerPhase { Enter, Stay, Exit };
 enum class QueryTriggers { Ignore, Collide };
 

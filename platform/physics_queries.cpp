@@ -1,6 +1,8 @@
-// Physics: ray casts, for the game (PhysicsWorld::raycast) and for the vehicle kit's wheels.
+// Physics: ray casts, for the game (PhysicsWorld::raycast) and for the vehicle kit's wheels, and
+// how deep two boxes reach into each other (penetration).
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/internal/physics_world_state.h"
 
@@ -76,6 +78,64 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, Rayca
         hit->distance = static_cast<float>(cb.m_closestHitFraction) * length;
     }
     return true;
+}
+
+namespace {
+
+// A box collider where its transform puts it: centre, axes and half sizes in the world.
+struct WorldBox {
+    Vec3 centre;
+    Vec3 axis[3];
+    Vec3 half;
+};
+
+WorldBox worldBox(const BoxCollider& box) {
+    const Transform& t = box.transform();
+    const Vec3 ls = t.lossyScale();
+    const Quat q = t.rotation();
+    return {t.transformPoint(box.center()),
+            {q * Vec3{1, 0, 0}, q * Vec3{0, 1, 0}, q * Vec3{0, 0, 1}},
+            scale(box.size(), Vec3{std::fabs(ls.x), std::fabs(ls.y), std::fabs(ls.z)}) * 0.5f};
+}
+
+// The overlap of two boxes along the separating axes of the two (their 6 face normals and the
+// 9 crossings of their edges): the least of them is how far one must move to leave the other;
+// one axis without overlap keeps them apart.
+float overlapOf(const WorldBox& a, const WorldBox& b) {
+    const Vec3 between = b.centre - a.centre;
+    float least = std::numeric_limits<float>::infinity();
+    auto along = [&](Vec3 axis) {
+        const float length = axis.length();
+        if (length < 1e-5f) return true;  // parallel edges: their face normals decide
+        axis = axis * (1 / length);
+        const float ra = a.half.x * std::fabs(dot(a.axis[0], axis)) +
+                         a.half.y * std::fabs(dot(a.axis[1], axis)) +
+                         a.half.z * std::fabs(dot(a.axis[2], axis));
+        const float rb = b.half.x * std::fabs(dot(b.axis[0], axis)) +
+                         b.half.y * std::fabs(dot(b.axis[1], axis)) +
+                         b.half.z * std::fabs(dot(b.axis[2], axis));
+        least = std::min(least, ra + rb - std::fabs(dot(between, axis)));
+        return least > 0;
+    };
+    for (const Vec3& axis : a.axis)
+        if (!along(axis)) return 0;
+    for (const Vec3& axis : b.axis)
+        if (!along(axis)) return 0;
+    for (const Vec3& x : a.axis)
+        for (const Vec3& y : b.axis)
+            if (!along(cross(x, y))) return 0;
+    return least;
+}
+
+}  // namespace
+
+float penetration(const BoxCollider& a, const BoxCollider& b) {
+    const WorldBox wa = worldBox(a), wb = worldBox(b);
+    // Far apart whichever way they are turned: no need for the axes.
+    const float reach = wa.half.length() + wb.half.length();
+    const Vec3 between = wb.centre - wa.centre;
+    if (dot(between, between) >= reach * reach) return 0;
+    return overlapOf(wa, wb);
 }
 
 namespace bullet {

@@ -1189,3 +1189,52 @@ TEST(PhysicsWorldLoads, ABodyKeptAcrossLoadsTakesPartInTheNextSceneAtItsOwnSpeed
 }
 
 }  // namespace
+
+namespace {
+
+struct Reach {
+    const char* what;
+    Vec3 at;
+    Vec3 size;
+    float yaw;  // degrees about Y
+    float depth;
+};
+
+class Penetration : public ::testing::TestWithParam<Reach> {};
+
+// A unit box hung 3 m along X below a parent, and a loose box placed about it by its transform
+// alone: no step runs between, and neither box needs to take part in the world.
+TEST_P(Penetration, TwoBoxesReachIntoEachOtherWhereTheyStandNow) {
+    const Reach& r = GetParam();
+    Engine engine;
+    gwtest::loadScene(engine, [](Engine& e) {
+        auto& parent = e.createObject("parent");
+        parent.transform().setPosition({-3, 0, 0});
+        auto& part = e.createObject("part", &parent);
+        part.transform().setLocalPosition({3, 0, 0});
+        part.addComponent<BoxCollider>(Vec3{}, Vec3{1, 1, 1}).setEnabled(false);
+        e.createObject("probe").addComponent<BoxCollider>(Vec3{}, Vec3{1, 1, 1});
+    });
+    GameObject& probe = *engine.find("probe");
+    probe.transform().setPosition(r.at);
+    probe.transform().setRotation(gw::Quat::fromEuler({0, r.yaw, 0}));
+    auto& mine = *probe.getComponent<BoxCollider>();
+    mine.setSize(r.size);
+    const auto& part = *engine.find("part")->getComponent<BoxCollider>();
+    EXPECT_NEAR(gw::penetration(mine, part), r.depth, 1e-4f);
+    EXPECT_NEAR(gw::penetration(part, mine), r.depth, 1e-4f) << "either way round";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, Penetration,
+    ::testing::Values(Reach{"Apart", {1.7f, 0, 0}, {1, 1, 1}, 0, 0},
+                      Reach{"FaceToFace", {1.0f, 0, 0}, {1, 1, 1}, 0, 0},
+                      Reach{"Overlapping", {0.7f, 0, 0}, {1, 1, 1}, 0, 0.3f},
+                      Reach{"FromAbove", {0, 0.8f, 0}, {1, 1, 1}, 0, 0.2f},
+                      Reach{"ALongBoxAcross", {0, 0.7f, 0}, {6, 1, 1}, 0, 0.3f},
+                      Reach{"ATurnedCornerJustIn", {1.2f, 0, 0}, {1, 1, 1}, 45, 0.0071068f},
+                      Reach{"ATurnedCornerOut", {1.25f, 0, 0}, {1, 1, 1}, 45, 0},
+                      Reach{"ThinWallsCrossed", {0, 0, 0}, {0.1f, 3, 3}, 90, 0.55f}),
+    [](const auto& tested) { return std::string(tested.param.what); });
+
+}  // namespace
