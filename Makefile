@@ -45,9 +45,9 @@ asan-test:
 package: build
 	@cmake --build --preset $(PRESET) --target package
 
-# Installs under PREFIX (DESTDIR is honoured for staging).
+# Installs under PREFIX, the program stripped (DESTDIR is honoured for staging).
 install: build
-	@cmake --install build/$(PRESET) --prefix $(PREFIX)
+	@cmake --install build/$(PRESET) --prefix $(PREFIX) --strip
 
 # libFuzzer targets under fuzz/, FUZZ_SECONDS each (default 60).
 FUZZ_SECONDS ?= 60

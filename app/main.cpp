@@ -14,6 +14,9 @@
 #include "platform/data_paths.h"
 #include "platform/escape.h"
 
+// GW_BUILD_COMMIT, written by the build.
+#include "gw_build_commit.h"
+
 namespace {
 
 namespace sc = gw::scenario;
@@ -195,7 +198,10 @@ int main(int argc, char** argv) {
         return args.empty() ? 2 : 0;
     }
     if (args[0] == "--version") {
-        std::printf("groundworks %s\n", GW_VERSION);
+        // The version alone when built outside a checkout.
+        const std::string commit = GW_BUILD_COMMIT;
+        std::printf("groundworks %s%s\n", GW_VERSION,
+                    commit.empty() ? "" : (" (commit " + commit + ")").c_str());
         return 0;
     }
     if (args[0] == "demo") {

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installing the game like a Linux game: the program, its data, a desktop entry, the icon, the
 # man page and the docs; the data copied beside the program in the build tree; the Debian package.
 include(GNUInstallDirs)
@@ -9,7 +10,10 @@ set(GW_DATA_FILES
     ${PROJECT_SOURCE_DIR}/assets/settings.default.json
     ${PROJECT_SOURCE_DIR}/tests/scenarios/whole_road.scn)
 set(GW_DATA_INSTALL_DIR ${CMAKE_INSTALL_DATADIR}/groundworks)
-file(RELATIVE_PATH GW_DATA_FROM_BINDIR ${CMAKE_INSTALL_FULL_BINDIR}
+# Debian's games layout: the program in PREFIX/games (/usr/games and /usr/local/games are on a
+# Debian player's PATH). No link in PREFIX/bin: lintian refuses one in a package of section games.
+set(GW_INSTALL_GAMESDIR games)
+file(RELATIVE_PATH GW_DATA_FROM_BINDIR ${CMAKE_INSTALL_PREFIX}/${GW_INSTALL_GAMESDIR}
      ${CMAKE_INSTALL_FULL_DATADIR}/groundworks)
 target_compile_definitions(gw_platform PRIVATE GW_DATA_FROM_BINDIR="${GW_DATA_FROM_BINDIR}")
 
@@ -58,7 +62,35 @@ add_custom_command(OUTPUT ${GW_ICON_OUTPUTS}
 # as Debian wants them, without a time stamp so that the same sources give the same bytes.
 set(GW_PACKAGE_MAINTAINER "Groundworks developers <groundworks@example.org>"
     CACHE STRING "Maintainer named in the Debian package and its changelog")
-set(GW_RELEASE_DATE "Wed, 23 Dec 2026 12:00:00 +0000")
+# The release's date is the newest CHANGELOG.md entry's ("## [VERSION] - YYYY-MM-DD"), written
+# out as Debian's changelog wants it.
+file(STRINGS ${PROJECT_SOURCE_DIR}/CHANGELOG.md GW_CHANGELOG_ENTRY
+     REGEX "^## \\[[0-9]+\\.[0-9]+\\.[0-9]+\\] - [0-9]+-[0-9]+-[0-9]+$" LIMIT_COUNT 1)
+if(NOT GW_CHANGELOG_ENTRY MATCHES "^## \\[([0-9.]+)\\] - ([0-9]+)-([0-9]+)-([0-9]+)$")
+  message(FATAL_ERROR "CHANGELOG.md: no entry \"## [VERSION] - YYYY-MM-DD\"")
+endif()
+set(GW_CHANGELOG_VERSION ${CMAKE_MATCH_1})
+if(NOT GW_CHANGELOG_VERSION STREQUAL PROJECT_VERSION)
+  message(FATAL_ERROR "CHANGELOG.md's newest entry is ${GW_CHANGELOG_VERSION}, the project's "
+                      "version ${PROJECT_VERSION}: add the release's entry")
+endif()
+set(GW_RELEASE_DAY ${CMAKE_MATCH_2}-${CMAKE_MATCH_3}-${CMAKE_MATCH_4})  # ISO 8601, for AppStream
+math(EXPR year "${CMAKE_MATCH_2}")
+math(EXPR month "${CMAKE_MATCH_3}")
+math(EXPR day "${CMAKE_MATCH_4}")
+# The day of the week by Zeller's rule (0 = Saturday), January and February as months 13 and 14
+# of the year before.
+if(month LESS 3)
+  math(EXPR month "${month} + 12")
+  math(EXPR year "${year} - 1")
+endif()
+math(EXPR weekday "(${day} + (13 * (${month} + 1)) / 5 + ${year} + ${year} / 4 - ${year} / 100 + ${year} / 400) % 7")
+set(weekday_names Sat Sun Mon Tue Wed Thu Fri)
+list(GET weekday_names ${weekday} weekday_name)
+set(month_names Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+math(EXPR month_index "${CMAKE_MATCH_3} - 1")
+list(GET month_names ${month_index} month_name)
+set(GW_RELEASE_DATE "${weekday_name}, ${CMAKE_MATCH_4} ${month_name} ${CMAKE_MATCH_2} 12:00:00 +0000")
 find_program(GZIP_PROGRAM gzip REQUIRED)
 set(GW_GZIPPED)
 foreach(doc groundworks.6 changelog)
@@ -72,7 +104,7 @@ endforeach()
 add_custom_target(gw_dist ALL DEPENDS ${GW_ICON_OUTPUTS} ${GW_GZIPPED})
 
 # What `cmake --install` puts under the prefix.
-install(TARGETS groundworks RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS groundworks RUNTIME DESTINATION ${GW_INSTALL_GAMESDIR})
 install(FILES ${GW_DATA_FILES} DESTINATION ${GW_DATA_INSTALL_DIR})
 install(FILES ${PROJECT_SOURCE_DIR}/dist/groundworks.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
@@ -95,7 +127,7 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME groundworks)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT ${GW_PACKAGE_MAINTAINER})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "construction-site driving game with a dumper and an excavator")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY ${PROJECT_DESCRIPTION})
 set(CPACK_PACKAGE_DESCRIPTION
     "Drive a dumper truck and a tracked excavator along checkpoint routes to\n"
     "parking spots, dig and repaint the terrain with the excavator's arm, pour\n"

@@ -9,7 +9,9 @@ packages=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev
           # Xvfb with Mesa's software renderer
           libsdl2-dev libgl-dev libgl1-mesa-dri libstb-dev xvfb xauth
           # a player's clicks in the window tests (through the X server's XTEST extension)
-          python3 libxtst6)
+          python3 libxtst6
+          # the package's checks: Debian's own linter, the desktop entry's and AppStream's
+          lintian desktop-file-utils appstream)
 # `setup.sh web` adds what the browser build and its test need: Debian's emscripten, the host
 # tools that build the libraries from their source packages, Node.js and npm for the test's
 # driver, and Chromium.

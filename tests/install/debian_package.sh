@@ -22,7 +22,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = groundworks ] || fail "Package: $(field Package)"
 [ "$(field Section)" = games ] || fail "Section: $(field Section)"
 [ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "Architecture: $(field Architecture)"
-[ "$(field Version)" = "$("$build/groundworks" --version | sed 's/^groundworks //')" ] ||
+[ "$(field Version)" = "$("$build/groundworks" --version | sed 's/^groundworks //; s/ (commit .*)$//')" ] ||
     fail "Version $(field Version) is not the program's"
 
 # Every library the program links comes from a package the .deb depends on.
@@ -42,7 +42,7 @@ dpkg-deb -c "$deb" > "$scratch/contents.txt"
 awk '{print $6}' "$scratch/contents.txt" | grep -v '^\./usr\(/\|$\)' | grep -v '^\./$' &&
     fail "files outside /usr"
 awk '{print $2}' "$scratch/contents.txt" | grep -v '^root/root$' && fail "files not owned by root"
-for f in ./usr/bin/groundworks ./usr/share/groundworks/levels.json ./usr/share/groundworks/whole_road.scn \
+for f in ./usr/games/groundworks ./usr/share/groundworks/levels.json ./usr/share/groundworks/whole_road.scn \
          ./usr/share/applications/groundworks.desktop ./usr/share/man/man6/groundworks.6.gz \
          ./usr/share/doc/groundworks/copyright ./usr/share/doc/groundworks/changelog.gz \
          ./usr/share/icons/hicolor/48x48/apps/groundworks.png; do
@@ -50,10 +50,20 @@ for f in ./usr/bin/groundworks ./usr/share/groundworks/levels.json ./usr/share/g
 done
 
 dpkg-deb -x "$deb" "$scratch/root"
-file -b "$scratch/root/usr/bin/groundworks" | grep -q ', stripped' ||
-    fail "usr/bin/groundworks is not stripped: $(file -b "$scratch/root/usr/bin/groundworks")"
+file -b "$scratch/root/usr/games/groundworks" | grep -q ', stripped' ||
+    fail "usr/games/groundworks is not stripped: $(file -b "$scratch/root/usr/games/groundworks")"
+[ ! -e "$scratch/root/usr/bin" ] || fail "files in usr/bin: the program belongs in usr/games"
+# Nothing of the build machine in the program: no debug info naming the build folder.
+! grep -qaF "$build" "$scratch/root/usr/games/groundworks" ||
+    fail "usr/games/groundworks names the build folder $build"
+
+# Debian's own checks: no lintian error or warning, a valid desktop entry.
+lintian --fail-on error,warning --tag-display-limit 0 "$deb" > "$scratch/lintian.txt" 2>&1 ||
+    { cat "$scratch/lintian.txt"; fail "lintian refuses the package"; }
+desktop-file-validate "$scratch/root/usr/share/applications/groundworks.desktop" ||
+    fail "the desktop entry is not valid"
 # Files the program reads from other packages (a font, say) come with a package it depends on.
-program_paths=$(strings -n 8 "$scratch/root/usr/bin/groundworks" | grep -o '^/usr/share/[[:graph:]]*' |
+program_paths=$(strings -n 8 "$scratch/root/usr/games/groundworks" | grep -o '^/usr/share/[[:graph:]]*' |
                 sort -u || true)
 for path in $program_paths; do
     case $path in /usr/share/groundworks | /usr/share/groundworks/*) continue ;; esac
@@ -70,7 +80,7 @@ zcat "$scratch/root/usr/share/doc/groundworks/changelog.gz" > "$changelog"
 [ "$(dpkg-parsechangelog -l "$changelog" -S Maintainer)" = "$(field Maintainer)" ] ||
     fail "the changelog's maintainer is not the package's"
 cd "$scratch/elsewhere"
-"$scratch/root/usr/bin/groundworks" demo > "$scratch/demo.txt" ||
+"$scratch/root/usr/games/groundworks" demo > "$scratch/demo.txt" ||
     fail "the unpacked demo failed: $(tail -n 3 "$scratch/demo.txt")"
 tail -n 1 "$scratch/demo.txt" | grep -Eq '^[1-9][0-9]* passed, 0 failed$' ||
     fail "the unpacked demo ended: $(tail -n 1 "$scratch/demo.txt")"
