@@ -2,6 +2,7 @@
 // parts that make the machines read as machines, the lights' directions, the particle effects'
 // styles and the cameras. Only renderers, lights, cameras and effect looks are touched here;
 // nothing that the game or the physics reads changes.
+#include <cmath>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -110,6 +111,37 @@ void custom(gw::GameObject* o, gw::MeshData mesh) {
 // A child that shows a generated mesh.
 void customPart(gw::Engine& e, gw::GameObject& parent, const std::string& name, gw::MeshData mesh) {
     custom(&object(e, name, &parent), std::move(mesh));
+}
+
+// A checkpoint's gate in its own space (centred on the trigger, `groundBelow` metres above the
+// ground): two striped posts, a chequered banner over the way, and arrows on the ground leading
+// up to it.
+gw::MeshData gateMesh(float width, float groundBelow) {
+    const gw::MeshData box = gw::makeShapeMesh(gw::MeshShape::Box);
+    const gw::MeshData post = gw::makeTaperedCylinderMesh(1, 10);
+    const gw::Color orange{1.0f, 0.42f, 0.07f, 1}, white{0.95f, 0.95f, 0.92f, 1};
+    const gw::Color arrow{1.0f, 0.8f, 0.1f, 1};
+    gw::MeshData m;
+    const float ground = -groundBelow, top = ground + 4.6f, half = width / 2 + 0.3f;
+    for (float x : {-half, half})
+        for (int band = 0; band < 8; ++band) {
+            const float y = ground + 0.3f + 0.55f * static_cast<float>(band);
+            m.append(post, {x, y, 0}, {}, {0.32f, 0.56f, 0.32f}, band % 2 ? white : orange);
+        }
+    const int squares = 10;
+    for (int row = 0; row < 2; ++row)
+        for (int i = 0; i < squares; ++i) {
+            const float step = 2 * half / squares;
+            m.append(box, {-half + step * (static_cast<float>(i) + 0.5f), top - 0.3f * row, 0}, {},
+                     {step, 0.3f, 0.14f}, (i + row) % 2 ? white : orange);
+        }
+    for (int k = 0; k < 3; ++k) {
+        const float z = -3.0f - 2.4f * static_cast<float>(k);
+        for (float side : {-1.0f, 1.0f})
+            m.append(box, {side * 0.55f, ground + 0.04f, z}, gw::Quat::fromEuler({0, side * 40, 0}),
+                     {0.35f, 0.04f, 1.6f}, arrow);
+    }
+    return m;
 }
 
 gw::GameObject* child(gw::GameObject* o, const char* path) {
@@ -258,17 +290,28 @@ void siteLooks(gw::Engine& e, const Palette& p, GameplayObjects& g) {
             auto* box = o->getComponent<gw::BoxCollider>();
             const gw::Vec3 size = box ? box->size() : gw::Vec3{1, 1, 1};
             if (n == "CheckPoints") {
-                for (gw::GameObject* cp : o->children()) {
+                const std::vector<gw::GameObject*> gates = o->children();
+                for (std::size_t i = 0; i < gates.size(); ++i) {
+                    gw::GameObject* cp = gates[i];
                     look(cp, gw::MeshShape::Box, size, p.gate);
                     if (auto* b = cp->getComponent<gw::BoxCollider>()) {
                         const gw::Vec3 s = b->size();
-                        if (auto* r = renderer(cp)) r->size = s;
-                        part(e, *cp, "PostL", gw::MeshShape::Cylinder, {-s.x / 2, 0, 0},
-                             {0.3f, s.y + 1.0f, 0.3f}, p.post);
-                        part(e, *cp, "PostR", gw::MeshShape::Cylinder, {s.x / 2, 0, 0},
-                             {0.3f, s.y + 1.0f, 0.3f}, p.post);
-                        part(e, *cp, "Banner", gw::MeshShape::Box, {0, s.y / 2 + 0.4f, 0},
-                             {s.x, 0.4f, 0.12f}, p.post);
+                        if (auto* r = renderer(cp)) {
+                            r->size = s;
+                            r->castShadows = false;
+                        }
+                        // The gate faces the way the route comes to it (the first one the
+                        // way to the second): posts, a banner and arrows on the ground.
+                        const gw::Vec3 here = cp->transform().localPosition();
+                        gw::Vec3 way{0, 0, 1};
+                        if (i > 0)
+                            way = here - gates[i - 1]->transform().localPosition();
+                        else if (gates.size() > 1)
+                            way = gates[1]->transform().localPosition() - here;
+                        gw::GameObject& gate = object(e, "Gate", cp);
+                        gate.transform().setLocalEulerAngles(
+                            {0, std::atan2(way.x, way.z) * gw::kRad2Deg, 0});
+                        custom(&gate, gateMesh(s.x, here.y));
                     }
                 }
             } else if (n == "ParkingZone") {

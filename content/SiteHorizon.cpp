@@ -100,7 +100,7 @@ gw::MeshData makeSiteHorizon(const TerrainSpec& spec, const LevelSite& site,
         case Skyline::Trees:
             // Three rows of trees, the outer ones denser.
             for (int row = 0; row < 3; ++row) {
-                const int count = 90 + 40 * row;
+                const int count = 120 + 50 * row;
                 for (int i = 0; i < count; ++i) {
                     const float a = kTurn * (static_cast<float>(i) + d.next()) / count;
                     tree(out, pieces, d, on(a, kInner + 14.0f * row + d.between(-4, 4)));

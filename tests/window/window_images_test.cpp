@@ -78,6 +78,39 @@ TEST(WindowPictures, ALevelsFirstFrameShowsSkyAboveTheGround) {
     EXPECT_GT(share(p, 0, 0.85f, 1, 1, groundLike), 0.8f);
 }
 
+bool gateOrange(Rgb c) {
+    return c.r > 0.8f && c.g > 0.25f && c.g < 0.55f && c.b < 0.25f;
+}
+// The sky proper, bluer than it is green; hazed trees far off are green before blue.
+bool openSky(Rgb c) {
+    return c.b > c.g + 0.02f && c.b > 0.45f;
+}
+
+// The share of the picture's columns with a pixel that is not open sky between rows y0 and y1.
+float columnsCovered(const gw::Picture& p, float y0, float y1) {
+    int covered = 0;
+    for (int x = 0; x < p.width; ++x)
+        for (int y = static_cast<int>(y0 * p.height); y < static_cast<int>(y1 * p.height); ++y)
+            if (!openSky(pixel(p, x, y))) {
+                ++covered;
+                break;
+            }
+    return static_cast<float>(covered) / static_cast<float>(p.width);
+}
+
+// The first checkpoint's gate stands ahead, over the road, in the middle of the picture.
+TEST(WindowPictures, TheFirstGateStandsAheadAtTheStart) {
+    const gw::Picture p = load("career_level_01.png");
+    EXPECT_GT(share(p, 0.4f, 0.15f, 0.6f, 0.5f, gateOrange), 0.003f);
+}
+
+// The horizon: just above where the ground meets the sky, a tree line runs across the whole
+// picture, so the world ends in trees and not in the terrain's edge.
+TEST(WindowPictures, ATreeLineRunsAlongTheHorizon) {
+    const gw::Picture p = load("career_level_01.png");
+    EXPECT_GT(columnsCovered(p, 0.18f, 0.21f), 0.9f);
+}
+
 TEST(WindowPictures, TheDumperStandsInFrontOfTheFollowCamera) {
     const gw::Picture p = load("career_level_01.png");
     // The bed and cab fill a good part of the middle of the picture, the road ahead above them.
