@@ -112,35 +112,68 @@ layout(location = 0) out vec4 fragColor;
 void main() { fragColor = vec4(1.0); }
 )";
 
-// One triangle over the whole screen; each pixel looks up its ray's height above the horizon.
-const char* const kSkyVertex = R"(
-out vec2 vNdc;
+// The sky as a dome of directions around the eye, coloured at its vertices by their height
+// above the horizon and their nearness to the sun; at the far plane, so it shows only where
+// nothing else was drawn.
+#define GW_SKY_COLOUR          \
+    "uniform vec3 uZenith;\n"  \
+    "uniform vec3 uHorizon;\n" \
+    "uniform vec3 uGround;\n"  \
+    "uniform vec3 uSunDir;\n"  \
+    "uniform vec3 uSunGlow;\n" \
+    "uniform mat4 uViewRotProj;\n"
+
+const char* const kSkyVertex = GW_SKY_COLOUR R"(
+layout(location = 0) in vec3 aDir;
+out vec3 vColor;
 void main() {
-    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    vNdc = p;
-    gl_Position = vec4(p, 1.0, 1.0);
+    float up = aDir.y;
+    vec3 c = up >= 0.0 ? mix(uHorizon, uZenith, pow(up, 0.6)) : mix(uHorizon, uGround, min(-up * 4.0, 1.0));
+    float sun = max(dot(aDir, -uSunDir), 0.0);
+    vColor = c + uSunGlow * (pow(sun, 12.0) * 0.25);
+    gl_Position = (uViewRotProj * vec4(aDir, 1.0)).xyww;
 }
 )";
 
 const char* const kSkyFragment = R"(
-uniform mat4 uInvViewProj;
-uniform vec3 uZenith;
-uniform vec3 uHorizon;
-uniform vec3 uGround;
+in vec3 vColor;
+layout(location = 0) out vec4 fragColor;
+void main() { fragColor = vec4(vColor, 1.0); }
+)";
+
+// The sun's disc: a small square of directions around it, added over the dome.
+const char* const kSunVertex = GW_SKY_COLOUR R"(
+layout(location = 0) in vec3 aDir;
+out vec3 vDir;
+void main() {
+    vDir = aDir;
+    gl_Position = (uViewRotProj * vec4(aDir, 1.0)).xyww;
+}
+)";
+
+const char* const kSunFragment = R"(
 uniform vec3 uSunDir;
 uniform vec3 uSunGlow;
-in vec2 vNdc;
+in vec3 vDir;
 layout(location = 0) out vec4 fragColor;
 void main() {
-    vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
-    vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
-    float up = dir.y;
-    vec3 c = up >= 0.0 ? mix(uHorizon, uZenith, pow(up, 0.6)) : mix(uHorizon, uGround, min(-up * 4.0, 1.0));
-    float sun = max(dot(dir, -uSunDir), 0.0);
-    c += uSunGlow * (pow(sun, 400.0) * 2.0 + pow(sun, 12.0) * 0.25);
-    fragColor = vec4(c, 1.0);
+    float sun = max(dot(normalize(vDir), -uSunDir), 0.0);
+    fragColor = vec4(uSunGlow * (pow(sun, 400.0) * 2.0), 1.0);
 }
+)";
+
+// A map's straight-down view: the one colour of its one direction, over the whole screen.
+const char* const kSkyFlatVertex = R"(
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyFlatFragment = R"(
+uniform vec3 uColor;
+layout(location = 0) out vec4 fragColor;
+void main() { fragColor = vec4(uColor, 1.0); }
 )";
 
 // Billboards, rain streaks and the widgets: coloured quads, round and soft, plain, or showing
@@ -283,21 +316,25 @@ void main() { gl_Position = uLightViewProj * mat4(iModel0, iModel1, iModel2, iMo
 )";
 
 // The terrain, lit at its vertices (its tiles are as fine as the ground's shape needs, and a
-// smooth ground's light changes little between them): the baked paint, the fine grain as
-// strong as the paint says, and the sun's shadow.
+// smooth ground's light changes little between them). Near ground: the baked paint, the fine
+// grain as strong as the paint says (fading out towards uGrainReach, beyond which the far
+// ground goes without it) and the sun's shadow.
 const char* const kTerrainVertex = GW_VERTEX_LIGHTING R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 uniform vec3 uCorner;
 uniform mat4 uViewProj;
 uniform vec3 uSize;
+uniform float uGrainReach;
 out vec2 vPaintUv;
 out vec2 vGrainUv;
+out float vGrainFade;
 void main() {
     vec3 w = aPos + uCorner;
     lightVertex(w, normalize(aNormal));
     vPaintUv = aPos.xz / uSize.xz;
     vGrainUv = aPos.xz * 0.21;
+    vGrainFade = clamp((uGrainReach - length(w - uEye)) / (0.3 * uGrainReach), 0.0, 1.0);
     gl_Position = uViewProj * vec4(w, 1.0);
 }
 )";
@@ -307,12 +344,43 @@ uniform sampler2D uPaint;
 uniform sampler2D uDetail;
 in vec2 vPaintUv;
 in vec2 vGrainUv;
+in float vGrainFade;
 layout(location = 0) out vec4 fragColor;
 void main() {
     vec4 paint = texture(uPaint, vPaintUv);
     float grain = texture(uDetail, vGrainUv).r;
-    vec3 albedo = paint.rgb * (1.0 + paint.a * (grain - 0.5));
+    vec3 albedo = paint.rgb * (1.0 + paint.a * vGrainFade * (grain - 0.5));
     fragColor = vec4(litSimple(albedo), 1.0);
+}
+)";
+
+// Far ground (and the maps' views): the paint alone, without grain or shadow.
+const char* const kTerrainFarVertex = GW_VERTEX_LIGHTING R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+uniform vec3 uCorner;
+uniform mat4 uViewProj;
+uniform vec3 uSize;
+out vec2 vPaintUv;
+void main() {
+    vec3 w = aPos + uCorner;
+    lightVertex(w, normalize(aNormal));
+    vPaintUv = aPos.xz / uSize.xz;
+    gl_Position = uViewProj * vec4(w, 1.0);
+}
+)";
+
+const char* const kTerrainFarFragment = R"(
+uniform sampler2D uPaint;
+uniform vec3 uFogColor;
+in vec4 vSun;
+in vec3 vShade;
+in float vFog;
+in vec2 vPaintUv;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    vec3 paint = texture(uPaint, vPaintUv).rgb;
+    fragColor = vec4(mix(paint * (vShade + vSun.rgb), uFogColor, vFog), 1.0);
 }
 )";
 

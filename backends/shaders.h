@@ -9,10 +9,16 @@ extern const char* const kMeshVertex;
 extern const char* const kMeshFragment;
 extern const char* const kTerrainVertex;
 extern const char* const kTerrainFragment;
+extern const char* const kTerrainFarVertex;
+extern const char* const kTerrainFarFragment;
 extern const char* const kShadowVertex;
 extern const char* const kShadowFragment;
 extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
+extern const char* const kSunVertex;
+extern const char* const kSunFragment;
+extern const char* const kSkyFlatVertex;
+extern const char* const kSkyFlatFragment;
 extern const char* const kSpriteVertex;
 extern const char* const kSpriteFragment;
 // The simple shading of a lower quality tier (lit at the vertices; meshes drawn as instances).

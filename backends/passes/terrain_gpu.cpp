@@ -43,11 +43,10 @@ void TerrainGpu::sync(const std::shared_ptr<TerrainData>& shared, RenderStats& s
     }
 }
 
-int TerrainGpu::draw(const Frustum& frustum, Vec3 corner, Vec3 eye, const Lod& lod,
-                     RenderStats* stats) {
+void TerrainGpu::select(const Frustum& frustum, Vec3 corner, Vec3 eye, const Lod& lod) {
     visible_.clear();
     drawnTiles_.clear();
-    if (!tiling_) return 0;
+    if (!tiling_) return;
     for (int tz = 0; tz < tiling_->tilesZ(); ++tz)
         for (int tx = 0; tx < tiling_->tilesX(); ++tx) {
             const int t = tiling_->tileIndex(tx, tz);
@@ -60,19 +59,27 @@ int TerrainGpu::draw(const Frustum& frustum, Vec3 corner, Vec3 eye, const Lod& l
             // The coarsest level whose error, at the tile's nearest point, stays small enough.
             const Vec3 nearest{std::clamp(eye.x, lo.x, hi.x), std::clamp(eye.y, lo.y, hi.y),
                                std::clamp(eye.z, lo.z, hi.z)};
-            const float metres = lod.orthographic ? 1.f : std::max(1.f, distance(nearest, eye));
+            const float away = distance(nearest, eye);
+            const float metres = lod.orthographic ? 1.f : std::max(1.f, away);
             const float allowed = lod.maxPixels * metres / std::max(lod.pixelsPerMetre, 1e-6f);
             int level = TerrainTiling::kLevels - 1;
             while (level > 0 && tile.errors[static_cast<std::size_t>(level)] > allowed) --level;
-            visible_.push_back({distance((lo + hi) * 0.5f, eye), t, level});
+            const bool near =
+                away < lod.nearReach || (lod.shadowBox && lod.shadowBox->boxVisible(lo, hi));
+            visible_.push_back({distance((lo + hi) * 0.5f, eye), {t, level, near}});
         }
     std::sort(visible_.begin(), visible_.end(),
               [](const Visible& a, const Visible& b) { return a.distance < b.distance; });
-    for (const Visible& v : visible_) drawnTiles_.push_back({v.tile, v.level});
-    if (drawnTiles_.empty()) return 0;
-    const IndexSlot& slot = indicesFor(drawnTiles_, true);
+    for (const Visible& v : visible_) drawnTiles_.push_back(v.draw);
+}
+
+int TerrainGpu::drawGroup(bool near, RenderStats* stats) {
+    const bool any = std::any_of(drawnTiles_.begin(), drawnTiles_.end(),
+                                 [near](const TileDraw& d) { return d.near == near; });
+    if (!any) return 0;
+    const IndexSlot& slot = indicesFor(near);
     if (stats) {
-        stats->tilesDrawn += static_cast<int>(drawnTiles_.size());
+        for (const TileDraw& d : drawnTiles_) stats->tilesDrawn += d.near == near ? 1 : 0;
         stats->terrainTriangles += static_cast<int>(slot.count / 3);
     }
     vertices_.bind();
@@ -90,12 +97,11 @@ void TerrainGpu::appendList(const std::vector<std::uint32_t>& list, std::uint32_
     for (std::uint32_t i : list) scratchIndices_.push_back(base + i);
 }
 
-const TerrainGpu::IndexSlot& TerrainGpu::indicesFor(const std::vector<std::pair<int, int>>& tiles,
-                                                    bool trimSkirts) {
+const TerrainGpu::IndexSlot& TerrainGpu::indicesFor(bool near) {
     ++clock_;
     for (IndexSlot& slot : slots_)
-        if (slot.ibo && slot.version == storeVersion_ && slot.trimmed == trimSkirts &&
-            slot.tiles == tiles) {
+        if (slot.ibo && slot.version == storeVersion_ && slot.near == near &&
+            slot.tiles == drawnTiles_) {
             slot.used = clock_;
             return slot;
         }
@@ -105,24 +111,21 @@ const TerrainGpu::IndexSlot& TerrainGpu::indicesFor(const std::vector<std::pair<
     if (!slot->ibo) glGenBuffers(1, &slot->ibo);
     scratchIndices_.clear();
     levelOf_.assign(static_cast<std::size_t>(tiling_->tileCount()), -1);
-    for (const auto& [t, level] : tiles) levelOf_[static_cast<std::size_t>(t)] = level;
-    for (const auto& [t, level] : tiles) {
-        const auto base = static_cast<std::uint32_t>(t) *
+    for (const TileDraw& d : drawnTiles_) levelOf_[static_cast<std::size_t>(d.tile)] = d.level;
+    for (const TileDraw& d : drawnTiles_) {
+        if (d.near != near) continue;
+        const auto base = static_cast<std::uint32_t>(d.tile) *
                           static_cast<std::uint32_t>(TerrainTiling::kVerticesPerTile);
-        const auto l = static_cast<std::size_t>(level);
-        if (!trimSkirts) {
-            appendList(lodIndices_[l], base);
-            continue;
-        }
+        const auto l = static_cast<std::size_t>(d.level);
         appendList(lodGrid_[l], base);
-        const int tx = t % tiling_->tilesX(), tz = t / tiling_->tilesX();
+        const int tx = d.tile % tiling_->tilesX(), tz = d.tile / tiling_->tilesX();
         // Across edges 0 to 3: the tile before in z, after in z, before in x, after in x.
         const int nx[4] = {tx, tx, tx - 1, tx + 1}, nz[4] = {tz - 1, tz + 1, tz, tz};
         for (int e = 0; e < 4; ++e) {
             const bool inside =
                 nx[e] >= 0 && nz[e] >= 0 && nx[e] < tiling_->tilesX() && nz[e] < tiling_->tilesZ();
             if (inside &&
-                levelOf_[static_cast<std::size_t>(tiling_->tileIndex(nx[e], nz[e]))] == level)
+                levelOf_[static_cast<std::size_t>(tiling_->tileIndex(nx[e], nz[e]))] == d.level)
                 continue;
             appendList(lodSkirts_[l][static_cast<std::size_t>(e)], base);
         }
@@ -133,10 +136,10 @@ const TerrainGpu::IndexSlot& TerrainGpu::indicesFor(const std::vector<std::pair<
                  static_cast<GLsizeiptr>(scratchIndices_.size() * sizeof(std::uint32_t)),
                  scratchIndices_.data(), GL_DYNAMIC_DRAW);
     slot->count = scratchIndices_.size();
-    slot->tiles = tiles;
+    slot->tiles = drawnTiles_;
+    slot->near = near;
     slot->used = clock_;
     slot->version = storeVersion_;
-    slot->trimmed = trimSkirts;
     return *slot;
 }
 
@@ -144,10 +147,9 @@ void TerrainGpu::rebuildAll(const TerrainData& data, RenderStats& stats) {
     layout_ = data.layoutVersion();
     serial_ = data.editSerial();
     tiling_ = std::make_unique<TerrainTiling>(data);
-    if (lodIndices_[0].empty())
+    if (lodGrid_[0].empty())
         for (int l = 0; l < TerrainTiling::kLevels; ++l) {
             const auto k = static_cast<std::size_t>(l);
-            lodIndices_[k] = TerrainTiling::indices(l);
             lodGrid_[k] = TerrainTiling::gridIndices(l);
             for (int e = 0; e < 4; ++e)
                 lodSkirts_[k][static_cast<std::size_t>(e)] = TerrainTiling::skirtIndices(l, e);
@@ -181,8 +183,8 @@ void TerrainGpu::buildVertices(const TerrainData& data, int t, Tile& tile) {
 }
 
 int TerrainGpu::levelOf(int t) const {
-    for (const auto& [tile, level] : drawnTiles_)
-        if (tile == t) return level;
+    for (const TileDraw& d : drawnTiles_)
+        if (d.tile == t) return d.level;
     return -1;
 }
 

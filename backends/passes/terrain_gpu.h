@@ -32,13 +32,19 @@ public:
         float pixelsPerMetre = 1;   // a metre one metre from the eye (or anywhere, orthographic)
         bool orthographic = false;  // the distance does not shrink an error
         float maxPixels = 1;
+        // Tiles nearer than this to the eye, or inside `shadowBox`, are near: they get the
+        // fine grain and the sun's shadow, the others only their paint.
+        float nearReach = 0;
+        const Frustum* shadowBox = nullptr;
     };
-    // Picks each visible tile's level; the tiles go out in one draw, nearest first, so nearer
-    // ground hides farther ground before shading (a software renderer pays dearly for each draw
-    // call). A skirt hangs only where the neighbour is drawn at another level or not at all.
-    // Returns the triangles drawn.
-    int draw(const Frustum& frustum, Vec3 corner, Vec3 eye, const Lod& lod, RenderStats* stats);
-    // The level draw chose for tile `t` last time, -1 when it was not drawn (for tests).
+    // Picks the visible tiles, each one's level and whether it is near.
+    void select(const Frustum& frustum, Vec3 corner, Vec3 eye, const Lod& lod);
+    // Draws the near or the far tiles selected in one draw, nearest first, so nearer ground
+    // hides farther ground before shading (a software renderer pays dearly for each draw call).
+    // A skirt hangs only where the neighbour is drawn at another level or not at all. Returns
+    // the triangles drawn.
+    int drawGroup(bool near, RenderStats* stats);
+    // The level select chose for tile `t` last time, -1 when it is not drawn (for tests).
     int levelOf(int t) const;
 
     // The baked paint (TerrainPaint), over the terrain from its corner, clamped.
@@ -50,19 +56,24 @@ private:
         float minY = 0, maxY = 0;
         std::array<float, TerrainTiling::kLevels> errors{};
     };
-    // The index list of one view's tiles at their levels, kept while the same tiles are drawn
-    // the same way (the screen's view and the minimap's each keep one).
+    struct TileDraw {
+        int tile = 0, level = 0;
+        bool near = false;
+        bool operator==(const TileDraw&) const = default;
+    };
+    // The index list of one group of a view's tiles at their levels, kept while the same tiles
+    // are drawn the same way (the screen's view and the minimap's keep theirs).
     struct IndexSlot {
         GLuint ibo = 0;
         std::size_t count = 0;
-        std::vector<std::pair<int, int>> tiles;  // (tile, level), nearest first
+        std::vector<TileDraw> tiles;  // every tile of the view, nearest first
+        bool near = false;            // the group listed
         std::uint64_t used = 0;
         std::uint64_t version = 0;  // of the vertex store the list indexes
-        bool trimmed = false;       // skirts only where needed
     };
 
     void appendList(const std::vector<std::uint32_t>& list, std::uint32_t base);
-    const IndexSlot& indicesFor(const std::vector<std::pair<int, int>>& tiles, bool trimSkirts);
+    const IndexSlot& indicesFor(bool near);
     void rebuildAll(const TerrainData& data, RenderStats& stats);
     void buildVertices(const TerrainData& data, int t, Tile& tile);
     void uploadTile(const TerrainData& data, int t);
@@ -78,14 +89,14 @@ private:
     std::uint64_t storeVersion_ = 0;
     struct Visible {
         float distance;  // of the tile's middle from the eye
-        int tile, level;
+        TileDraw draw;
     };
     std::vector<Visible> visible_;
-    std::vector<std::pair<int, int>> drawnTiles_;
-    std::array<std::vector<std::uint32_t>, TerrainTiling::kLevels> lodIndices_, lodGrid_;
+    std::vector<TileDraw> drawnTiles_;
+    std::array<std::vector<std::uint32_t>, TerrainTiling::kLevels> lodGrid_;
     std::array<std::array<std::vector<std::uint32_t>, 4>, TerrainTiling::kLevels> lodSkirts_;
     std::vector<int> levelOf_;  // each tile's level in the list being built, -1 not drawn
-    std::array<IndexSlot, 2> slots_;
+    std::array<IndexSlot, 4> slots_;
     std::uint64_t clock_ = 0;
     std::vector<std::uint32_t> scratchIndices_;
     TerrainPaint paint_;

@@ -1,5 +1,7 @@
 // The terrain: its tiles kept up to date with the edits, and drawn after the opaque meshes so
-// the ground behind the machines and the props fails the depth test before it is shaded.
+// the ground behind the machines and the props fails the depth test before it is shaded; the
+// near ground (and what the sun's shadow reaches) with grain and shadow, the far ground with
+// its paint alone.
 #pragma once
 
 #include <string>
@@ -28,7 +30,8 @@ public:
     PassStats stats;
 
 private:
-    gl::Program program_, simpleProgram_;
+    gl::Program program_, simpleProgram_;  // near ground, each shading tier
+    gl::Program farProgram_;               // far ground and the maps' views
     TerrainGpu gpu_;
 };
 
