@@ -214,6 +214,15 @@ void main() {
 }
 )";
 
+// A picture's quad alone: its texture times its colour.
+const char* const kPictureFragment = R"(
+uniform sampler2D uTexture;
+in vec2 vUv;
+in vec4 vColor;
+layout(location = 0) out vec4 fragColor;
+void main() { fragColor = texture(uTexture, vUv) * vColor; }
+)";
+
 // The simple shading of a lower quality tier (the browser while frames are slow): light and fog
 // worked out at the vertices, the pixels add only the shadow and the surface's own grain.
 #define GW_VERTEX_LIGHTING                                                                    \

@@ -21,6 +21,7 @@ extern const char* const kSkyFlatVertex;
 extern const char* const kSkyFlatFragment;
 extern const char* const kSpriteVertex;
 extern const char* const kSpriteFragment;
+extern const char* const kPictureFragment;  // the widgets' pictures alone
 // The simple shading of a lower quality tier (lit at the vertices; meshes drawn as instances).
 extern const char* const kSimpleMeshVertex;
 extern const char* const kSimpleMeshFragment;

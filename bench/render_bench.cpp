@@ -247,6 +247,38 @@ void BM_TerrainPaintOneDigStamp(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(paint.bake(data, {mid, mid, 6, 6}));
 }
 
+// A renderer made: every program compiled and linked, the shapes and textures uploaded (the
+// driver's caches warm after the first).
+void BM_RendererStart(benchmark::State& state) {
+    if (!ready(state)) return;
+    for (auto _ : state) {
+        std::string error;
+        auto r = gw::Renderer::create(error);
+        glFinish();
+        if (!r) state.SkipWithError(error.c_str());
+    }
+}
+
+// A fresh renderer's first frame of the busiest level as played: the programs compiled when
+// made, and the driver's own compiling at their first draws (which a software rasteriser does
+// per drawing state).
+void BM_RendererFirstFrame(benchmark::State& state) {
+    if (!ready(state)) return;
+    Stage& s = stage();
+    s.load(kBusiestLevel, true, true);
+    for (auto _ : state) {
+        std::string error;
+        auto r = gw::Renderer::create(error);
+        if (!r) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        r->setUiPainter(&s.painter);
+        r->render(s.engine, nullptr, s.picture.framebuffer(), kWidth, kHeight);
+        glFinish();
+    }
+}
+
 void everyLevel(benchmark::internal::Benchmark* b) {
     for (int rain = 0; rain <= 1; ++rain)
         for (int level = 1; level <= 15; ++level) b->Args({level, rain});
@@ -267,5 +299,7 @@ BENCHMARK(BM_BusiestLevelObjectiveDialog)
     ->UseRealTime();
 BENCHMARK(BM_BusiestLevelSimpleShading)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 BENCHMARK(BM_TerrainTilesAfterOneDigStamp)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_RendererStart)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RendererFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TerrainPaintWholeMap)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TerrainPaintOneDigStamp)->Unit(benchmark::kMicrosecond)->UseRealTime();

@@ -14,20 +14,22 @@ constexpr int kUiTextureSlots = 8;
 // The renderer's canvas for the widget pass: quads gathered, then drawn in one go per texture.
 class SpriteCanvas : public UiCanvas {
 public:
-    SpriteCanvas(int w, int h, std::vector<SpriteVertex>& batch,
+    SpriteCanvas(int w, int h, WidgetBatch& batch,
                  const std::map<std::string, std::unique_ptr<gl::RenderTarget>>& textures,
                  std::map<std::string, std::unique_ptr<gl::Texture>>& pictures)
-        : w_(w), h_(h), batch_(batch), textures_(textures), pictures_(pictures) {}
+        : w_(w), h_(h), batch_(batch), textures_(textures), pictures_(pictures) {
+        batch_.clear(w, h);
+    }
     int width() const override { return w_; }
     int height() const override { return h_; }
-    void fillRect(const Rect& r, Color c) override { quad(r, c, 0); }
+    void fillRect(const Rect& r, Color c) override { quad(r, c, 0, WidgetBatch::kPlain); }
     void textureRect(const Rect& r, const std::string& name, Color tint) override {
         auto it = textures_.find(name);
         if (it == textures_.end()) {
-            quad(r, {0.2f, 0.25f, 0.2f, 0.8f}, 0);
+            quad(r, {0.2f, 0.25f, 0.2f, 0.8f}, 0, WidgetBatch::kPlain);
             return;
         }
-        quad(r, tint, it->second->colorTexture());
+        quad(r, tint, it->second->colorTexture(), WidgetBatch::kTexture);
     }
     void imageQuad(const std::array<Vec2, 4>& c, const std::array<Vec2, 4>& uv, const Image& image,
                    Color tint) override {
@@ -38,32 +40,22 @@ public:
             texture->createRgba(image.width, image.height, image.rgba, false,
                                 image.width >= 64 && image.key.rfind("ui:glyphs", 0) != 0);
         }
-        if (runs.empty() || runs.back().texture != texture->id() || runs.back().mode != 3)
-            runs.push_back({texture->id(), batch_.size(), 0, 3});
-        auto v = [&](int i) {
-            return SpriteVertex{c[i].x, c[i].y, 0,      uv[i].x, uv[i].y,
-                                tint.r, tint.g, tint.b, tint.a};
-        };
-        const SpriteVertex q[6] = {v(0), v(1), v(2), v(0), v(2), v(3)};
-        batch_.insert(batch_.end(), std::begin(q), std::end(q));
-        runs.back().count += 6;
+        // A picture of one white texel shows its tint all over. (Still drawn with the texture:
+        // the software rasteriser draws a textured quad faster than a plain one.)
+        const bool white = image.width == 1 && image.height == 1 && image.rgba &&
+                           image.rgba[0] == 255 && image.rgba[1] == 255 && image.rgba[2] == 255 &&
+                           image.rgba[3] == 255;
+        batch_.add(c, uv, tint, texture->id(), WidgetBatch::kPicture, white);
     }
-    std::vector<WidgetPass::Run> runs;
 
 private:
-    void quad(const Rect& r, Color c, GLuint texture) {
-        if (runs.empty() || runs.back().texture != texture || runs.back().mode == 3)
-            runs.push_back({texture, batch_.size(), 0, texture ? 2 : 0});
+    void quad(const Rect& r, Color c, GLuint texture, int mode) {
         const float x0 = r.x, y0 = r.y, x1 = r.x + r.width, y1 = r.y + r.height;
-        const SpriteVertex v[6] = {
-            {x0, y0, 0, 0, 0, c.r, c.g, c.b, c.a}, {x1, y0, 0, 1, 0, c.r, c.g, c.b, c.a},
-            {x1, y1, 0, 1, 1, c.r, c.g, c.b, c.a}, {x0, y0, 0, 0, 0, c.r, c.g, c.b, c.a},
-            {x1, y1, 0, 1, 1, c.r, c.g, c.b, c.a}, {x0, y1, 0, 0, 1, c.r, c.g, c.b, c.a}};
-        batch_.insert(batch_.end(), std::begin(v), std::end(v));
-        runs.back().count += 6;
+        batch_.add({Vec2{x0, y0}, Vec2{x0, y1}, Vec2{x1, y1}, Vec2{x1, y0}},
+                   {Vec2{0, 0}, Vec2{0, 1}, Vec2{1, 1}, Vec2{1, 0}}, c, texture, mode);
     }
     int w_, h_;
-    std::vector<SpriteVertex>& batch_;
+    WidgetBatch& batch_;
     const std::map<std::string, std::unique_ptr<gl::RenderTarget>>& textures_;
     std::map<std::string, std::unique_ptr<gl::Texture>>& pictures_;
 };
@@ -71,7 +63,8 @@ private:
 }  // namespace
 
 bool WidgetPass::create(std::string& error) {
-    if (!batchProgram_.build(shaders::kUiBatchVertex, shaders::kUiBatchFragment, error))
+    if (!batchProgram_.build(shaders::kUiBatchVertex, shaders::kUiBatchFragment, error) ||
+        !pictureProgram_.build(shaders::kSpriteVertex, shaders::kPictureFragment, error))
         return false;
     const gl::VertexLayout spriteLayout{{{0, 3, 0}, {1, 2, 3}, {2, 4, 5}}, 9};
     spriteMesh_.create(spriteLayout, nullptr, 0, nullptr, 0, true);
@@ -83,15 +76,16 @@ bool WidgetPass::create(std::string& error) {
 // The widget pass's runs in as few draws as eight texture units allow: each vertex carries its
 // run's mode and texture slot, and a draw ends only where a ninth texture would be needed.
 // Returns the draws made.
-int WidgetPass::drawRunsBatched(const std::vector<Run>& runs, const Mat4& ortho,
+int WidgetPass::drawRunsBatched(const std::vector<WidgetBatch::Run>& runs, const Mat4& ortho,
                                 RenderShared& shared) {
+    const std::vector<SpriteVertex>& sprites = batch_.vertices();
     struct Batch {
         std::size_t first = 0, count = 0;
         std::array<GLuint, kUiTextureSlots> textures{};
         int used = 0;
     };
     std::vector<Batch> batches;
-    batchVertices_.resize(sprites_.size());
+    batchVertices_.resize(sprites.size());
     for (const auto& run : runs) {
         if (batches.empty()) batches.push_back({run.first, 0, {}, 0});
         int slot = 0;
@@ -112,7 +106,7 @@ int WidgetPass::drawRunsBatched(const std::vector<Run>& runs, const Mat4& ortho,
         }
         const auto kind = static_cast<float>(run.mode * kUiTextureSlots + slot);
         for (std::size_t i = run.first; i < run.first + run.count; ++i)
-            batchVertices_[i] = {sprites_[i], kind};
+            batchVertices_[i] = {sprites[i], kind};
         batches.back().count += run.count;
     }
     batchProgram_.use();
@@ -138,10 +132,10 @@ int WidgetPass::drawRunsBatched(const std::vector<Run>& runs, const Mat4& ortho,
 int WidgetPass::draw(Engine& engine, UiPainter& painter, int width, int height,
                      const MinimapPass::Targets& cameras, const RenderOptions& options,
                      RenderShared& shared) {
-    sprites_.clear();
-    SpriteCanvas canvas(width, height, sprites_, cameras, pictures_);
+    SpriteCanvas canvas(width, height, batch_, cameras, pictures_);
     painter.paint(engine, canvas);
-    if (sprites_.empty()) return 0;
+    const std::vector<SpriteVertex>& sprites = batch_.vertices();
+    if (sprites.empty()) return 0;
     int draws = 0;
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
@@ -150,17 +144,28 @@ int WidgetPass::draw(Engine& engine, UiPainter& painter, int width, int height,
         Mat4::translation({-1, -1, 0}) *
         Mat4::scaling({2.f / static_cast<float>(width), 2.f / static_cast<float>(height), 1});
     if (options.simpleShading) {
-        draws = drawRunsBatched(canvas.runs, ortho, shared);
+        draws = drawRunsBatched(batch_.runs(), ortho, shared);
     } else {
-        shared.sprite.use();
-        setMat4(shared.sprite, "uViewProj", ortho);
-        spriteMesh_.replaceVertices(sprites_.data(), sprites_.size() * sizeof(SpriteVertex));
+        spriteMesh_.replaceVertices(sprites.data(), sprites.size() * sizeof(SpriteVertex));
         spriteMesh_.bind();
         glActiveTexture(GL_TEXTURE0);
-        glUniform1i(shared.sprite.uniform("uTexture"), 0);
-        draws = static_cast<int>(canvas.runs.size());
-        for (const auto& run : canvas.runs) {
-            glUniform1i(shared.sprite.uniform("uMode"), run.mode);
+        for (gl::Program* p : {&shared.sprite, &pictureProgram_}) {
+            p->use();
+            setMat4(*p, "uViewProj", ortho);
+            glUniform1i(p->uniform("uTexture"), 0);
+        }
+        draws = static_cast<int>(batch_.runs().size());
+        const gl::Program* bound = &pictureProgram_;
+        for (const auto& run : batch_.runs()) {
+            // Pictures, most of the quads, with a program that does nothing else: the software
+            // rasteriser runs every branch of the sprite program's modes.
+            gl::Program* program =
+                run.mode == WidgetBatch::kPicture ? &pictureProgram_ : &shared.sprite;
+            if (program != bound) {
+                program->use();
+                bound = program;
+            }
+            if (program == &shared.sprite) glUniform1i(shared.sprite.uniform("uMode"), run.mode);
             glBindTexture(GL_TEXTURE_2D, run.texture ? run.texture : shared.detail.id());
             glDrawArrays(GL_TRIANGLES, static_cast<GLint>(run.first),
                          static_cast<GLsizei>(run.count));
@@ -169,7 +174,7 @@ int WidgetPass::draw(Engine& engine, UiPainter& painter, int width, int height,
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
     stats.draws += draws;
-    stats.items += static_cast<int>(sprites_.size() / 6);
+    stats.items += static_cast<int>(sprites.size() / 6);
     return draws;
 }
 

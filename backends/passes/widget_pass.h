@@ -11,6 +11,7 @@
 #include "backends/passes/minimap_pass.h"
 #include "backends/passes/pass_stats.h"
 #include "backends/passes/render_shared.h"
+#include "backends/passes/widget_batch.h"
 #include "backends/renderer.h"
 #include "backends/ui_painter.h"
 
@@ -32,20 +33,15 @@ public:
         SpriteVertex v;
         float kind;
     };
-    // A run of quads with one texture and one sprite-shader mode.
-    struct Run {
-        GLuint texture;
-        std::size_t first, count;
-        int mode = 0;  // the sprite shader's uMode
-    };
 
 private:
-    int drawRunsBatched(const std::vector<Run>& runs, const Mat4& ortho, RenderShared& shared);
+    int drawRunsBatched(const std::vector<WidgetBatch::Run>& runs, const Mat4& ortho,
+                        RenderShared& shared);
 
-    gl::Program batchProgram_;
+    gl::Program batchProgram_, pictureProgram_;
     gl::Mesh batchMesh_, spriteMesh_;
     std::vector<BatchVertex> batchVertices_;
-    std::vector<SpriteVertex> sprites_;
+    WidgetBatch batch_;
     std::map<std::string, std::unique_ptr<gl::Texture>> pictures_;  // the painter's pictures
 };
 
