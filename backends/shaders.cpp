@@ -9,17 +9,25 @@ precision highp int;
 precision highp sampler2DShadow;
 )";
 
-// The meshes' surface patterns by number (stripes, grain, checks, noise; 0 is plain), shared by
-// both shadings.
-#define GW_SURFACE_PATTERNS                                                                    \
-    "float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }\n"     \
-    "float pattern(vec2 uv, int kind) {\n"                                                     \
-    "    if (kind == 1) return 0.45 + 0.55 * step(0.45, fract(uv.y * 10.0));\n"                \
-    "    if (kind == 2) return 0.85 + 0.15 * sin(uv.x * 25.0 + 3.0 * sin(uv.y * 17.0));\n"     \
-    "    if (kind == 3) return 0.25 + 0.75 * step(0.5, fract((uv.x + uv.y) * 3.0));\n"         \
-    "    if (kind == 4) return 0.7 + 0.3 * mod(floor(uv.x * 4.0) + floor(uv.y * 4.0), 2.0);\n" \
-    "    if (kind == 5) return 0.8 + 0.3 * hash(floor(uv * 24.0));\n"                          \
-    "    return 1.0;\n"                                                                        \
+// The meshes' surface patterns (stripes, grain, checks, noise; 0 is plain), shared by both
+// shadings. Each program is built for one pattern (GW_PATTERN, put in front of the source):
+// the software rasteriser would run every branch of a pattern chosen while drawing.
+#define GW_SURFACE_PATTERNS                                                                \
+    "float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }\n" \
+    "float pattern(vec2 uv) {\n"                                                           \
+    "#if GW_PATTERN == 1\n"                                                                \
+    "    return 0.45 + 0.55 * step(0.45, fract(uv.y * 10.0));\n"                           \
+    "#elif GW_PATTERN == 2\n"                                                              \
+    "    return 0.85 + 0.15 * sin(uv.x * 25.0 + 3.0 * sin(uv.y * 17.0));\n"                \
+    "#elif GW_PATTERN == 3\n"                                                              \
+    "    return 0.25 + 0.75 * step(0.5, fract((uv.x + uv.y) * 3.0));\n"                    \
+    "#elif GW_PATTERN == 4\n"                                                              \
+    "    return 0.7 + 0.3 * mod(floor(uv.x * 4.0) + floor(uv.y * 4.0), 2.0);\n"            \
+    "#elif GW_PATTERN == 5\n"                                                              \
+    "    return 0.8 + 0.3 * hash(floor(uv * 24.0));\n"                                     \
+    "#else\n"                                                                              \
+    "    return 1.0;\n"                                                                    \
+    "#endif\n"                                                                             \
     "}\n"
 
 // Lighting shared by meshes and terrain: a sun with one shadow map, a second light without
@@ -81,7 +89,6 @@ void main() {
 
 const char* const kMeshFragment = GW_LIGHTING GW_SURFACE_PATTERNS R"(
 uniform vec4 uColor;
-uniform int uPattern;
 uniform vec2 uTexOffset;
 uniform vec2 uTexScale;
 uniform vec3 uEmission;
@@ -94,7 +101,7 @@ layout(location = 0) out vec4 fragColor;
 void main() {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
-    vec3 albedo = uColor.rgb * vTint.rgb * pattern(vUv * uTexScale + uTexOffset, uPattern);
+    vec3 albedo = uColor.rgb * vTint.rgb * pattern(vUv * uTexScale + uTexOffset);
     vec3 c = lit(albedo, n, vShadow) + uEmission;
     fragColor = vec4(fogged(c, vWorld), uColor.a);
 }
@@ -266,7 +273,7 @@ void main() { fragColor = texture(uTexture, vUv) * vColor; }
     "}\n"
 
 // Meshes drawn as instances of their shape: each instance brings its model and normal matrices,
-// colour, pattern placement (offset, scale), glow and pattern number.
+// colour, pattern placement (offset, scale) and glow (the pattern is the program's).
 const char* const kSimpleMeshVertex = GW_VERTEX_LIGHTING R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -286,7 +293,6 @@ uniform int uTwoSided;
 out vec2 vUv;
 flat out vec4 vColor;
 flat out vec3 vEmission;
-flat out int vPattern;
 void main() {
     vec4 w = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPos, 1.0);
     vec3 n = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
@@ -296,7 +302,6 @@ void main() {
     vUv = aUv * iTex.zw + iTex.xy;
     vColor = iColor;
     vEmission = iGlow.rgb;
-    vPattern = int(iGlow.a + 0.5);
     gl_Position = uViewProj * w;
 }
 )";
@@ -305,10 +310,9 @@ const char* const kSimpleMeshFragment = GW_PIXEL_LIGHTING GW_SURFACE_PATTERNS R"
 in vec2 vUv;
 flat in vec4 vColor;
 flat in vec3 vEmission;
-flat in int vPattern;
 layout(location = 0) out vec4 fragColor;
 void main() {
-    vec3 albedo = vColor.rgb * pattern(vUv, vPattern);
+    vec3 albedo = vColor.rgb * pattern(vUv);
     fragColor = vec4(litSimple(albedo) + vEmission * (1.0 - vFog), vColor.a);
 }
 )";

@@ -20,28 +20,30 @@ void MeshPass::draw(SceneSnapshot& scene, const View& v, const Frustum& frustum,
     }
     std::sort(opaque_.begin(), opaque_.end(),
               [](const DrawItem* a, const DrawItem* b) { return a->viewDepth < b->viewDepth; });
-    gl::Program& program = options.simpleShading ? shared.simpleMesh : shared.mesh;
-    program.use();
-    light.apply(program);
+    shared.lightMeshes(light, options.simpleShading);
     // The world is left-handed and view space is not: outside faces arrive clockwise.
     glEnable(GL_CULL_FACE);
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
     if (options.simpleShading) {
-        // Instances: one draw per shape, nearest first within it.
-        std::array<std::size_t, kShapes.size() + 1> from{};
+        // Instances: one draw per shape and pattern, nearest first within it.
+        constexpr std::size_t kGroups = kShapes.size() * kPatternCount;
+        std::array<std::size_t, kGroups + 1> from{};
         shared.instances.clear();
-        for (std::size_t k = 0; k < kShapes.size(); ++k) {
-            from[k] = shared.instances.size() / kInstanceFloats;
+        for (std::size_t g = 0; g < kGroups; ++g) {
+            from[g] = shared.instances.size() / kInstanceFloats;
+            const MeshShape shape = kShapes[g / kPatternCount];
+            const int pattern = static_cast<int>(g % kPatternCount);
             for (const DrawItem* d : opaque_)
-                if (d->shape == kShapes[k])
+                if (d->shape == shape && patternOf(shared.materialOf(*d).mainTexture) == pattern)
                     appendInstance(shared.instances, *d, shared.materialOf(*d));
         }
-        from[kShapes.size()] = shared.instances.size() / kInstanceFloats;
+        from[kGroups] = shared.instances.size() / kInstanceFloats;
         shared.uploadInstances();
-        for (std::size_t k = 0; k < kShapes.size(); ++k) {
-            const std::size_t count = from[k + 1] - from[k];
-            shared.drawMeshInstances(kShapes[k], from[k], count);
+        for (std::size_t g = 0; g < kGroups; ++g) {
+            const std::size_t count = from[g + 1] - from[g];
+            shared.drawMeshInstances(kShapes[g / kPatternCount],
+                                     static_cast<int>(g % kPatternCount), from[g], count);
             if (count) ++stats.draws;
         }
         // Custom meshes have no instanced form: one by one, with the per-pixel program.
@@ -49,8 +51,7 @@ void MeshPass::draw(SceneSnapshot& scene, const View& v, const Frustum& frustum,
         for (const DrawItem* d : opaque_) {
             if (!d->custom) continue;
             if (!bound) {
-                shared.mesh.use();
-                light.apply(shared.mesh);
+                shared.lightMeshes(light, false);
                 bound = true;
             }
             shared.drawMesh(*d);

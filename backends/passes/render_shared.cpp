@@ -69,10 +69,16 @@ RenderShared::~RenderShared() {
 
 bool RenderShared::create(std::string& error) {
     using namespace shaders;
-    if (!mesh.build(kMeshVertex, kMeshFragment, error) ||
-        !sprite.build(kSpriteVertex, kSpriteFragment, error) ||
-        !simpleMesh.build(kSimpleMeshVertex, kSimpleMeshFragment, error))
-        return false;
+    if (!sprite.build(kSpriteVertex, kSpriteFragment, error)) return false;
+    for (int k = 0; k < kPatternCount; ++k) {
+        const std::string define = "#define GW_PATTERN " + std::to_string(k) + "\n";
+        const std::string pixel = define + kMeshFragment,
+                          simplePixel = define + kSimpleMeshFragment;
+        const auto i = static_cast<std::size_t>(k);
+        if (!mesh[i].build(kMeshVertex, pixel.c_str(), error) ||
+            !simpleMesh[i].build(kSimpleMeshVertex, simplePixel.c_str(), error))
+            return false;
+    }
     const gl::VertexLayout meshLayout{{{0, 3, 0}, {1, 3, 3}, {2, 2, 6}, {13, 4, 8}}, 12};
     for (MeshShape s : {MeshShape::Box, MeshShape::Cylinder, MeshShape::Plane, MeshShape::Sphere}) {
         MeshData d = makeShapeMesh(s);
@@ -123,16 +129,31 @@ void RenderShared::drawInstances(MeshShape shape, std::size_t first, std::size_t
                             GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
 }
 
+void RenderShared::bind(gl::Program& p) {
+    if (bound_ == &p) return;
+    p.use();
+    bound_ = &p;
+}
+
+void RenderShared::lightMeshes(const WorldLight& light, bool simple) {
+    for (gl::Program& p : simple ? simpleMesh : mesh) {
+        p.use();
+        light.apply(p);
+        bound_ = &p;
+    }
+}
+
 void RenderShared::drawMesh(const DrawItem& d) {
     const Material& mat = materialOf(d);
-    setMat4(mesh, "uModel", d.model);
+    gl::Program& program = mesh[static_cast<std::size_t>(patternOf(mat.mainTexture))];
+    bind(program);
+    setMat4(program, "uModel", d.model);
     const auto nm = normalMatrix(d.model);
-    glUniformMatrix3fv(mesh.uniform("uNormalMatrix"), 1, GL_FALSE, nm.data());
-    glUniform4f(mesh.uniform("uColor"), mat.color.r, mat.color.g, mat.color.b, mat.color.a);
-    glUniform1i(mesh.uniform("uPattern"), patternOf(mat.mainTexture));
-    glUniform2f(mesh.uniform("uTexOffset"), mat.mainTextureOffset.x, mat.mainTextureOffset.y);
-    glUniform2f(mesh.uniform("uTexScale"), mat.mainTextureScale.x, mat.mainTextureScale.y);
-    setVec3(mesh, "uEmission", d.emission);
+    glUniformMatrix3fv(program.uniform("uNormalMatrix"), 1, GL_FALSE, nm.data());
+    glUniform4f(program.uniform("uColor"), mat.color.r, mat.color.g, mat.color.b, mat.color.a);
+    glUniform2f(program.uniform("uTexOffset"), mat.mainTextureOffset.x, mat.mainTextureOffset.y);
+    glUniform2f(program.uniform("uTexScale"), mat.mainTextureScale.x, mat.mainTextureScale.y);
+    setVec3(program, "uEmission", d.emission);
     // Planes are seen from both sides.
     if (d.shape == MeshShape::Plane) glDisable(GL_CULL_FACE);
     meshOf(d).draw();
@@ -158,9 +179,13 @@ void RenderShared::pruneCustomMeshes() {
         it = it->second.data.expired() ? customMeshes.erase(it) : std::next(it);
 }
 
-void RenderShared::drawMeshInstances(MeshShape shape, std::size_t first, std::size_t count) {
+void RenderShared::drawMeshInstances(MeshShape shape, int pattern, std::size_t first,
+                                     std::size_t count) {
+    if (!count) return;
+    gl::Program& program = simpleMesh[static_cast<std::size_t>(pattern)];
+    bind(program);
     const bool plane = shape == MeshShape::Plane;
-    glUniform1i(simpleMesh.uniform("uTwoSided"), plane ? 1 : 0);
+    glUniform1i(program.uniform("uTwoSided"), plane ? 1 : 0);
     if (plane) glDisable(GL_CULL_FACE);
     drawInstances(shape, first, count);
     if (plane) glEnable(GL_CULL_FACE);

@@ -23,6 +23,9 @@ struct SpriteVertex {
 // colour, pattern offset and scale, glow and pattern number, as the simple shading reads them.
 constexpr std::size_t kInstanceFloats = 16 + 9 + 4 + 4 + 4;
 
+// Surface patterns by number (patternOf), each drawn by a program of its own.
+constexpr int kPatternCount = 6;
+
 constexpr std::array<MeshShape, 4> kShapes{MeshShape::Box, MeshShape::Cylinder, MeshShape::Sphere,
                                            MeshShape::Plane};
 
@@ -33,9 +36,10 @@ float hash01(std::uint32_t x);
 void appendInstance(std::vector<float>& out, const DrawItem& d, const Material& mat);
 
 struct RenderShared {
-    gl::Program mesh, simpleMesh;  // lit meshes, per pixel and (instanced) per vertex
-    gl::Program sprite;            // particles, rain and the widget pass's single draws
-    gl::Texture detail;            // value-noise grain, four in its channels
+    // Lit meshes by pattern, per pixel and (instanced) per vertex.
+    std::array<gl::Program, kPatternCount> mesh, simpleMesh;
+    gl::Program sprite;  // particles, rain and the widget pass's single draws
+    gl::Texture detail;  // value-noise grain, four in its channels
     std::map<MeshShape, gl::Mesh> shapes;
     // The shapes again, their vertex arrays also reading an instance buffer (simple shading).
     std::map<MeshShape, gl::Mesh> instancedShapes;
@@ -67,10 +71,16 @@ struct RenderShared {
     const gl::Mesh& meshOf(const DrawItem& d);
     // Lets go of the custom meshes whose data no renderer holds any more.
     void pruneCustomMeshes();
-    // One mesh with the per-pixel mesh program (bound, its lighting set).
+    // Sets the light on every mesh program of a tier (before its meshes are drawn).
+    void lightMeshes(const WorldLight& light, bool simple);
+    // One mesh with its pattern's per-pixel program.
     void drawMesh(const DrawItem& d);
-    // Instances of one shape with the simple mesh program (bound, its lighting set).
-    void drawMeshInstances(MeshShape shape, std::size_t first, std::size_t count);
+    // Instances of one shape and pattern with that pattern's simple program.
+    void drawMeshInstances(MeshShape shape, int pattern, std::size_t first, std::size_t count);
+
+private:
+    void bind(gl::Program& p);
+    const gl::Program* bound_ = nullptr;
 };
 
 }  // namespace gw

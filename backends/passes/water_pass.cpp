@@ -9,9 +9,7 @@ void WaterPass::draw(std::vector<DrawItem*>& seeThrough, const WorldLight& light
                      const RenderOptions& options, RenderShared& shared, RenderStats* st) {
     std::sort(seeThrough.begin(), seeThrough.end(),
               [](const DrawItem* a, const DrawItem* b) { return a->viewDepth > b->viewDepth; });
-    gl::Program& program = options.simpleShading ? shared.simpleMesh : shared.mesh;
-    program.use();
-    light.apply(program);
+    shared.lightMeshes(light, options.simpleShading);
     glEnable(GL_CULL_FACE);
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
@@ -29,7 +27,9 @@ void WaterPass::draw(std::vector<DrawItem*>& seeThrough, const WorldLight& light
         if (options.simpleShading && seeThrough[i]->custom)
             continue;  // no see-through custom meshes are made; they have no instanced form
         if (options.simpleShading)
-            shared.drawMeshInstances(seeThrough[i]->shape, i, 1);
+            shared.drawMeshInstances(seeThrough[i]->shape,
+                                     patternOf(shared.materialOf(*seeThrough[i]).mainTexture), i,
+                                     1);
         else
             shared.drawMesh(*seeThrough[i]);
     }
