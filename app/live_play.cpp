@@ -261,6 +261,7 @@ int playLive(const LivePlayOptions& o) {
     options.view = [&](gw::Engine& engine) -> std::unique_ptr<sc::RunView> {
         gw::PresenterOptions po;
         po.window = o.window;
+        po.stats = o.stats;
         auto presenter = gw::WindowPresenter::open(engine, po, openError);
         if (!presenter) return nullptr;
         std::fprintf(stderr, "groundworks play: %dx%d on %s\n", presenter->window().pixelWidth(),

@@ -23,6 +23,7 @@ struct LivePlayOptions {
     std::string record;      // the recording's path, or empty
     std::string screenshot;  // with frames: a picture of the last frame
     std::string transcript;  // the run's transcript's path, or empty
+    bool stats = false;      // print the frame rate and the passes' times
 };
 
 // The player's devices for a run's `device` lines, as the window's live input uses them.

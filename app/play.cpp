@@ -43,6 +43,8 @@ const char* const kPlayHelp =
     "  --seed N            seed of the game's random numbers (default: from the clock; 1 with\n"
     "                      --autopilot or --record)\n"
     "  --no-vsync          draw as fast as possible (for measuring)\n"
+    "  --stats             every two seconds, print the frame rate and each drawing pass's\n"
+    "                      time against its share of a 60 Hz frame\n"
     "  --frames N          quit after N frames (for tests)\n"
     "  --autopilot         attract mode: the operator plays --level N, or every level one after\n"
     "                      the other from level 1; a click, touch, key or pad takes over\n"
@@ -74,6 +76,7 @@ struct PlayOptions {
     double frameTime = 0;
     std::string screenshot;
     std::string transcript;
+    bool stats = false;
 };
 
 bool parseSize(const std::string& text, int& w, int& h) {
@@ -101,6 +104,8 @@ bool parsePlay(const std::vector<std::string>& args, PlayOptions& o, std::string
             o.help = true;
         } else if (a == "--fullscreen") {
             o.window.fullscreen = true;
+        } else if (a == "--stats") {
+            o.stats = true;
         } else if (a == "--no-vsync") {
             o.window.vsync = false;
         } else if (a == "--size") {
@@ -258,6 +263,7 @@ int play(const std::vector<std::string>& args) {
         live.record = o.record;
         live.screenshot = o.screenshot;
         live.transcript = o.transcript;
+        live.stats = o.stats;
         return playLive(live);
     }
     gw::Engine engine;
@@ -277,6 +283,7 @@ int play(const std::vector<std::string>& args) {
 
     gw::PresenterOptions po;
     po.window = o.window;
+    po.stats = o.stats;
     auto presenter = gw::WindowPresenter::open(engine, po, error);
     if (!presenter) {
         std::fprintf(stderr, "groundworks play: %s\n", error.c_str());

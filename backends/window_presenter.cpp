@@ -4,6 +4,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/device.h"
 #include "platform/engine.h"
@@ -69,6 +70,12 @@ void WindowPresenter::drawPicture(Engine& engine) {
 }
 
 void WindowPresenter::draw(Engine& engine) {
+    if (options_.stats) {
+        // One frame in four has its passes timed; the frame rate counts them all.
+        RenderOptions ro = renderer_->options();
+        ro.timePasses = ++drawn_ % 4 == 0;
+        renderer_->setOptions(ro);
+    }
     drawPicture(engine);
     if (options_.offscreen) {
         // Shown whole and undistorted in the window.
@@ -87,6 +94,13 @@ void WindowPresenter::draw(Engine& engine) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
     window_->swap();
+    if (options_.stats) {
+        const double now = seconds();
+        if (lastShown_ >= 0)
+            if (std::string line = report_.add(now - lastShown_, renderer_->stats()); !line.empty())
+                std::fprintf(stderr, "%s\n", line.c_str());
+        lastShown_ = now;
+    }
 }
 
 Picture WindowPresenter::picture() {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "backends/frame_stats.h"
 #include "backends/gl_objects.h"
 #include "backends/png_file.h"
 #include "backends/pose_history.h"
@@ -26,6 +27,9 @@ struct PresenterOptions {
     // Offscreen only: draw at most this often in real time (0 every frame); screenshots always
     // draw.
     double minSecondsBetweenDraws = 0;
+    // Print a line on the frame rate and the passes' times (some frames' passes timed) every
+    // two seconds (`play --stats`).
+    bool stats = false;
 };
 
 class WindowPresenter {
@@ -65,6 +69,9 @@ private:
     int pictureW_ = 0, pictureH_ = 0;
     double lastDraw_ = -1;
     double lastDrawCost_ = 0;
+    FrameStatsReport report_;
+    double lastShown_ = -1;  // when the last frame was shown, for the report
+    long long drawn_ = 0;
 };
 
 }  // namespace gw

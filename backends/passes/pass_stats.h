@@ -19,9 +19,10 @@ inline const char* passName(PassId p) {
 
 // What each pass may take of a 16.7 ms frame at 1280x720 on two software rasteriser threads;
 // the rest of the frame (clearing, the game's own frame, presenting) is kFrameRestBudgetMs.
-constexpr std::array<double, kPassCount> kPassBudgetMs{1.5, 6.0, 2.0, 0.5, 0.5, 1.0, 1.0, 2.0};
+// A timed pass also pays about 0.2 ms for the finishing around it.
+constexpr std::array<double, kPassCount> kPassBudgetMs{1.5, 6.0, 1.5, 1.0, 0.5, 0.7, 1.3, 2.5};
 constexpr double kFrameBudgetMs = 1000.0 / 60.0;
-constexpr double kFrameRestBudgetMs = 2.2;
+constexpr double kFrameRestBudgetMs = 1.7;
 
 struct PassStats {
     int draws = 0;  // draw calls
