@@ -37,6 +37,13 @@ void frame() {
         game->presenter->window().setSize(w, h);
     game->loop.step(game->engine, *game->presenter);
     game->files.persistIfChanged();
+    // A page cannot close itself: once the game has quit (its exit button), the page shows its
+    // closing screen instead of a frozen last frame, with what was written saved.
+    if (game->engine.quitRequested()) {
+        game->audio->setSilenced(true);
+        gw::web::persistFiles();
+        gw::web::announceQuit();
+    }
 }
 
 }  // namespace
@@ -109,6 +116,11 @@ extern "C" void gw_web_ready() {
 extern "C" void gw_web_tilt(float xG) {
     if (game && game->input && std::isfinite(xG))
         game->input->controls().setAccelerometer(std::clamp(xG, -1.0f, 1.0f));
+}
+
+// The page left full screen.
+extern "C" void gw_web_left_full_screen() {
+    if (game && game->focus) game->focus->leftFullScreen();
 }
 
 int main() {

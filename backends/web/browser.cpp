@@ -14,26 +14,7 @@
 namespace gw::web {
 
 void persistFiles() {
-    EM_ASM({
-        const state = Module.gwPersist || (Module.gwPersist = {busy : false, again : false});
-        const save = function() {
-            state.busy = true;
-            FS.syncfs(
-                false, function(err) {
-                    if (err) console.warn('groundworks: the progress could not be saved: ' + err);
-                    state.busy = false;
-                    if (state.again) {
-                        state.again = false;
-                        save();
-                    }
-                });
-        };
-        if (state.busy) {
-            state.again = true;
-        } else {
-            save();
-        }
-    });
+    EM_ASM(Module.gwStorage.save(););
 }
 
 namespace {
@@ -104,6 +85,11 @@ void announceStarted() {
     EM_ASM(if (Module.onGameStarted) Module.onGameStarted(););
 }
 
+void announceQuit() {
+    emscripten_cancel_main_loop();
+    EM_ASM(if (Module.onGameQuit) Module.onGameQuit(););
+}
+
 void announceFailure(const std::string& why) {
     EM_ASM(
         {
@@ -136,19 +122,8 @@ float pinnedRenderScale() {
 }
 
 void mountPersistentHome(const char* readyFunction) {
-    EM_ASM(
-        {
-            const home = ENV.HOME || '/home/web_user';
-            const ready = UTF8ToString($0);
-            FS.mkdirTree(home);
-            FS.mount(IDBFS, {}, home);
-            FS.syncfs(
-                true, function(err) {
-                    if (err) console.warn('groundworks: saved progress could not be read: ' + err);
-                    Module.ccall(ready, null, [], []);
-                });
-        },
-        readyFunction);
+    EM_ASM({ Module.gwStorage.start(ENV.HOME || '/home/web_user', UTF8ToString($0)); },
+           readyFunction);
 }
 
 }  // namespace gw::web

@@ -16,12 +16,15 @@ double nowSeconds();
 // Calls `frame` once per animation frame of the page, from now on.
 void runEveryAnimationFrame(void (*frame)());
 
-// Mounts the browser's storage over the player's home folder and loads what it holds, then calls
-// the exported C function named `readyFunction` (from a later browser task).
+// Claims the browser's storage for this tab (a second tab of the game plays without saving and
+// says so), loads what it holds into the player's home folder, then calls the exported C
+// function named `readyFunction` (from a later browser task). The page's side is
+// backends/web/page_storage.js.
 void mountPersistentHome(const char* readyFunction);
 
 // Asks the page to copy its files into the browser's storage (a save already under way is
-// followed by one more, so the last change is never left out).
+// followed by one more, so the last change is never left out). A failed save is told to the
+// player once and tried again later; a tab that does not own the storage saves nothing.
 void persistFiles();
 
 // Files written outside the store (the analytics records): checked once a frame, and the page's
@@ -52,6 +55,10 @@ std::unique_ptr<Store> makePersistedStore(std::unique_ptr<Store> inner);
 
 // Opens a checked web address in a new tab; the address is passed as data, never as code.
 bool openInNewTab(const std::string& address);
+
+// Tells the page that the game has quit (its exit button): the animation frames stop, the
+// sound goes quiet, and the page shows its closing screen with a way back.
+void announceQuit();
 
 // Tells the page that the game has started (it hides its loading screen), or why it cannot.
 void announceStarted();

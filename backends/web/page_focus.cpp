@@ -48,13 +48,23 @@ void PageFocus::setCovered(bool covered) {
     settle();
 }
 
+void PageFocus::leftFullScreen() {
+    if (!heard_) return;
+    tell(false);
+    tell(true);
+}
+
 void PageFocus::settle() {
     const bool now = window_ && !covered_;
     if (now == heard_) return;
     heard_ = now;
+    tell(now);
+}
+
+void PageFocus::tell(bool focused) {
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
-    e.window.event = now ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+    e.window.event = focused ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
     input_.handle(e);
 }
 

@@ -19,11 +19,17 @@ public:
     // Whether the page covers the game now; asked each frame.
     void setCovered(bool covered);
 
+    // The page left full screen (the back gesture, Esc): on a phone the browser's own interface
+    // comes over the game, so the input hears the focus lost and at once regained, as when
+    // another window came and went (a running level pauses and waits for the player).
+    void leftFullScreen();
+
     // The focus the input heard last.
     bool focused() const { return heard_; }
 
 private:
     void settle();
+    void tell(bool focused);
 
     SdlInput& input_;
     bool window_ = true;

@@ -285,6 +285,12 @@ test('a hidden page is silent and its sound comes back with it', async ({ browse
     await until('the sound running after a tap', async () => (await state()) === 'running', 5000);
     await visibility('hidden');
     await until('the sound suspended while the page is hidden', async () => (await state()) === 'suspended', 5000);
+    // A touch that ends as the page goes (the finger on the screen while another app comes up)
+    // does not start the sound behind it.
+    await fingers.press(1, 60, 60);
+    await fingers.release(1);
+    await page.waitForTimeout(500);
+    if ((await state()) !== 'suspended') throw new Error(`the sound is ${await state()} after a touch on the hidden page`);
     await visibility('visible');
     await until('the sound running again with the page', async () => (await state()) === 'running', 5000);
   } finally {
@@ -455,6 +461,38 @@ test('a phone turned upright mid-level: the hint takes the focus as another wind
   if (errors.length) throw new Error('console errors: ' + errors.map((e) => e.text).join(' | '));
 });
 
+test('leaving full screen mid-level (the back gesture) pauses the level as a focus loss does', async ({ browser, url }) => {
+  const lines = [];
+  const { context, page } = await openGame(browser, url, lines,
+    { viewport: { width: 844, height: 390 }, deviceScaleFactor: 2, isMobile: true });
+  const fingers = await Fingers.on(page);
+  const fullScreen = () => page.evaluate(() => !!document.fullscreenElement);
+  const clockRuns = async () => {
+    const t = await gameTime(page);
+    await page.waitForTimeout(1000);
+    return (await gameTime(page)) > t;
+  };
+  try {
+    await playLevel(page, 1);
+    await waitScene(page, 'Gameplay', 30000);
+    await pastLevelDialogs(page, fingers);
+    await until('full screen after the taps', fullScreen, 5000);
+    await until("the game's clock running", clockRuns, 10000, page);
+    if (await widget(page, 'PauseDialoge')) throw new Error('paused before leaving full screen');
+    await page.evaluate(() => document.exitFullscreen());
+    await until('out of full screen', async () => !(await fullScreen()), 5000);
+    await until('the pause dialog up after leaving full screen', () => widget(page, 'PauseDialoge'), 5000, page);
+    await until("the game's clock stopped", async () => !(await clockRuns()), 10000, page);
+    await waitNoAd(page);
+    await fingers.tap(page, 'Resume');
+    await until("the game's clock running after Resume", clockRuns, 10000, page);
+  } finally {
+    await context.close();
+  }
+  const errors = lines.filter((l) => l.type === 'error');
+  if (errors.length) throw new Error('console errors: ' + errors.map((e) => e.text).join(' | '));
+});
+
 // The analytics stand-in's records, in the player's home as on the desktop.
 const analyticsFile = '/home/web_user/.local/state/groundworks/analytics.jsonl';
 const readAnalytics = (page) => page.evaluate((f) => {
@@ -486,6 +524,167 @@ test("analytics records reach the browser's storage without a progress write aft
     throw new Error(`the analytics file held ${written.length} bytes with the level start and the ` +
                     `appended record, ${after.length} after the reload`);
   }
+});
+
+// Another page on the game in the same browser profile (the same saved files), started.
+async function openTab(context, url, lines) {
+  const page = await context.newPage();
+  page.on('console', (msg) => lines.push({ type: msg.type(), text: msg.text() }));
+  page.on('pageerror', (err) => lines.push({ type: 'error', text: String(err) }));
+  await page.goto(url);
+  await waitStarted(page);
+  return page;
+}
+const notices = (page) => page.evaluate(() => window.gwNotices.slice());
+const kOtherTab = 'The game is open in another tab, which keeps the progress: this tab plays without saving';
+const kCannotSave = 'Progress cannot be saved in this browser';
+
+test('two tabs: the second says the first keeps the progress and saves nothing, so nothing the first saved is lost', async ({ browser, url }) => {
+  const lines = [];
+  // With the browser's Web Locks, and where a browser has none (the tabs then ask each other).
+  for (const c of [{ how: 'web locks', locks: true }, { how: 'a broadcast channel', locks: false }]) {
+    const context = await browser.newContext({ viewport: { width: 844, height: 390 } });
+    if (!c.locks) await context.addInitScript(() => { Object.defineProperty(Navigator.prototype, 'locks', { get: () => undefined }); });
+    try {
+      const first = await openTab(context, url, lines);
+      const second = await openTab(context, url, lines);
+      const [n1, n2] = [await notices(first), await notices(second)];
+      if (n1.length) throw new Error(`${c.how}: the first tab told ${JSON.stringify(n1)}`);
+      if (JSON.stringify(n2) !== JSON.stringify([kOtherTab])) throw new Error(`${c.how}: the second tab told ${JSON.stringify(n2)}`);
+      // A level unlocked in the first tab; the second, still at its start, toggles the sound.
+      await setStoreInt(first, 'unlocklevelno', 6);
+      await saved(first);
+      await setStoreInt(second, 'unlocklevelno', 1);
+      await setStoreInt(second, 'sound', 1);
+      await second.waitForTimeout(500);
+      await second.close();
+      await first.reload();
+      await waitStarted(first);
+      const got = [await storeInt(first, 'unlocklevelno'), await storeInt(first, 'sound')];
+      if (got[0] !== 6 || got[1] === 1) throw new Error(`${c.how}: after the second tab wrote, the first reloaded reads unlocklevelno ${got[0]}, sound ${got[1]}`);
+      if ((await notices(first)).length) throw new Error(`${c.how}: the first tab, reloaded, no longer owns the progress`);
+      // Once the first tab is closed, a new tab keeps the progress.
+      await first.close();
+      const third = await openTab(context, url, lines);
+      if ((await notices(third)).length) throw new Error(`${c.how}: a tab opened after the first closed told ${JSON.stringify(await notices(third))}`);
+      if ((await storeInt(third, 'unlocklevelno')) !== 6) throw new Error(`${c.how}: the third tab does not read the progress`);
+      await setStoreInt(third, 'cash', 2500);
+      await saved(third);
+      await third.reload();
+      await waitStarted(third);
+      if ((await storeInt(third, 'cash')) !== 2500) throw new Error(`${c.how}: the third tab's write did not survive its reload`);
+    } finally {
+      await context.close();
+    }
+  }
+});
+
+test('a save the browser refuses (quota, security, a closed database) is told once on screen, play goes on, and a later save keeps the progress', async ({ browser, url }) => {
+  const lines = [];
+  // Each fault comes from the page's start or in the middle of play, and is later lifted.
+  const faults = [
+    { name: 'a full quota', fromStart: true,
+      async start(page, cdp) {
+        await cdp.send('Storage.overrideQuotaForOrigin', { origin: new URL(url).origin, quotaSize: 1 });
+      },
+      async end(page, cdp) { await cdp.send('Storage.overrideQuotaForOrigin', { origin: new URL(url).origin }); } },
+    { name: 'a closed database',
+      async start(page) { await page.evaluate(() => Module.gwPersist.db && Module.gwPersist.db.close()); },
+      async end() {} },
+    // Storage refused (as a private window or a blocked site refuses it).
+    { name: 'a security error', fromStart: true,
+      async start(page) {
+        await page.context().addInitScript(() => {
+          if (sessionStorage.getItem('gwRefuse') === null) sessionStorage.setItem('gwRefuse', '1');
+          const open = IDBFactory.prototype.open;
+          IDBFactory.prototype.open = function (...args) {
+            if (sessionStorage.getItem('gwRefuse') === '1') throw new DOMException('storage refused', 'SecurityError');
+            return open.apply(this, args);
+          };
+        });
+      },
+      async end(page) { await page.evaluate(() => sessionStorage.setItem('gwRefuse', '0')); } },
+  ];
+  for (const f of faults) {
+    const context = await browser.newContext({ viewport: { width: 844, height: 390 } });
+    try {
+      const page = await context.newPage();
+      page.on('console', (msg) => lines.push({ type: msg.type(), text: msg.text() }));
+      const cdp = await context.newCDPSession(page);
+      if (f.fromStart) await f.start(page, cdp);
+      await page.goto(url);
+      await waitStarted(page);
+      if (!f.fromStart) {
+        await setStoreInt(page, 'webtest', 1);
+        await saved(page);
+        if ((await notices(page)).length) throw new Error(`${f.name}: told ${JSON.stringify(await notices(page))} before the fault`);
+        await f.start(page, cdp);
+      }
+      await setStoreInt(page, 'webtest', 2);
+      await saved(page);
+      if (!(await page.evaluate(() => Module.gwPersist.failed))) throw new Error(`${f.name}: the save did not fail`);
+      // A closed database is opened afresh by the next save; the others go on failing,
+      // told no more.
+      await setStoreInt(page, 'webtest', 3);
+      await saved(page);
+      if (f.fromStart && !(await page.evaluate(() => Module.gwPersist.failed))) throw new Error(`${f.name}: the second save did not fail`);
+      const told = await notices(page);
+      if (JSON.stringify(told) !== JSON.stringify([kCannotSave])) throw new Error(`${f.name}: told ${JSON.stringify(told)}`);
+      const shown = await page.evaluate(() => getComputedStyle(document.getElementById('notice')).display !== 'none' &&
+                                              document.getElementById('notice').textContent);
+      if (shown !== kCannotSave) throw new Error(`${f.name}: the notice on screen reads ${JSON.stringify(shown)}`);
+      // Play goes on: frames run and a level starts.
+      const n = await frames(page);
+      await playLevel(page, 1);
+      await waitScene(page, 'Gameplay', 30000);
+      await until(`${f.name}: frames running after the failed save`, async () => (await frames(page)) > n + 30, 20000, page);
+      // The browser lets it again: the next write saves everything written since.
+      await f.end(page, cdp);
+      await setStoreInt(page, 'webtest', 4);
+      await saved(page);
+      if (await page.evaluate(() => Module.gwPersist.failed)) throw new Error(`${f.name}: the save after the fault ended failed too`);
+      await page.reload();
+      await waitStarted(page);
+      const after = [await storeInt(page, 'webtest'), await storeInt(page, 'levelno')];
+      if (after[0] !== 4 || after[1] !== 1) throw new Error(`${f.name}: after the reload webtest ${after[0]}, levelno ${after[1]}`);
+    } finally {
+      await context.close();
+    }
+  }
+});
+
+test('Exit then Yes on the main menu leaves to a closing screen, not a frozen game; Play again starts the game afresh', async ({ browser, url }) => {
+  const lines = [];
+  const { context, page } = await openGame(browser, url, lines,
+    { viewport: { width: 844, height: 390 }, deviceScaleFactor: 2, isMobile: true });
+  const fingers = await Fingers.on(page);
+  const thanksShown = () => page.evaluate(() => getComputedStyle(document.getElementById('thanks')).display !== 'none');
+  try {
+    await toMainMenu(page, fingers);
+    await setStoreInt(page, 'webtest', 9);
+    await fingers.tap(page, 'ExitButton');
+    await waitWidget(page, 'ExitYes', 5000);
+    await fingers.tap(page, 'ExitYes');
+    await until('the closing screen', thanksShown, 5000, page);
+    await keepShot(page, 'thanks_for_playing.png');
+    const text = await page.evaluate(() => document.getElementById('thanks').innerText);
+    if (!/Thanks for playing/.test(text)) throw new Error(`the closing screen reads ${JSON.stringify(text)}`);
+    const button = await page.evaluate(() => {
+      const b = document.getElementById('playAgain').getBoundingClientRect();
+      return { x: b.left + b.width / 2, y: b.top + b.height / 2, w: b.width, h: b.height };
+    });
+    if (button.w < 48 || button.h < 48) throw new Error(`Play again is ${button.w}x${button.h} CSS px`);
+    await fingers.press(1, button.x, button.y);
+    await fingers.release(1);
+    await page.waitForFunction(() => !window.gwStarted, null, { timeout: 10000 }).catch(() => {});
+    await waitStarted(page);
+    if (await thanksShown()) throw new Error('the closing screen stays after Play again');
+    if ((await storeInt(page, 'webtest')) !== 9) throw new Error('what was written before Exit was not saved');
+  } finally {
+    await context.close();
+  }
+  const errors = lines.filter((l) => l.type === 'error');
+  if (errors.length) throw new Error('console errors: ' + errors.map((e) => e.text).join(' | '));
 });
 
 async function main() {

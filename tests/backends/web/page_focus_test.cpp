@@ -40,8 +40,9 @@ struct Focus : GameWorld {
     }
 };
 
-// Steps: c the page covers the game, u it no longer does, l the window's focus lost, g gained;
-// heard, for each step, what the input heard then: L lost, G gained, . nothing.
+// Steps: c the page covers the game, u it no longer does, l the window's focus lost, g gained,
+// f the page left full screen; heard, for each step, what the input heard then: L lost, G gained, .
+// nothing.
 struct SequenceCase {
     const char* steps;
     const char* heard;
@@ -60,6 +61,12 @@ TEST(PageFocus, TheWindowsFocusAndTheCoveringHintMakeOneFocus) {
         {"ccuu", "L.G."},
         {"llgg", "L.G."},
         {"cucu", "LGLG"},
+        // Leaving full screen is a focus lost and regained at once; with the focus already
+        // gone it is no news, and the focus comes back only as it would have.
+        {"f", "LG"},
+        {"ff", "LGLG"},
+        {"cfu", "L.G"},
+        {"lfg", "L.G"},
     };
     for (const auto& c : cases) {
         Focus f;
@@ -78,6 +85,9 @@ TEST(PageFocus, TheWindowsFocusAndTheCoveringHintMakeOneFocus) {
                     break;
                 case 'g':
                     f.window(SDL_WINDOWEVENT_FOCUS_GAINED);
+                    break;
+                case 'f':
+                    f.focus.leftFullScreen();
                     break;
             }
             heard += f.heard.empty() ? "." : f.heard;
