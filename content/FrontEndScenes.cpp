@@ -1,7 +1,9 @@
 // The front end's scenes: every object, widget and bound call their components reference.
 #include "content/FrontEndScenes.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "ads/AdShowInterstitial.h"
 #include "ads/AdsManager.h"
@@ -254,6 +256,7 @@ void buildLevelSelectionScene(gw::Engine& e) {
     gw::GameObject& panel1 = widget(e, "levelsPanel1", &root, grid);
     gw::GameObject& panel2 = widget(e, "levelsPanel2", &root, grid);
     gw::GameObject& locks = widget(e, "levelsLock", &root, grid);
+    std::vector<gw::GameObject*> tiles;
     for (int level = 1; level <= 15; ++level) {
         gw::GameObject* panel = level <= 8 ? &panel1 : &panel2;
         const int column = (level - 1) % 5, row = (level - 1) / 5;
@@ -266,6 +269,7 @@ void buildLevelSelectionScene(gw::Engine& e) {
             button(e, "Level" + std::to_string(level), panel, tile, std::to_string(level),
                    {call(root, "LevelSelectionScript.LevelSelect", level)});
         setLabel(b, 80);
+        tiles.push_back(&b.gameObject());
         // The lock overlay over the same place: a tap says to play the earlier levels first; the
         // video button on it asks for the rewarded unlock of this level.
         gw::Button& lock = button(e, "Lock" + std::to_string(level), &locks, tile, "",
@@ -285,7 +289,9 @@ void buildLevelSelectionScene(gw::Engine& e) {
     gw::Button& back =
         button(e, "BackButton", &root, pinned({0, 1}, {60, -40}, {220, 120}), "Back", {});
     back.onClick = {call(root, "LevelSelectionScript.BackClicked", self(back))};
-    backAndConfirm(root, &back.gameObject(), nullptr);
+    // The keys and a pad start on the highest level open to play, the one a player comes back for.
+    const long long unlocked = std::clamp<long long>(e.store().getInt("unlocklevelno"), 1, 15);
+    backAndConfirm(root, &back.gameObject(), tiles[static_cast<std::size_t>(unlocked - 1)]);
 
     gw::GameObject& dialog =
         dialogPanel(e, "lockDialog", &root, {{0.5f, 0.5f}, {kBesideMrec, 0}, {880, 540}}, "Locked");

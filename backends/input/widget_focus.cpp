@@ -92,6 +92,7 @@ GameObject* WidgetFocus::defaultControl(const std::vector<GameObject*>& controls
 
 void WidgetFocus::focus(GameObject* o) {
     focused_ = o;
+    placed_ = false;
     if (o) lastRect_ = rectOf(*o);
 }
 
@@ -110,6 +111,7 @@ void WidgetFocus::update() {
         }
         scope_ = topObject;
         focused_ = nullptr;
+        placed_ = false;
         lastRect_.reset();
         auto it = std::find_if(covered_.begin(), covered_.end(),
                                [topObject](const auto& e) { return e.first.get() == topObject; });
@@ -126,12 +128,17 @@ void WidgetFocus::update() {
     const std::vector<GameObject*> list = controls();
     GameObject* now = focused_.get();
     if (now && std::find(list.begin(), list.end(), now) != list.end()) {
+        if (GameObject* d = defaultControl(list); placed_ && d != now) {
+            focus(d);
+            placed_ = true;
+            return;
+        }
         lastRect_ = rectOf(*now);
         return;
     }
     focused_ = nullptr;
     if (list.empty()) return;
-    if (lastRect_) {
+    if (lastRect_ && !placed_) {
         // The focused control went away (hidden, covered, disabled): its nearest neighbour.
         const Vec2 was = lastRect_->center();
         focus(*std::min_element(list.begin(), list.end(), [&](GameObject* a, GameObject* b) {
@@ -140,6 +147,7 @@ void WidgetFocus::update() {
         return;
     }
     focus(defaultControl(list));
+    placed_ = true;
 }
 
 void WidgetFocus::move(nav::Direction d) {

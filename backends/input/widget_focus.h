@@ -59,6 +59,9 @@ private:
     Ref<GameObject> scope_;
     Ref<GameObject> focused_;
     std::optional<Rect> lastRect_;  // where the focused control last stood
+    // The focus was put there, not moved by the player: it goes over to the default control
+    // once that can take it (a screen whose covers settle in its first frames).
+    bool placed_ = false;
     // The focus each scope below the top one had when it was covered.
     std::vector<std::pair<Ref<GameObject>, Ref<GameObject>>> covered_;
     InputKind lastInput_ = InputKind::None;

@@ -33,10 +33,16 @@ TEST(SdlFocus, FromTheLaunchScreenToLevelFiveInTheRainWithTheKeysAlone) {
     p.tapKey(SDLK_UP);
     ASSERT_EQ(p.focused(), "RainButton");
     p.tapKey(SDLK_RETURN);
-    ASSERT_TRUE(p.focusOn(3, "Level1"));
-    for (const char* on : {"Level2", "Level3", "Level4", "Level5"}) {
-        p.tapKey(SDLK_RIGHT);
-        ASSERT_EQ(p.focused(), on);
+    // The level selection starts on the highest level open to play.
+    ASSERT_TRUE(p.focusOn(3, "Level5"));
+    const struct {
+        SDL_Keycode key;
+        const char* on;
+    } moves[] = {{SDLK_LEFT, "Level4"},  {SDLK_LEFT, "Level3"}, {SDLK_RIGHT, "Level4"},
+                 {SDLK_RIGHT, "Level5"}, {SDLK_DOWN, "Video"},  {SDLK_UP, "Level5"}};
+    for (const auto& m : moves) {
+        p.tapKey(m.key);
+        ASSERT_EQ(p.focused(), m.on);
     }
     p.tapKey(SDLK_RETURN);
     ASSERT_TRUE(p.focusOn(3, "Continuebutton"));
@@ -73,11 +79,9 @@ TEST(SdlFocus, FromTheLaunchScreenToLevelFiveInTheRainWithAPadAlone) {
     p.frames(2);
     ASSERT_EQ(p.focused(), "RainButton");
     press(SDL_CONTROLLER_BUTTON_A);
-    ASSERT_TRUE(p.focusOn(3, "Level1"));
-    for (const char* on : {"Level2", "Level3", "Level4", "Video"}) {
-        press(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
-        ASSERT_EQ(p.focused(), on);
-    }
+    ASSERT_TRUE(p.focusOn(3, "Level4"));
+    press(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+    ASSERT_EQ(p.focused(), "Video");
     // The unlock: the rewarded video plays, the lock goes, the focus stays on the tile.
     press(SDL_CONTROLLER_BUTTON_A);
     ASSERT_TRUE(p.focusOn(3, "Level5"));

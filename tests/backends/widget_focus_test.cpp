@@ -233,4 +233,20 @@ TEST(WidgetFocus, ADrivingScreenLeavesTheArrowsToItsActions) {
     EXPECT_EQ(s.clicks.log, std::vector<std::string>{"b"});
 }
 
+TEST(WidgetFocus, APlacedFocusGoesOverToTheDefaultOnceItIsUncoveredButAMovedOneStays) {
+    for (bool moved : {false, true}) {
+        Screen s(1920, 1080, kGrid);
+        s.keys.confirm = s.e.find("e");
+        // A cover over the default control in the screen's first frame, gone in the next.
+        gw::GameObject& lid = s.button({"lid", {0.5f, 0.4f}, {320, 180}}, nullptr);
+        lid.getComponent<gw::Button>()->interactable = false;
+        s.frame();
+        ASSERT_EQ(s.focused(), "a");
+        if (moved) s.key("Right");
+        lid.setActive(false);
+        s.frame();
+        EXPECT_EQ(s.focused(), moved ? "b" : "e") << moved;
+    }
+}
+
 }  // namespace
