@@ -19,6 +19,8 @@ public:
     bool pointerDown() const { return pointer_.down; }
     bool pointerUp() const { return pointer_.up; }
     Vec2 pointerPosition() const { return pointerPosition_; }
+    // The primary pointer went down on a control of the interface (not on the world behind it).
+    bool pointerOnWidget() const { return pointerOnWidget_; }
     // -1..1. Several sources may feed one name; the strongest wins.
     float axis(std::string_view name) const;
     bool key(std::string_view name) const;
@@ -36,6 +38,7 @@ public:
     void pressPointer(Vec2 position);
     void releasePointer(Vec2 position);
     void movePointer(Vec2 position) { pendingPointerPosition_ = position; }
+    void setPointerOnWidget(bool onWidget) { pointerOnWidget_ = onWidget; }
     void setTouchCount(int n) { pendingTouchCount_ = n < 0 ? 0 : n; }
     void setTiltX(float g) { tiltX_ = g; }
 
@@ -55,6 +58,7 @@ private:
     Button pointer_;
     Vec2 pointerPosition_, pendingPointerPosition_;
     int touchCount_ = 0, pendingTouchCount_ = 0;
+    bool pointerOnWidget_ = false;
     float tiltX_ = 0;
 };
 

@@ -542,6 +542,32 @@ bool isPartOf(const GameObject* o, const GameObject& root) {
     return false;
 }
 
+// How far from `from` towards `to` the way is clear of solid colliders that are not part of
+// `own` (the followed machine); its own parts are looked through.
+float clearAlong(const Engine& engine, Vec3 from, Vec3 to, const GameObject& own) {
+    const Vec3 ray = to - from;
+    const float length = ray.length();
+    PhysicsWorld* world = engine.service<PhysicsWorld>();
+    if (!world || length <= 0) return length;
+    const Vec3 dir = ray / length;
+    float travelled = 0;
+    for (int i = 0; i < 8 && travelled < length; ++i) {
+        RaycastHit hit;
+        const Vec3 origin = from + dir * travelled;
+        if (!world->raycast(origin, dir, length - travelled, &hit)) return length;
+        if (!isPartOf(hit.gameObject(), own)) return travelled + hit.distance;
+        travelled += hit.distance + 0.05f;
+    }
+    return length;
+}
+
+// The machine a look-at point belongs to: its nearest ancestor (or itself) with a body.
+const GameObject& machineOf(const GameObject& point) {
+    for (const GameObject* o = &point; o; o = o->parent())
+        if (o->getComponent<Rigidbody>()) return *o;
+    return point;
+}
+
 }  // namespace
 
 void FollowCameraView::Describe(ClassBuilder<FollowCameraView>& c) {
@@ -562,21 +588,7 @@ FollowCamera::Framing FollowCamera::framing(GameObject& t) const {
 }
 
 float FollowCamera::clearDistance(Vec3 from, Vec3 to, const GameObject& t) const {
-    const Vec3 ray = to - from;
-    const float length = ray.length();
-    PhysicsWorld* world = engine().service<PhysicsWorld>();
-    if (!world || length <= 0) return length;
-    const Vec3 dir = ray / length;
-    float travelled = 0;
-    // The target's own parts are looked through; a few of them may lie along the ray.
-    for (int i = 0; i < 8 && travelled < length; ++i) {
-        RaycastHit hit;
-        const Vec3 origin = from + dir * travelled;
-        if (!world->raycast(origin, dir, length - travelled, &hit)) return length;
-        if (!isPartOf(hit.gameObject(), t)) return travelled + hit.distance;
-        travelled += hit.distance + 0.05f;
-    }
-    return length;
+    return clearAlong(engine(), from, to, t);
 }
 
 void FollowCamera::Update() {
@@ -646,7 +658,7 @@ void FollowCamera::Describe(ClassBuilder<FollowCamera>& c) {
 
 void OrbitCamera::Update() {
     const Input& in = engine().input();
-    if (in.pointerHeld()) {
+    if (in.pointerHeld() && (dragging_ || !in.pointerOnWidget())) {
         const Vec2 p = in.pointerPosition();
         if (dragging_) {
             yaw += (p.x - lastPointer_.x) * xSpeed;
@@ -657,6 +669,10 @@ void OrbitCamera::Update() {
     } else {
         dragging_ = false;
     }
+    const float dt = engine().time().unscaledDeltaTime;
+    yaw += in.axis("CameraX") * turnSpeed * dt;
+    pitch += in.axis("CameraY") * turnSpeed * dt;
+    distance -= in.axis("CameraZoom") * zoomSpeed * dt;
     yaw = normalizeAngle(yaw);
     pitch = clampf(pitch, std::min(minPitch, maxPitch), std::max(minPitch, maxPitch));
     distance =
@@ -665,8 +681,17 @@ void OrbitCamera::Update() {
     if (!t) return;
     const Quat turn = Quat::fromEuler({pitch, yaw, 0});
     const Vec3 centre = t->transform().position();
-    transform().setPosition(centre - turn * Vec3::forward() * distance);
-    transform().setRotation(turn);
+    const Vec3 back = turn * Vec3::forward() * -1.f;
+    // In front of what stands behind, never under the ground.
+    float reach = distance;
+    const float clear =
+        clearAlong(engine(), centre, centre + back * (distance + clearance), machineOf(*t));
+    if (clear < distance + clearance) reach = std::max(clear - clearance, 0.5f);
+    Vec3 eye = centre + back * reach;
+    if (const Terrain* ground = Terrain::active(engine()))
+        eye.y = std::max(eye.y, ground->sampleHeight(eye) + clearance);
+    transform().setPosition(eye);
+    transform().setRotation(lookRotation(centre - eye));
 }
 
 void OrbitCamera::Describe(ClassBuilder<OrbitCamera>& c) {

@@ -261,7 +261,11 @@ private:
     Vec3 lastTarget_, velocity_;
 };
 
-// Circles and looks at its target; dragging the pointer turns it.
+// Circles and looks at its target. The player turns it by dragging on the world (a drag that
+// began on a control of the interface is that control's), or with the named axes "CameraX" and
+// "CameraY" (keys, a pad's right stick), and zooms it with "CameraZoom" (+ in), within its
+// distance and pitch limits. Like the chase camera it stays above the terrain and comes in
+// along its ray in front of a solid collider that is not its target's vehicle.
 class OrbitCamera : public Component {
     GW_COMPONENT(OrbitCamera)
 public:
@@ -270,6 +274,9 @@ public:
     float minDistance = 4, maxDistance = 20;
     float xSpeed = 0.25f;  // degrees per dragged pixel
     float ySpeed = 0.15f;
+    float turnSpeed = 90;    // degrees per second at a full "CameraX" / "CameraY"
+    float zoomSpeed = 12;    // metres per second at a full "CameraZoom"
+    float clearance = 0.5f;  // kept from the terrain and from colliders in the way
     float minPitch = 5, maxPitch = 80;
     float yaw = 0, pitch = 20;
     void Update() override;

@@ -438,6 +438,7 @@ void DeviceControls::update() {
 
     const float keySteer = (keyHeld("right") ? 1.0f : 0.0f) - (keyHeld("left") ? 1.0f : 0.0f);
     wheel(stronger(keySteer, steer));
+    orbit(tools || focusHere ? Vec2{} : Vec2{rx, ry}, focusHere);
 
     Vec2 pad1, pad2;
     if (tools) {
@@ -465,6 +466,20 @@ void DeviceControls::update() {
     pointers_.update();
 }
 
+void DeviceControls::orbit(Vec2 stick, bool focusHere) {
+    auto keys = [this](const char* plus, const char* minus) {
+        return (keyHeld(plus) ? 1.0f : 0.0f) - (keyHeld(minus) ? 1.0f : 0.0f);
+    };
+    // The pad's cross zooms while no screen takes it for moving the focus.
+    const float padZoom = focusHere ? 0.0f
+                                    : (padDown(PadButton::DPadUp) ? 1.0f : 0.0f) -
+                                          (padDown(PadButton::DPadDown) ? 1.0f : 0.0f);
+    Input& in = engine_.input();
+    in.setAxis("CameraX", stronger(keys("orbit-right", "orbit-left"), stick.x), "devices");
+    in.setAxis("CameraY", stronger(keys("orbit-up", "orbit-down"), -stick.y), "devices");
+    in.setAxis("CameraZoom", stronger(keys("zoom-in", "zoom-out"), padZoom), "devices");
+}
+
 void DeviceControls::letGo() {
     for (auto& [action, h] : holds_)
         if (h.active) {
@@ -473,6 +488,7 @@ void DeviceControls::letGo() {
         }
     for (int i = 0; i < 2; ++i) stick(i, {});
     wheel(0);
+    orbit({}, true);
     for (const auto& k : rawKeys_) engine_.input().releaseKey(k);
     rawKeys_.clear();
     actionKeys_.clear();

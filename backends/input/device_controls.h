@@ -101,6 +101,8 @@ private:
     void stick(int which, Vec2 v);
     // Turns the on-screen wheel, where it is shown instead of the turn buttons, by a virtual
     // finger circling its centre.
+    // The orbit view's axes from the keys, the right stick and the pad's cross.
+    void orbit(Vec2 stick, bool focusHere);
     void wheel(float demand);
     Vec2 keyStick(int which) const;
     struct NavHold {

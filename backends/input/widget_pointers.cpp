@@ -187,6 +187,7 @@ void WidgetPointers::down(PointerId id, Vec2 p, Kind kind) {
     // The ads lie over every widget; a touch that lands on one is the ad's alone.
     ptr.onAd = tapAd(engine_, p);
     if (!ptr.onAd) ptr.widget = widgetAt(engine_, p);
+    ptr.onWidget = ptr.widget.get() != nullptr;
     pointers_.push_back(ptr);
     syncEngine();
     press(pointers_.back());
@@ -277,6 +278,7 @@ void WidgetPointers::syncEngine() {
     for (const auto& p : pointers_)
         if (p.kind != Kind::Virtual && !p.onAd && (!primary || p.kind == Kind::Mouse)) primary = &p;
     if (primary) {
+        in.setPointerOnWidget(primary->onWidget);
         in.pressPointer(primary->position);  // held already: only moves it
         primaryHeld_ = true;
         lastPrimary_ = primary->position;

@@ -70,6 +70,7 @@ private:
         Ref<GameObject> widget;
         bool buttonHeld = false;  // the button is pressed (not slid off)
         bool onAd = false;        // went down on an ad: the game never sees it
+        bool onWidget = false;    // went down on a control, not on the world behind them
         float amount = 1;
     };
     Pointer* find(PointerId id);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -167,6 +168,68 @@ TEST(Fingers, AFingerSlidingOffThePedalReleasesIt) {
     p.frames(2);
     EXPECT_EQ(p.car().inputs().yAxis, 0.0f);
     p.pointers.up(1, pedal);
+}
+
+// The orbit view in a running level: the keys and the right stick turn and zoom it; a finger
+// dragged on the world turns it, one that went down on a pedal does not.
+TEST(OrbitView, KeysStickAndDragsOnTheWorldTurnIt) {
+    Play p;
+    p.level(1);
+    p.tapKey("C");
+    auto* orbit = p.engine.find("Main Camera")->getComponent<gw::OrbitCamera>();
+    ASSERT_TRUE(orbit->isActiveAndEnabled());
+    struct Case {
+        const char* name;
+        std::function<void(Play&)> start, stop;
+        float yaw, pitch, distance;  // the sign each moves by: +1, -1 or 0
+    } cases[] = {
+        {"orbit-right key", [](Play& q) { q.controls->keyDown("X"); },
+         [](Play& q) { q.controls->keyUp("X"); }, 1, 0, 0},
+        {"orbit-left key", [](Play& q) { q.controls->keyDown("Z"); },
+         [](Play& q) { q.controls->keyUp("Z"); }, -1, 0, 0},
+        {"orbit-up key", [](Play& q) { q.controls->keyDown("G"); },
+         [](Play& q) { q.controls->keyUp("G"); }, 0, 1, 0},
+        {"zoom-in key", [](Play& q) { q.controls->keyDown("PageUp"); },
+         [](Play& q) { q.controls->keyUp("PageUp"); }, 0, 0, -1},
+        {"zoom-out key", [](Play& q) { q.controls->keyDown("PageDown"); },
+         [](Play& q) { q.controls->keyUp("PageDown"); }, 0, 0, 1},
+        {"right stick", [](Play& q) { q.controls->padAxis(gw::PadAxis::RightX, -1); },
+         [](Play& q) { q.controls->padAxis(gw::PadAxis::RightX, 0); }, -1, 0, 0},
+        {"a drag on the world",
+         [](Play& q) {
+             q.pointers.down(1, {600, 500}, Kind::Finger);
+             q.frames(1);
+             q.pointers.move(1, {700, 500});
+         },
+         [](Play& q) {
+             q.pointers.up(1, {700, 500});
+         },
+         1, 0, 0},
+        {"a drag that began on the pedal",
+         [](Play& q) {
+             const gw::Vec2 pedal = q.centreOf("RaceButton");
+             q.pointers.down(1, pedal, Kind::Finger);
+             q.frames(1);
+             q.pointers.move(1, {pedal.x - 300, pedal.y});
+         },
+         [](Play& q) {
+             q.pointers.up(1, {0, 0});
+         },
+         0, 0, 0},
+    };
+    auto sign = [](float d) { return std::fabs(d) < 1e-3f ? 0.f : (d > 0 ? 1.f : -1.f); };
+    for (const Case& c : cases) {
+        orbit->pitch = 30;
+        orbit->distance = 12;
+        const float yaw = orbit->yaw, pitch = orbit->pitch, distance = orbit->distance;
+        c.start(p);
+        p.frames(20);
+        c.stop(p);
+        p.frames(2);
+        EXPECT_EQ(sign(turnedBy(yaw, orbit->yaw)), c.yaw) << c.name;
+        EXPECT_EQ(sign(orbit->pitch - pitch), c.pitch) << c.name;
+        EXPECT_EQ(sign(orbit->distance - distance), c.distance) << c.name;
+    }
 }
 
 TEST(Keys, EscapePausesALevelAndClosesTheDialogAgain) {

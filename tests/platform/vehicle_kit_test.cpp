@@ -475,6 +475,45 @@ TEST_F(ChaseYard, TheLookPointLeadsAlongTheTravelAndTheViewFollowsTheHeadingPart
     EXPECT_LT(eye().x, m.x - 7) << "behind the house, which faces +X";
 }
 
+TEST_F(ChaseYard, TheOrbitViewTurnsAndZoomsWithinItsLimitsAndStaysClear) {
+    cam->setEnabled(false);
+    auto& look = engine.createObject("Look", machine);
+    look.transform().setLocalPosition({0, 1.5f, 0});
+    auto& orbit = engine.createObject("Orbit").addComponent<gw::OrbitCamera>();
+    orbit.target = &look;
+    gw::Input& in = engine.input();
+    // A second of each axis at full: turned, tipped and zoomed, never past the limits.
+    in.setAxis("CameraX", 1);
+    in.setAxis("CameraY", 1);
+    in.setAxis("CameraZoom", 1);
+    engine.runFrames(60, 1.0 / 60.0);
+    EXPECT_NEAR(orbit.yaw, orbit.turnSpeed, 2);
+    EXPECT_EQ(orbit.pitch, orbit.maxPitch);
+    EXPECT_EQ(orbit.distance, orbit.minDistance);
+    in.setAxis("CameraY", -1);
+    in.setAxis("CameraZoom", -1);
+    engine.runFrames(120, 1.0 / 60.0);
+    EXPECT_EQ(orbit.pitch, orbit.minPitch);
+    EXPECT_EQ(orbit.distance, orbit.maxDistance);
+    in.setAxis("CameraX", 0);
+    in.setAxis("CameraY", 0);
+    in.setAxis("CameraZoom", 0);
+
+    // Looking from behind (+Z faces away) over a wall and a bank: in front of both.
+    orbit.yaw = 0;
+    wall->setActive(true);
+    wall->transform().setPosition({0, 2, -6});
+    physics.sync();
+    engine.runFrames(1);
+    const Vec3 eye = orbit.transform().position();
+    EXPECT_GT(eye.z, -6) << "in front of the wall";
+    EXPECT_GT(eye.y, ground->sampleHeight(eye) + 0.3f);
+    EXPECT_GT(
+        gw::dot(orbit.transform().forward(), (look.transform().position() - eye).normalized()),
+        0.999f)
+        << "still looking at its target";
+}
+
 TEST_F(KitFixture, OrbitCameraCirclesItsLookAtTargetAndTurnsWithADrag) {
     auto& cam = engine.createObject("Cam");
     auto& orbit = cam.addComponent<gw::OrbitCamera>();
