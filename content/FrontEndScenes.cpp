@@ -136,13 +136,13 @@ void buildMainMenuScene(gw::Engine& e) {
               "promo_tractor", {call(menu, "MainMenuScipt.OtherGameIcon", s.links.crossPromo2)});
 
     gw::GameObject& dialog = dialogPanel(e, "SettingDialoge", &menu,
-                                         {{0.5f, 0.5f}, {kBesideMrec, 0}, {880, 760}}, "Settings");
+                                         {{0.5f, 0.5f}, {kBesideMrec, 0}, {880, 900}}, "Settings");
     auto& anim = dialog.addComponent<gw::Animator>();
     anim.addState(0, "SettingIn", 0.5f);
     // Each row: what it sets on the left, its state on the right; the state is drawn over the
     // row's button, so it comes after it.
     gw::GameObject& transmission =
-        widget(e, "Transmission", &dialog, {{0.5f, 0.66f}, {}, {780, 130}});
+        widget(e, "Transmission", &dialog, {{0.5f, 0.74f}, {}, {780, 130}});
     text(e, "TransmissionLabel", &transmission, {{0.22f, 0.5f}, {}, {340, 110}}, "Gears", 44);
     gw::Image& tAuto =
         image(e, "TAuto", &transmission, {{0.6f, 0.5f}, {}, {260, 110}}, "automatic");
@@ -155,7 +155,7 @@ void buildMainMenuScene(gw::Engine& e) {
     }
     iconButton(e, "TransmissionNext", &transmission, {{0.9f, 0.5f}, {}, {130, 110}}, "arrow_right",
                {call(menu, "MainMenuScipt.TransmissionNext")});
-    gw::GameObject& soundRow = widget(e, "Sound", &dialog, {{0.5f, 0.45f}, {}, {780, 130}});
+    gw::GameObject& soundRow = widget(e, "Sound", &dialog, {{0.5f, 0.56f}, {}, {780, 130}});
     gw::Button& soundBtn =
         button(e, "SoundButton", &soundRow, {{0.5f, 0.5f}, {}, {780, 130}}, "Sound",
                {call(menu, "MainMenuScipt.SoundBtn"), call(sounds, "AudioPreferences.Apply")});
@@ -164,7 +164,7 @@ void buildMainMenuScene(gw::Engine& e) {
         image(e, "soundOn", &soundRow, {{0.86f, 0.5f}, {}, {110, 110}}, "sound_on");
     gw::Image& soundOff =
         image(e, "soundOff", &soundRow, {{0.86f, 0.5f}, {}, {110, 110}}, "sound_off", false);
-    gw::GameObject& musicRow = widget(e, "Music", &dialog, {{0.5f, 0.24f}, {}, {780, 130}});
+    gw::GameObject& musicRow = widget(e, "Music", &dialog, {{0.5f, 0.38f}, {}, {780, 130}});
     gw::Button& musicBtn =
         button(e, "MusicButton", &musicRow, {{0.5f, 0.5f}, {}, {780, 130}}, "Music",
                {call(menu, "MainMenuScipt.MusicBtn"), call(sounds, "AudioPreferences.Apply")});
@@ -173,6 +173,16 @@ void buildMainMenuScene(gw::Engine& e) {
         image(e, "musicOn", &musicRow, {{0.86f, 0.5f}, {}, {110, 110}}, "music_on");
     gw::Image& musicOff =
         image(e, "musicOff", &musicRow, {{0.86f, 0.5f}, {}, {110, 110}}, "music_off", false);
+    // Ads: on until the player turns them off.
+    gw::GameObject& adsRow = widget(e, "Ads", &dialog, {{0.5f, 0.2f}, {}, {780, 130}});
+    gw::Button& adsBtn = button(e, "AdsButton", &adsRow, {{0.5f, 0.5f}, {}, {780, 130}}, "Ads",
+                                {call(menu, "MainMenuScipt.AdsBtn")});
+    setLabel(adsBtn, 48, gw::TextAnchor::MiddleLeft);
+    gw::Text& adsOn = text(e, "adsOn", &adsRow, {{0.84f, 0.5f}, {}, {170, 110}}, "On", 44);
+    gw::Text& adsOff =
+        text(e, "adsOff", &adsRow, {{0.84f, 0.5f}, {}, {170, 110}}, "Off", 44, false);
+    // Drawn on the button, in the button's ink.
+    adsOn.color = adsOff.color = kButtonInk;
     gw::Button& close =
         iconButton(e, "CloseButton", &dialog, pinned({1, 1}, {-20, -20}, {110, 110}), "close",
                    {call(menu, "MainMenuScipt.SettingDialogeClose")});
@@ -205,6 +215,8 @@ void buildMainMenuScene(gw::Engine& e) {
     mm.musicOn = &musicOn.gameObject();
     mm.musicOff = &musicOff.gameObject();
     mm.ExitDialoge = &exit;
+    mm.adsOn = &adsOn.gameObject();
+    mm.adsOff = &adsOff.gameObject();
 }
 
 void buildModeSelectionScene(gw::Engine& e) {

@@ -72,6 +72,9 @@ void MainMenuScipt::DefaultSet() {
     const bool musicMuted = store.getInt("music") == 1;
     setActive(musicOff, musicMuted);
     setActive(musicOn, !musicMuted);
+    const bool adsRemoved = store.getInt("remove_ads") == 1;
+    setActive(adsOff, adsRemoved);
+    setActive(adsOn, !adsRemoved);
 }
 
 void MainMenuScipt::ValueGet() {
@@ -176,6 +179,22 @@ void MainMenuScipt::MusicBtn() {
     }
 }
 
+// Ads stay on until the player turns them off: the key is not seeded, and absent reads 0. Off
+// takes the banner and the medium rectangle (the dialog's own) off the screen at once; on brings
+// them back where the game next asks for them.
+void MainMenuScipt::AdsBtn() {
+    click();
+    auto& store = engine().store();
+    const bool removing = store.getInt("remove_ads") != 1;
+    store.setInt("remove_ads", removing ? 1 : 0);
+    setActive(adsOff, removing);
+    setActive(adsOn, !removing);
+    if (auto* ads = AdsManager::instance.get(); ads && removing) {
+        ads->HideBanner();
+        ads->HideMrecBanner();
+    }
+}
+
 void MainMenuScipt::ExitBtn() {
     setActive(ExitDialoge, true);
     if (auto* ads = AdsManager::instance.get()) ads->HideMrecBanner();
@@ -248,6 +267,8 @@ void MainMenuScipt::Describe(gw::ClassBuilder<MainMenuScipt>& c) {
     GW_FIELD(c, musicOn);
     GW_FIELD(c, musicOff);
     GW_FIELD(c, ExitDialoge);
+    GW_FIELD(c, adsOn);
+    GW_FIELD(c, adsOff);
     GW_FIELD(c, openAppOnce);
     GW_FIELD(c, modeSel);
     GW_FIELD(c, mainplay);
@@ -265,6 +286,7 @@ void MainMenuScipt::Describe(gw::ClassBuilder<MainMenuScipt>& c) {
     c.op("TransmissionNext", &T::TransmissionNext);
     c.op("SoundBtn", &T::SoundBtn);
     c.op("MusicBtn", &T::MusicBtn);
+    c.op("AdsBtn", &T::AdsBtn);
     c.op("ExitBtn", &T::ExitBtn);
     c.op("ExitYes", &T::ExitYes);
     c.op("Close", &T::Close);

@@ -21,6 +21,9 @@ public:
     gw::Ref<gw::GameObject> musicOn;
     gw::Ref<gw::GameObject> musicOff;
     gw::Ref<gw::GameObject> ExitDialoge;
+    // The ads toggle's indicators: on (the default) and off ("remove_ads" = 1).
+    gw::Ref<gw::GameObject> adsOn;
+    gw::Ref<gw::GameObject> adsOff;
 
     // Set on the first start of the menu in a run; the black cover is shown that once.
     static bool openAppOnce;
@@ -52,6 +55,8 @@ public:
     void TransmissionNext();
     void SoundBtn();
     void MusicBtn();
+    // Turns the banners, medium rectangles and interstitials off or back on.
+    void AdsBtn();
     void ExitBtn();
     void ExitYes();
     void Close();
