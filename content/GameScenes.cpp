@@ -39,6 +39,8 @@
 #include "sitework/FinishPointHandling.h"
 #include "sitework/LoadingStone.h"
 #include "sitework/Parking.h"
+#include "sitework/SoilLedger.h"
+#include "sitework/SoilPile.h"
 #include "sitework/TextureChanger.h"
 #include "sitework/WaterMovement.h"
 #include "ui/GameControl.h"
@@ -97,6 +99,8 @@ void registerGameClasses(gw::Registry& registry) {
     registry.add<LoadingStone>();
     registry.add<Parking>();
     registry.add<TextureChanger>();
+    registry.add<SoilLedger>();
+    registry.add<SoilPile>();
     registry.add<WaterMovement>();
     registry.add<COM>();
     registry.add<CargoWeight>();

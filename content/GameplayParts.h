@@ -11,6 +11,7 @@
 #include "platform/objects.h"
 #include "platform/visuals.h"
 #include "sitework/FinishPointHandling.h"
+#include "sitework/SoilPile.h"
 
 struct GameplayObjects {
     // environment
@@ -20,6 +21,7 @@ struct GameplayObjects {
     gw::GameObject* rainEnv = nullptr;
     gw::GameObject* careerEnv = nullptr;
     gw::GameObject* terrainPatch = nullptr;  // moved in levels 5 and 7
+    SoilPile* soilPile = nullptr;            // the tipped soil on the terrain
     gw::GameObject* terrainPatchPos = nullptr;
     gw::Vec3 playedSite;  // the origin of the played level's site, the terrain's middle
     SiteLook playedLook;  // the played level's light, ground and horizon
@@ -78,6 +80,8 @@ void buildLevelManager(GameplayObjects& g);
 // Fills in the fields that point across the pieces, once every piece exists.
 void wireScene(GameplayObjects& g);
 void buildCutScene(gw::Engine& e, GameplayObjects& g);
+// The soil ledger and the spill heap it draws, last of all, so no object before them moves.
+void buildSoilLedger(gw::Engine& e, GameplayObjects& g);
 void buildHud(gw::Engine& e, GameplayObjects& g);
 // Last: how everything looks (renderer sizes and colours, visual parts, lights, cameras).
 void buildLooks(gw::Engine& e, GameplayObjects& g);

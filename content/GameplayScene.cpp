@@ -35,4 +35,5 @@ void buildGameplayScene(gw::Engine& e) {
     buildHud(e, g);
     wireScene(g);
     buildLooks(e, g);
+    buildSoilLedger(e, g);
 }

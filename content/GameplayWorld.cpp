@@ -1,6 +1,7 @@
 // The gameplay scene's world: lights and weather, the terrain, the fifteen level sites with their
 // routes and zones, the cameras, the level manager and the parking cut scene.
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -21,6 +22,7 @@
 #include "sitework/Digg.h"
 #include "sitework/FinishPointHandling.h"
 #include "sitework/LoadingStone.h"
+#include "sitework/SoilLedger.h"
 #include "sitework/TextureChanger.h"
 #include "sitework/WaterMovement.h"
 #include "vehicle/CameraControler.h"
@@ -123,6 +125,7 @@ void buildEnvironment(gw::Engine& e, const SiteData& data, GameplayObjects& g) {
     digg.DiggTexture = craterTexture();
     auto& paint = ground.addComponent<TextureChanger>();
     paint.tex = Digg::Texture::FromAlpha(kPaintCells, kPaintCells, makePaintStamp(kPaintCells));
+    g.soilPile = &ground.addComponent<SoilPile>();
 
     // The mound that levels 5 and 7 bring next to the site, and where it goes.
     g.terrainPatch = &box(e, "Terain", nullptr, {0, -30, 0}, {12, 2, 12}, false);
@@ -308,4 +311,20 @@ void buildCutScene(gw::Engine& e, GameplayObjects& g) {
     fp.rainBasic = &rainBasic;
     fp.followCam = g.camera;
     g.finishPoint = &fp;
+}
+
+void buildSoilLedger(gw::Engine& e, GameplayObjects& g) {
+    gw::GameObject& root = object(e, "SoilLedger");
+    auto& ledger = root.addComponent<SoilLedger>();
+    ledger.pile = g.soilPile;
+    // Loose soil beside the crater: half a flattened ball, the lower half under the ground.
+    gw::GameObject& heap = object(e, "SpillHeap", &root, false);
+    auto& look = heap.addComponent<gw::MeshRenderer>();
+    look.shape = gw::MeshShape::Sphere;
+    auto sand = std::make_shared<gw::Material>();
+    sand->name = "spilled sand";
+    sand->color = {0.74f, 0.6f, 0.38f, 1};
+    sand->mainTexture = gw::MaterialTexture::Rough;
+    look.sharedMaterial = sand;
+    ledger.spillHeap = &heap;
 }

@@ -63,6 +63,7 @@ const char* const kRunHelp =
     "            record KIND WORD... | no-record KIND WORD... | field Class.field VALUE |\n"
     "            count KIND [WORD...] N | event-order NAME NAME... |\n"
     "            terrain-height X Z V [TOL] | terrain-layer X Z LAYER V [TOL] |\n"
+    "            soil bucket|bed|spill|terrain|terrain-change|drift V [TOL] |\n"
     "            rect SEL X Y W H [TOL] | widget-rotation SEL DEGREES [TOL] |\n"
     "            rotation SEL X Y Z [TOL] |\n"
     "            local-rotation SEL X Y Z [TOL] | scale SEL X Y Z [TOL] |\n"

@@ -880,6 +880,18 @@ std::optional<bool> LineParser::sceneCheck(std::size_t from, Check& c, const cha
             return false;
         return n == 4 || tolerance(a + 4, c);
     }
+    if (k == "soil") {
+        c.kind = CheckKind::Soil;
+        if (!need(2, 3, "soil WHAT V [TOLERANCE]")) return false;
+        static const char* const kWhat[] = {"bucket",         "bed",  "spill", "terrain",
+                                            "terrain-change", "drift"};
+        c.name = w[a].text;
+        if (std::find(std::begin(kWhat), std::end(kWhat), c.name) == std::end(kWhat))
+            return failWith("unknown soil account \"" + c.name +
+                            "\" (bucket, bed, spill, terrain, terrain-change, drift)");
+        if (!floats(a + 1, 1, c.numbers, {"V"})) return false;
+        return n == 2 || tolerance(a + 2, c);
+    }
     if (k == "event-order") {
         c.kind = CheckKind::EventOrder;
         if (!need(2, 64, "event-order NAME NAME...")) return false;

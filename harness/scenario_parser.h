@@ -137,6 +137,7 @@ enum class CheckKind {
     // what a player sees: the terrain, records in order and counted, widgets, scene objects
     TerrainHeight,
     TerrainLayer,
+    Soil,
     EventOrder,
     Count,
     Rect,

@@ -130,6 +130,8 @@ bool startsWithWords(std::string_view details, std::string_view prefix) {
 }
 
 constexpr double kTolerance = 1e-4;
+// Cubic metres: a volume is a sum over many cells; ten litres is as close as a script means.
+constexpr double kSoilTolerance = 0.01;
 
 // A record's details against words written in a script, as the transcript writes them: words
 // match when equal, or, unquoted, when both are numbers within the tolerance.
@@ -294,6 +296,7 @@ private:
         }
         if (devices_) devices_->beforeFrame();
         engine_->frame(frameTime());
+        noteTerrain();
         if (view_) view_->frameDone(*engine_);
     }
 
@@ -323,6 +326,7 @@ private:
     void start(int scene) {
         started_ = true;
         engine_->loadSceneNow(scene);
+        noteTerrain();
     }
 
     // Commands a script may give before its first frame, applied before the first scene is
@@ -1161,6 +1165,57 @@ private:
         return out + " (" + recent("event").substr(6) + ")";
     }
 
+    // The soil a level moves: the ledger's accounts, and the terrain's volume measured here,
+    // from the height map, against what it was when the terrain came into the scene.
+    std::optional<std::string> soil(const Check& k) const {
+        const double tol = k.tolerance.value_or(kSoilTolerance);
+        const double want = k.numbers[0];
+        auto compare = [&](double have) -> std::optional<std::string> {
+            if (std::fabs(have - want) <= tol) return std::nullopt;
+            char buf[64];
+            std::snprintf(buf, sizeof buf, "found %.3f", have);
+            return std::string(buf);
+        };
+        const Terrain* t = Terrain::active(*engine_);
+        if (k.name == "terrain" || k.name == "terrain-change") {
+            if (!t) return std::string("found no active terrain");
+            const double v = t->terrainData().volume();
+            return compare(k.name == "terrain" ? v : v - terrainBaseline_);
+        }
+        auto account = [&](const char* name, double& out, std::string& why) {
+            const Field* f = nullptr;
+            Component* owner = nullptr;
+            if (!fieldOwner(std::string("SoilLedger.") + name, f, owner, why)) return false;
+            FieldValue v = f->get(owner);
+            out = std::holds_alternative<float>(v) ? std::get<float>(v) : 0.0;
+            return true;
+        };
+        std::string why;
+        double value = 0;
+        if (k.name != "drift") {
+            if (!account(k.name.c_str(), value, why)) return "found " + why;
+            return compare(value);
+        }
+        if (!t) return std::string("found no active terrain");
+        double sum = t->terrainData().volume() - terrainBaseline_;
+        for (const char* held : {"bucket", "bed", "spill"}) {
+            if (!account(held, value, why)) return "found " + why;
+            sum += value;
+        }
+        if (!account("brought", value, why)) return "found " + why;
+        return compare(sum - value);
+    }
+
+    // The terrain's volume as it came into the scene, taken when a new terrain first shows.
+    void noteTerrain() {
+        const Terrain* t = Terrain::active(*engine_);
+        if (!t) return;
+        const std::shared_ptr<TerrainData>& data = t->sharedData();
+        if (!data || baselineData_.lock() == data) return;
+        baselineData_ = data;
+        terrainBaseline_ = data->volume();
+    }
+
     std::optional<std::string> sceneCheck(const Check& k) const {
         Engine& e = *engine_;
         const double tol = k.tolerance.value_or(static_cast<float>(kTolerance));
@@ -1189,6 +1244,7 @@ private:
             return "found " + num(w) + " in cell column " + std::to_string(col) + " row " +
                    std::to_string(row);
         }
+        if (k.kind == CheckKind::Soil) return soil(k);
         if (k.kind == CheckKind::EventOrder) return eventOrder(k);
         if (k.kind == CheckKind::Count) {
             std::string prefix = joinWords(k.words);
@@ -1356,6 +1412,8 @@ private:
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<ToastDisplay> toasts_;
     std::unique_ptr<RunView> view_;
+    std::weak_ptr<TerrainData> baselineData_;
+    double terrainBaseline_ = 0;
     std::unique_ptr<DeviceEvents> devices_;  // from the first `device` line on
     bool screenshotNoted_ = false;
     int fps_ = 60;

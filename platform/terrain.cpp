@@ -107,6 +107,35 @@ void TerrainData::setHeights(int xBase, int yBase, const HeightBlock& block) {
     for (HeightEditListener* l : listeners_.list) l->heightsEdited(written);
 }
 
+double TerrainData::sampleVolume() const {
+    const double cells = resolution_ - 1;
+    return static_cast<double>(size_.x) / cells * (static_cast<double>(size_.z) / cells) *
+           static_cast<double>(size_.y);
+}
+
+double TerrainData::volume() const {
+    return volume(0, 0, resolution_, resolution_);
+}
+
+double TerrainData::volume(int xBase, int yBase, int width, int height) const {
+    const auto [c0, c1] = onMap(xBase, width, resolution_);
+    const auto [r0, r1] = onMap(yBase, height, resolution_);
+    const int last = resolution_ - 1;
+    double sum = 0;
+    for (int r = r0; r < r1; ++r) {
+        const int row = yBase + r;
+        const float* src = &heights_[static_cast<std::size_t>(row) * resolution_];
+        double rowSum = 0;
+        for (int c = c0; c < c1; ++c) {
+            const int col = xBase + c;
+            const double share = (col == 0 || col == last) ? 0.5 : 1.0;
+            rowSum += share * src[col];
+        }
+        sum += ((row == 0 || row == last) ? 0.5 : 1.0) * rowSum;
+    }
+    return sum * sampleVolume();
+}
+
 void TerrainData::addHeightListener(HeightEditListener* listener) {
     auto& list = listeners_.list;
     if (listener && std::find(list.begin(), list.end(), listener) == list.end())

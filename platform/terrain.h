@@ -104,6 +104,14 @@ public:
     // World height above the terrain's corner at a point of the plane, interpolated over the
     // cell's two triangles as the collider sees them; outside the map the edge value.
     float interpolatedHeight(float localX, float localZ) const;
+    // Cubic metres between the terrain's floor and its surface: each sample stands for the
+    // ground around it (the map's edge samples for half of that, its corners for a quarter), so
+    // the sum over every block of a partition is the whole map's. A block's part off the map
+    // counts nothing.
+    double volume() const;
+    double volume(int xBase, int yBase, int width, int height) const;
+    // Cubic metres that one interior sample raised by the whole height range stands for.
+    double sampleVolume() const;
 
     // --- texture weights ---
     // The colours the paint layers show, in layer order; the renderer's own for the layers

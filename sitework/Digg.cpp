@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "sitework/ExcavatorDiging.h"
+#include "sitework/ExcavatorToolsWorking.h"
+#include "sitework/SoilLedger.h"
 
 Digg::Texture Digg::Texture::FromAlpha(int width, int height, const std::vector<float>& alpha) {
     Texture t;
@@ -69,6 +71,7 @@ void Digg::Update() {
     const Block b = BlockAt(hit, tData->size(), xRes, yRes, w, h);
     if (b.width <= 0 || b.height <= 0) return;
     gw::HeightBlock heights = tData->getHeights(b.x, b.y, b.width, b.height);
+    const double before = tData->volume(b.x, b.y, b.width, b.height);
     const std::size_t pixels = craterData.size();
     // Local indices keep the loop in registers; the fields end as the loop leaves them.
     int row = 0, col = 0;
@@ -82,6 +85,10 @@ void Digg::Update() {
     i = row;
     j = col;
     tData->setHeights(b.x, b.y, heights);
+    // Measured after the write, so heights the map held at its floor count as they stand.
+    if (auto* ledger = SoilLedger::instance.get())
+        ledger->Dug(before - tData->volume(b.x, b.y, b.width, b.height),
+                    ExcavatorToolsWorking::isShovelUp, ExcavatorDiging::hitPoint);
 }
 
 void Digg::Restore() {
@@ -90,6 +97,7 @@ void Digg::Restore() {
         return;
     }
     tData->setHeights(0, 0, saved);
+    if (auto* ledger = SoilLedger::instance.get()) ledger->GroundRestored();
 }
 
 void Digg::OnDisable() {

@@ -7,6 +7,8 @@
 #include "platform/class_wide.h"
 #include "platform/engine.h"
 #include "platform/input.h"
+#include "platform/visuals.h"
+#include "sitework/SoilLedger.h"
 
 gw::Ref<DumperToolWorking> DumperToolWorking::instance;
 GW_CLASS_WIDE(DumperToolWorking::instance);
@@ -47,6 +49,7 @@ void DumperToolWorking::UnloadTrigger() {
         if (auto* p = dumperParticles.get()) p->setActive(true);
         Invoke("Sand", kSandDelay);
         if (Shown(dumperSand)) {
+            if (auto* ledger = SoilLedger::instance.get()) ledger->BeginTip(kUnloadSteps);
             StartSequence(Unload(kFirstEnd));
             return;
         }
@@ -71,6 +74,7 @@ gw::Sequence DumperToolWorking::Unload(float value) {
         s.y += fillingSpeedCounter;
         sand->transform().setLocalScale(s);
     }
+    if (auto* ledger = SoilLedger::instance.get()) ledger->TipStep(DropPoint(), counter <= value);
     if (counter <= value) {
         counter = 1;
         StopAllSequences();
@@ -87,7 +91,20 @@ gw::Sequence DumperToolWorking::Unload(float value) {
 }
 
 void DumperToolWorking::Sand() {
-    if (auto* o = OutsideSand.get()) o->setActive(true);
+    auto* o = OutsideSand.get();
+    if (!o) return;
+    o->setActive(true);
+    // The tipped soil lies in the terrain itself: the heap is not drawn over it a second time.
+    const auto* ledger = SoilLedger::instance.get();
+    if (ledger && ledger->tipped > 0)
+        if (auto* look = o->getComponent<gw::MeshRenderer>()) look->setEnabled(false);
+}
+
+// Where the load lands: under the heap of unloaded sand, else behind the bed.
+gw::Vec3 DumperToolWorking::DropPoint() const {
+    if (const auto* o = OutsideSand.get()) return o->transform().position();
+    if (const auto* bed = dumperBack.get()) return bed->transform().position();
+    return transform().position();
 }
 
 void DumperToolWorking::LevelComplete() {

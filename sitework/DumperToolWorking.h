@@ -31,6 +31,8 @@ public:
     static constexpr float kLaterEnd = 0.3f;
     static constexpr float kSandDelay = 1.5f;
     static constexpr float kCompleteDelay = 4.0f;
+    // Steps of a whole unload (0.01 at a time from 1 to 0.3 or below, in 32-bit floats).
+    static constexpr int kUnloadSteps = 71;
 
     // Next bed or bar angle from its stored local X angle (0..360), clamped to 0..upper.
     static float NextTiltAngle(float stored, float speed, float dt, float axis, float upper);
@@ -48,5 +50,6 @@ private:
     void UnloadTrigger();
     void UnloadStart();
     gw::Sequence Unload(float value);
+    gw::Vec3 DropPoint() const;
     static bool Shown(const gw::Ref<gw::GameObject>& o) { return o && o->activeSelf(); }
 };

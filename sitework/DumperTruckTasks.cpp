@@ -4,6 +4,7 @@
 
 #include "core/EventManager.h"
 #include "core/LevelManager.h"
+#include "sitework/SoilLedger.h"
 
 void DumperTruckTasks::OnEnable() {
     EventManager::fillUpDumperSandEvent.Subscribe(this, &DumperTruckTasks::DumperSandFilling);
@@ -57,6 +58,7 @@ void DumperTruckTasks::DumperSandScale() {
         s->setActive(true);
         s->transform().setLocalScale(gw::Vec3::one());
     }
+    if (auto* ledger = SoilLedger::instance.get()) ledger->LoadBed();
 }
 
 void DumperTruckTasks::DumperStones(bool show) {

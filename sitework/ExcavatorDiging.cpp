@@ -9,6 +9,7 @@
 #include "platform/class_wide.h"
 #include "platform/terrain.h"
 #include "sitework/ExcavatorToolsWorking.h"
+#include "sitework/SoilLedger.h"
 
 gw::Vec3 ExcavatorDiging::hitPoint;
 GW_CLASS_WIDE(ExcavatorDiging::hitPoint);
@@ -99,6 +100,7 @@ void ExcavatorDiging::OnTriggerStay(gw::Collider& other) {
     if (!Shown(sand) || ExcavatorToolsWorking::isShovelUp || fillingSand) return;
     // Counted once: fillingSand holds until StopParticles has emptied the bucket.
     fillingSand = true;
+    if (auto* ledger = SoilLedger::instance.get()) ledger->PourIntoBed();
     EventManager::ShowSliderBar.Raise(true);
     ++LevelManager::excavatorTasks;
     EventManager::fillUpDumperSandEvent.Raise();
@@ -117,6 +119,8 @@ void ExcavatorDiging::StopParticles() {
     if (auto* s = sand.get()) s->setActive(false);
     if (auto* p = particles.get()) p->setActive(false);
     fillingSand = false;
+    // Whatever the bucket still held was poured beside the bed.
+    if (auto* ledger = SoilLedger::instance.get()) ledger->EmptyBucket();
 }
 
 void ExcavatorDiging::LevelComplete() {

@@ -169,3 +169,42 @@ TEST(TerrainEditJournal, AReaderTooFarBehindIsToldToRereadTheMap) {
 }
 
 }  // namespace
+
+// The volume under the surface: exact for a plane (the samples are its corners' heights), the
+// same summed over a partition of the map as over the whole, nothing for a block off the map.
+TEST(TerrainVolume, IntegratesTheSurfaceAsTheSamplesSpanIt) {
+    struct Surface {
+        const char* name;
+        float (*height)(int row, int col);  // fraction of the height range
+        double expected;                    // m3 on a 8 x 4 x 8 m terrain of 9 x 9 samples
+    };
+    const Surface kSurfaces[] = {
+        {"flat at a quarter", [](int, int) { return 0.25f; }, 8.0 * 8.0 * 4.0 * 0.25},
+        {"rising along X", [](int, int c) { return c / 8.0f; }, 8.0 * 8.0 * 4.0 * 0.5},
+        {"rising along X and Z", [](int r, int c) { return (r + c) / 16.0f; },
+         8.0 * 8.0 * 4.0 * 0.5},
+        {"empty", [](int, int) { return 0.0f; }, 0.0},
+    };
+    for (const Surface& s : kSurfaces) {
+        SCOPED_TRACE(s.name);
+        gw::TerrainData data(9, gw::Vec3{8, 4, 8});
+        gw::HeightBlock all(9, 9);
+        for (int r = 0; r < 9; ++r)
+            for (int c = 0; c < 9; ++c) all.at(r, c) = s.height(r, c);
+        data.setHeights(0, 0, all);
+        EXPECT_NEAR(data.volume(), s.expected, 1e-6);
+        const double parts = data.volume(0, 0, 4, 9) + data.volume(4, 0, 5, 3) +
+                             data.volume(4, 3, 5, 6) + data.volume(-20, -20, 5, 5);
+        EXPECT_NEAR(parts, s.expected, 1e-6);
+        EXPECT_EQ(data.volume(9, 0, 3, 3), 0.0);
+    }
+}
+
+TEST(TerrainVolume, OneInteriorSampleStandsForItsCell) {
+    gw::TerrainData data(9, gw::Vec3{16, 10, 8});
+    const double before = data.volume();
+    gw::HeightBlock one(1, 1, 0.5f);
+    data.setHeights(3, 4, one);
+    EXPECT_NEAR(data.volume() - before, 0.5 * data.sampleVolume(), 1e-9);
+    EXPECT_NEAR(data.sampleVolume(), 2.0 * 1.0 * 10.0, 1e-12);
+}
