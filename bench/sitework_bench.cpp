@@ -1,6 +1,7 @@
 // One digging frame: the bucket probe's upward ray, the 32 x 32 crater stamp and the 32 x 32
 // paint stamp over four layers, on terrains from 129 to 1025 cells a side. The stamps touch
-// only their block, so the cost should not grow with the terrain.
+// only their block, so the cost should not grow with the terrain. Also the frame with the soil
+// ledger following the digging, and the frames of a tipped load slumping.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -15,6 +16,8 @@
 #include "sitework/Digg.h"
 #include "sitework/ExcavatorDiging.h"
 #include "sitework/ExcavatorToolsWorking.h"
+#include "sitework/SoilLedger.h"
+#include "sitework/SoilPile.h"
 #include "sitework/TextureChanger.h"
 
 namespace {
@@ -29,7 +32,9 @@ struct DigSite {
     Digg* digg = nullptr;
     TextureChanger* paint = nullptr;
 
-    explicit DigSite(int resolution) {
+    SoilLedger* ledger = nullptr;
+
+    explicit DigSite(int resolution, bool withLedger = false) {
         // The game writes two debug lines per digging frame; they go nowhere here, as on a phone.
         engine.log().setSink([](std::string_view) {});
         auto data = std::make_shared<gw::TerrainData>(resolution, gw::Vec3{200, 30, 200},
@@ -63,6 +68,10 @@ struct DigSite {
             digg->DiggTexture = stamp;
             paint = &d.addComponent<TextureChanger>();
             paint->tex = stamp;
+            if (withLedger) {
+                ledger = &e.createObject("SoilLedger").addComponent<SoilLedger>();
+                ledger->spillHeap = &e.createObject("SpillHeap");
+            }
         });
         engine.loadSceneNow(0);
         ExcavatorToolsWorking::isShovelUp = true;
@@ -86,6 +95,61 @@ void BM_DiggingFrame(benchmark::State& state) {
     gw::classwide::resetAll();
 }
 BENCHMARK(BM_DiggingFrame)->Arg(129)->Arg(257)->Arg(513)->Arg(1025)->Unit(benchmark::kMicrosecond);
+
+// The same frame with the soil ledger following it (the stamp's block measured before and after,
+// the spill heap resized): within a fifth more than the frame without it.
+void BM_DiggingFrameWithLedger(benchmark::State& state) {
+    DigSite site(static_cast<int>(state.range(0)), true);
+    site.probe->Update();
+    for (auto _ : state) {
+        site.probe->Update();
+        site.digg->Update();
+        site.paint->Update();
+    }
+    benchmark::DoNotOptimize(site.ledger->spill);
+    gw::classwide::resetAll();
+}
+BENCHMARK(BM_DiggingFrameWithLedger)->Arg(513)->Unit(benchmark::kMicrosecond);
+
+// A full bed (10 m3) tipped at once on the game's terrain (513 samples over 500 m), then the
+// frames of slumping until it has settled, one frame per iteration: each under 1 ms. Arg 1 times
+// only the first frame after the tip, the steepest.
+void BM_PileRelaxationFrame(benchmark::State& state) {
+    gw::Engine engine;
+    auto data = std::make_shared<gw::TerrainData>(513, gw::Vec3{500, 40, 500}, 512, kLayers);
+    data->setHeights(0, 0, gw::HeightBlock(513, 513, 0.25f));
+    const gw::HeightBlock flat = data->getHeights(0, 0, 513, 513);
+    SoilPile* pile = nullptr;
+    engine.scenes().add("Tip", [&](gw::Engine& e) {
+        auto& t = e.createObject("Terrain");
+        t.addComponent<gw::Terrain>(data);
+        pile = &t.addComponent<SoilPile>();
+    });
+    engine.loadSceneNow(0);
+    engine.runFrames(1);
+    const bool firstOnly = state.range(0) == 1;
+    auto tip = [&] {
+        pile->Clear();
+        data->setHeights(0, 0, flat);
+        pile->Deposit({250, 0, 250}, 10.0);
+    };
+    tip();
+    long frames = 0;
+    for (auto _ : state) {
+        if (pile->settled() || (firstOnly && frames > 0)) {
+            state.PauseTiming();
+            tip();
+            state.ResumeTiming();
+        }
+        pile->Update();
+        ++frames;
+    }
+    gw::classwide::resetAll();
+}
+BENCHMARK(BM_PileRelaxationFrame)
+    ->ArgName("first_frame_only")
+    ->DenseRange(0, 1)
+    ->Unit(benchmark::kMicrosecond);
 
 // The three parts of that frame alone, on the 513 terrain.
 void BM_DiggingPart(benchmark::State& state) {
