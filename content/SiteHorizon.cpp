@@ -34,7 +34,9 @@ private:
 
 struct Pieces {
     gw::MeshData box = gw::makeShapeMesh(gw::MeshShape::Box);
-    gw::MeshData ball = gw::makeShapeMesh(gw::MeshShape::Sphere);
+    // Seen only from afar: as few facets as the cones (the round shape's 320 triangles made
+    // the ring of trees 100,000 triangles a frame).
+    gw::MeshData ball = gw::makeSphereMesh(4, 7);
     gw::MeshData cone = gw::makeTaperedCylinderMesh(0, 7);
     gw::MeshData trunk = gw::makeTaperedCylinderMesh(0.7f, 5);
 };

@@ -144,6 +144,13 @@ MeshData makeTaperedCylinderMesh(float top, int segments) {
     return m;
 }
 
+MeshData makeSphereMesh(int rings, int segments) {
+    MeshData m = sphere(std::max(rings, 2), std::max(segments, 3));
+    orientOutward(m);
+    m.fitBounds();
+    return m;
+}
+
 void MeshData::fitBounds() {
     if (vertices.empty()) {
         boundsMin = boundsMax = {};

@@ -37,5 +37,8 @@ MeshData makeShapeMesh(MeshShape shape);
 // A cylinder of the unit shape's size whose top is `top` (0 to 1) times as wide as its foot: a
 // cone at 0. `segments` round its side (at least 3).
 MeshData makeTaperedCylinderMesh(float top, int segments);
+// A sphere of the unit shape's size with `rings` bands (at least 2) and `segments` round it (at
+// least 3): fewer facets for things seen only from afar.
+MeshData makeSphereMesh(int rings, int segments);
 
 }  // namespace gw

@@ -21,7 +21,9 @@ std::vector<ShapeCase> shapeCases() {
             {"plane", gw::makeShapeMesh(gw::MeshShape::Plane), true},
             {"sphere", gw::makeShapeMesh(gw::MeshShape::Sphere), false},
             {"cone", gw::makeTaperedCylinderMesh(0, 12), false},
-            {"tapered cylinder", gw::makeTaperedCylinderMesh(0.4f, 5), false}};
+            {"tapered cylinder", gw::makeTaperedCylinderMesh(0.4f, 5), false},
+            {"sphere of few facets", gw::makeSphereMesh(4, 7), false},
+            {"sphere asked for too few facets", gw::makeSphereMesh(0, 1), false}};
 }
 
 TEST(ShapeMeshes, EveryShapeFitsTheUnitBoxWithOutwardTriangles) {

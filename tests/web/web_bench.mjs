@@ -1,8 +1,9 @@
 // Figures of the browser build, printed, never asserted: the download's gzip size, the time
 // from opening the page to the launch screen and from the tap to the main menu, and frames per
 // second while driving each level, counted by the game's own frame counter (gw_frames) in
-// headless Chromium with software WebGL, with every pixel drawn and as the page plays (fewer
-// pixels while frames are slow). Usage: node web_bench.mjs [LEVEL...] (default: all).
+// headless Chromium with software WebGL, on a phone's screen (844 x 390 CSS pixels at two device
+// pixels each) with every pixel drawn and as the page plays (fewer pixels while frames are
+// slow), and in a 1280 x 720 window. Usage: node web_bench.mjs [LEVEL...] (default: all).
 import { readdirSync, readFileSync, statSync } from 'node:fs';
 import { loadavg } from 'node:os';
 import path from 'node:path';
@@ -62,10 +63,13 @@ async function startup(browser, url) {
   await context.close();
 }
 
-async function levelRates(browser, url, label) {
+// A phone held sideways: 844 x 390 CSS pixels, two device pixels to each.
+const phone = { viewport: { width: 844, height: 390 }, deviceScaleFactor: 2, hasTouch: true };
+
+async function levelRates(browser, url, label, contextOptions = {}) {
   console.log(`fps   ${label}`);
   const lines = [];
-  const { context, page } = await openGame(browser, url, lines);
+  const { context, page } = await openGame(browser, url, lines, contextOptions);
   const fingers = await Fingers.on(page);
   for (const level of levels) {
     await playLevel(page, level);
@@ -101,8 +105,11 @@ sizes();
 const env = await startBrowser();
 try {
   await startup(env.browser, env.url);
-  await levelRates(env.browser, env.url + '?scale=1', 'every pixel drawn (index.html?scale=1)');
-  await levelRates(env.browser, env.url, 'the page as it plays: fewer pixels while frames are slow');
+  await levelRates(env.browser, env.url + '?scale=1',
+                   'a phone, 844x390 CSS px at 2 device px, every pixel drawn (index.html?scale=1)', phone);
+  await levelRates(env.browser, env.url, 'a phone, as the page plays: fewer pixels while frames are slow',
+                   phone);
+  await levelRates(env.browser, env.url + '?scale=1', 'a 1280x720 window, every pixel drawn');
 } finally {
   await env.close();
 }
