@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Pictures of the whole game for a person to look through: every scene, the start of every level
-# in the career and the rain mode, and every level's site from straight above (level_NN_top.png),
-# drawn by the real renderer into OUT/.
+# in the career and the rain mode, every level's site from straight above (level_NN_top.png), the
+# excavator digging and pouring from its view and the orbit view turned to four sides, drawn by
+# the real renderer into OUT/.
 # usage: scripts/screenshots.sh GROUNDWORKS OUT [WIDTHxHEIGHT]
 set -euo pipefail
 game=$(realpath "$1")
@@ -39,6 +40,45 @@ script="$out/screenshots.scn"
         echo "screen ${size%x*} ${size#*x}"
       fi
     done
+  done
+  # The excavator digging and pouring into the dumper, seen from its chase view.
+  echo 'store-string unlockvideo "false"'
+  echo "store-int levelno 3"
+  echo 'store-string Mode_selection "CareerMode"'
+  echo "scene 4"
+  echo "frames 3"
+  echo "click name:ObjectiveOk"
+  echo "click name:HelpClose"
+  echo "hide name:adbreak"
+  echo "axis Vertical1 1"
+  echo "wait 2"
+  printf 'screenshot excavator_digging.png\n'
+  echo "wait 0.5"
+  echo "axis Vertical1 -1"
+  echo "wait 2.5"
+  echo "axis Vertical1 0"
+  echo "axis Horizontal1 1"
+  echo "wait 3.6"
+  echo "axis Horizontal1 0"
+  echo "wait 1"
+  printf 'screenshot excavator_over_the_dumper.png\n'
+  echo "axis Horizontal 1"
+  echo "wait 1"
+  printf 'screenshot excavator_pouring.png\n'
+  echo "axis Horizontal 0"
+  # The orbit view of level 1 turned to four sides of the truck.
+  echo "store-int levelno 1"
+  echo "scene 4"
+  echo "frames 3"
+  echo "click name:ObjectiveOk"
+  echo "click name:ButtonsSteer"
+  echo "click name:CameraButton"
+  echo "frames 2"
+  for side in behind right front left; do
+    printf 'screenshot orbit_%s.png\n' "$side"
+    echo "axis CameraX 1"
+    echo "wait 1"
+    echo "axis CameraX 0"
   done
 } > "$script"
 run=("$game" run --quiet --window "$(realpath "$script")")
