@@ -9,7 +9,7 @@ import { decodePng } from './png.mjs';
 import {
   startBrowser, openGame, waitStarted, storeInt, storeString, setStoreInt, playLevel, waitScene,
   waitWidget, waitAdBreak, waitNoAd, until, tilt, axis, playerPosition, Fingers, frames,
-  pastLevelDialogs, gameTime, soundSilenced, widget, toMainMenu,
+  pastLevelDialogs, gameTime, soundSilenced, widget, toMainMenu, scene,
 } from './harness.mjs';
 
 const shots = process.env.GW_WEB_SHOTS;
@@ -685,6 +685,39 @@ test('Exit then Yes on the main menu leaves to a closing screen, not a frozen ga
   }
   const errors = lines.filter((l) => l.type === 'error');
   if (errors.length) throw new Error('console errors: ' + errors.map((e) => e.text).join(' | '));
+});
+
+test('the keyboard alone: Enter past the launch screen, the arrows to the settings, Enter and Space turn their toggles, Escape closes them', async ({ browser, url }) => {
+  const lines = [];
+  const { context, page } = await openGame(browser, url, lines, { hasTouch: false });
+  // Each key held for a few frames, and a few more frames for the game to answer it.
+  const key = async (k) => { await page.keyboard.press(k, { delay: 60 }); await page.waitForTimeout(200); };
+  try {
+    await waitWidget(page, 'tapToContinueBtn', 40000);
+    await key('Enter');
+    await waitScene(page, 'MainMenu', 10000);
+    await waitAdBreak(page);
+    await until('the menu uncovered', async () => !(await widget(page, 'blackAd')), 10000, page);
+    const before = { traction: await storeInt(page, 'traction'), sound: await storeInt(page, 'sound') };
+    // From Play: up to the first promoted game, up again to the settings button.
+    await key('ArrowUp');
+    await key('ArrowUp');
+    await key('Enter');
+    await waitWidget(page, 'CloseButton');
+    await key('ArrowDown');
+    await key('Enter');
+    await key('ArrowDown');
+    await key('Space');
+    const after = { traction: await storeInt(page, 'traction'), sound: await storeInt(page, 'sound') };
+    if (after.traction === before.traction || after.sound === before.sound) {
+      throw new Error(`the toggles did not change: ${JSON.stringify(before)} then ${JSON.stringify(after)}`);
+    }
+    await key('Escape');
+    await until('the settings closed', async () => !(await widget(page, 'CloseButton')), 5000, page);
+    if ((await scene(page)) !== 'MainMenu') throw new Error(`left the menu for ${await scene(page)}`);
+  } finally {
+    await context.close();
+  }
 });
 
 async function main() {
