@@ -101,7 +101,24 @@ foreach(doc groundworks.6 changelog)
                      DEPENDS ${GW_DIST_DIR}/plain/${doc} VERBATIM)
   list(APPEND GW_GZIPPED ${GW_DIST_DIR}/${doc}.gz)
 endforeach()
-add_custom_target(gw_dist ALL DEPENDS ${GW_ICON_OUTPUTS} ${GW_GZIPPED})
+# The AppStream metadata (the software centres' entry) and its screenshot: level 1 as the window
+# draws it, taken under Xvfb with the build's own program. AppStream names a screenshot by a web
+# address; the package installs the same picture, for catalogue builders and mirrors.
+set(GW_APPSTREAM_ID org.example.groundworks)
+set(GW_HOMEPAGE "https://groundworks.example.org/")
+set(GW_SCREENSHOT_DIR ${CMAKE_INSTALL_DATADIR}/groundworks/screenshots)
+set(GW_SCREENSHOT_INSTALLED /usr/${GW_SCREENSHOT_DIR}/level-1.png)
+configure_file(${PROJECT_SOURCE_DIR}/dist/groundworks.metainfo.xml.in
+               ${GW_DIST_DIR}/${GW_APPSTREAM_ID}.metainfo.xml @ONLY)
+find_program(XVFB_RUN xvfb-run REQUIRED)
+add_custom_command(OUTPUT ${GW_DIST_DIR}/screenshots/level-1.png
+                   COMMAND ${CMAKE_COMMAND} -E make_directory ${GW_DIST_DIR}/screenshots
+                   COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x720x24" $<TARGET_FILE:groundworks>
+                           run --quiet --window ${PROJECT_SOURCE_DIR}/dist/screenshot.scn
+                   WORKING_DIRECTORY ${GW_DIST_DIR}/screenshots
+                   DEPENDS groundworks ${PROJECT_SOURCE_DIR}/dist/screenshot.scn VERBATIM)
+add_custom_target(gw_dist ALL DEPENDS ${GW_ICON_OUTPUTS} ${GW_GZIPPED}
+                                      ${GW_DIST_DIR}/screenshots/level-1.png)
 
 # What `cmake --install` puts under the prefix.
 install(TARGETS groundworks RUNTIME DESTINATION ${GW_INSTALL_GAMESDIR})
@@ -116,6 +133,9 @@ foreach(size ${GW_ICON_SIZES})
           RENAME groundworks.png)
 endforeach()
 install(FILES ${GW_DIST_DIR}/groundworks.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${GW_DIST_DIR}/${GW_APPSTREAM_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${GW_DIST_DIR}/screenshots/level-1.png DESTINATION ${GW_SCREENSHOT_DIR})
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/scenarios.md
               ${PROJECT_SOURCE_DIR}/docs/settings.md ${PROJECT_SOURCE_DIR}/dist/copyright
               ${GW_DIST_DIR}/changelog.gz

@@ -42,7 +42,8 @@ dpkg-deb -c "$deb" > "$scratch/contents.txt"
 awk '{print $6}' "$scratch/contents.txt" | grep -v '^\./usr\(/\|$\)' | grep -v '^\./$' &&
     fail "files outside /usr"
 awk '{print $2}' "$scratch/contents.txt" | grep -v '^root/root$' && fail "files not owned by root"
-for f in ./usr/games/groundworks ./usr/share/groundworks/levels.json ./usr/share/groundworks/whole_road.scn \
+for f in ./usr/games/groundworks ./usr/share/metainfo/org.example.groundworks.metainfo.xml \
+         ./usr/share/groundworks/levels.json ./usr/share/groundworks/whole_road.scn \
          ./usr/share/applications/groundworks.desktop ./usr/share/man/man6/groundworks.6.gz \
          ./usr/share/doc/groundworks/copyright ./usr/share/doc/groundworks/changelog.gz \
          ./usr/share/icons/hicolor/48x48/apps/groundworks.png; do
@@ -62,6 +63,19 @@ lintian --fail-on error,warning --tag-display-limit 0 "$deb" > "$scratch/lintian
     { cat "$scratch/lintian.txt"; fail "lintian refuses the package"; }
 desktop-file-validate "$scratch/root/usr/share/applications/groundworks.desktop" ||
     fail "the desktop entry is not valid"
+# The software centres' entry: valid, of this release, its screenshot installed beside it.
+metainfo=$scratch/root/usr/share/metainfo/org.example.groundworks.metainfo.xml
+[ -f "$metainfo" ] || fail "no AppStream metadata in usr/share/metainfo"
+appstreamcli validate --no-net --pedantic "$metainfo" > "$scratch/appstream.txt" 2>&1 ||
+    { cat "$scratch/appstream.txt"; fail "appstreamcli refuses the metadata"; }
+grep -qF "<release version=\"$(field Version)\"" "$metainfo" ||
+    fail "the AppStream release is not the package's version"
+grep -qF "<launchable type=\"desktop-id\">groundworks.desktop</launchable>" "$metainfo" ||
+    fail "the AppStream metadata does not launch the installed desktop entry"
+screenshot=$(sed -n 's|.*<image[^>]*>.*/\(screenshots/[^<]*\)</image>.*|\1|p' "$metainfo")
+[ -n "$screenshot" ] || fail "the AppStream metadata has no screenshot"
+file -b "$scratch/root/usr/share/groundworks/$screenshot" | grep -q '^PNG image data, 1280 x 720,' ||
+    fail "the screenshot $screenshot is not installed as a 1280x720 PNG"
 # Files the program reads from other packages (a font, say) come with a package it depends on.
 program_paths=$(strings -n 8 "$scratch/root/usr/games/groundworks" | grep -o '^/usr/share/[[:graph:]]*' |
                 sort -u || true)
@@ -79,6 +93,9 @@ zcat "$scratch/root/usr/share/doc/groundworks/changelog.gz" > "$changelog"
     fail "the changelog's version is not the package's"
 [ "$(dpkg-parsechangelog -l "$changelog" -S Maintainer)" = "$(field Maintainer)" ] ||
     fail "the changelog's maintainer is not the package's"
+release_day=$(date -u -d "$(dpkg-parsechangelog -l "$changelog" -S Date)" +%F)
+grep -qF "<release version=\"$(field Version)\" date=\"$release_day\"/>" "$metainfo" ||
+    fail "the AppStream release's date is not the changelog's ($release_day)"
 cd "$scratch/elsewhere"
 "$scratch/root/usr/games/groundworks" demo > "$scratch/demo.txt" ||
     fail "the unpacked demo failed: $(tail -n 3 "$scratch/demo.txt")"
