@@ -117,6 +117,24 @@ void buildEnvironment(gw::Engine& e, const SiteData& data, GameplayObjects& g) {
     std::shared_ptr<gw::TerrainData> groundData = makeTerrainData(data.terrain, played);
     groundData->layerColors = soilColors(played.look.soil);
     buildSiteHorizon(e, data.terrain, played, *groundData);
+    {
+        // Only the dry levels show them: under the career mode's own dressing.
+        gw::GameObject& clouds = object(e, "Clouds", g.careerEnv);
+        clouds.transform().setPosition(played.origin);
+        auto& mr = clouds.addComponent<gw::MeshRenderer>();
+        mr.shape = gw::MeshShape::Custom;
+        mr.mesh = std::make_shared<const gw::MeshData>(makeSkyClouds(played));
+        mr.castShadows = false;
+    }
+    {
+        // Only the rain shows them: under the rain's own dressing.
+        gw::GameObject& puddles = object(e, "Puddles", &rainEnv);
+        puddles.transform().setPosition(played.origin);
+        auto& mr = puddles.addComponent<gw::MeshRenderer>();
+        mr.shape = gw::MeshShape::Custom;
+        mr.mesh = std::make_shared<const gw::MeshData>(makeRoadPuddles(played));
+        mr.castShadows = false;
+    }
     ground.addComponent<gw::Terrain>(std::move(groundData));
     buildSiteTopView(e, data.terrain, played);
     ground.addComponent<gw::TerrainCollider>();

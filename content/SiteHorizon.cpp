@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "content/SceneKit.h"
+#include "content/SiteRoad.h"
 #include "content/SiteTerrain.h"
 #include "platform/visuals.h"
 
@@ -142,4 +143,59 @@ void buildSiteHorizon(gw::Engine& e, const TerrainSpec& spec, const LevelSite& s
     mr.shape = gw::MeshShape::Custom;
     mr.mesh = std::make_shared<const gw::MeshData>(makeSiteHorizon(spec, site, ground));
     mr.castShadows = false;
+}
+
+gw::MeshData makeRoadPuddles(const LevelSite& site) {
+    gw::MeshData out;
+    const gw::MeshData disc = gw::makeTaperedCylinderMesh(1, 10);
+    const std::vector<gw::Vec2> road = haulRoadLine(site);
+    Dice d(site.number * 17 + 3);
+    constexpr float kEvery = 9;
+    for (std::size_t i = 0; i + 1 < road.size(); ++i) {
+        const gw::Vec2 a = road[i], step = road[i + 1] - road[i];
+        const float length = step.length();
+        if (length < 1) continue;
+        const gw::Vec2 dir = step * (1 / length), side{-dir.y, dir.x};
+        for (float t = d.between(2, kEvery); t < length;
+             t += d.between(kEvery * 0.6f, kEvery * 1.6f)) {
+            // In the wheels' ruts, where the water stands.
+            const float off = (d.next() < 0.5f ? -1.2f : 1.2f) + d.between(-0.3f, 0.3f);
+            const gw::Vec2 p = a + dir * t + side * off;
+            bool shaped = false;
+            for (const SiteShape& s : site.shapes)
+                shaped = shaped || shapeCover(s, p.x, p.y, nullptr) > 0;
+            if (shaped) continue;
+            const float w = d.between(1.8f, 3.6f);
+            out.append(disc, {p.x, 0.03f, p.y}, gw::Quat::fromEuler({0, d.between(0, 180), 0}),
+                       {w, 0.02f, w * d.between(0.5f, 0.9f)}, {0.58f, 0.63f, 0.7f, 1});
+        }
+    }
+    return out;
+}
+
+gw::MeshData makeSkyClouds(const LevelSite& site) {
+    gw::MeshData out;
+    const gw::MeshData ball = gw::makeShapeMesh(gw::MeshShape::Sphere);
+    Dice d(site.number * 13 + 11);
+    const gw::Color white{0.98f, 0.98f, 0.97f, 1};
+    constexpr int kClouds = 22;
+    for (int i = 0; i < kClouds; ++i) {
+        const float a = 2 * gw::kPi * (static_cast<float>(i) + d.next()) / kClouds;
+        const float r = d.between(200, 340), h = d.between(34, 62);
+        const gw::Vec3 middle{r * std::cos(a), h, r * std::sin(a)};
+        // A few puffs side by side, the middle ones biggest, flat underneath.
+        const int puffs = 3 + static_cast<int>(d.next() * 4);
+        const float size = d.between(14, 26);
+        for (int k = 0; k < puffs; ++k) {
+            const float along = (static_cast<float>(k) - (puffs - 1) / 2.0f) * size * 0.38f;
+            const float big = size * (1 - 0.3f * std::fabs(along) / size) * d.between(0.6f, 1.2f);
+            const float depth = d.between(-0.25f, 0.25f) * size;
+            const gw::Vec3 at{middle.x - std::sin(a) * along + std::cos(a) * depth,
+                              middle.y + big * 0.18f,
+                              middle.z + std::cos(a) * along + std::sin(a) * depth};
+            out.append(ball, at, gw::Quat::fromEuler({0, -a / gw::kDeg2Rad, 0}),
+                       {big * 0.9f, big * 0.45f, big * 0.7f}, white);
+        }
+    }
+    return out;
 }

@@ -16,3 +16,9 @@ gw::MeshData makeSiteHorizon(const TerrainSpec& spec, const LevelSite& site,
 // Adds the played site's horizon to the scene ("Horizon", at the site's origin).
 void buildSiteHorizon(gw::Engine& e, const TerrainSpec& spec, const LevelSite& site,
                       const gw::TerrainData& ground);
+
+// Puddles standing in the haul road's ruts, for the rain (relative to the site's origin).
+gw::MeshData makeRoadPuddles(const LevelSite& site);
+
+// Fair-weather clouds in the sky round the site (relative to its origin), for the dry levels.
+gw::MeshData makeSkyClouds(const LevelSite& site);
