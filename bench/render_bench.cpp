@@ -13,6 +13,7 @@
 #include <string>
 
 #include "backends/gl_objects.h"
+#include "backends/input/widget_focus.h"
 #include "backends/renderer.h"
 #include "backends/sdl_window.h"
 #include "backends/terrain_paint.h"
@@ -179,6 +180,17 @@ void BM_BusiestLevelObjectiveDialog(benchmark::State& state) {
     measure(state, s, {});
 }
 
+// The same with a pad's focus: the OK button ringed and its glyph beside it.
+void BM_BusiestLevelObjectiveDialogFocused(benchmark::State& state) {
+    if (!ready(state)) return;
+    Stage& s = stage();
+    s.load(kBusiestLevel, true, false);
+    gw::WidgetFocus focus(s.engine);
+    focus.setLastInput(gw::InputKind::Pad);
+    focus.update();
+    measure(state, s, {});
+}
+
 // The browser's lower tier (vertex lighting, instanced meshes, batched widgets) on the busiest
 // level, for comparison.
 void BM_BusiestLevelSimpleShading(benchmark::State& state) {
@@ -294,6 +306,10 @@ BENCHMARK(BM_LevelFrame)
     ->MinTime(1.0)
     ->UseRealTime();
 BENCHMARK(BM_BusiestLevelObjectiveDialog)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0)
+    ->UseRealTime();
+BENCHMARK(BM_BusiestLevelObjectiveDialogFocused)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0)
     ->UseRealTime();
