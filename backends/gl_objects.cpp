@@ -144,6 +144,12 @@ void Mesh::drawRange(std::size_t count, GLenum mode) const {
     glDrawElements(mode, static_cast<GLsizei>(count), GL_UNSIGNED_INT, nullptr);
 }
 
+void Mesh::drawIndices(std::size_t first, std::size_t count) const {
+    glBindVertexArray(vao_);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(first * sizeof(std::uint32_t)));
+}
+
 void Mesh::drawArrays(std::size_t vertexCount, GLenum mode) const {
     glBindVertexArray(vao_);
     glDrawArrays(mode, 0, static_cast<GLsizei>(vertexCount));

@@ -58,6 +58,8 @@ public:
     void replaceVertices(const void* vertices, std::size_t bytes);
     void draw(GLenum mode = GL_TRIANGLES) const;
     void drawRange(std::size_t indexCount, GLenum mode = GL_TRIANGLES) const;
+    // Triangles from index `first`, `count` indices.
+    void drawIndices(std::size_t first, std::size_t count) const;
     void drawArrays(std::size_t vertexCount, GLenum mode = GL_TRIANGLES) const;
     void bind() const { glBindVertexArray(vao_); }
     GLuint indexBuffer() const { return ibo_; }

@@ -160,7 +160,7 @@ void Renderer::render(Engine& engine, const PoseHistory* poses, unsigned target,
         }
         {
             PassClock clock(timeInner, m.water.stats);
-            m.water.draw(m.seeThrough, light, options_, m.shared, st);
+            m.water.draw(m.seeThrough, frustum, light, options_, m.shared, st);
         }
         if (w.effects) {
             PassClock clock(timeInner, m.particles.stats);

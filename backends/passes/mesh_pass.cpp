@@ -54,11 +54,11 @@ void MeshPass::draw(SceneSnapshot& scene, const View& v, const Frustum& frustum,
                 shared.lightMeshes(light, false);
                 bound = true;
             }
-            shared.drawMesh(*d);
+            shared.drawMesh(*d, frustum);
             ++stats.draws;
         }
     } else {
-        for (const DrawItem* d : opaque_) shared.drawMesh(*d);
+        for (const DrawItem* d : opaque_) shared.drawMesh(*d, frustum);
         stats.draws += static_cast<int>(opaque_.size());
     }
     stats.items += static_cast<int>(opaque_.size());

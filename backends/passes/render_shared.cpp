@@ -143,7 +143,7 @@ void RenderShared::lightMeshes(const WorldLight& light, bool simple) {
     }
 }
 
-void RenderShared::drawMesh(const DrawItem& d) {
+void RenderShared::drawMesh(const DrawItem& d, const Frustum& frustum) {
     const Material& mat = materialOf(d);
     gl::Program& program = mesh[static_cast<std::size_t>(patternOf(mat.mainTexture))];
     bind(program);
@@ -156,8 +156,37 @@ void RenderShared::drawMesh(const DrawItem& d) {
     setVec3(program, "uEmission", d.emission);
     // Planes are seen from both sides.
     if (d.shape == MeshShape::Plane) glDisable(GL_CULL_FACE);
-    meshOf(d).draw();
+    drawGeometry(d, frustum);
     if (d.shape == MeshShape::Plane) glEnable(GL_CULL_FACE);
+}
+
+void RenderShared::drawGeometry(const DrawItem& d, const Frustum& frustum) {
+    const gl::Mesh& gpu = meshOf(d);
+    if (!d.custom) {
+        gpu.draw();
+        return;
+    }
+    const std::vector<MeshChunk>& chunks = customMeshes[d.custom.get()].chunks;
+    // Runs of visible chunks, each run one draw.
+    std::size_t runFirst = 0, runCount = 0;
+    for (const MeshChunk& c : chunks) {
+        Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+        for (int k = 0; k < 8; ++k) {
+            const Vec3 p = d.model.transformPoint(
+                {k & 1 ? c.hi.x : c.lo.x, k & 2 ? c.hi.y : c.lo.y, k & 4 ? c.hi.z : c.lo.z});
+            lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+            hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+        }
+        if (chunks.size() > 1 && !frustum.boxVisible(lo, hi)) continue;
+        if (runCount && runFirst + runCount == c.first) {
+            runCount += c.count;
+            continue;
+        }
+        if (runCount) gpu.drawIndices(runFirst, runCount);
+        runFirst = c.first;
+        runCount = c.count;
+    }
+    if (runCount) gpu.drawIndices(runFirst, runCount);
 }
 
 const gl::Mesh& RenderShared::meshOf(const DrawItem& d) {
@@ -167,8 +196,11 @@ const gl::Mesh& RenderShared::meshOf(const DrawItem& d) {
     if (m.data.lock() != d.custom) {
         const gl::VertexLayout layout{{{0, 3, 0}, {1, 3, 3}, {2, 2, 6}, {13, 4, 8}}, 12};
         const MeshData& data = *d.custom;
+        std::vector<std::uint32_t> indices;
+        m.chunks = chunkTriangles(data, 8, indices);
+        m.gpu = gl::Mesh();
         m.gpu.create(layout, data.vertices.data(), data.vertices.size() * sizeof(MeshVertex),
-                     data.indices.data(), data.indices.size());
+                     indices.data(), indices.size());
         m.data = d.custom;
     }
     return m.gpu;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "backends/gl_objects.h"
+#include "backends/passes/mesh_chunks.h"
 #include "backends/passes/render_scene.h"
 
 namespace gw {
@@ -50,6 +51,7 @@ struct RenderShared {
     struct CustomMesh {
         std::weak_ptr<const MeshData> data;
         gl::Mesh gpu;
+        std::vector<MeshChunk> chunks;  // its triangles by where they lie
     };
     std::unordered_map<const MeshData*, CustomMesh> customMeshes;
 
@@ -74,7 +76,10 @@ struct RenderShared {
     // Sets the light on every mesh program of a tier (before its meshes are drawn).
     void lightMeshes(const WorldLight& light, bool simple);
     // One mesh with its pattern's per-pixel program.
-    void drawMesh(const DrawItem& d);
+    void drawMesh(const DrawItem& d, const Frustum& frustum);
+    // An item's triangles with whatever program is bound; of a big custom mesh only the
+    // chunks inside `frustum`.
+    void drawGeometry(const DrawItem& d, const Frustum& frustum);
     // Instances of one shape and pattern with that pattern's simple program.
     void drawMeshInstances(MeshShape shape, int pattern, std::size_t first, std::size_t count);
 

@@ -98,7 +98,7 @@ ShadowMatrix ShadowPass::prepare(const SceneSnapshot& scene, const Environment& 
         for (const DrawItem& d : scene.items) {
             if (!d.custom || !casts(d)) continue;
             setMat4(program_, "uModel", d.model);
-            shared.meshOf(d).draw();
+            shared.drawGeometry(d, lightFrustum);
             ++stats.draws;
             ++stats.items;
         }
@@ -108,7 +108,7 @@ ShadowMatrix ShadowPass::prepare(const SceneSnapshot& scene, const Environment& 
         for (const DrawItem& d : scene.items) {
             if (!casts(d)) continue;
             setMat4(program_, "uModel", d.model);
-            shared.meshOf(d).draw();
+            shared.drawGeometry(d, lightFrustum);
             ++stats.draws;
             ++stats.items;
         }

@@ -5,8 +5,9 @@
 
 namespace gw {
 
-void WaterPass::draw(std::vector<DrawItem*>& seeThrough, const WorldLight& light,
-                     const RenderOptions& options, RenderShared& shared, RenderStats* st) {
+void WaterPass::draw(std::vector<DrawItem*>& seeThrough, const Frustum& frustum,
+                     const WorldLight& light, const RenderOptions& options, RenderShared& shared,
+                     RenderStats* st) {
     std::sort(seeThrough.begin(), seeThrough.end(),
               [](const DrawItem* a, const DrawItem* b) { return a->viewDepth > b->viewDepth; });
     shared.lightMeshes(light, options.simpleShading);
@@ -31,7 +32,7 @@ void WaterPass::draw(std::vector<DrawItem*>& seeThrough, const WorldLight& light
                                      patternOf(shared.materialOf(*seeThrough[i]).mainTexture), i,
                                      1);
         else
-            shared.drawMesh(*seeThrough[i]);
+            shared.drawMesh(*seeThrough[i], frustum);
     }
     glDisable(GL_CULL_FACE);
     stats.draws += static_cast<int>(seeThrough.size());

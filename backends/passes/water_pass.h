@@ -13,7 +13,7 @@ namespace gw {
 
 class WaterPass {
 public:
-    void draw(std::vector<DrawItem*>& seeThrough, const WorldLight& light,
+    void draw(std::vector<DrawItem*>& seeThrough, const Frustum& frustum, const WorldLight& light,
               const RenderOptions& options, RenderShared& shared, RenderStats* st);
 
     PassStats stats;
