@@ -63,6 +63,17 @@ struct Palette {
         paint("drop site", {0.95f, 0.5f, 0.1f, 0.45f}, gw::MaterialTexture::Stripes, {2, 2});
     std::shared_ptr<gw::Material> marker = paint("map marker", {0.95f, 0.15f, 0.1f, 1});
     std::shared_ptr<gw::Material> arrow = paint("arrow", {0.95f, 0.2f, 0.1f, 1});
+    // The loads' shapes, one of each for every renderer that shows it.
+    std::shared_ptr<const gw::MeshData> heap =
+        std::make_shared<const gw::MeshData>(machine::heap());
+    std::shared_ptr<const gw::MeshData> bedLoad =
+        std::make_shared<const gw::MeshData>(machine::bedLoad());
+    std::shared_ptr<const gw::MeshData> pipe =
+        std::make_shared<const gw::MeshData>(machine::concretePipe());
+    std::vector<std::shared_ptr<const gw::MeshData>> rocks{
+        std::make_shared<const gw::MeshData>(machine::rock(0)),
+        std::make_shared<const gw::MeshData>(machine::rock(1)),
+        std::make_shared<const gw::MeshData>(machine::rock(2))};
 };
 
 gw::MeshRenderer* renderer(gw::GameObject* o) {
@@ -106,6 +117,14 @@ void custom(gw::GameObject* o, gw::MeshData mesh) {
     r->center = {};
     r->rotation = {};
     r->sharedMaterial = paint("machine", {1, 1, 1, 1});
+}
+
+// Draws the object's renderer with a generated mesh in place of its simple shape.
+void reshape(gw::GameObject* o, const std::shared_ptr<const gw::MeshData>& mesh) {
+    if (gw::MeshRenderer* r = renderer(o)) {
+        r->shape = gw::MeshShape::Custom;
+        r->mesh = mesh;
+    }
 }
 
 // A child that shows a generated mesh.
@@ -176,21 +195,25 @@ void bedLooks(gw::Engine& e, gw::GameObject& truck, const Palette& p,
     hide(child(bed, "BedBox"));
     customPart(e, *bed, "BedLook", machine::dumperBed(colour->color));
     look(child(bed, "DumperSand"), gw::MeshShape::Box, {2.2f, 1.0f, 4.2f}, p.sand);
+    reshape(child(bed, "DumperSand"), p.bedLoad);
     if (gw::GameObject* stones = child(bed, "DumperStones")) {
         hide(stones);
         const gw::Vec3 at[] = {{-0.6f, 0, -1.2f}, {0.5f, 0, -0.6f}, {-0.3f, 0.1f, 0.5f},
                                {0.6f, 0, 1.3f},   {0, 0.3f, 0},     {-0.6f, 0, 1.5f}};
         int i = 0;
-        for (gw::Vec3 a : at)
-            part(e, *stones, "StoneLook" + std::to_string(++i), gw::MeshShape::Sphere, a,
-                 {0.7f, 0.55f, 0.7f}, p.stone);
+        for (gw::Vec3 a : at) {
+            gw::GameObject& o = part(e, *stones, "StoneLook" + std::to_string(++i),
+                                     gw::MeshShape::Sphere, a, {0.75f, 0.6f, 0.75f}, p.stone);
+            reshape(&o, p.rocks[static_cast<std::size_t>(i) % p.rocks.size()]);
+        }
     }
     if (gw::GameObject* pipes = child(bed, "DumperPipes")) {
         hide(pipes);
         for (int i = 0; i < 3; ++i)
-            part(e, *pipes, "PipeLook" + std::to_string(i + 1), gw::MeshShape::Cylinder,
-                 {-0.7f + 0.7f * static_cast<float>(i), 0.05f, 0}, {0.65f, 4.0f, 0.65f}, p.concrete,
-                 {90, 0, 0});
+            reshape(&part(e, *pipes, "PipeLook" + std::to_string(i + 1), gw::MeshShape::Cylinder,
+                          {-0.7f + 0.7f * static_cast<float>(i), 0.05f, 0}, {0.65f, 4.0f, 0.65f},
+                          p.concrete, {90, 0, 0}),
+                    p.pipe);
     }
     if (gw::GameObject* pour = child(bed, "DumperParticles"))
         if (auto* fx = pour->getComponent<gw::ParticleEffect>()) {
@@ -201,8 +224,10 @@ void bedLooks(gw::Engine& e, gw::GameObject& truck, const Palette& p,
             fx->count = 120;
         }
     look(child(&truck, "dumperBackBar"), gw::MeshShape::Cylinder, {0.22f, 1.4f, 0.22f}, p.steel);
-    if (gw::GameObject* heap = child(&truck, "OutsideSand"))
-        look(heap, gw::MeshShape::Sphere, {3.2f, 1.2f, 3.2f}, p.sand);
+    if (gw::GameObject* heap = child(&truck, "OutsideSand")) {
+        look(heap, gw::MeshShape::Sphere, {3.6f, 1.4f, 3.2f}, p.sand);
+        reshape(heap, p.heap);
+    }
 }
 
 void dumperLooks(gw::Engine& e, gw::GameObject& truck, const Palette& p,
@@ -261,6 +286,7 @@ void excavatorLooks(gw::Engine& e, gw::GameObject& x, const Palette& p) {
         customPart(e, *child(probe, "ToolColliders"), "BucketLook", machine::excavatorBucket());
         look(child(probe, "BucketSand"), gw::MeshShape::Sphere, {0.9f, 0.5f, 0.9f}, p.sand,
              {0, 0.55f, 0});
+        reshape(child(probe, "BucketSand"), p.heap);
         if (gw::GameObject* pour = child(probe, "PourParticles"))
             if (auto* fx = pour->getComponent<gw::ParticleEffect>()) {
                 fx->style = gw::ParticleStyle::Pour;
@@ -331,7 +357,8 @@ void siteLooks(gw::Engine& e, const Palette& p, GameplayObjects& g) {
                     r->castShadows = false;
                 }
             } else if (n.rfind("Stone", 0) == 0 && n != "StoneLoadingZone") {
-                look(o, gw::MeshShape::Sphere, {0.75f, 0.65f, 0.75f}, p.stone);
+                look(o, gw::MeshShape::Sphere, {0.8f, 0.7f, 0.8f}, p.stone);
+                reshape(o, p.rocks[static_cast<std::size_t>(n.back()) % p.rocks.size()]);
             } else if (n == "StoneLoadingZone") {
                 look(o, gw::MeshShape::Box, {size.x, 0.06f, size.z}, p.dropSite,
                      {0, -size.y / 2 + 0.06f, 0});

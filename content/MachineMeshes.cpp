@@ -2,7 +2,11 @@
 // low down on each part (the light their own bodies shut out).
 #include "content/MachineMeshes.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
+#include <vector>
 
 #include "platform/visuals.h"
 
@@ -223,6 +227,130 @@ gw::MeshData mixerDrum() {
               {0, -a / gw::kDeg2Rad, 25});
     }
     return k.take();
+}
+
+namespace {
+
+void vertex(gw::MeshData& m, gw::Vec3 p, gw::Vec3 n, float u, float v) {
+    m.vertices.push_back({p.x, p.y, p.z, n.x, n.y, n.z, u, v});
+}
+
+// Quads between two rings of a lathed outline, `segments` round, counter-clockwise from outside
+// when `outward` (else from inside, for the bore of a pipe).
+void band(gw::MeshData& m, std::uint32_t lower, std::uint32_t upper, int segments, bool outward) {
+    for (int i = 0; i < segments; ++i) {
+        const auto a = lower + static_cast<std::uint32_t>(i), b = a + 1;
+        const auto c = upper + static_cast<std::uint32_t>(i), d = c + 1;
+        if (outward)
+            m.indices.insert(m.indices.end(), {a, c, d, a, d, b});
+        else
+            m.indices.insert(m.indices.end(), {a, d, c, a, b, d});
+    }
+}
+
+}  // namespace
+
+gw::MeshData concretePipe(float inner) {
+    constexpr int kSegments = 16;
+    gw::MeshData m;
+    const float ro = 0.5f, ri = 0.5f * std::fmin(std::fmax(inner, 0.05f), 0.95f);
+    // Outer wall, bore, and the two end rings: each ring of vertices its own, for hard edges.
+    const auto ring = [&](float r, float y, float ny, float nr, float v) {
+        const auto first = static_cast<std::uint32_t>(m.vertices.size());
+        for (int i = 0; i <= kSegments; ++i) {
+            const float a = 2 * gw::kPi * static_cast<float>(i) / kSegments;
+            const float c = std::cos(a), s = std::sin(a);
+            vertex(m, {r * c, y, r * s}, {nr * c, ny, nr * s}, static_cast<float>(i) / kSegments,
+                   v);
+        }
+        return first;
+    };
+    band(m, ring(ro, -0.5f, 0, 1, 0), ring(ro, 0.5f, 0, 1, 1), kSegments, true);
+    band(m, ring(ri, -0.5f, 0, -1, 0), ring(ri, 0.5f, 0, -1, 1), kSegments, false);
+    band(m, ring(ri, 0.5f, 1, 0, 0), ring(ro, 0.5f, 1, 0, 1), kSegments, false);
+    band(m, ring(ri, -0.5f, -1, 0, 0), ring(ro, -0.5f, -1, 0, 1), kSegments, true);
+    m.fitBounds();
+    return m;
+}
+
+gw::MeshData heap() {
+    constexpr int kSegments = 16;
+    // The outline from the foot up: steep near the ground at the angle loose sand rests at,
+    // rounded over the top.
+    constexpr float kOutline[][2] = {{0.5f, -0.5f},  {0.44f, -0.25f}, {0.36f, 0.0f},
+                                     {0.26f, 0.22f}, {0.14f, 0.4f},   {0.0f, 0.5f}};
+    gw::MeshData m;
+    std::uint32_t last = 0;
+    for (std::size_t k = 0; k < std::size(kOutline); ++k) {
+        const float r = kOutline[k][0], y = kOutline[k][1];
+        // The normal from the outline's slope around this point.
+        const std::size_t a = k == 0 ? 0 : k - 1, b = std::min(k + 1, std::size(kOutline) - 1);
+        const float dr = kOutline[b][0] - kOutline[a][0], dy = kOutline[b][1] - kOutline[a][1];
+        const float len = std::sqrt(dr * dr + dy * dy);
+        const float nr = dy / len, ny = -dr / len;
+        const auto first = static_cast<std::uint32_t>(m.vertices.size());
+        for (int i = 0; i <= kSegments; ++i) {
+            const float t = 2 * gw::kPi * static_cast<float>(i) / kSegments;
+            const float c = std::cos(t), s = std::sin(t);
+            vertex(m, {r * c, y, r * s}, gw::Vec3{nr * c, ny, nr * s}.normalized(),
+                   static_cast<float>(i) / kSegments * 3, y + 0.5f);
+        }
+        if (k > 0) band(m, last, first, kSegments, true);
+        last = first;
+    }
+    m.fitBounds();
+    return m;
+}
+
+gw::MeshData bedLoad() {
+    gw::MeshData m;
+    m.append(gw::makeShapeMesh(gw::MeshShape::Box), {0, -0.25f, 0}, {}, {1, 0.5f, 1}, {1, 1, 1, 1});
+    m.append(heap(), {0, 0.2f, 0}, {}, {1.15f, 0.6f, 1.05f}, {1, 1, 1, 1});
+    return m;
+}
+
+gw::MeshData rock(int variant) {
+    constexpr int kRings = 4, kSegments = 6;
+    // A coarse ball pushed in and out at each corner by a fixed amount from the variant, then
+    // cut into flat faces.
+    const auto bump = [variant](int ring, int seg) {
+        const auto h = static_cast<std::uint32_t>(ring * 73856093 ^ (seg % kSegments) * 19349663 ^
+                                                  (variant + 1) * 83492791);
+        return 0.78f + 0.35f * static_cast<float>((h >> 7) % 1000) / 1000.0f;
+    };
+    std::vector<gw::Vec3> corners;
+    for (int ring = 0; ring <= kRings; ++ring) {
+        const float t = gw::kPi * static_cast<float>(ring) / kRings;
+        for (int seg = 0; seg <= kSegments; ++seg) {
+            const float a = 2 * gw::kPi * static_cast<float>(seg) / kSegments;
+            // The poles are one point each; the seam's two columns are the same points.
+            const float r = (ring == 0 || ring == kRings) ? bump(ring, 0) : bump(ring, seg);
+            corners.push_back(gw::Vec3{std::sin(t) * std::cos(a), -std::cos(t) * 0.8f,
+                                       std::sin(t) * std::sin(a)} *
+                              (0.5f * r / 1.13f));
+        }
+    }
+    gw::MeshData m;
+    const auto at = [&](int ring, int seg) { return corners[ring * (kSegments + 1) + seg]; };
+    const auto face = [&](gw::Vec3 a, gw::Vec3 b, gw::Vec3 c) {
+        gw::Vec3 n = cross(b - a, c - a);
+        if (n.length() < 1e-6f) return;
+        n = n.normalized();
+        if (dot(n, a + b + c) < 0) {  // outward, whichever way the corners came
+            std::swap(b, c);
+            n = n * -1.0f;
+        }
+        const auto first = static_cast<std::uint32_t>(m.vertices.size());
+        for (gw::Vec3 p : {a, b, c}) vertex(m, p, n, p.x + 0.5f, p.z + 0.5f);
+        m.indices.insert(m.indices.end(), {first, first + 1, first + 2});
+    };
+    for (int ring = 0; ring < kRings; ++ring)
+        for (int seg = 0; seg < kSegments; ++seg) {
+            face(at(ring, seg), at(ring + 1, seg), at(ring + 1, seg + 1));
+            face(at(ring, seg), at(ring + 1, seg + 1), at(ring, seg + 1));
+        }
+    m.fitBounds();
+    return m;
 }
 
 }  // namespace machine

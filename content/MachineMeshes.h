@@ -32,4 +32,14 @@ gw::MeshData excavatorBucket();
 // winding round it.
 gw::MeshData mixerDrum();
 
+// Loads, unit-sized and centred like the simple shapes:
+// a concrete pipe along Y, hollow, its opening `inner` (0 to 1) of its width;
+gw::MeshData concretePipe(float inner = 0.82f);
+// a heap of loose sand or earth rising from y -0.5 to a rounded top at 0.5;
+gw::MeshData heap();
+// a load that fills a bed: a level layer with a heap on it;
+gw::MeshData bedLoad();
+// a field stone, flat-faced and irregular; `variant` picks one of a few shapes.
+gw::MeshData rock(int variant);
+
 }  // namespace machine

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "content/MachineMeshes.h"
 #include "content/SceneKit.h"
 #include "platform/mesh_shapes.h"
 #include "platform/physics.h"
@@ -22,7 +23,7 @@ namespace {
 
 // The pieces a prop is drawn with, gathered for the whole site and merged into one mesh for
 // each pattern they show: a site of a few hundred props is a handful of draws.
-enum class PartShape { Box, Cylinder, Sphere, Cone };
+enum class PartShape { Box, Cylinder, Sphere, Cone, Pipe, Heap };
 
 struct Part {
     PartShape shape = PartShape::Box;
@@ -86,6 +87,12 @@ private:
             case PartShape::Cone:
                 m = gw::makeTaperedCylinderMesh(0.25f, 12);
                 break;
+            case PartShape::Pipe:
+                m = machine::concretePipe();
+                break;
+            case PartShape::Heap:
+                m = machine::heap();
+                break;
         }
         return shapes_[shape] = std::move(m);
     }
@@ -146,8 +153,8 @@ void dress(SiteMesher& m, const SiteProp& p, gw::Vec3 world) {
         case PropKind::SandPile:
         case PropKind::GravelPile:
         case PropKind::SpoilHeap:
-            // Half a flattened ball: the lower half lies under the ground.
-            patterned(shape(m, "Body", PartShape::Sphere, {}, {s.x, s.y * 2, s.z}, c),
+            // A heap of loose material at its angle of rest, its foot on the ground.
+            patterned(shape(m, "Body", PartShape::Heap, {0, s.y / 2, 0}, s, c),
                       gw::MaterialTexture::Rough, {3, 3});
             break;
         case PropKind::PipeStack: {
@@ -155,9 +162,9 @@ void dress(SiteMesher& m, const SiteProp& p, gw::Vec3 world) {
             const float d = s.y / 2;
             const gw::Vec3 pipe{d, s.x, d};
             const gw::Vec3 along{0, 0, 90};
-            shape(m, "Pipe1", PartShape::Cylinder, {0, d / 2, -s.z / 4}, pipe, c, along);
-            shape(m, "Pipe2", PartShape::Cylinder, {0, d / 2, s.z / 4}, pipe, c, along);
-            shape(m, "Pipe3", PartShape::Cylinder, {0, d * 1.5f, 0}, pipe, c, along);
+            shape(m, "Pipe1", PartShape::Pipe, {0, d / 2, -s.z / 4}, pipe, c, along);
+            shape(m, "Pipe2", PartShape::Pipe, {0, d / 2, s.z / 4}, pipe, c, along);
+            shape(m, "Pipe3", PartShape::Pipe, {0, d * 1.5f, 0}, pipe, c, along);
             break;
         }
         case PropKind::Tree:
