@@ -283,12 +283,13 @@ void AdsManager::HideBanner() {
 
 void AdsManager::ToggleBannerVisibility() {
     if (adsRemoved()) return;
-    if (gw::AdsSdk* ads = sdk()) {
-        if (isBannerShowing) {
-            ads->hideBanner(BannerAdUnitId);
-        } else {
-            ads->showBanner(BannerAdUnitId);
-        }
+    // The flag follows the screen: with no ad service nothing is shown or hidden.
+    gw::AdsSdk* ads = sdk();
+    if (!ads) return;
+    if (isBannerShowing) {
+        ads->hideBanner(BannerAdUnitId);
+    } else {
+        ads->showBanner(BannerAdUnitId);
     }
     isBannerShowing = !isBannerShowing;
 }
@@ -334,12 +335,12 @@ void AdsManager::HideMrecBanner() {
 
 void AdsManager::ToggleMRecVisibility() {
     if (adsRemoved()) return;
-    if (gw::AdsSdk* ads = sdk()) {
-        if (isMRecShowing) {
-            ads->hideMrec(MRecAdUnitId);
-        } else {
-            ads->showMrec(MRecAdUnitId);
-        }
+    gw::AdsSdk* ads = sdk();
+    if (!ads) return;
+    if (isMRecShowing) {
+        ads->hideMrec(MRecAdUnitId);
+    } else {
+        ads->showMrec(MRecAdUnitId);
     }
     isMRecShowing = !isMRecShowing;
 }

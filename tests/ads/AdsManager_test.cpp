@@ -189,6 +189,32 @@ TEST_F(AdsManagerTest, TogglesFlipBetweenShownAndHidden) {
     }
 }
 
+// The flags say what is on the screen: with no ad service to show or hide anything, or with
+// the ads removed, a toggle changes nothing, the flag included.
+TEST_F(AdsManagerTest, WithoutAnAdServiceTheTogglesLeaveTheirFlags) {
+    engine.loadSceneNow(kLaunch);
+    engine.frame(kDt);
+    for (int i = 0; i < 3; ++i) {
+        ads().ToggleBannerVisibility();
+        ads().ToggleMRecVisibility();
+        EXPECT_FALSE(ads().isBannerShowing);
+        EXPECT_FALSE(ads().isMRecShowing);
+    }
+}
+
+TEST_F(AdsManagerTest, WithTheAdsRemovedTheTogglesLeaveTheirFlags) {
+    engine.store().setInt("remove_ads", 1);
+    launchAndLoad();
+    for (int i = 0; i < 3; ++i) {
+        ads().ToggleBannerVisibility();
+        ads().ToggleMRecVisibility();
+        EXPECT_FALSE(ads().isBannerShowing);
+        EXPECT_FALSE(ads().isMRecShowing);
+        EXPECT_FALSE(viewShown(AdFormat::Banner, ids().bannerAdUnitId));
+        EXPECT_FALSE(viewShown(AdFormat::Mrec, ids().mrecAdUnitId));
+    }
+}
+
 // ---- back-off
 
 struct BackoffCase {
