@@ -13,6 +13,7 @@
 #include "content/FollowCameraTarget.h"
 #include "content/FrontEndScenes.h"
 #include "content/GameplayScene.h"
+#include "content/LoadFeedback.h"
 #include "content/PanelToggle.h"
 #include "core/EventManager.h"
 #include "core/Game_EndStatus_Manager.h"
@@ -123,6 +124,7 @@ void registerGameClasses(gw::Registry& registry) {
     registry.add<SteerLayout>();
     registry.add<AudioPreferences>();
     registry.add<FollowCameraTarget>();
+    registry.add<LoadFeedback>();
     registry.add<PanelToggle>();
     registry.add<ChosenModeMark>();
     registry.add<gw::Button>();

@@ -8,6 +8,7 @@
 #include "audio/LightningEffect.h"
 #include "content/FollowCameraTarget.h"
 #include "content/GameplayParts.h"
+#include "content/LoadFeedback.h"
 #include "content/SceneKit.h"
 #include "content/SiteHorizon.h"
 #include "content/SitePalette.h"
@@ -251,6 +252,7 @@ void buildCameras(gw::Engine& e, GameplayObjects& g) {
     views.cam = &follow;
     views.orbitCam = &orbit;
     cam.addComponent<FollowCameraTarget>();
+    cam.addComponent<LoadFeedback>();
     g.camera = &cam;
 
     gw::GameObject& mini = object(e, "MiniMapCamera");

@@ -61,6 +61,13 @@ public:
     void setHeadless(bool headless) { headless_ = headless; }
     const std::vector<std::string>& openedUrls() const { return opened_; }
 
+    // A short buzz of the player's hands: a pad's rumble, a phone's vibration, where the
+    // window or the page has one (set by them); strength 0..1. Nothing headless.
+    void vibrate(float strength, float seconds) {
+        if (vibrator_) vibrator_(strength, seconds);
+    }
+    void setVibrator(std::function<void(float, float)> v) { vibrator_ = std::move(v); }
+
     // Asks the engine loop to quit (set by the engine).
     void setQuitHandler(std::function<void()> h) { quitHandler_ = std::move(h); }
     void quit();
@@ -76,6 +83,7 @@ private:
     std::vector<std::string> opened_;
     std::function<void()> quitHandler_;
     std::function<bool(const std::string&)> opener_;
+    std::function<void(float, float)> vibrator_;
 };
 
 }  // namespace gw

@@ -283,6 +283,12 @@ void readControls(const json& root, ControlSettings& controls, const Reporter& r
             } else {
                 report.entry(entry, "must be a number from 0 to below 0.9" + kUseDefault);
             }
+        } else if (key == "feedback") {
+            if (value.is_boolean()) {
+                controls.feedback = value.get<bool>();
+            } else {
+                report.entry(entry, "must be true or false" + kUseDefault);
+            }
         } else if (key == "keys") {
             if (!value.is_object()) {
                 report.entry(entry, "must be an object of actions; the default keys are used");

@@ -71,6 +71,8 @@ struct ControlSettings {
     std::string operatorPattern = "ISO";
     // Stick and trigger travel, 0..1, that counts as none.
     float deadZone = 0.15f;
+    // A load landing in the bed shakes the view and buzzes a pad or a phone; false: neither.
+    bool feedback = true;
     friend bool operator==(const ControlSettings&, const ControlSettings&) = default;
 
     // Every action the devices know, with its default keys, in the order the help shows them.

@@ -570,6 +570,21 @@ const GameObject& machineOf(const GameObject& point) {
 
 }  // namespace
 
+void CameraShake::start(float m, float s) {
+    if (!std::isfinite(m) || !std::isfinite(s) || s <= 0) return;
+    metres = std::max(metres * (left > 0 ? 1.f : 0.f), m);
+    seconds = s;
+    left = s;
+}
+
+Vec2 CameraShake::step(float dt) {
+    if (left <= 0) return {};
+    left = std::max(0.f, left - std::max(dt, 0.f));
+    const float t = seconds - left;
+    const float fade = left / seconds;
+    return Vec2{std::sin(t * 71.f), std::sin(t * 53.f + 1.3f)} * (metres * fade);
+}
+
 void FollowCameraView::Describe(ClassBuilder<FollowCameraView>& c) {
     GW_FIELD(c, distance);
     GW_FIELD(c, height);
@@ -642,8 +657,10 @@ void FollowCamera::Update() {
     Vec3 eye = span > 0 ? pivot + toWanted * (pulled_ / span) : wanted;
     if (const Terrain* ground = Terrain::active(engine()))
         eye.y = std::max(eye.y, ground->sampleHeight(eye) + clearance);
-    transform().setPosition(eye);
-    transform().setRotation(lookRotation(look - eye));
+    const Quat view = lookRotation(look - eye);
+    const Vec2 jolt = shake_.step(dt);
+    transform().setPosition(eye + view * Vec3{jolt.x, jolt.y, 0});
+    transform().setRotation(view);
 }
 
 void FollowCamera::Describe(ClassBuilder<FollowCamera>& c) {
@@ -690,8 +707,10 @@ void OrbitCamera::Update() {
     Vec3 eye = centre + back * reach;
     if (const Terrain* ground = Terrain::active(engine()))
         eye.y = std::max(eye.y, ground->sampleHeight(eye) + clearance);
-    transform().setPosition(eye);
-    transform().setRotation(lookRotation(centre - eye));
+    const Quat view = lookRotation(centre - eye);
+    const Vec2 jolt = shake_.step(engine().time().deltaTime);
+    transform().setPosition(eye + view * Vec3{jolt.x, jolt.y, 0});
+    transform().setRotation(view);
 }
 
 void OrbitCamera::Describe(ClassBuilder<OrbitCamera>& c) {

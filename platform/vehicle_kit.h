@@ -209,6 +209,16 @@ private:
     std::unique_ptr<VehicleState> vehicle_;
 };
 
+// A short shake of a camera (a thud): a jitter across the view that dies away over its time.
+struct CameraShake {
+    float metres = 0;
+    float seconds = 0;
+    float left = 0;  // seconds still to go
+    void start(float m, float s);
+    // The offset for this frame, along the view's right and up, after `dt` more seconds.
+    Vec2 step(float dt);
+};
+
 // How a machine wants the chase camera to frame it, on the machine's own object: the follow
 // camera takes these in place of its own values while it follows that machine.
 class FollowCameraView : public Component {
@@ -244,6 +254,7 @@ public:
     float rotationDamping = 3;
     float clearance = 0.5f;  // kept from the terrain and from colliders in the way
     float minDistance = 1;   // the closest a pull-in comes to the look point
+    void shake(float metres, float seconds) { shake_.start(metres, seconds); }
     void Update() override;
     static void Describe(ClassBuilder<FollowCamera>& c);
 
@@ -257,6 +268,7 @@ private:
     float clearDistance(Vec3 from, Vec3 to, const GameObject& t) const;
 
     Ref<GameObject> followed_;
+    CameraShake shake_;
     float yaw_ = 0, height_ = 0, pulled_ = 0;
     Vec3 lastTarget_, velocity_;
 };
@@ -279,10 +291,12 @@ public:
     float clearance = 0.5f;  // kept from the terrain and from colliders in the way
     float minPitch = 5, maxPitch = 80;
     float yaw = 0, pitch = 20;
+    void shake(float metres, float seconds) { shake_.start(metres, seconds); }
     void Update() override;
     static void Describe(ClassBuilder<OrbitCamera>& c);
 
 private:
+    CameraShake shake_;
     bool dragging_ = false;
     Vec2 lastPointer_;
 };

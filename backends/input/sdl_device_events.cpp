@@ -5,9 +5,14 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "platform/device.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
 
 namespace gw {
 
@@ -94,6 +99,17 @@ void SdlDeviceEvents::openPad(int deviceIndex) {
         const char* name = SDL_GameControllerName(pad);
         if (log_) log_(std::string("Game controller connected: ") + (name ? name : "unnamed"));
     }
+}
+
+void SdlDeviceEvents::rumble(float strength, float seconds) {
+    if (!std::isfinite(strength) || !std::isfinite(seconds) || seconds <= 0) return;
+    const float s = std::clamp(strength, 0.0f, 1.0f);
+    const auto ms = static_cast<Uint32>(std::min(seconds, 2.0f) * 1000);
+    const auto low = static_cast<Uint16>(s * 0xFFFF), high = static_cast<Uint16>(s * 0x7FFF);
+    for (auto* pad : pads_) SDL_GameControllerRumble(pad, low, high, ms);
+#ifdef __EMSCRIPTEN__
+    emscripten_vibrate(static_cast<int>(ms));
+#endif
 }
 
 void SdlDeviceEvents::closePad(std::int32_t id) {

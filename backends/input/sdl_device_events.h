@@ -44,6 +44,8 @@ public:
     // Told when the window loses (false) or regains (true) the focus.
     void onFocus(std::function<void(bool)> f) { onFocus_ = std::move(f); }
     int padCount() const { return static_cast<int>(pads_.size()); }
+    // Rumbles every game controller (and, in the browser, the phone) for a moment.
+    void rumble(float strength, float seconds);
 
 private:
     Vec2 toScreen(std::uint32_t windowId, int x, int y) const;

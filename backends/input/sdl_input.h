@@ -16,7 +16,11 @@ namespace gw {
 
 class SdlInput {
 public:
+    // While it lives it is the device's vibrator: the game's buzzes rumble the pads.
     SdlInput(Engine& engine, const ControlSettings& settings);
+    ~SdlInput();
+    SdlInput(const SdlInput&) = delete;
+    SdlInput& operator=(const SdlInput&) = delete;
 
     // Takes one event; true when it was input.
     bool handle(const SDL_Event& event) { return events_.handle(event); }
@@ -33,6 +37,7 @@ public:
     int padCount() const { return events_.padCount(); }
 
 private:
+    Engine& engine_;
     PlayerDevices devices_;
     SdlDeviceEvents events_;
 };

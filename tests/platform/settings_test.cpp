@@ -139,8 +139,18 @@ INSTANTIATE_TEST_SUITE_P(
         BadEntryCase{R"({"ads": {"interstitialAdUnitld": "3f9a1c07e2b84d65"}})",
                      "ads.interstitialAdUnitld",
                      [](const Settings& s) { return s.ads == kDefaults.ads; }},
+        BadEntryCase{R"({"controls": {"feedback": "off"}})", "controls.feedback",
+                     [](const Settings& s) { return s.controls.feedback; }},
         BadEntryCase{R"({"colour": "blue"})", "colour",
                      [](const Settings& s) { return s == kDefaults; }}));
+
+TEST(Settings, TheFeedbackCanBeTurnedOff) {
+    CapturedLog captured;
+    const Settings s =
+        Settings::parse(R"({"controls": {"feedback": false}})", "quiet.json", captured.log);
+    EXPECT_TRUE(captured.lines.empty());
+    EXPECT_FALSE(s.controls.feedback);
+}
 
 // A group or an entry given twice: the later one is read, and one line names it and its line.
 struct DuplicateCase {

@@ -1,0 +1,32 @@
+// Sits on the camera object, beside both views; hears each pour into the bed on the bus.
+#include "content/LoadFeedback.h"
+
+#include "core/EventManager.h"
+#include "platform/device.h"
+#include "platform/settings.h"
+#include "platform/vehicle_kit.h"
+
+void LoadFeedback::OnEnable() {
+    EventManager::fillUpDumperSandEvent.Subscribe(this, &LoadFeedback::Landed);
+}
+
+void LoadFeedback::OnDisable() {
+    EventManager::fillUpDumperSandEvent.Unsubscribe(this, &LoadFeedback::Landed);
+}
+
+void LoadFeedback::Landed() {
+    const gw::Settings* settings = engine().service<gw::Settings>();
+    if (settings && !settings->controls.feedback) return;
+    if (auto* follow = gameObject().getComponent<gw::FollowCamera>())
+        follow->shake(shakeMetres, shakeSeconds);
+    if (auto* orbit = gameObject().getComponent<gw::OrbitCamera>())
+        orbit->shake(shakeMetres, shakeSeconds);
+    engine().device().vibrate(buzzStrength, buzzSeconds);
+}
+
+void LoadFeedback::Describe(gw::ClassBuilder<LoadFeedback>& c) {
+    GW_FIELD(c, shakeMetres);
+    GW_FIELD(c, shakeSeconds);
+    GW_FIELD(c, buzzStrength);
+    GW_FIELD(c, buzzSeconds);
+}

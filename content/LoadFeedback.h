@@ -1,0 +1,22 @@
+// What the player feels when a load lands in the dumper's bed: the view shakes a little and a
+// pad or a phone buzzes, unless the settings turn that feedback off.
+#pragma once
+
+#include "platform/objects.h"
+
+class LoadFeedback : public gw::Component {
+    GW_COMPONENT(LoadFeedback)
+public:
+    float shakeMetres = 0.15f;
+    float shakeSeconds = 0.35f;
+    float buzzStrength = 0.6f;
+    float buzzSeconds = 0.25f;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    static void Describe(gw::ClassBuilder<LoadFeedback>& c);
+
+private:
+    void Landed();
+};

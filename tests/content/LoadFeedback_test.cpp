@@ -1,0 +1,62 @@
+// A pour into the dumper's bed shakes the view for a moment and buzzes the player's pad or phone,
+// and neither happens with the feedback turned off in the settings.
+#include "content/LoadFeedback.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "GameWorld.h"
+#include "core/EventManager.h"
+#include "platform/device.h"
+#include "platform/settings.h"
+#include "platform/store.h"
+
+namespace {
+
+struct Case {
+    const char* name;
+    bool feedback;
+};
+
+TEST(LoadFeedback, APourShakesTheViewAndBuzzesUnlessTurnedOff) {
+    for (const Case& c : {Case{"feedback on", true}, Case{"feedback off", false}}) {
+        SCOPED_TRACE(c.name);
+        GameWorld w;
+        gw::Engine& e = w.engine;
+        w.services.settings().controls.feedback = c.feedback;
+        std::vector<float> buzzes;
+        e.device().setVibrator([&](float strength, float) { buzzes.push_back(strength); });
+        e.store().setString("unlockvideo", "false");
+        e.store().setInt("levelno", 3);
+        e.store().setString("Mode_selection", "CareerMode");
+        w.load(4);
+        e.runFrames(60, 1.0 / 60.0);  // the view settled behind the excavator
+        gw::Transform& cam = e.find("Main Camera")->transform();
+        const gw::Vec3 still = cam.position();
+        e.runFrames(1, 1.0 / 60.0);
+        const float drift = gw::distance(cam.position(), still);
+
+        EventManager::fillUpDumperSandEvent.Raise();
+        float most = 0;
+        for (int i = 0; i < 10; ++i) {
+            const gw::Vec3 before = cam.position();
+            e.runFrames(1, 1.0 / 60.0);
+            most = std::max(most, gw::distance(cam.position(), before));
+        }
+        e.runFrames(60, 1.0 / 60.0);  // long after the shake
+        const gw::Vec3 after = cam.position();
+        e.runFrames(1, 1.0 / 60.0);
+
+        if (c.feedback) {
+            EXPECT_GT(most, drift + 0.02f) << "the view jolts";
+            EXPECT_EQ(buzzes.size(), 1u);
+        } else {
+            EXPECT_LT(most, drift + 0.005f) << "the view stays still";
+            EXPECT_TRUE(buzzes.empty());
+        }
+        EXPECT_LT(gw::distance(cam.position(), after), drift + 0.005f) << "and settles again";
+    }
+}
+
+}  // namespace
