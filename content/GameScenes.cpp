@@ -15,6 +15,7 @@
 #include "content/GameplayScene.h"
 #include "content/LoadFeedback.h"
 #include "content/PanelToggle.h"
+#include "content/SoilGauge.h"
 #include "core/EventManager.h"
 #include "core/Game_EndStatus_Manager.h"
 #include "core/LevelManager.h"
@@ -126,6 +127,7 @@ void registerGameClasses(gw::Registry& registry) {
     registry.add<FollowCameraTarget>();
     registry.add<LoadFeedback>();
     registry.add<PanelToggle>();
+    registry.add<SoilGauge>();
     registry.add<ChosenModeMark>();
     registry.add<gw::Button>();
     registry.add<gw::Image>();

@@ -7,6 +7,7 @@
 #include "content/GameplayParts.h"
 #include "content/PanelToggle.h"
 #include "content/SceneKit.h"
+#include "content/SoilGauge.h"
 #include "platform/settings.h"
 #include "platform/ui.h"
 #include "platform/vehicle_kit.h"
@@ -573,4 +574,42 @@ void buildHud(gw::Engine& e, GameplayObjects& g) {
     hud.adbreak = &adbreak;
     hud.helpScreen = &help;
     hud.otherDrivingPanels = {extraDrive.layout};
+
+    // The soil gauge, last of the level's controls and of the result dialogs' contents, so
+    // nothing built before it moves.
+    auto& gauge = canvas.addComponent<SoilGauge>();
+    gw::GameObject& soil =
+        widget(e, "SoilGauge", &controls, pinned({0, 1}, {0, -90}, {340, 170}), false);
+    auto& back = soil.addComponent<gw::Image>();
+    back.color = {0.08f, 0.09f, 0.11f, 0.6f};
+    back.raycastTarget = false;
+    auto row = [&](const std::string& name, float top, gw::Ref<gw::Text>& label,
+                   gw::Ref<gw::Image>& bar) {
+        gw::Text& t = text(e, name + "Label", &soil, pinned({0, 1}, {16, top}, {310, 44}), "", 30);
+        t.alignment = gw::TextAnchor::MiddleLeft;
+        t.raycastTarget = false;
+        label = &t;
+        gw::Image& groove =
+            image(e, name + "Groove", &soil, pinned({0, 1}, {16, top - 44}, {308, 14}), "");
+        groove.color = {0.25f, 0.25f, 0.27f, 1};
+        groove.raycastTarget = false;
+        gw::Image& fill =
+            image(e, name + "Bar", &soil, pinned({0, 1}, {16, top - 44}, {308, 14}), "bar");
+        fill.setFillAmount(0);
+        fill.raycastTarget = false;
+        bar = &fill;
+    };
+    row("Bucket", -8, gauge.bucketLabel, gauge.bucketBar);
+    row("Bed", -70, gauge.bedLabel, gauge.bedBar);
+    gw::Text& depth = text(e, "DepthLabel", &soil, pinned({0, 1}, {16, -128}, {310, 38}), "", 28);
+    depth.alignment = gw::TextAnchor::MiddleLeft;
+    depth.raycastTarget = false;
+    gauge.depthLabel = &depth;
+    gauge.panel = &soil;
+    for (gw::GameObject* result : {&complete, &fail}) {
+        gw::Text& line =
+            text(e, "SoilResult", result, pinned({0.5f, 0}, {0, 168}, {820, 46}), "", 30);
+        line.raycastTarget = false;
+        gauge.results.emplace_back(&line);
+    }
 }

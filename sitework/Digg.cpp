@@ -91,6 +91,20 @@ void Digg::Update() {
                     ExcavatorToolsWorking::isShovelUp, ExcavatorDiging::hitPoint);
 }
 
+float Digg::OriginalHeight(gw::Vec3 world) const {
+    if (!tData || saved.width < 2 || saved.height < 2) return world.y;
+    const gw::Vec3 size = tData->size();
+    const gw::Vec3 local = world - transform().position();
+    auto sample = [](float at, float side, int count) {
+        if (!(side > 0)) return 0;
+        const float f = std::clamp(at / side, 0.0f, 1.0f) * static_cast<float>(count - 1);
+        return std::clamp(static_cast<int>(std::lround(f)), 0, count - 1);
+    };
+    const int col = sample(local.x, size.x, saved.width);
+    const int row = sample(local.z, size.z, saved.height);
+    return transform().position().y + saved.at(row, col) * size.y;
+}
+
 void Digg::Restore() {
     if (!tData) {
         engine().log("ni set hua");

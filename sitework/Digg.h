@@ -50,6 +50,10 @@ public:
     void OnDisable() override;
     void OnApplicationQuit() override;
 
+    // World height of the ground as it was captured at the start, under (x, z) of a world point
+    // (the nearest sample); the point's own height before the capture.
+    float OriginalHeight(gw::Vec3 world) const;
+
     static void Describe(gw::ClassBuilder<Digg>& c);
 
 private:
