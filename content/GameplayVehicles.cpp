@@ -19,6 +19,7 @@
 #include "sitework/ExcavatorToolsWorking.h"
 #include "sitework/Excavatorchain.h"
 #include "sitework/Parking.h"
+#include "sitework/SoilLedger.h"
 #include "vehicle/COM.h"
 #include "vehicle/CargoWeight.h"
 #include "vehicle/GameController.h"
@@ -152,10 +153,20 @@ DumperBed bed(gw::Engine& e, gw::GameObject& truckRoot) {
     return b;
 }
 
-// What the loads weigh: a full bed of sand (about 1.5 m3), a few field stones, concrete pipes.
-void addCargoWeight(gw::GameObject& truckRoot, const DumperBed& b) {
+// What the loads weigh on the game's machines: a full bed of sand, a few field stones, concrete
+// pipes. The bed the soil ledger follows weighs its sand by the share of the bed the ledger's
+// volume fills (a heap tipped out and left flattened in the bed weighs nothing); another bed by
+// the height of its heap.
+constexpr float kFullSand = 2400;  // kg
+void addCargoWeight(gw::GameObject& truckRoot, const DumperBed& b, bool ledgerSand = false) {
     auto& cargo = truckRoot.addComponent<CargoWeight>();
-    cargo.loads = {{b.sand, 2400, true}, {b.stones, 1500, false}, {b.pipes, 2000, false}};
+    CargoWeight::Load sand{b.sand, kFullSand, true, {}};
+    if (ledgerSand)
+        sand.weighs = [] {
+            const SoilLedger* ledger = SoilLedger::instance.get();
+            return ledger ? kFullSand * ledger->bedShare() : 0.0f;
+        };
+    cargo.loads = {sand, {b.stones, 1500, false, {}}, {b.pipes, 2000, false, {}}};
 }
 
 gw::GameObject& buildDumper(gw::Engine& e, gw::GameObject& parent, GameplayObjects& g) {
@@ -180,7 +191,7 @@ gw::GameObject& buildDumper(gw::Engine& e, gw::GameObject& parent, GameplayObjec
     tipping.dumperParticles = b.particles;
     tipping.OutsideSand = &outside;
     tipping.DumperStones = b.stones;
-    addCargoWeight(root, b);
+    addCargoWeight(root, b, true);
     g.dumper = &root;
     return root;
 }

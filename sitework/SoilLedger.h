@@ -4,6 +4,8 @@
 // level brings on the bed at its start).
 #pragma once
 
+#include <algorithm>
+
 #include "platform/objects.h"
 #include "sitework/SoilPile.h"
 
@@ -53,6 +55,10 @@ public:
     float tonnes(float cubicMetres) const { return cubicMetres * density; }
     // The bed's load in kilograms.
     float bedMass() const { return bed * density * 1000.0f; }
+    // How full the bed is, 0..1.
+    float bedShare() const {
+        return bedCapacity > 0 ? std::clamp(bed / bedCapacity, 0.0f, 1.0f) : 0.0f;
+    }
     // The sum of the accounts less what the level started with and brought, m3 (0 when every
     // movement was told).
     double drift() const;

@@ -12,6 +12,11 @@ constexpr float kNoticeable = 10;  // kg
 float CargoWeight::carried() const {
     float total = 0;
     for (const Load& l : loads) {
+        if (l.weighs) {
+            const float kg = l.weighs();
+            if (kg > 0) total += kg;
+            continue;
+        }
         const gw::GameObject* o = l.object.get();
         if (!o || !o->activeInHierarchy() || !(l.mass > 0)) continue;
         const float share = l.heap ? std::clamp(o->transform().localScale().y, 0.f, 1.f) : 1.f;

@@ -2,6 +2,7 @@
 // and rolling change with the load.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "platform/objects.h"
@@ -16,6 +17,9 @@ public:
         gw::Ref<gw::GameObject> object;
         float mass = 0;  // kg, when full
         bool heap = false;
+        // When given, what the load weighs now (kg), whatever its object shows: the sand by the
+        // volume the site's soil account says the bed holds.
+        std::function<float()> weighs;
     };
     std::vector<Load> loads;
 

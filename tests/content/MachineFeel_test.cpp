@@ -3,6 +3,7 @@
 // the flat and up an 8 % grade; the tracked excavator's turn on its tracks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -17,6 +18,8 @@
 #include "platform/store.h"
 #include "platform/terrain.h"
 #include "platform/vehicle_kit.h"
+#include "sitework/SoilLedger.h"
+#include "sitework/SoilPile.h"
 #include "vehicle/CargoWeight.h"
 
 namespace {
@@ -58,10 +61,16 @@ struct OpenGround {
         e.runFrames(90, kFrame);  // settle on the springs
     }
 
+    // Sand as the sand-delivery levels load it (a full bed, counted by the soil ledger), the
+    // other loads shown on the bed.
     void load(const char* name) {
-        gw::GameObject* heap = truck->findChild("dumperBack")->findChild(name);
-        heap->setActive(true);
-        heap->transform().setLocalScale(gw::Vec3::one());
+        if (std::string(name) == "DumperSand") {
+            EventManager::DumperSandScaleEvent.Raise();
+        } else {
+            gw::GameObject* heap = truck->findChild("dumperBack")->findChild(name);
+            heap->setActive(true);
+            heap->transform().setLocalScale(gw::Vec3::one());
+        }
         e.runFrames(5, kFrame);
     }
 
@@ -140,28 +149,100 @@ TEST(MachineFeel, TheLoadsWeighAsTheyLie) {
     const float empty = body->mass();
     gw::GameObject* bed = g.truck->findChild("dumperBack");
     gw::GameObject* sand = bed->findChild("DumperSand");
+    SoilLedger* ledger = SoilLedger::instance.get();
+    ASSERT_NE(ledger, nullptr);
+    // The sand weighs by the share of the bed the soil ledger says it fills, whatever the heap
+    // shows: after a tip the flattened heap stays shown but weighs nothing.
     struct Case {
         const char* name;
-        float sandScale;  // < 0: the sand hidden
+        float sandScale;   // < 0: the sand hidden
+        float sandVolume;  // m3 in the ledger's bed (of 10)
         bool stones, pipes;
         float added;  // kg
     } cases[] = {
-        {"empty", -1, false, false, 0},
-        {"a first pour of sand", 0.5f, false, false, 1200},
-        {"a full heap", 1, false, false, 2400},
-        {"a heap beyond full counts as full", 1.4f, false, false, 2400},
-        {"stones", -1, true, false, 1500},
-        {"pipes and stones", -1, true, true, 3500},
-        {"tipped out again", -1, false, false, 0},
+        {"empty", -1, 0, false, false, 0},
+        {"a first pour of sand", 0.51f, 1, false, false, 240},
+        {"half a bed", 0.8f, 5, false, false, 1200},
+        {"a full bed", 1, 10, false, false, 2400},
+        {"tipped out, the heap flattened", 0.29f, 0, false, false, 0},
+        {"stones", -1, 0, true, false, 1500},
+        {"pipes and stones", -1, 0, true, true, 3500},
+        {"tipped out again", -1, 0, false, false, 0},
     };
     for (const Case& c : cases) {
         sand->setActive(c.sandScale >= 0);
         if (c.sandScale >= 0) sand->transform().setLocalScale({1, c.sandScale, 1});
+        ledger->bed = c.sandVolume;
         bed->findChild("DumperStones")->setActive(c.stones);
         bed->findChild("DumperPipes")->setActive(c.pipes);
         g.e.runFrames(3, kFrame);
         EXPECT_NEAR(body->mass(), empty + c.added, 1) << c.name;
     }
+}
+
+// The pull-away from 0 to 40 km/h grows with the mass the truck carries: on the flat the engine
+// drives the whole mass through the same gears, so the time grows about as the mass does (a
+// little more, as the rolling resistance grows with it too).
+TEST(MachineFeel, APullAwayTakesLongerAsTheLoadWeighs) {
+    struct LoadCase {
+        const char* name;
+        float sand;         // m3 in the bed
+        const char* shown;  // another load shown on the bed, or null
+    };
+    const LoadCase cases[] = {
+        {"a bucket of sand", 1, nullptr},    {"half a bed of sand", 5, nullptr},
+        {"a full bed of sand", 10, nullptr}, {"stones", 0, "DumperStones"},
+        {"pipes", 0, "DumperPipes"},
+    };
+    OpenGround empty(0);
+    const float emptyMass = empty.truck->getComponent<gw::Rigidbody>()->mass();
+    const double emptyTime = empty.pullAway(40);
+    for (const LoadCase& k : cases) {
+        SCOPED_TRACE(k.name);
+        OpenGround g(0);
+        if (k.sand > 0) {
+            EventManager::DumperSandScaleEvent.Raise();
+            SoilLedger::instance->bed = k.sand;
+        }
+        if (k.shown) g.truck->findChild("dumperBack")->findChild(k.shown)->setActive(true);
+        g.e.runFrames(5, kFrame);
+        const float ratio = g.truck->getComponent<gw::Rigidbody>()->mass() / emptyMass;
+        ASSERT_GT(ratio, 1.01f);
+        const double time = g.pullAway(40);
+        std::printf("%-20s mass x%.2f  0-40 km/h %.1f s (x%.2f)\n", k.name, ratio, time,
+                    time / emptyTime);
+        EXPECT_GT(time / emptyTime, ratio * 0.95);
+        EXPECT_LT(time / emptyTime, ratio * 1.15);
+    }
+}
+
+// A full bed tipped in the truck's way and left to slump is ground like any other: the truck
+// climbs over it (its wheels ride up the pile's height) and comes down beyond it.
+TEST(MachineFeel, TheTruckDrivesOverATippedPile) {
+    OpenGround g(0);
+    gw::Component* found = g.ground->gameObject().findComponent("SoilPile");
+    ASSERT_NE(found, nullptr);
+    auto* pile = static_cast<SoilPile*>(found);
+    const gw::Vec3 start = g.truck->transform().position();
+    const gw::Vec3 at = start + gw::Vec3{0, 0, 14};
+    const float groundY = g.ground->sampleHeight(at);
+    ASSERT_NEAR(pile->Deposit(at, 10.0), 10.0, 0.01);
+    ASSERT_TRUE(pile->Settle(20000));
+    pile->Publish();
+    const float top = g.ground->sampleHeight(at) - groundY;
+    ASSERT_GT(top, 1.0f);
+    float highest = -1e9f;
+    g.car->inputs().yAxis = 0.5f;
+    for (double t = 0; t < 20 && g.truck->transform().position().z < at.z + 10; t += kFrame) {
+        g.e.runFrames(1, kFrame);
+        highest = std::max(highest, g.truck->transform().position().y);
+    }
+    const gw::Vec3 end = g.truck->transform().position();
+    EXPECT_GT(end.z, at.z + 10) << "stuck at the pile";
+    // The body rose by a good part of the pile's height while passing over it, and it stands on
+    // the ground again beyond it.
+    EXPECT_GT(highest - start.y, 0.4f * top);
+    EXPECT_NEAR(end.y, start.y, 0.3f);
 }
 
 TEST(MachineFeel, TheLockFallsWithSpeed) {
