@@ -14,6 +14,7 @@
 #include "content/FrontEndScenes.h"
 #include "content/GameplayScene.h"
 #include "content/LoadFeedback.h"
+#include "content/MachineDust.h"
 #include "content/PanelToggle.h"
 #include "content/SoilGauge.h"
 #include "core/EventManager.h"
@@ -126,6 +127,7 @@ void registerGameClasses(gw::Registry& registry) {
     registry.add<AudioPreferences>();
     registry.add<FollowCameraTarget>();
     registry.add<LoadFeedback>();
+    registry.add<MachineDust>();
     registry.add<PanelToggle>();
     registry.add<SoilGauge>();
     registry.add<ChosenModeMark>();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "content/GameplayParts.h"
+#include "content/MachineDust.h"
 #include "content/MachineMeshes.h"
 #include "content/SceneKit.h"
 #include "content/SitePalette.h"
@@ -133,8 +134,8 @@ void customPart(gw::Engine& e, gw::GameObject& parent, const std::string& name, 
 }
 
 // A checkpoint's gate in its own space (centred on the trigger, `groundBelow` metres above the
-// ground): two striped posts, a chequered banner over the way, and arrows on the ground leading
-// up to it.
+// ground): two striped posts, a chequered banner over the way, and arrows on the ground beyond
+// it pointing on along the route (+z).
 gw::MeshData gateMesh(float width, float groundBelow) {
     const gw::MeshData box = gw::makeShapeMesh(gw::MeshShape::Box);
     const gw::MeshData post = gw::makeTaperedCylinderMesh(1, 10);
@@ -155,10 +156,10 @@ gw::MeshData gateMesh(float width, float groundBelow) {
                      {step, 0.3f, 0.14f}, (i + row) % 2 ? white : orange);
         }
     for (int k = 0; k < 3; ++k) {
-        const float z = -3.0f - 2.4f * static_cast<float>(k);
+        const float z = 3.0f + 2.4f * static_cast<float>(k);
         for (float side : {-1.0f, 1.0f})
-            m.append(box, {side * 0.55f, ground + 0.04f, z}, gw::Quat::fromEuler({0, side * 40, 0}),
-                     {0.35f, 0.04f, 1.6f}, arrow);
+            m.append(box, {side * 0.55f, ground + 0.04f, z},
+                     gw::Quat::fromEuler({0, -side * 40, 0}), {0.35f, 0.04f, 1.6f}, arrow);
     }
     return m;
 }
@@ -230,9 +231,22 @@ void bedLooks(gw::Engine& e, gw::GameObject& truck, const Palette& p,
     }
 }
 
+// Dust behind the wheels or tracks while the machine moves (mud in the rain).
+void dust(gw::Engine& e, gw::GameObject& machine, gw::Vec3 at, float radius) {
+    gw::GameObject& o = object(e, "WheelDust", &machine);
+    o.transform().setLocalPosition(at);
+    auto& fx = o.addComponent<gw::ParticleEffect>();
+    fx.style = gw::ParticleStyle::Dust;
+    fx.size = 0.9f;
+    fx.radius = radius;
+    fx.count = 24;
+    o.addComponent<MachineDust>();
+}
+
 void dumperLooks(gw::Engine& e, gw::GameObject& truck, const Palette& p,
                  const std::shared_ptr<gw::Material>& colour) {
     wheels(truck, p, 1.1f);
+    dust(e, truck, {0, 0.35f, -3.0f}, 1.3f);
     truckBody(e, truck, p, colour);
     bedLooks(e, truck, p, colour);
     hide(child(&truck, "dumperBack/UperCollider"));
@@ -240,6 +254,7 @@ void dumperLooks(gw::Engine& e, gw::GameObject& truck, const Palette& p,
 }
 
 void excavatorLooks(gw::Engine& e, gw::GameObject& x, const Palette& p) {
+    dust(e, x, {0, 0.3f, -2.4f}, 1.6f);
     auto treads = paint("track chain", {0.2f, 0.2f, 0.21f, 1}, gw::MaterialTexture::Treads, {1, 4});
     for (const char* name : {"TreadsL", "TreadsR"}) {
         gw::GameObject* t = child(&x, name);
@@ -326,14 +341,14 @@ void siteLooks(gw::Engine& e, const Palette& p, GameplayObjects& g) {
                             r->size = s;
                             r->castShadows = false;
                         }
-                        // The gate faces the way the route comes to it (the first one the
-                        // way to the second): posts, a banner and arrows on the ground.
+                        // The gate stands across the way on to the next one (the last one
+                        // across the way it is come to): posts, a banner, arrows beyond it.
                         const gw::Vec3 here = cp->transform().localPosition();
                         gw::Vec3 way{0, 0, 1};
-                        if (i > 0)
+                        if (i + 1 < gates.size())
+                            way = gates[i + 1]->transform().localPosition() - here;
+                        else if (i > 0)
                             way = here - gates[i - 1]->transform().localPosition();
-                        else if (gates.size() > 1)
-                            way = gates[1]->transform().localPosition() - here;
                         gw::GameObject& gate = object(e, "Gate", cp);
                         gate.transform().setLocalEulerAngles(
                             {0, std::atan2(way.x, way.z) * gw::kRad2Deg, 0});
