@@ -102,6 +102,16 @@ float boxBottom(gw::GameObject& box) {
     return box.transform().position().y - half;
 }
 
+float boxTop(gw::GameObject& box) {
+    auto* c = box.getComponent<gw::BoxCollider>();
+    float half = c ? c->size().y * 0.5f : 0;
+    return box.transform().position().y + half;
+}
+
+// How far under the top of the pour zone the loaded bucket rides: high, so that the bucket
+// clears the truck's cab on the way and the bed's walls as it opens, which it cannot pass.
+constexpr float kUnderZoneTop = 0.4f;
+
 }  // namespace
 
 Operator::Operator(int level, double budget, int maxAttempts)
@@ -341,7 +351,7 @@ void Operator::dig(gw::Engine& e, std::vector<std::string>& lines) {
         }
         case Phase::Raise:
             stick(lines, "Vertical1", -1);
-            if (p.y >= boxBottom(*zone) + 0.3f || inPhase > 3) {
+            if (p.y >= boxTop(*zone) - kUnderZoneTop || inPhase > 3) {
                 stick(lines, "Vertical1", 0);
                 enter(Phase::Swing);
             }
@@ -357,7 +367,7 @@ void Operator::dig(gw::Engine& e, std::vector<std::string>& lines) {
             // Not over the bed yet: reach out or draw in with the stick, lift with the big arm.
             float reach = flat(p - excavator->transform().position());
             float want = flat(zoneCentre - excavator->transform().position());
-            if (p.y < boxBottom(*zone) + 0.3f)
+            if (p.y < boxTop(*zone) - kUnderZoneTop)
                 stick(lines, "Vertical1", -0.6f);
             else
                 stick(lines, "Vertical1", 0);

@@ -285,7 +285,15 @@ void excavatorLooks(gw::Engine& e, gw::GameObject& x, const Palette& p) {
     custom(child(swing, "Cab"), machine::excavatorCab(p.yellow->color));
     // Boom, stick and bucket hang from the mount; each part spans to its next joint.
     gw::GameObject* bigArm = child(swing, "ArmMount/BigArm");
-    custom(bigArm, machine::excavatorBoom(p.yellow->color));
+    if (bigArm) {
+        // The boom's shape spans 4 m from its foot to the stick: stretched in its plane to the
+        // boom's length.
+        hide(bigArm);
+        constexpr float kStretch = kBoomLength / 4.0f;
+        gw::GameObject& boom = object(e, "BoomLook", bigArm);
+        boom.transform().setLocalScale({kStretch, kStretch, 1});
+        custom(&boom, machine::excavatorBoom(p.yellow->color));
+    }
     gw::GameObject* smallArm = child(bigArm, "SmallArm");
     custom(smallArm, machine::excavatorStick(p.yellow->color));
     gw::GameObject* bucket = child(smallArm, "Bucket");

@@ -13,6 +13,9 @@
 #include "sitework/FinishPointHandling.h"
 #include "sitework/SoilPile.h"
 
+// The excavator's boom from its foot to the stick's joint, in metres (a 20 t machine's).
+inline constexpr float kBoomLength = 5.5f;
+
 struct GameplayObjects {
     // environment
     gw::GameObject* rain = nullptr;

@@ -51,6 +51,21 @@ gw::GameObject& solid(gw::Engine& e, const std::string& name, gw::GameObject* pa
     return o;
 }
 
+// A machine's part as it is drawn, for the excavator's arm to stop against (and, on the arm,
+// to stop with): an outline the game tests, which takes no part in the physics (the machine's
+// own colliders carry it there).
+gw::GameObject& outline(gw::Engine& e, const std::string& name, gw::GameObject* parent,
+                        gw::Vec3 pos, gw::Vec3 size, gw::Vec3 euler = {}) {
+    gw::GameObject& o = at(object(e, name, parent), pos, euler);
+    o.addComponent<gw::BoxCollider>(gw::Vec3{}, size, false).setEnabled(false);
+    return o;
+}
+
+// A truck's cab, as it is drawn, above the body's box.
+void cab(gw::Engine& e, gw::GameObject& truckRoot) {
+    outline(e, "CabOutline", &truckRoot, {0, 2.06f, 2.28f}, {2.32f, 1.92f, 1.58f});
+}
+
 // The camera anchor (its first child is what the orbit view looks at) and the minimap marker.
 void viewPoints(gw::Engine& e, gw::GameObject& vehicle, float length) {
     gw::GameObject& campos = at(object(e, "campos", &vehicle), {0, 4.5f, -length * 1.6f});
@@ -117,6 +132,7 @@ gw::WheeledVehicleController& truck(gw::Engine& e, gw::GameObject& root, TruckSi
         &at(object(e, "RearLightL", &root), {-0.9f, 1.2f, -3.0f}).addComponent<gw::Light>();
     lamps.rearRight =
         &at(object(e, "RearLightR", &root), {0.9f, 1.2f, -3.0f}).addComponent<gw::Light>();
+    cab(e, root);
     // Weight low in the frame, so full braking does not tip the truck over its nose.
     root.addComponent<COM>().com = {0, 0.7f, 0.2f};
     viewPoints(e, root, 6);
@@ -150,6 +166,14 @@ DumperBed bed(gw::Engine& e, gw::GameObject& truckRoot) {
     b.pipes = &mesh(e, "DumperPipes", b.bed, {0, 1.1f, 2.2f}, false);
     b.particles = &object(e, "DumperParticles", b.bed, false);
     b.particles->addComponent<gw::ParticleEffect>().playOnAwake = true;
+    // The bed's floor, walls with their top rails, front wall with the canopy over the cab, and
+    // tailgate, as they are drawn, turning with it.
+    outline(e, "BedFloorOutline", b.bed, {0, 0.12f, 2.2f}, {2.44f, 0.16f, 4.45f});
+    outline(e, "BedWallLOutline", b.bed, {-1.2f, 0.66f, 2.2f}, {0.25f, 1.1f, 4.6f});
+    outline(e, "BedWallROutline", b.bed, {1.2f, 0.66f, 2.2f}, {0.25f, 1.1f, 4.6f});
+    outline(e, "BedFrontOutline", b.bed, {0, 0.8f, 4.42f}, {2.5f, 1.45f, 0.12f});
+    outline(e, "CanopyOutline", b.bed, {0, 1.5f, 5.0f}, {2.5f, 0.1f, 1.2f}, {-6, 0, 0});
+    outline(e, "TailgateOutline", b.bed, {0, 0.6f, 0.05f}, {2.34f, 0.9f, 0.1f});
     return b;
 }
 
@@ -242,8 +266,16 @@ gw::GameObject& buildExcavator(gw::Engine& e, gw::GameObject& parent, GameplayOb
     view.heading = &heading;
     gw::GameObject& mount = at(object(e, "ArmMount", &swing), {0, -1.0f, 0}, {0, 90, 0});
     gw::GameObject& bigArm = mesh(e, "BigArm", &mount, {});
-    gw::GameObject& smallArm = mesh(e, "SmallArm", &bigArm, {-2.83f, -2.83f, 0});
+    // The boom rises at 45 degrees from its foot while the big arm's joint stands at 0.
+    const float boomReach = kBoomLength * 0.70710678f;
+    gw::GameObject& smallArm = mesh(e, "SmallArm", &bigArm, {-boomReach, -boomReach, 0});
     gw::GameObject& bucket = mesh(e, "Bucket", &smallArm, {0, -3.0f, 0});
+    // The boom and the stick as they are drawn, each spanning to its next joint.
+    gw::GameObject& boomOutline =
+        outline(e, "BoomOutline", &bigArm, {-boomReach / 2, -boomReach / 2, 0},
+                {0.65f, kBoomLength + 0.1f, 0.55f}, {0, 0, -45});
+    gw::GameObject& stickOutline =
+        outline(e, "StickOutline", &smallArm, {0, -1.5f, 0}, {0.35f, 3.1f, 0.4f});
     gw::GameObject& probe = solid(e, std::string(ExcavatorDiging::kProbeName), &bucket,
                                   {0.87f, -0.5f, 0}, {0.6f, 0.6f, 0.6f}, true);
     // The probe's children by index: the pouring effect, the bucket's colliders, the load.
@@ -256,7 +288,10 @@ gw::GameObject& buildExcavator(gw::Engine& e, gw::GameObject& parent, GameplayOb
     // bucket curled: the ground dug away under the probe lets a stone roll into the cup.
     // The cup holds stones and meets machines and props; the probe alone meets the ground, so the
     // cup does not scrape along it.
+    // Laid out below at 2.6 m across and drawn so, the cup (and its look) is scaled to about
+    // 2 m: raised on the arm, it clears a truck's cab and bed walls, which stop it.
     toolColliders.transform().setLocalEulerAngles({0, 0, -62});
+    toolColliders.transform().setLocalScale({0.8f, 0.8f, 0.8f});
     auto cup = [&](const char* name, gw::Vec3 pos, gw::Vec3 size) {
         solid(e, name, &toolColliders, pos, size)
             .getComponent<gw::BoxCollider>()
@@ -275,6 +310,9 @@ gw::GameObject& buildExcavator(gw::Engine& e, gw::GameObject& parent, GameplayOb
     g.excavatorSand = &sand;
 
     auto& tools = root.addComponent<ExcavatorToolsWorking>();
+    for (gw::GameObject* part : {&boomOutline, &stickOutline}) tools.armOutlines.emplace_back(part);
+    for (std::size_t i = 0; i < toolColliders.childCount(); ++i)
+        tools.armOutlines.emplace_back(toolColliders.child(i));
     tools.baseRotate = &swing;
     tools.bigArm = &bigArm;
     tools.smallArm = &smallArm;
@@ -315,6 +353,7 @@ gw::GameObject& buildExtraTruck(gw::Engine& e, const std::string& name, Gameplay
         body.setMass(3000);
         body.setIsKinematic(true);
         root.addComponent<gw::BoxCollider>(gw::Vec3{0, 1.2f, 0}, gw::Vec3{2.4f, 1.4f, 6.0f}, false);
+        cab(e, root);
         viewPoints(e, root, 6);
     }
     g.extraVehicles.push_back(&root);
@@ -343,6 +382,13 @@ void buildVehicles(gw::Engine& e, GameplayObjects& g) {
     drum.getComponent<gw::MeshRenderer>()->shape = gw::MeshShape::Cylinder;
     gw::GameObject& placed = buildExtraTruck(e, "PlacedDumper", g, false);
     bed(e, placed);
+    // The excavator's arm stops against the other machines that drive. Level 12's placed
+    // dumper does not stop it yet: the stone is set down into its bed by the bucket.
+    if (auto* tools = g.excavator->getComponent<ExcavatorToolsWorking>()) {
+        tools->otherVehicles.emplace_back(g.dumper);
+        tools->otherVehicles.emplace_back(&newDumper);
+        tools->otherVehicles.emplace_back(&mixer);
+    }
 
     // Engine sounds of the machines: hidden with the level's end and while paused.
     gw::GameObject& sounds = object(e, "All Audio Sources");

@@ -7,6 +7,7 @@
 #include "SiteFixture.h"
 #include "platform/device.h"
 #include "platform/input.h"
+#include "platform/physics.h"
 #include "platform/store.h"
 #include "tests/support/scenes.h"
 
@@ -212,6 +213,82 @@ TEST_F(ArmTest, LevelTwelveCheckReadsTheArmAfterThisFramesInput) {
     engine.input().setAxis("Vertical1", 1);
     engine.runFrames(1, kDt);  // 23.5 after the input
     EXPECT_TRUE(control->activeSelf());
+}
+
+}  // namespace
+
+namespace {
+
+// Each joint carries a small box 2 m out along its X; a wall of another machine stands across
+// the box's path 35 degrees on, as seen about the joints' common Z axis.
+struct BlockCase {
+    const char* axis;
+    gw::GameObject* ArmTest::*joint;
+    float limit;  // where the joint would end without the wall
+};
+
+struct ArmAgainstAMachine : ArmTest {
+    gw::GameObject* truck = nullptr;
+    gw::GameObject* part = nullptr;
+
+    void buildWith(gw::GameObject* ArmTest::*joint) {
+        build();
+        part = &engine.createObject("part", this->*joint);
+        part->transform().setLocalPosition({2, 0, 0});
+        part->addComponent<gw::BoxCollider>(gw::Vec3{}, gw::Vec3{0.2f, 0.2f, 0.2f});
+        truck = &engine.createObject("truck");
+        gw::GameObject& wall = engine.createObject("wall", truck);
+        const gw::Quat at = gw::Quat::fromEuler({0, 0, 35});
+        wall.transform().setPosition(at * gw::Vec3{2, 0, 0});
+        wall.transform().setRotation(at);
+        // Drawn only: the arm stops against it all the same.
+        wall.addComponent<gw::BoxCollider>(gw::Vec3{}, gw::Vec3{1, 0.1f, 1}).setEnabled(false);
+        // A trigger on the machine stops nothing.
+        engine.createObject("zone", truck)
+            .addComponent<gw::BoxCollider>(gw::Vec3{}, gw::Vec3{9, 9, 9}, true);
+        tools->armOutlines.emplace_back(part);
+        tools->otherVehicles.emplace_back(truck);
+    }
+};
+
+const BlockCase kBlocked[] = {{"Vertical1", &ArmTest::big, 55},
+                              {"Horizontal1", &ArmTest::base, 200},
+                              {"Vertical", &ArmTest::small, 118},
+                              {"Horizontal", &ArmTest::scoop, 125}};
+
+TEST_F(ArmAgainstAMachine, AJointTurningThePartIntoAnotherMachineStopsItOnTheWall) {
+    for (const auto& c : kBlocked) {
+        SCOPED_TRACE(c.axis);
+        buildWith(c.joint);
+        engine.input().setAxis(c.axis, 1);
+        engine.runFrames(80, kDt);  // 200 degrees' worth, 2.5 degrees a frame
+        engine.input().setAxis(c.axis, 0);
+        // The part's leading face meets the wall's face: its middle stops 0.15 m short of the
+        // wall's middle, about 4.3 degrees, within a hundredth of a metre.
+        const float reached = z(this->*c.joint);
+        EXPECT_GT(reached, 30.2f);
+        EXPECT_LT(reached, 31.0f);
+        const auto& wall = *truck->findChild("wall")->getComponent<gw::BoxCollider>();
+        EXPECT_LE(gw::penetration(*part->getComponent<gw::BoxCollider>(), wall),
+                  ExcavatorToolsWorking::kContactSlack);
+        // Turned back, it leaves the wall at once.
+        engine.input().setAxis(c.axis, -1);
+        engine.runFrames(2, kDt);
+        engine.input().setAxis(c.axis, 0);
+        EXPECT_NEAR(z(this->*c.joint), reached - 5, 1e-3f);
+    }
+}
+
+TEST_F(ArmAgainstAMachine, AMachineNotOnSiteStopsNothing) {
+    for (const auto& c : kBlocked) {
+        SCOPED_TRACE(c.axis);
+        buildWith(c.joint);
+        truck->setActive(false);
+        engine.input().setAxis(c.axis, 1);
+        engine.runFrames(80, kDt);
+        engine.input().setAxis(c.axis, 0);
+        EXPECT_NEAR(z(this->*c.joint), c.limit, 1e-3f);
+    }
 }
 
 }  // namespace
