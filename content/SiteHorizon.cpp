@@ -37,9 +37,11 @@ struct Pieces {
     gw::MeshData box = gw::makeShapeMesh(gw::MeshShape::Box);
     // Seen only from afar: as few facets as the cones (the round shape's 320 triangles made
     // the ring of trees 100,000 triangles a frame).
-    gw::MeshData ball = gw::makeSphereMesh(4, 7);
-    gw::MeshData cone = gw::makeTaperedCylinderMesh(0, 7);
-    gw::MeshData trunk = gw::makeTaperedCylinderMesh(0.7f, 5);
+    // The horizon's few thousand trees and the mesh pass's time go together: 3 x 6 balls and
+    // 5-sided cones keep the ring near 10,000 triangles.
+    gw::MeshData ball = gw::makeSphereMesh(3, 6);
+    gw::MeshData cone = gw::makeTaperedCylinderMesh(0, 5);
+    gw::MeshData trunk = gw::makeTaperedCylinderMesh(0.7f, 4);
 };
 
 // Ground height (relative to the site's flat ground) under a point of the site's plane.
@@ -49,12 +51,14 @@ float groundAt(const TerrainSpec& spec, const gw::TerrainData& ground, float x, 
     return spec.corner.y + ground.interpolatedHeight(lx, lz);
 }
 
-void tree(gw::MeshData& out, const Pieces& p, Dice& d, gw::Vec3 at) {
+// A tree; only the front row shows its trunk, the rows behind it are crowns over it.
+void tree(gw::MeshData& out, const Pieces& p, Dice& d, gw::Vec3 at, bool trunked = true) {
     const float h = d.between(8, 15);
     const float w = h * d.between(0.35f, 0.5f);
     const gw::Color trunk{0.36f, 0.27f, 0.18f, 1};
-    out.append(p.trunk, at + gw::Vec3{0, h * 0.15f, 0}, {}, {w * 0.12f, h * 0.3f, w * 0.12f},
-               trunk);
+    if (trunked)
+        out.append(p.trunk, at + gw::Vec3{0, h * 0.15f, 0}, {}, {w * 0.12f, h * 0.3f, w * 0.12f},
+                   trunk);
     const float shade = d.between(0.8f, 1.1f);
     const gw::Color leaves{0.2f * shade, 0.38f * shade, 0.16f * shade, 1};
     if (d.next() < 0.5f) {
@@ -106,7 +110,7 @@ gw::MeshData makeSiteHorizon(const TerrainSpec& spec, const LevelSite& site,
                 const int count = 120 + 50 * row;
                 for (int i = 0; i < count; ++i) {
                     const float a = kTurn * (static_cast<float>(i) + d.next()) / count;
-                    tree(out, pieces, d, on(a, kInner + 14.0f * row + d.between(-4, 4)));
+                    tree(out, pieces, d, on(a, kInner + 14.0f * row + d.between(-4, 4)), row == 0);
                 }
             }
             break;
@@ -175,7 +179,7 @@ gw::MeshData makeRoadPuddles(const LevelSite& site) {
 
 gw::MeshData makeSkyClouds(const LevelSite& site) {
     gw::MeshData out;
-    const gw::MeshData ball = gw::makeShapeMesh(gw::MeshShape::Sphere);
+    const gw::MeshData ball = gw::makeSphereMesh(4, 7);  // far off: few facets
     Dice d(site.number * 13 + 11);
     const gw::Color white{0.98f, 0.98f, 0.97f, 1};
     constexpr int kClouds = 22;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "content/MachineMeshes.h"
@@ -45,10 +46,13 @@ public:
         parts_.push_back({shape, centre, extent, turn, color});
         return parts_.back();
     }
-    // Moves the parts added since the last place() into the merged meshes.
+    // Moves the parts added since the last place() into the merged meshes: one for each
+    // pattern in each square of the site, so what lies out of a view is not drawn.
     void flush() {
+        const int x = static_cast<int>(std::floor(foot_.x / kChunk));
+        const int z = static_cast<int>(std::floor(foot_.z / kChunk));
         for (const Part& p : parts_) {
-            gw::MeshData& out = merged_[p.texture];
+            gw::MeshData& out = merged_[{x, z, p.texture}];
             const std::size_t first = out.vertices.size();
             out.append(geometry(p.shape), foot_ + turn_ * p.centre,
                        turn_ * gw::Quat::fromEuler(p.turn), p.extent, p.color, p.uvScale);
@@ -64,9 +68,17 @@ public:
         }
         parts_.clear();
     }
-    const std::map<gw::MaterialTexture, gw::MeshData>& merged() const { return merged_; }
+    struct Key {
+        int x, z;
+        gw::MaterialTexture texture;
+        bool operator<(const Key& o) const {
+            return std::tie(x, z, texture) < std::tie(o.x, o.z, o.texture);
+        }
+    };
+    const std::map<Key, gw::MeshData>& merged() const { return merged_; }
 
 private:
+    static constexpr float kChunk = 48;  // metres on a side of a square of merged props
     static constexpr float kContactHeight = 1.2f;
     static constexpr float kContactShade = 0.55f;
 
@@ -82,7 +94,7 @@ private:
                 m = gw::makeTaperedCylinderMesh(1, 12);
                 break;
             case PartShape::Sphere:
-                m = gw::makeShapeMesh(gw::MeshShape::Sphere);
+                m = gw::makeSphereMesh(6, 10);
                 break;
             case PartShape::Cone:
                 m = gw::makeTaperedCylinderMesh(0.25f, 12);
@@ -101,7 +113,7 @@ private:
     gw::Quat turn_;
     std::vector<Part> parts_;
     std::map<PartShape, gw::MeshData> shapes_;
-    std::map<gw::MaterialTexture, gw::MeshData> merged_;
+    std::map<Key, gw::MeshData> merged_;
 };
 
 Part& shape(SiteMesher& m, std::string_view /*name*/, PartShape kind, gw::Vec3 centre,
@@ -360,12 +372,16 @@ void buildSiteProps(gw::Engine& e, const LevelSite& level, gw::GameObject& site)
         }
     }
     if (mesher.merged().empty()) return;
-    // Everything the props show, one mesh for each pattern, laid from the level's origin.
+    // Everything the props show, one mesh for each pattern in each square of the site, laid
+    // from the level's origin.
     gw::GameObject& looks = object(e, "PropLooks", &site);
     looks.transform().setLocalPosition(level.origin);
-    for (const auto& [texture, mesh] : mesher.merged()) {
-        gw::GameObject& o =
-            object(e, "Pattern" + std::to_string(static_cast<int>(texture)), &looks);
+    for (const auto& [key, mesh] : mesher.merged()) {
+        const gw::MaterialTexture texture = key.texture;
+        gw::GameObject& o = object(e,
+                                   "Pattern" + std::to_string(static_cast<int>(texture)) + "_" +
+                                       std::to_string(key.x) + "_" + std::to_string(key.z),
+                                   &looks);
         auto& mr = o.addComponent<gw::MeshRenderer>();
         mr.shape = gw::MeshShape::Custom;
         mr.mesh = std::make_shared<const gw::MeshData>(mesh);
