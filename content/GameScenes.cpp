@@ -13,6 +13,7 @@
 #include "content/FollowCameraTarget.h"
 #include "content/FrontEndScenes.h"
 #include "content/GameplayScene.h"
+#include "content/InputHelp.h"
 #include "content/LoadFeedback.h"
 #include "content/MachineDust.h"
 #include "content/PanelToggle.h"
@@ -130,6 +131,7 @@ void registerGameClasses(gw::Registry& registry) {
     registry.add<MachineDust>();
     registry.add<PanelToggle>();
     registry.add<SoilGauge>();
+    registry.add<InputHelp>();
     registry.add<ChosenModeMark>();
     registry.add<gw::Button>();
     registry.add<gw::Image>();

@@ -5,6 +5,7 @@
 
 #include "content/AnalogDrive.h"
 #include "content/GameplayParts.h"
+#include "content/InputHelp.h"
 #include "content/PanelToggle.h"
 #include "content/SceneKit.h"
 #include "content/SoilGauge.h"
@@ -64,6 +65,16 @@ std::string keyHelp(const gw::Settings& s) {
            k("stick2-down") + ", " + k("stick2-left") + ", " + k("stick2-right") + ".\n" +
            k("camera") + " camera, " + k("map") + " map, " + k("pause") + " pause, " + k("back") +
            " back, " + k("confirm") + " OK.";
+}
+
+// What a game pad does in a level.
+std::string padHelp(const gw::Settings& s) {
+    const bool sae = s.controls.operatorPattern == "SAE";
+    return std::string("Pad: left stick ") +
+           (sae ? "swing and big arm, right stick arm and bucket"
+                : "swing and arm, right stick big arm and bucket") +
+           ".\nRight trigger race, left trigger brake, X hand brake, Y tools.\n"
+           "LB camera, RB map, Start pause, A OK, B back.";
 }
 
 // The result dialogs are followed by the medium rectangle at the centre left of the screen, so
@@ -231,12 +242,12 @@ void buildHud(gw::Engine& e, GameplayObjects& g) {
     canvas.addComponent<Generic_UI_Controllers>();
     canvas.addComponent<Controls>();
     canvas.addComponent<FPSDisplay>();
+    // Each press drops a marker where the canvas stands, its bottom-left corner: the marker is
+    // an empty place holder with nothing to draw, so no marks gather in the corner, and it
+    // catches no finger.
     auto& cursors = canvas.addComponent<Cursors>();
-    gw::GameObject& pressMarker =
-        image(e, "PressMarker", &canvas, {{0, 0}, {}, {40, 40}}, "marker", false).gameObject();
+    gw::GameObject& pressMarker = widget(e, "PressMarker", &canvas, {{0, 0}, {}, {40, 40}}, false);
     cursors.PointofI = &pressMarker;
-    // Drawn where a finger lands; it must not catch the next finger.
-    pressMarker.getComponent<gw::Image>()->raycastTarget = false;
 
     // --- in-level controls: hidden until the level starts
     // Inside the safe margin: nothing a finger presses near the screen's edge.
@@ -402,9 +413,16 @@ void buildHud(gw::Engine& e, GameplayObjects& g) {
     text(e, "HelpText", &help, {{0.5f, 0.6f}, {}, {880, 200}},
          "Left stick: big arm and swing. Right stick: stick and bucket.", 44);
     {
+        // The controls of the device in use: keys, a pad, or the fingers on a phone.
         const gw::Settings* settings = e.service<gw::Settings>();
-        text(e, "KeysText", &help, {{0.5f, 0.3f}, {}, {900, 200}},
-             keyHelp(settings ? *settings : gw::Settings::defaults()), 28);
+        const gw::Settings& s = settings ? *settings : gw::Settings::defaults();
+        gw::GameObject& keys =
+            text(e, "KeysText", &help, {{0.5f, 0.3f}, {}, {900, 200}}, keyHelp(s), 28).gameObject();
+        auto& byDevice = keys.addComponent<InputHelp>();
+        byDevice.keysText = keyHelp(s);
+        byDevice.padText = padHelp(s);
+        byDevice.touchText =
+            "Touch: hold a thumb on each stick and slide it; let go and the arm holds still.";
     }
     gw::GameObject& adbreak = dialog(e, "adbreak", &canvas, "Ad Break", {800, 420});
     adbreak.addComponent<PanelToggle>();

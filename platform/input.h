@@ -11,6 +11,10 @@
 
 namespace gw {
 
+// Where the player's last input came from: what the hints on screen and the buttons' glyphs are
+// shown for.
+enum class InputDevice { None, Keyboard, Pad, Mouse, Touch };
+
 class Input {
 public:
     // --- reading (the game) ---
@@ -28,6 +32,7 @@ public:
     bool keyUp(std::string_view name) const;
     // Accelerometer x in g.
     float tiltX() const { return tiltX_; }
+    InputDevice lastDevice() const { return lastDevice_; }
 
     // --- feeding (window, runner, joysticks) ---
     void setAxis(std::string_view name, float value, std::string_view source = "keyboard");
@@ -41,6 +46,8 @@ public:
     void setPointerOnWidget(bool onWidget) { pointerOnWidget_ = onWidget; }
     void setTouchCount(int n) { pendingTouchCount_ = n < 0 ? 0 : n; }
     void setTiltX(float g) { tiltX_ = g; }
+    // Set by the devices as the player uses them.
+    void setLastDevice(InputDevice d) { lastDevice_ = d; }
 
     // The frame loop's input step.
     void beginFrame();
@@ -60,6 +67,7 @@ private:
     int touchCount_ = 0, pendingTouchCount_ = 0;
     bool pointerOnWidget_ = false;
     float tiltX_ = 0;
+    InputDevice lastDevice_ = InputDevice::None;
 };
 
 }  // namespace gw

@@ -189,8 +189,8 @@ void WidgetFocus::pointerPressed(const GameObject* widget) {
 }
 
 bool WidgetFocus::ringShown() const {
-    return focused_ && (lastInput_ == InputKind::None || lastInput_ == InputKind::Keyboard ||
-                        lastInput_ == InputKind::Pad);
+    return focused_ && (lastInput() == InputKind::None || lastInput() == InputKind::Keyboard ||
+                        lastInput() == InputKind::Pad);
 }
 
 std::vector<ButtonHint> buttonHints(Engine& engine, InputKind last, const GameObject* focused) {

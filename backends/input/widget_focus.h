@@ -14,12 +14,14 @@
 #include "backends/input/spatial_navigation.h"
 #include "backends/ui_draw_list.h"
 #include "platform/engine.h"
+#include "platform/input.h"
 #include "platform/ui.h"
 
 namespace gw {
 
-// Where the player's last input came from: what the ring and the glyphs are drawn for.
-enum class InputKind { None, Keyboard, Pad, Mouse, Touch };
+// Where the player's last input came from: what the ring and the glyphs are drawn for (kept on
+// the engine's input, where the game's hints read it too).
+using InputKind = InputDevice;
 
 class WidgetFocus {
 public:
@@ -45,8 +47,8 @@ public:
     // The controls that can take focus in the scope now, in drawing order.
     std::vector<GameObject*> controls() const;
 
-    void setLastInput(InputKind k) { lastInput_ = k; }
-    InputKind lastInput() const { return lastInput_; }
+    void setLastInput(InputKind k) { engine_.input().setLastDevice(k); }
+    InputKind lastInput() const { return engine_.input().lastDevice(); }
     // Whether the ring is drawn: something is focused and the last input was a key or a pad (or
     // nothing yet); a mouse or a finger hides it until the next key.
     bool ringShown() const;
@@ -64,7 +66,6 @@ private:
     bool placed_ = false;
     // The focus each scope below the top one had when it was covered.
     std::vector<std::pair<Ref<GameObject>, Ref<GameObject>>> covered_;
-    InputKind lastInput_ = InputKind::None;
 };
 
 // The topmost dialog or screen that lets the keys move a focus, or null (none open, the top one

@@ -20,6 +20,7 @@
 #include "content/SiteTerrain.h"
 #include "core/LevelManager.h"
 #include "platform/engine.h"
+#include "platform/input.h"
 #include "platform/objects.h"
 #include "platform/reflect.h"
 #include "platform/store.h"
@@ -271,6 +272,31 @@ TEST(GameScenes, NoControlOfALevelStartsTheHudsAdBreak) {
         for (const auto& [widget, operation] : everyBoundCall(w.engine))
             EXPECT_NE(operation, "UIManager.AdBreakStart") << widget;
     }
+}
+
+// Presses in a level drop their markers (one per press), and none of them draws anything: the
+// markers stand at the canvas's corner, where a picture would gather as a ring of marks.
+TEST(GameScenes, PressMarkersDrawNothing) {
+    GameWorld w;
+    w.engine.store().setInt("levelno", 1);
+    w.engine.store().setString("Mode_selection", "CareerMode");
+    w.load(4);
+    const gw::Vec2 places[] = {{300, 200}, {900, 500}, {10, 10}};
+    for (const gw::Vec2& at : places) {
+        w.engine.input().pressPointer(at);
+        w.engine.runFrames(2);
+        w.engine.input().releasePointer(at);
+        w.engine.runFrames(2);
+    }
+    int markers = 0;
+    for (gw::GameObject* root : w.engine.roots())
+        forEachObject(*root, [&](gw::GameObject& o) {
+            if (o.name().rfind("PressMarker", 0) != 0 || !o.activeInHierarchy()) return;
+            ++markers;
+            EXPECT_EQ(o.getComponentInChildren<gw::Image>(true), nullptr) << o.path();
+            EXPECT_EQ(o.getComponentInChildren<gw::Text>(true), nullptr) << o.path();
+        });
+    EXPECT_GE(markers, 1);
 }
 
 // Enter presses a dialog's default button; on a dialog that quits, leaves the game or gives

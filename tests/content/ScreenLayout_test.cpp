@@ -13,6 +13,7 @@
 #include "ScreenViews.h"
 #include "backends/ad_card.h"
 #include "backends/font.h"
+#include "content/InputHelp.h"
 #include "core/EventManager.h"
 #include "platform/engine.h"
 #include "platform/objects.h"
@@ -255,6 +256,12 @@ TEST(ScreenLayout, TextsSetWhilePlayingFitTheirBoxes) {
     fits(dash + "Unit", "km/h");
     fits(dash + "Unit", "mph");
     fits(dash + "Gear", "R");
+    // The tool help for each device.
+    if (auto* help = findPath(w, "HUDCanvas/helpScreen/KeysText"))
+        if (auto* byDevice = help->getComponent<InputHelp>())
+            for (const std::string& t :
+                 {byDevice->keysText, byDevice->padText, byDevice->touchText})
+                fits("HUDCanvas/helpScreen/KeysText", t);
     // An axle toggle shows its axle's number; its label's words are not drawn.
     fits(dash + "AxleRow/AxleButton/Number", "9");
 }
