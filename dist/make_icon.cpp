@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -244,16 +245,31 @@ bool write(const std::string& path, const std::string& bytes) {
 
 }  // namespace
 
-// make_icon DIR: writes DIR/groundworks.svg and DIR/groundworks-N.png for each menu size N.
+// make_icon DIR [SIZE...]: writes DIR/groundworks.svg and DIR/groundworks-N.png for each size
+// N given (16 to 1024 pixels), by default the usual menu sizes.
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make_icon DIR\n");
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: make_icon DIR [SIZE...]\n");
         return 2;
     }
     const std::string dir = argv[1];
+    std::vector<int> sizes;
+    for (int i = 2; i < argc; ++i) {
+        char* end = nullptr;
+        const long n = std::strtol(argv[i], &end, 10);
+        if (end == argv[i] || *end != '\0' || n < 16 || n > 1024) {
+            std::fprintf(
+                stderr,
+                "make_icon: size %.32s: expected a whole number of pixels from 16 to 1024\n",
+                argv[i]);
+            return 2;
+        }
+        sizes.push_back(static_cast<int>(n));
+    }
+    if (sizes.empty()) sizes = {16, 32, 48, 64, 128, 256};
     const std::vector<Shape> shapes = iconShapes();
     bool ok = write(dir + "/groundworks.svg", svg(shapes));
-    for (int size : {16, 32, 48, 64, 128, 256}) {
+    for (int size : sizes) {
         const std::vector<std::uint8_t> png = encodePng(render(shapes, size), size);
         ok = write(dir + "/groundworks-" + std::to_string(size) + ".png",
                    std::string(png.begin(), png.end())) &&

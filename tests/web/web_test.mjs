@@ -493,6 +493,49 @@ test('leaving full screen mid-level (the back gesture) pauses the level as a foc
   if (errors.length) throw new Error('console errors: ' + errors.map((e) => e.text).join(' | '));
 });
 
+test("installable: the manifest and the game's icon pass the browser's checks, and once visited the game starts and plays level 1 offline", async ({ browser, url }) => {
+  const lines = [];
+  const { context, page } = await openGame(browser, url, lines,
+    { viewport: { width: 844, height: 390 }, deviceScaleFactor: 2, isMobile: true });
+  const fingers = await Fingers.on(page);
+  try {
+    const cdp = await context.newCDPSession(page);
+    const manifest = await cdp.send('Page.getAppManifest');
+    if (manifest.errors && manifest.errors.length) throw new Error('manifest errors: ' + JSON.stringify(manifest.errors));
+    const parsed = JSON.parse(manifest.data);
+    for (const [key, want] of [['display', 'standalone'], ['orientation', 'landscape'], ['theme_color', '#1d2733']]) {
+      if (parsed[key] !== want) throw new Error(`manifest ${key} ${JSON.stringify(parsed[key])}, not ${want}`);
+    }
+    // The service worker has cached this build and controls the page.
+    await page.waitForFunction(() => navigator.serviceWorker && navigator.serviceWorker.controller, null, { timeout: 30000 });
+    const installability = await cdp.send('Page.getInstallabilityErrors');
+    // The test's browser profile is a private one, which no page can be installed from.
+    const errors = installability.installabilityErrors.map((e) => e.errorId).filter((e) => e !== 'in-incognito');
+    if (errors.length) throw new Error('not installable: ' + errors.join(', '));
+    const caches = await page.evaluate(async () => (await caches.keys()).filter((k) => k.startsWith('groundworks-')));
+    if (caches.length !== 1) throw new Error(`the game's caches: ${caches.join(', ')}`);
+
+    await context.setOffline(true);
+    if (await page.evaluate(() => fetch('groundworks.wasm?nocache=' + Date.now(), { cache: 'no-store' }).then(() => 'cached', () => 'offline')) !== 'cached') {
+      throw new Error("the build's files are not served while offline");
+    }
+    await page.reload();
+    await waitStarted(page);
+    await playLevel(page, 1);
+    await waitScene(page, 'Gameplay', 30000);
+    await pastLevelDialogs(page, fingers);
+    const pedal = await waitWidget(page, 'RaceButton', 10000);
+    const start = await playerPosition(page);
+    await fingers.press(1, pedal.cx, pedal.cy);
+    await until('the dumper driving offline', async () => moved(start, await playerPosition(page)) > 1.5, 60000, page);
+    await fingers.release(1);
+    await keepShot(page, 'offline_level1.png');
+  } finally {
+    await context.setOffline(false).catch(() => {});
+    await context.close();
+  }
+});
+
 // The analytics stand-in's records, in the player's home as on the desktop.
 const analyticsFile = '/home/web_user/.local/state/groundworks/analytics.jsonl';
 const readAnalytics = (page) => page.evaluate((f) => {
