@@ -83,6 +83,8 @@ void Input::beginFrame() {
     advance(pointer_);
     pointerPosition_ = pendingPointerPosition_;
     touchCount_ = pendingTouchCount_;
+    pinch_ = pendingPinch_;
+    pendingPinch_ = 0;
 }
 
 }  // namespace gw

@@ -25,6 +25,9 @@ public:
     Vec2 pointerPosition() const { return pointerPosition_; }
     // The primary pointer went down on a control of the interface (not on the world behind it).
     bool pointerOnWidget() const { return pointerOnWidget_; }
+    // How far two fingers on the world spread apart in the last frame: the log of the ratio of
+    // their distances (> 0 apart, < 0 together, 0 without a pinch).
+    float pinch() const { return pinch_; }
     // -1..1. Several sources may feed one name; the strongest wins.
     float axis(std::string_view name) const;
     bool key(std::string_view name) const;
@@ -44,6 +47,7 @@ public:
     void releasePointer(Vec2 position);
     void movePointer(Vec2 position) { pendingPointerPosition_ = position; }
     void setPointerOnWidget(bool onWidget) { pointerOnWidget_ = onWidget; }
+    void addPinch(float logRatio) { pendingPinch_ += logRatio; }
     void setTouchCount(int n) { pendingTouchCount_ = n < 0 ? 0 : n; }
     void setTiltX(float g) { tiltX_ = g; }
     // Set by the devices as the player uses them.
@@ -66,6 +70,7 @@ private:
     Vec2 pointerPosition_, pendingPointerPosition_;
     int touchCount_ = 0, pendingTouchCount_ = 0;
     bool pointerOnWidget_ = false;
+    float pinch_ = 0, pendingPinch_ = 0;
     float tiltX_ = 0;
     InputDevice lastDevice_ = InputDevice::None;
 };

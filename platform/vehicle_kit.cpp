@@ -690,6 +690,8 @@ void OrbitCamera::Update() {
     yaw += in.axis("CameraX") * turnSpeed * dt;
     pitch += in.axis("CameraY") * turnSpeed * dt;
     distance -= in.axis("CameraZoom") * zoomSpeed * dt;
+    // Fingers spread apart bring the view in by the same share.
+    distance /= std::exp(clampf(in.pinch(), -1, 1));
     yaw = normalizeAngle(yaw);
     pitch = clampf(pitch, std::min(minPitch, maxPitch), std::max(minPitch, maxPitch));
     distance =

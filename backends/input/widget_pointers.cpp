@@ -277,6 +277,15 @@ void WidgetPointers::syncEngine() {
     const Pointer* primary = nullptr;
     for (const auto& p : pointers_)
         if (p.kind != Kind::Virtual && !p.onAd && (!primary || p.kind == Kind::Mouse)) primary = &p;
+    // Two fingers on the world, neither on a control nor an ad: their spread is a pinch.
+    std::vector<Vec2> onWorld;
+    for (const auto& p : pointers_)
+        if (p.kind == Kind::Finger && !p.onAd && !p.onWidget) onWorld.push_back(p.position);
+    const float span = onWorld.size() == 2
+                           ? std::hypot(onWorld[0].x - onWorld[1].x, onWorld[0].y - onWorld[1].y)
+                           : 0.f;
+    if (span > 1 && pinchSpan_ > 1) in.addPinch(std::log(span / pinchSpan_));
+    pinchSpan_ = span;
     if (primary) {
         in.setPointerOnWidget(primary->onWidget);
         in.pressPointer(primary->position);  // held already: only moves it

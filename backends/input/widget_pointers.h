@@ -84,6 +84,7 @@ private:
     std::vector<Pointer> pointers_;  // in the order they went down
     bool primaryHeld_ = false;
     Vec2 lastPrimary_;
+    float pinchSpan_ = 0;  // the distance of the two fingers on the world, 0 without them
 };
 
 }  // namespace gw

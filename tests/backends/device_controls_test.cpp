@@ -205,6 +205,21 @@ TEST(OrbitView, KeysStickAndDragsOnTheWorldTurnIt) {
              q.pointers.up(1, {700, 500});
          },
          1, 0, 0},
+        {"two fingers spread apart on the world",
+         [](Play& q) {
+             q.pointers.down(1, {500, 500}, Kind::Finger);
+             q.pointers.down(2, {700, 500}, Kind::Finger);
+             q.frames(1);
+             q.pointers.move(1, {400, 500});
+             q.frames(1);
+             q.pointers.move(2, {800, 500});
+         },
+         [](Play& q) {
+             q.pointers.up(2, {800, 500});
+             q.pointers.up(1, {400, 500});
+         },
+         // The first finger's slide turns it too, as a one-finger drag would.
+         -1, 0, -1},
         {"a drag that began on the pedal",
          [](Play& q) {
              const gw::Vec2 pedal = q.centreOf("RaceButton");
