@@ -137,7 +137,7 @@ SiteProp prop(const DocNode& j, const std::string& where) {
     const DocNode kind = member(j, "kind", where);
     if (!kind.isString()) throw DataError(where + ".kind", "expected the name of a kind");
     std::optional<PropKind> k = propKindFromName(kind.string());
-    if (!k) throw DataError(where + ".kind", "unknown kind \"" + shown(kind.string()) + "\"");
+    if (!k) throw DataError(where + ".kind", "unknown kind " + gw::quoteValue(kind.string()));
     p.kind = *k;
     p.position = vec3(member(j, "position", where), where + ".position");
     if (j.has("yaw")) p.yaw = number(j["yaw"], where + ".yaw");
@@ -178,7 +178,7 @@ SiteShape shape(const DocNode& j, const std::string& where, const TerrainSpec& t
     const DocNode kind = member(j, "kind", where);
     if (!kind.isString()) throw DataError(where + ".kind", "expected the name of a kind");
     std::optional<ShapeKind> k = shapeKindFromName(kind.string());
-    if (!k) throw DataError(where + ".kind", "unknown kind \"" + shown(kind.string()) + "\"");
+    if (!k) throw DataError(where + ".kind", "unknown kind " + gw::quoteValue(kind.string()));
     s.kind = *k;
     s.position = vec3(member(j, "position", where), where + ".position");
     s.width = positiveUpTo(member(j, "width", where), where + ".width", kMaxShapeExtent);

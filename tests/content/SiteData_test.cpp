@@ -154,6 +154,11 @@ TEST(SiteData, OutOfRangeValuesAndOverlongListsAreRefusedByEntry) {
              "[[0,0,0]]",
              R"(,"props":[{"kind":"cone","position":[0,0,0]},{"kind":"tower\nblock","position":[0,0,0]}])"),
          "levels.json: levels[0].props[1].kind: unknown kind \"tower\\x0ablock\""},
+        // A huge name is cut in the message.
+        {firstLevel("[[0,0,0]]", R"(,"props":[{"kind":")" + std::string(1000, 'k') +
+                                     R"(","position":[0,0,0]}])"),
+         "levels.json: levels[0].props[0].kind: unknown kind \"" + std::string(256, 'k') +
+             "...\" (1000 bytes)"},
         {firstLevel("[[0,0,0]]",
                     R"(,"props":[{"kind":"site hut","position":[0,0,0],"size":[1,-1,1]}])"),
          "levels.json: levels[0].props[0].size: sizes must be positive"},
