@@ -36,7 +36,7 @@ SunLook sunFor(TimeOfDay time) {
         case TimeOfDay::Afternoon:
             return {36, -125, {1.0f, 0.85f, 0.64f, 1}, 1.2f};
         case TimeOfDay::Overcast:
-            return {55, -40, {0.86f, 0.89f, 0.94f, 1}, 0.8f};
+            return {55, -40, {0.88f, 0.9f, 0.94f, 1}, 0.95f};
     }
     return {};
 }
