@@ -191,6 +191,8 @@ void addCargoWeight(gw::GameObject& truckRoot, const DumperBed& b, bool ledgerSa
             return ledger ? kFullSand * ledger->bedShare() : 0.0f;
         };
     cargo.loads = {sand, {b.stones, 1500, false, {}}, {b.pipes, 2000, false, {}}};
+    // The middle of the bed's load, over the rear axle and above the frame.
+    cargo.loadCentre = {0, 2.5f, -0.7f};
 }
 
 gw::GameObject& buildDumper(gw::Engine& e, gw::GameObject& parent, GameplayObjects& g) {

@@ -30,13 +30,25 @@ void CargoWeight::Start() {
     if (gw::Rigidbody* b = body_.get()) emptyMass_ = b->mass();
 }
 
+gw::Vec3 CargoWeight::CombinedCentre(float mass, gw::Vec3 centre, float load, gw::Vec3 at) {
+    const float total = mass + load;
+    if (!(load > 0) || !(total > 0)) return centre;
+    return (centre * mass + at * load) / total;
+}
+
 void CargoWeight::FixedUpdate() {
     gw::Rigidbody* b = body_.get();
     if (!b) return;
+    // Read at the first step after every start, once the body's own centre has been set.
+    if (!centreKnown_) {
+        emptyCentre_ = b->centerOfMass();
+        centreKnown_ = true;
+    }
     const float load = carried();
     if (std::fabs(load - applied_) < kNoticeable) return;
     applied_ = load;
     b->setMass(emptyMass_ + load);
+    b->setCenterOfMass(CombinedCentre(emptyMass_, emptyCentre_, load, loadCentre));
 }
 
 void CargoWeight::Describe(gw::ClassBuilder<CargoWeight>&) {}

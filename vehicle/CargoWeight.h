@@ -22,6 +22,12 @@ public:
         std::function<float()> weighs;
     };
     std::vector<Load> loads;
+    // Where the loads sit in the body's own space (the middle of the bed): their weight moves
+    // the body's centre of mass towards it.
+    gw::Vec3 loadCentre;
+
+    // The centre of `mass` kg at `centre` with `load` kg at `at` added.
+    static gw::Vec3 CombinedCentre(float mass, gw::Vec3 centre, float load, gw::Vec3 at);
 
     // What the loads weigh now, kg.
     float carried() const;
@@ -35,5 +41,7 @@ public:
 private:
     gw::Ref<gw::Rigidbody> body_;
     float emptyMass_ = 0;
+    gw::Vec3 emptyCentre_;
+    bool centreKnown_ = false;
     float applied_ = 0;  // the load last added to the body
 };

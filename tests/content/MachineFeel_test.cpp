@@ -177,6 +177,13 @@ TEST(MachineFeel, TheLoadsWeighAsTheyLie) {
         bed->findChild("DumperPipes")->setActive(c.pipes);
         g.e.runFrames(3, kFrame);
         EXPECT_NEAR(body->mass(), empty + c.added, 1) << c.name;
+        // The load sits in the middle of the bed, above the frame and over the rear axle: the
+        // centre of mass moves up and back with its weight (the empty one low and forward).
+        const gw::Vec3 centre = body->centerOfMass();
+        const gw::Vec3 bedMiddle{0, 2.5f, -0.7f}, emptyCentre{0, 0.7f, 0.2f};
+        const gw::Vec3 expected = (emptyCentre * empty + bedMiddle * c.added) / (empty + c.added);
+        EXPECT_NEAR(centre.y, expected.y, 0.01f) << c.name;
+        EXPECT_NEAR(centre.z, expected.z, 0.01f) << c.name;
     }
 }
 
