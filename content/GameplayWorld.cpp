@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "audio/LightningEffect.h"
+#include "content/AudioPreferences.h"
 #include "content/FollowCameraTarget.h"
 #include "content/GameplayParts.h"
 #include "content/LoadFeedback.h"
@@ -252,7 +253,12 @@ void buildCameras(gw::Engine& e, GameplayObjects& g) {
     views.cam = &follow;
     views.orbitCam = &orbit;
     cam.addComponent<FollowCameraTarget>();
-    cam.addComponent<LoadFeedback>();
+    auto& feedback = cam.addComponent<LoadFeedback>();
+    feedback.thud = &scenekit::audioSource(object(e, "ThudSound", &cam), gameSounds().thud, false);
+    // The thud follows the player's sound setting, like the machines' sounds.
+    if (gw::GameObject* soundManager = e.find("SoundManager"))
+        if (auto* prefs = soundManager->getComponent<AudioPreferences>())
+            prefs->sounds.emplace_back(feedback.thud);
     g.camera = &cam;
 
     gw::GameObject& mini = object(e, "MiniMapCamera");

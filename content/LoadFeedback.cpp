@@ -17,6 +17,7 @@ void LoadFeedback::OnDisable() {
 void LoadFeedback::Landed() {
     const gw::Settings* settings = engine().service<gw::Settings>();
     if (settings && !settings->controls.feedback) return;
+    if (gw::AudioSource* knock = thud.get()) knock->Play();
     if (auto* follow = gameObject().getComponent<gw::FollowCamera>())
         follow->shake(shakeMetres, shakeSeconds);
     if (auto* orbit = gameObject().getComponent<gw::OrbitCamera>())
@@ -29,4 +30,5 @@ void LoadFeedback::Describe(gw::ClassBuilder<LoadFeedback>& c) {
     GW_FIELD(c, shakeSeconds);
     GW_FIELD(c, buzzStrength);
     GW_FIELD(c, buzzSeconds);
+    GW_FIELD(c, thud);
 }

@@ -95,6 +95,20 @@ std::vector<float> engineHum(int rate) {
     return e;
 }
 
+// A heavy, dull knock: a falling low tone under a burst of muffled noise.
+std::vector<float> thudKnock(int rate) {
+    Noise n;
+    std::vector<float> th(sampleCount(0.35f, rate));
+    float lp = 0;
+    for (std::size_t i = 0; i < th.size(); ++i) {
+        float t = static_cast<float>(i) / rate;
+        lp += 0.05f * (n.next() - lp);
+        const float tone = std::sin(kTwoPi * (70 - 40 * t) * t);
+        th[i] = (0.7f * tone + 2.0f * lp) * std::exp(-12.0f * t);
+    }
+    return th;
+}
+
 }  // namespace
 
 SoundBank makeSoundBank(int rate) {
@@ -110,5 +124,6 @@ SoundBank makeSoundBank(int rate) {
     b.music = clip("music", std::size(kMusicNotes) * sampleCount(kMusicBarSeconds, rate), rate,
                    [rate] { return music(rate); });
     b.engine = clip("engine", sampleCount(1.0f, rate), rate, [rate] { return engineHum(rate); });
+    b.thud = clip("thud", sampleCount(0.35f, rate), rate, [rate] { return thudKnock(rate); });
     return b;
 }

@@ -11,6 +11,7 @@ struct SoundBank {
     gw::ClipRef thunder;
     gw::ClipRef music;
     gw::ClipRef engine;
+    gw::ClipRef thud;  // a load landing in a dumper's bed
 };
 
 // Deterministic: the same samples on every run.

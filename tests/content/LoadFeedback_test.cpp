@@ -1,5 +1,5 @@
-// A pour into the dumper's bed shakes the view for a moment and buzzes the player's pad or phone,
-// and neither happens with the feedback turned off in the settings.
+// A pour into the dumper's bed knocks, shakes the view for a moment and buzzes the player's pad
+// or phone, and none of it happens with the feedback turned off in the settings.
 #include "content/LoadFeedback.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 
 #include "GameWorld.h"
 #include "core/EventManager.h"
+#include "platform/audio.h"
 #include "platform/device.h"
 #include "platform/settings.h"
 #include "platform/store.h"
@@ -38,6 +39,8 @@ TEST(LoadFeedback, APourShakesTheViewAndBuzzesUnlessTurnedOff) {
         const float drift = gw::distance(cam.position(), still);
 
         EventManager::fillUpDumperSandEvent.Raise();
+        auto* knock = e.findIncludingInactive("ThudSound")->getComponent<gw::AudioSource>();
+        const bool thudded = knock->isPlaying();
         float most = 0;
         for (int i = 0; i < 10; ++i) {
             const gw::Vec3 before = cam.position();
@@ -51,9 +54,11 @@ TEST(LoadFeedback, APourShakesTheViewAndBuzzesUnlessTurnedOff) {
         if (c.feedback) {
             EXPECT_GT(most, drift + 0.02f) << "the view jolts";
             EXPECT_EQ(buzzes.size(), 1u);
+            EXPECT_TRUE(thudded);
         } else {
             EXPECT_LT(most, drift + 0.005f) << "the view stays still";
             EXPECT_TRUE(buzzes.empty());
+            EXPECT_FALSE(thudded);
         }
         EXPECT_LT(gw::distance(cam.position(), after), drift + 0.005f) << "and settles again";
     }
