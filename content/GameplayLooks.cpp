@@ -169,12 +169,12 @@ gw::GameObject* child(gw::GameObject* o, const char* path) {
 }
 
 void wheels(gw::GameObject& truck, const Palette& p, float diameter) {
+    const auto wheel =
+        std::make_shared<const gw::MeshData>(machine::wheel(diameter, 0.5f, p.yellow->color));
     for (const char* name : {"WheelFL", "WheelFR", "WheelRL", "WheelRR"})
         if (gw::GameObject* mesh = child(&truck, (std::string(name) + "/Mesh").c_str())) {
-            look(mesh, gw::MeshShape::Cylinder, {diameter, 0.5f, diameter}, p.tyre, {}, {0, 0, 90});
-            gw::Engine& e = truck.engine();
-            part(e, *mesh, "Hub", gw::MeshShape::Cylinder, {},
-                 {diameter * 0.55f, 0.52f, diameter * 0.55f}, p.hub, {0, 0, 90});
+            custom(mesh, {});
+            reshape(mesh, wheel);
         }
 }
 
@@ -247,6 +247,17 @@ void dumperLooks(gw::Engine& e, gw::GameObject& truck, const Palette& p,
                  const std::shared_ptr<gw::Material>& colour) {
     wheels(truck, p, 1.1f);
     dust(e, truck, {0, 0.35f, -3.0f}, 1.3f);
+    // Puffs from the exhaust stack behind the cab while the engine pulls the truck along.
+    gw::GameObject& exhaust = object(e, "ExhaustSmoke", &truck);
+    exhaust.transform().setLocalPosition({1.0f, 3.4f, 1.42f});
+    auto& smoke = exhaust.addComponent<gw::ParticleEffect>();
+    smoke.style = gw::ParticleStyle::Dust;
+    smoke.size = 0.35f;
+    smoke.radius = 0.1f;
+    smoke.count = 10;
+    auto& puffs = exhaust.addComponent<MachineDust>();
+    puffs.minSpeed = 0.5f;
+    puffs.dryColor = puffs.wetColor = {0.3f, 0.3f, 0.32f, 0.6f};
     truckBody(e, truck, p, colour);
     bedLooks(e, truck, p, colour);
     hide(child(&truck, "dumperBack/UperCollider"));

@@ -118,6 +118,34 @@ gw::MeshData dumperBody(gw::Color paint) {
     return k.take();
 }
 
+gw::MeshData wheel(float diameter, float width, gw::Color rim) {
+    Kit k;
+    const float r = diameter / 2;
+    const gw::Vec3 axle{0, 0, 90};  // a cylinder's Y turned onto X
+    k.cylinder({}, {diameter * 0.9f, width, diameter * 0.9f}, kRubber, axle);
+    // Tread blocks round the tyre, two rows staggered: they show the wheel turning.
+    constexpr int kBlocks = 14;
+    for (int i = 0; i < kBlocks; ++i)
+        for (int row = 0; row < 2; ++row) {
+            const float a = 2 * gw::kPi * (static_cast<float>(i) + 0.5f * row) / kBlocks;
+            const float x = (row ? 0.23f : -0.23f) * width;
+            k.box({x, std::cos(a) * r * 0.95f, std::sin(a) * r * 0.95f},
+                  {width * 0.44f, 0.1f * r, 0.34f * r}, kRubber, {-a / gw::kDeg2Rad, 0, 0});
+        }
+    for (float side : {-1.0f, 1.0f}) {
+        k.cylinder({side * width * 0.47f, 0, 0}, {diameter * 0.58f, 0.08f, diameter * 0.58f}, rim,
+                   axle);
+        k.cylinder({side * width * 0.52f, 0, 0}, {diameter * 0.22f, 0.08f, diameter * 0.22f},
+                   kSteel, axle);
+        for (int n = 0; n < 6; ++n) {
+            const float a = 2 * gw::kPi * static_cast<float>(n) / 6;
+            k.box({side * width * 0.55f, std::cos(a) * r * 0.16f, std::sin(a) * r * 0.16f},
+                  {0.04f, 0.05f, 0.05f}, kChrome);
+        }
+    }
+    return k.take();
+}
+
 gw::MeshData dumperBed(gw::Color paint) {
     Kit k;
     const gw::Color rib = darker(paint, 0.85f);

@@ -32,6 +32,10 @@ gw::MeshData excavatorBucket();
 // winding round it.
 gw::MeshData mixerDrum();
 
+// A wheel round the X axis: a tyre with tread blocks in two staggered rows, a painted rim
+// dished on both faces, the hub and its nuts.
+gw::MeshData wheel(float diameter, float width, gw::Color rim);
+
 // Loads, unit-sized and centred like the simple shapes:
 // a concrete pipe along Y, hollow, its opening `inner` (0 to 1) of its width;
 gw::MeshData concretePipe(float inner = 0.82f);

@@ -21,6 +21,7 @@ std::vector<MeshCase> meshes() {
     const gw::Color paint{0.95f, 0.72f, 0.02f, 1};
     std::vector<MeshCase> all{{"dumper body", machine::dumperBody(paint), false},
                               {"dumper bed", machine::dumperBed(paint), false},
+                              {"wheel", machine::wheel(1.1f, 0.5f, paint), false},
                               {"excavator house", machine::excavatorHouse(paint), false},
                               {"excavator cab", machine::excavatorCab(paint), false},
                               {"excavator boom", machine::excavatorBoom(paint), false},
