@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Pictures of the whole game for a person to look through: every scene, the start of every level
 # in the career and the rain mode, every level's site from straight above (level_NN_top.png), the
-# excavator digging and pouring from its view and the orbit view turned to four sides, drawn by
-# the real renderer into OUT/.
+# excavator digging and pouring from its view, and the orbit view turned to four sides of the
+# dumper truck, the excavator and the mixer (orbit_*.png), drawn by the real renderer into OUT/.
 # usage: scripts/screenshots.sh GROUNDWORKS OUT [WIDTHxHEIGHT]
 set -euo pipefail
 game=$(realpath "$1")
@@ -79,6 +79,23 @@ script="$out/screenshots.scn"
     echo "axis CameraX 1"
     echo "wait 1"
     echo "axis CameraX 0"
+  done
+  # The other machines the same way: the excavator (level 2) and the mixer (level 15).
+  for machine in 2:excavator 15:mixer; do
+    echo "store-int levelno ${machine%%:*}"
+    echo "scene 4"
+    echo "frames 3"
+    echo "click name:ObjectiveOk"
+    # The steering choice comes once more, with the first machine driven by sticks.
+    [ "${machine%%:*}" = 2 ] && echo "click name:ButtonsSteer"
+    echo "click name:CameraButton"
+    echo "frames 2"
+    for side in behind right front left; do
+      printf 'screenshot orbit_%s_%s.png\n' "${machine#*:}" "$side"
+      echo "axis CameraX 1"
+      echo "wait 1"
+      echo "axis CameraX 0"
+    done
   done
 } > "$script"
 run=("$game" run --quiet --window "$(realpath "$script")")
