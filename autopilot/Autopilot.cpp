@@ -58,6 +58,13 @@ double budgetFor(int level) {
     return fallbackBudget(level);
 }
 
+double parFor(int level) {
+    const SiteDataResult& data = shippedSiteData();
+    if (data.ok() && level >= 1 && static_cast<std::size_t>(level) <= data.data.levels.size())
+        if (const auto& p = data.data.levels[static_cast<std::size_t>(level - 1)].par) return *p;
+    return 0;
+}
+
 const char* modeName(Mode mode) {
     return mode == Mode::Rain ? "rain" : "career";
 }
@@ -230,6 +237,7 @@ bool Attract::act(gw::Engine& e, std::vector<std::string>& lines) {
             o.won = op_->won();
             o.gameTime = op_->gameTime();
             o.attempts = op_->attempts();
+            o.stars = op_->stars();
             o.why = op_->why();
             o.wallSeconds =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - began_).count();
@@ -301,6 +309,7 @@ Played play(const Run& run, std::uint64_t seed, const std::vector<double>& frame
     out.outcome.won = op.won() && r.failed == 0;
     out.outcome.gameTime = op.gameTime();
     out.outcome.attempts = op.attempts();
+    out.outcome.stars = op.stars();
     out.outcome.why = op.why();
     if (r.failed > 0 && out.outcome.why.empty())
         out.outcome.why = "a touch of the operator's could not be made";
@@ -317,6 +326,7 @@ namespace {
 struct Report {
     int won = 0;
     int attempts = 0;
+    int stars = 0;
     double gameTime = 0;
     double wallSeconds = 0;
     char why[240] = {};
@@ -361,6 +371,7 @@ Child startIsolated(const Run& run, const std::string& recordPath, std::uint64_t
         Report rep;
         rep.won = p.outcome.won ? 1 : 0;
         rep.attempts = p.outcome.attempts;
+        rep.stars = p.outcome.stars;
         rep.gameTime = p.outcome.gameTime;
         rep.wallSeconds = p.outcome.wallSeconds;
         std::string recordError;
@@ -390,7 +401,7 @@ Child startIsolated(const Run& run, const std::string& recordPath, std::uint64_t
 }
 
 Outcome finishIsolated(Child& c) {
-    if (c.pid < 0) return {false, 0, 0, 0, c.failure, {}};
+    if (c.pid < 0) return {false, 0, 0, 0, 0, c.failure, {}};
     Report rep;
     bool got = readAll(c.fd, &rep, sizeof rep);
     close(c.fd);
@@ -402,9 +413,10 @@ Outcome finishIsolated(Child& c) {
         std::string why = WIFSIGNALED(status)
                               ? "the run crashed (signal " + std::to_string(WTERMSIG(status)) + ")"
                               : "the run ended without reporting its result";
-        return {false, 0, 0, 0, why, {}};
+        return {false, 0, 0, 0, 0, why, {}};
     }
-    return {rep.won != 0, rep.gameTime, rep.attempts, rep.wallSeconds, rep.why, rep.recordError};
+    return {rep.won != 0,    rep.gameTime, rep.attempts,   rep.stars,
+            rep.wallSeconds, rep.why,      rep.recordError};
 }
 
 Outcome playIsolated(const Run& run, const std::string& recordPath, std::uint64_t seed) {

@@ -27,6 +27,7 @@ struct Outcome {
     bool won = false;
     double gameTime = 0;  // from the level's start to its result dialog, every attempt
     int attempts = 0;
+    int stars = 0;  // lit on the result dialog
     double wallSeconds = 0;
     std::string why;  // why it was lost
     // Why the recording asked for was not written (a full disk, a folder that cannot be
@@ -37,6 +38,8 @@ struct Outcome {
 // The game time a careful player needs at most for the level (the parking scene included), as
 // the level data states it.
 double budgetFor(int level);
+// The level's par time for three stars, as the level data states it (0: none).
+double parFor(int level);
 
 const char* modeName(Mode mode);  // "career" / "rain"
 // "career" or "rain"; false for anything else.

@@ -11,6 +11,8 @@
 #include "platform/engine.h"
 #include "platform/objects.h"
 #include "platform/physics.h"
+#include "platform/ui.h"
+#include "ui/LevelResults.h"
 
 namespace autopilot {
 
@@ -125,8 +127,14 @@ bool Operator::act(gw::Engine& e, std::vector<std::string>& lines) {
         startUnscaled_ = e.time().unscaledTime;
     }
     gameTime_ = now - startTime_;
-    if (shownUnique(e, "GameCompleteDialoge")) {
+    if (gw::GameObject* complete = shownUnique(e, "GameCompleteDialoge")) {
         won_ = true;
+        stars_ = 0;
+        if (gw::GameObject* row = complete->findChild("ResultStars"))
+            for (gw::GameObject* star : row->children())
+                if (auto* image = star->getComponent<gw::Image>();
+                    image && image->color == LevelResults::kLit)
+                    ++stars_;
         return false;
     }
     if (gameTime_ > budget_) {

@@ -44,6 +44,8 @@ public:
     int attempts() const { return attempts_; }
     // Game time from the first frame to the result dialog, over every attempt.
     double gameTime() const { return gameTime_; }
+    // The stars the result dialog shows lit (0 before it is shown).
+    int stars() const { return stars_; }
     // Why the run was lost; empty when it was won.
     const std::string& why() const { return why_; }
 
@@ -102,6 +104,7 @@ private:
     bool won_ = false;
     int attempts_ = 1;
     double gameTime_ = 0;
+    int stars_ = 0;
     std::string why_;
 
     Phase phase_ = Phase::Start;

@@ -17,6 +17,7 @@
 #include "platform/engine.h"
 #include "platform/settings.h"
 #include "platform/visuals.h"
+#include "ui/LevelResults.h"
 
 using namespace scenekit;
 
@@ -282,6 +283,13 @@ void buildLevelSelectionScene(gw::Engine& e) {
                    {call(root, "LevelSelectionScript.LevelSelect", level)});
         setLabel(b, 80);
         tiles.push_back(&b.gameObject());
+        // The stars the level has earned, along the tile's foot.
+        gw::GameObject& stars = widget(e, "Stars", &b.gameObject(), {{0.5f, 0.14f}, {}, {180, 54}});
+        const int earned = LevelResults::EarnedStars(e.store(), level);
+        for (int i = 0; i < 3; ++i)
+            image(e, "Star" + std::to_string(i + 1), &stars,
+                  {{0.17f + 0.33f * static_cast<float>(i), 0.5f}, {}, {50, 50}}, "star")
+                .color = i < earned ? LevelResults::kLit : LevelResults::kUnlit;
         // The lock overlay over the same place: a tap says to play the earlier levels first; the
         // video button on it asks for the rewarded unlock of this level.
         gw::Button& lock = button(e, "Lock" + std::to_string(level), &locks, tile, "",

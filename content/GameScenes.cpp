@@ -49,6 +49,7 @@
 #include "sitework/WaterMovement.h"
 #include "ui/GameControl.h"
 #include "ui/Generic_UI_Controllers.h"
+#include "ui/LevelResults.h"
 #include "ui/SteerLayout.h"
 #include "ui/UIManager.h"
 #include "vehicle/AxleToggle.h"
@@ -125,6 +126,7 @@ void registerGameClasses(gw::Registry& registry) {
     registry.add<Generic_UI_Controllers>();
     registry.add<UIManager>();
     registry.add<SteerLayout>();
+    registry.add<LevelResults>();
     registry.add<AudioPreferences>();
     registry.add<FollowCameraTarget>();
     registry.add<LoadFeedback>();

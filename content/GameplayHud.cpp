@@ -10,11 +10,13 @@
 #include "content/SceneKit.h"
 #include "content/SoilGauge.h"
 #include "platform/settings.h"
+#include "platform/store.h"
 #include "platform/ui.h"
 #include "platform/vehicle_kit.h"
 #include "sitework/FinishPointHandling.h"
 #include "ui/GameControl.h"
 #include "ui/Generic_UI_Controllers.h"
+#include "ui/LevelResults.h"
 #include "ui/SteerLayout.h"
 #include "ui/UIManager.h"
 #include "vehicle/AxleToggle.h"
@@ -230,6 +232,32 @@ gw::GameObject& joystick(gw::Engine& e, const std::string& name, gw::GameObject*
     trigger.pointerUp = {call(pad, "VirtualJoystick.OnPointerUp")};
     inputAction(pad, action);
     return pad;
+}
+
+// The result of a completed level under the dialog's title: the stars earned, the time against
+// par, the checkpoints passed and the best time. The rows below them are left free.
+void buildLevelResults(gw::Engine& e, const GameplayObjects& g, gw::GameObject& canvas,
+                       gw::GameObject& complete) {
+    auto& results = canvas.addComponent<LevelResults>();
+    const int level = e.store().getInt("levelno");
+    const SiteData& data = gameSiteData();
+    if (level >= 1 && static_cast<std::size_t>(level) <= data.levels.size())
+        if (const auto& par = data.levels[static_cast<std::size_t>(level - 1)].par)
+            results.parTime = *par;
+    if (level >= 1 && static_cast<std::size_t>(level) <= g.routes.size())
+        results.route = g.routes[static_cast<std::size_t>(level - 1)].allcheckPointParent;
+    gw::GameObject& row = widget(e, "ResultStars", &complete, {{0.5f, 0.7f}, {}, {330, 100}});
+    for (int i = 0; i < 3; ++i) {
+        gw::Image& star =
+            image(e, "Star" + std::to_string(i + 1), &row,
+                  {{0.17f + 0.33f * static_cast<float>(i), 0.5f}, {}, {96, 96}}, "star");
+        star.color = LevelResults::kUnlit;
+        results.stars.emplace_back(&star);
+    }
+    results.timeText = &text(e, "ResultTime", &complete, {{0.55f, 0.56f}, {}, {640, 56}}, "", 40);
+    results.checkpointsText =
+        &text(e, "ResultCheckpoints", &complete, {{0.55f, 0.47f}, {}, {640, 56}}, "", 40);
+    results.bestText = &text(e, "ResultBest", &complete, {{0.55f, 0.38f}, {}, {640, 56}}, "", 40);
 }
 
 }  // namespace
@@ -517,7 +545,8 @@ void buildHud(gw::Engine& e, GameplayObjects& g) {
 
     gw::GameObject& complete =
         dialog(e, "GameCompleteDialoge", &canvas, "Level Complete", {880, 600}, kBesideMrec);
-    image(e, "Trophy", &complete, {{0.5f, 0.55f}, {}, {220, 220}}, "trophy");
+    image(e, "Trophy", &complete, {{0.13f, 0.6f}, {}, {150, 150}}, "trophy");
+    buildLevelResults(e, g, canvas, complete);
     gw::GameObject& next = button(e, "NextLevel", &complete, pinned({0.8f, 0}, {0, 40}, {240, 120}),
                                   "Next", {call(canvas, "Generic_UI_Controllers.NextLevel")})
                                .gameObject();

@@ -275,6 +275,11 @@ LevelSite level(const DocNode& j, const std::string& where, int expectedNumber,
         if (*l.budget <= 0 || *l.budget > 3600)
             throw DataError(where + ".budget", "expected seconds above 0, at most 3600");
     }
+    if (j.has("par")) {
+        l.par = number(j["par"], where + ".par");
+        if (*l.par <= 0 || *l.par > 3600)
+            throw DataError(where + ".par", "expected seconds above 0, at most 3600");
+    }
     if (j.has("look")) l.look = look(j["look"], where + ".look");
     if (j.has("shapes")) {
         const DocNode s = j["shapes"];

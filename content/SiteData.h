@@ -116,6 +116,9 @@ struct LevelSite {
     // Game seconds a careful player needs to win the level at the first attempt, the closing
     // scene included; the operator's runs are held to it.
     std::optional<float> budget;
+    // Game seconds from the first OK on the objective to the result for three stars: the
+    // operator's own time with a margin.
+    std::optional<float> par;
     SiteLook look;
     // The site furniture laid out in code along its haul road and around its yards (bounds,
     // cabins, stacks, cranes), after the level's own props; solid and static like them.

@@ -60,6 +60,10 @@ TEST_P(OperatorWins, TheLevelThroughThePlayersControls) {
     EXPECT_TRUE(o.won) << o.why;
     EXPECT_LE(o.gameTime, autopilot::budgetFor(c.level));
     EXPECT_EQ(o.attempts, 1) << "a careful player wins at the first attempt";
+    // Par is the operator's own time with a margin: it earns every star there is.
+    EXPECT_LE(o.gameTime, autopilot::parFor(c.level));
+    EXPECT_EQ(o.stars, 3) << "in " << o.gameTime << " s against a par of "
+                          << autopilot::parFor(c.level) << " s";
     RecordProperty("game_seconds", std::to_string(o.gameTime));
 }
 

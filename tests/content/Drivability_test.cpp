@@ -45,7 +45,10 @@ gw::Vec3 aimAlong(gw::Vec3 from, gw::Vec3 to, gw::Vec3 at, float lead = 12) {
 
 class Driver {
 public:
-    Driver(gw::Engine& e, const Case& c) : e_(e), c_(c) {}
+    // `straight`: heads for the goal along the straight line from the start, ignoring the
+    // checkpoints, and stays against whatever stops it.
+    Driver(gw::Engine& e, const Case& c, bool straight = false)
+        : e_(e), c_(c), straight_(straight) {}
 
     // Presses and releases the buttons for this frame, as a player's thumbs would.
     void steer() {
@@ -75,7 +78,7 @@ public:
                 // Run into a fence: back away a little, steering the other way, and go again.
                 const bool pushing = racing_ && body->speed() < 0.3f;
                 stuckFor_ = pushing ? stuckFor_ + e_.time().deltaTime : 0;
-                if (stuckFor_ > 1.5) {
+                if (stuckFor_ > 1.5 && !straight_) {
                     backFor_ = 2.0;
                     stuckFor_ = 0;
                 }
@@ -113,6 +116,7 @@ public:
 private:
     gw::GameObject* nextTarget() const {
         gw::GameObject* site = e_.find("Levels")->child(static_cast<std::size_t>(c_.level - 1));
+        if (straight_) return site->findChild("ParkingZone");
         gw::GameObject* route = site->findChild("CheckPoints");
         for (std::size_t i = 0; i < route->childCount(); ++i)
             if (route->child(i)->activeSelf()) return route->child(i);
@@ -139,6 +143,7 @@ private:
 
     gw::Engine& e_;
     Case c_;
+    bool straight_;
     bool racing_ = false;
     bool braking_ = false;
     bool reversing_ = false;
@@ -205,5 +210,78 @@ INSTANTIATE_TEST_SUITE_P(
         Case{11, "NewDumper", "NewDumper", false}, Case{13, "Mixer", "Mixer", false},
         Case{14, "NewDumper", "NewDumper", false}, Case{15, "Mixer", "Mixer", false}),
     [](const auto& tested) { return "Level" + std::to_string(tested.param.level); });
+
+// Where the road winds, the site's bounds keep a truck from cutting across to the goal: driven
+// straight at it from the start, pedal down and steering only to face it, it has not reached the
+// parking zone when the level's par time has run out (so skipping the checkpoints never beats
+// par). Where the road is near enough straight, the straight line is the road.
+struct StraightCase {
+    Case drive;
+    bool blocked;
+};
+
+class StraightDrive : public ::testing::TestWithParam<StraightCase> {};
+
+bool inZone(gw::GameObject& zone, gw::Vec3 p) {
+    auto* c = zone.getComponent<gw::BoxCollider>();
+    if (!c) return false;
+    const gw::Vec3 local =
+        zone.transform().rotation().inverse() *
+        (p - zone.transform().position() - zone.transform().rotation() * c->center());
+    const gw::Vec3 half = c->size() * 0.5f;
+    return std::fabs(local.x) <= half.x && std::fabs(local.z) <= half.z;
+}
+
+TEST_P(StraightDrive, AtTheGoalFromTheStartIsBlockedWhereTheRoadWinds) {
+    const StraightCase& c = GetParam();
+    GameWorld world;
+    gw::Engine& e = world.engine;
+    e.device().setPlatform(gw::RuntimePlatform::Android);
+    e.store().setString("unlockvideo", "false");
+    e.store().setInt("levelno", c.drive.level);
+    e.store().setString("Mode_selection", "CareerMode");
+    world.load(4);
+    Driver driver(e, c.drive, true);
+    gw::GameObject* vehicle = e.find(c.drive.vehicle);
+    gw::GameObject* site = e.find("Levels")->child(static_cast<std::size_t>(c.drive.level - 1));
+    gw::GameObject* zone = site->findChild("ParkingZone");
+    ASSERT_NE(vehicle, nullptr);
+    ASSERT_NE(zone, nullptr);
+    const double par = autopilot::parFor(c.drive.level);
+    ASSERT_GT(par, 0);
+    bool reached = false;
+    double t = 0;
+    for (; t < par && !reached; t += kFrame) {
+        driver.steer();
+        e.runFrames(1, kFrame);
+        reached = inZone(*zone, vehicle->transform().position());
+    }
+    const gw::Vec3 at = vehicle->transform().position();
+    RecordProperty("reached_after", reached ? std::to_string(t) : "never");
+    // Into the water on the way is stopped too: the level is lost.
+    RecordProperty("failed",
+                   e.find("HUDCanvas")->findChild("GameFailDialoge")->activeSelf() ? "yes" : "no");
+    const gw::Vec3 start = site->findChild("vehiclepos")->transform().position();
+    RecordProperty("metres_from_start", std::to_string(std::hypot(at.x - start.x, at.z - start.z)));
+    EXPECT_EQ(reached, !c.blocked)
+        << (reached ? "reached the goal after " + std::to_string(t) + " s"
+                    : "stopped at " + std::to_string(at.x) + ", " + std::to_string(at.z));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, StraightDrive,
+    ::testing::Values(StraightCase{{1, "DumperTruck", "HUDCanvas", false}, true},
+                      StraightCase{{4, "DumperTruck", "HUDCanvas", false}, true},
+                      StraightCase{{6, "DumperTruck", "HUDCanvas", false}, true},
+                      StraightCase{{8, "DumperTruck", "HUDCanvas", false}, true},
+                      StraightCase{{10, "DumperTruck", "HUDCanvas", false}, true},
+                      StraightCase{{11, "NewDumper", "NewDumper", false}, true},
+                      StraightCase{{13, "Mixer", "Mixer", false}, true},
+                      StraightCase{{14, "NewDumper", "NewDumper", false}, true},
+                      StraightCase{{15, "Mixer", "Mixer", false}, true},
+                      StraightCase{{2, "Excavator", "Excavator", true}, true},
+                      StraightCase{{5, "Excavator", "Excavator", true}, true},
+                      StraightCase{{9, "Excavator", "Excavator", true}, true}),
+    [](const auto& tested) { return "Level" + std::to_string(tested.param.drive.level); });
 
 }  // namespace

@@ -39,6 +39,7 @@ TEST(SiteData, ShippedFileHasEveryLevelWithARouteAndItsZones) {
         }
         withWater += l.water.empty() ? 0 : 1;
         EXPECT_TRUE(l.budget.has_value()) << "every level states its budget";
+        EXPECT_TRUE(l.par.has_value()) << "every level states its par time";
     }
     EXPECT_GE(withWater, 3);
     EXPECT_TRUE(r.data.levels[11].stoneZone.has_value());
@@ -300,10 +301,13 @@ TEST(SiteData, ShapesReadBackAndBadOnesNameTheEntry) {
     }
     auto r = parseSiteData(withShapes("[]", R"(,"flatRadius":-1)"), "levels.json");
     EXPECT_EQ(r.error, "levels.json: levels[0].flatRadius: must not be negative");
-    for (const char* budget : {"0", "3601", "-5"}) {
-        r = parseSiteData(withShapes("[]", std::string(R"(,"budget":)") + budget), "levels.json");
-        EXPECT_EQ(r.error, "levels.json: levels[0].budget: expected seconds above 0, at most 3600");
-    }
+    for (const char* field : {"budget", "par"})
+        for (const char* seconds : {"0", "3601", "-5"}) {
+            r = parseSiteData(withShapes("[]", std::string(",\"") + field + "\":" + seconds),
+                              "levels.json");
+            EXPECT_EQ(r.error, std::string("levels.json: levels[0].") + field +
+                                   ": expected seconds above 0, at most 3600");
+        }
     r = parseSiteData(withShapes("[]", R"(,"budget":3600)"), "levels.json");
     EXPECT_TRUE(r.ok()) << r.error;
     r = parseSiteData(withShapes("[]", R"(,"budget":95.5)"), "levels.json");
