@@ -238,6 +238,11 @@ Shape mirrorX(Shape s) {
     return [=](float x, float y) { return s(kSymbol - x, y); };
 }
 
+// The shape turned a quarter: what pointed right points up (rows count downwards).
+Shape turnUp(Shape s) {
+    return [=](float x, float y) { return s(kSymbol - y, x); };
+}
+
 Shape speaker() {
     return polygon({{30, 72}, {62, 72}, {100, 38}, {100, 154}, {62, 120}, {30, 120}});
 }
@@ -485,6 +490,12 @@ std::map<std::string, std::function<Sprite()>, std::less<>> makers() {
     };
     m["arrow_left"] = [] {
         return symbol([](Painter& p) { p.fill(mirrorX(arrowRight(C, C, 150)), kInk); });
+    };
+    m["arrow_up"] = [] {
+        return symbol([](Painter& p) { p.fill(turnUp(arrowRight(C, C, 150)), kInk); });
+    };
+    m["arrow_down"] = [] {
+        return symbol([](Painter& p) { p.fill(turnUp(mirrorX(arrowRight(C, C, 150))), kInk); });
     };
     m["arrows"] = [] {
         return symbol([](Painter& p) {

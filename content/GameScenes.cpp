@@ -47,6 +47,7 @@
 #include "sitework/SoilPile.h"
 #include "sitework/TextureChanger.h"
 #include "sitework/WaterMovement.h"
+#include "ui/ContextHints.h"
 #include "ui/GameControl.h"
 #include "ui/Generic_UI_Controllers.h"
 #include "ui/LevelResults.h"
@@ -127,6 +128,7 @@ void registerGameClasses(gw::Registry& registry) {
     registry.add<UIManager>();
     registry.add<SteerLayout>();
     registry.add<LevelResults>();
+    registry.add<ContextHints>();
     registry.add<AudioPreferences>();
     registry.add<FollowCameraTarget>();
     registry.add<LoadFeedback>();

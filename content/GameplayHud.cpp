@@ -14,6 +14,7 @@
 #include "platform/ui.h"
 #include "platform/vehicle_kit.h"
 #include "sitework/FinishPointHandling.h"
+#include "ui/ContextHints.h"
 #include "ui/GameControl.h"
 #include "ui/Generic_UI_Controllers.h"
 #include "ui/LevelResults.h"
@@ -260,6 +261,58 @@ void buildLevelResults(gw::Engine& e, const GameplayObjects& g, gw::GameObject& 
     results.bestText = &text(e, "ResultBest", &complete, {{0.55f, 0.38f}, {}, {640, 56}}, "", 40);
 }
 
+// The hints in context along the top of the screen, the excavator's stick diagram at the left
+// and the arrow over the stick that moves the boom.
+void buildHints(gw::Engine& e, const GameplayObjects& g, gw::GameObject& canvas,
+                gw::GameObject& leftStick, const std::vector<gw::GameObject*>& dialogs,
+                gw::GameObject& driving, gw::GameObject& extra, gw::GameObject& arm,
+                gw::GameObject& bed) {
+    auto& hints = canvas.addComponent<ContextHints>();
+    const int level = e.store().getInt("levelno");
+    const SiteData& data = gameSiteData();
+    if (level >= 1 && static_cast<std::size_t>(level) <= data.levels.size()) {
+        const LevelSite& l = data.levels[static_cast<std::size_t>(level - 1)];
+        hints.digs = l.digSpot.has_value() && !l.stoneZone.has_value();
+        hints.lifts = l.stoneZone.has_value();
+        hints.drives = l.parking.has_value() && !l.digSpot.has_value() && !hints.lifts;
+        // Only the loaded dumper's levels show its bed's control, parked at the drop site.
+        hints.tips = hints.drives;
+    }
+    if (level >= 1 && g.levelRoot && static_cast<std::size_t>(level) <= g.levelRoot->childCount())
+        for (gw::GameObject* c :
+             g.levelRoot->child(static_cast<std::size_t>(level - 1))->children())
+            if (c->compareTag("stone")) hints.stones.emplace_back(c);
+    gw::GameObject& panel =
+        widget(e, "HintPanel", &canvas, pinned({0.5f, 1}, {0, -260}, {1100, 130}), false);
+    panel.addComponent<gw::Image>().sprite = "panel";
+    hints.hintText = &text(e, "HintText", &panel, {{0.5f, 0.5f}, {}, {1040, 120}}, "", 36);
+    hints.panel = &panel;
+    gw::GameObject& diagram =
+        widget(e, "HintDiagram", &canvas, pinned({0, 0.72f}, {20, 0}, {520, 250}), false);
+    diagram.addComponent<gw::Image>().sprite = "panel";
+    hints.diagramTitle =
+        &text(e, "DiagramTitle", &diagram, {{0.5f, 0.86f}, {}, {480, 50}}, "Sticks", 32);
+    for (int side = 0; side < 2; ++side) {
+        const float x = side == 0 ? 0.25f : 0.75f;
+        image(e, side == 0 ? "DiagramLeftStick" : "DiagramRightStick", &diagram,
+              {{x, 0.52f}, {}, {90, 90}}, "joystick");
+        gw::Text& label = text(e, side == 0 ? "DiagramLeft" : "DiagramRight", &diagram,
+                               {{x, 0.17f}, {}, {250, 80}}, "", 26);
+        (side == 0 ? hints.diagramLeft : hints.diagramRight) = &label;
+    }
+    hints.diagram = &diagram;
+    gw::Image& arrow =
+        image(e, "HintArrow", &leftStick, {{0.5f, 1}, {0, 70}, {110, 110}}, "arrow_up", false);
+    arrow.raycastTarget = false;
+    hints.stickArrow = &arrow.gameObject();
+    hints.drivingControls = &driving;
+    hints.extraControls = &extra;
+    hints.armControls = &arm;
+    hints.bedControl = &bed;
+    hints.bucketLoad = e.findIncludingInactive("BucketSand");
+    for (gw::GameObject* d : dialogs) hints.dialogs.emplace_back(d);
+}
+
 }  // namespace
 
 void buildHud(gw::Engine& e, GameplayObjects& g) {
@@ -306,7 +359,8 @@ void buildHud(gw::Engine& e, GameplayObjects& g) {
     gw::GameObject& bedControl = fullPanel(e, "DumperBedControl", &tools, false);
     joystick(e, "BedStick", &bedControl, {1, 0}, "Horizontal1", "Vertical1", "stick1");
     gw::GameObject& armControl = fullPanel(e, "ExcavatorArmControl", &tools, false);
-    joystick(e, "LeftStick", &armControl, {0, 0}, "Horizontal1", "Vertical1", "stick1");
+    gw::GameObject& leftStick =
+        joystick(e, "LeftStick", &armControl, {0, 0}, "Horizontal1", "Vertical1", "stick1");
     joystick(e, "RightStick", &armControl, {1, 0}, "Horizontal", "Vertical", "stick2");
     if (g.excavator)
         setLabel(button(e, "DriveModeButton", &armControl, pinned({0, 0}, {0, 530}, {220, 110}),
@@ -593,6 +647,13 @@ void buildHud(gw::Engine& e, GameplayObjects& g) {
     // Both keys answer "later": rating leaves the game for the store page and ends the asking
     // for good, which only a deliberate press should do.
     backAndConfirm(rate, rateChoice[1], rateChoice[1]);
+
+    buildHints(e, g, canvas, leftStick,
+               {&objective, &howTo, &help, &adbreak, &pause, &complete, &fail, &timeUp, &rate},
+               driving, extra, armControl, bedControl);
+    setLabel(button(e, "HintsAgain", &newSetting, pinned({0, 1}, {20, -20}, {200, 100}), "Hints",
+                    {call(canvas, "ContextHints.ShowAgain")}),
+             36);
 
     // The fade of the parking cut scene covers everything.
     gw::GameObject& fade = fullPanel(e, "FadeInOut", &canvas, false);

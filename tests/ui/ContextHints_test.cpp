@@ -1,0 +1,148 @@
+// The hints in context on a first play of the first drive, the first dig and the first stone
+// lift: each shows at its moment, goes once done and stays gone in a later run of the game
+// (kept in the store's file); the pause dialog's button brings them back.
+#include "ui/ContextHints.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "hooks/game_hooks.h"
+#include "platform/input.h"
+#include "tests/support/scripts.h"
+
+namespace {
+
+const char* const kLevel1 = R"(store-string unlockvideo "false"
+store-int unlocklevelno 12
+store-int levelno 1
+store-string Mode_selection "CareerMode"
+scene 4
+frames 3
+expect active name:HintPanel no
+click name:ObjectiveOk
+click name:ButtonsSteer
+frames 2
+)";
+
+const char* const kLevel3 = R"(store-int levelno 3
+scene 4
+frames 3
+click name:ObjectiveOk
+click name:HelpClose
+frames 2
+)";
+
+const char* const kLevel12 = R"(store-int levelno 12
+scene 4
+frames 3
+click name:ObjectiveOk
+click name:ButtonsSteer
+frames 2
+)";
+
+// The first play: each hint with the keys of the default key map (no device used yet on a
+// desktop), gone once done.
+const std::string kFirstPlay = std::string(kLevel1) + R"(expect active name:HintPanel yes
+expect text name:HintText "Hold W/Up to drive, A/Left and D/Right to steer. Follow the checkpoints."
+teleport name:DumperTruck path:Levels/Level1/CheckPoints/CheckPoint1
+frames 3
+expect active name:HintPanel no
+expect store hint_drive 1
+)" + kLevel3 + R"(expect active name:HintPanel yes
+expect text name:HintText "I and K move the boom."
+expect active name:HintDiagram yes
+expect text name:DiagramTitle "Arm keys"
+axis Vertical1 1
+wait 0.5
+expect store hint_boom 1
+expect text name:HintText "Hold I: push up to curl the bucket and fill it."
+wait 2
+axis Vertical1 0
+frames 2
+expect store hint_fill 1
+expect text name:HintText "Swing over the bed and open the bucket to pour: J/L swing, Keypad 6/O opens."
+axis Vertical1 -1
+wait 2.5
+axis Vertical1 0
+axis Horizontal1 1
+wait 3.6
+axis Horizontal1 0
+axis Horizontal 1
+until event fillUpDumperSandEvent within 5
+axis Horizontal 0
+frames 2
+expect store hint_pour 1
+expect active name:HintPanel no
+expect active name:HintDiagram no
+)" + kLevel12 + R"(expect active name:HintPanel yes
+expect text name:HintText "Press T to work the arm."
+click name:SwitchToTools
+frames 2
+click name:HelpClose
+frames 2
+expect store hint_tools 1
+expect text name:HintText "Swing to a stone (J/L) and dig in just short of it (I): it rolls into the bucket. Lift it out with K."
+teleport path:Levels/Level12/Stone1 name:DiggingProbe
+frames 2
+expect store hint_stone 1
+expect text name:HintText "Swing over the dumper's bed and lower the stone onto it, then open the bucket (Keypad 6/O)."
+teleport path:Levels/Level12/Stone1 name:StoneLoadingZone
+frames 3
+expect active name:GameCompleteDialoge yes
+expect active name:HintPanel no
+expect store hint_drop 1
+)";
+
+// The same levels again in a later run of the game: no hint at any of those moments.
+const std::string kSecondPlay = std::string(kLevel1) + R"(expect active name:HintPanel no
+)" + kLevel3 + R"(expect active name:HintPanel no
+expect active name:HintDiagram no
+axis Vertical1 1
+wait 2.5
+axis Vertical1 0
+expect active name:BucketSand yes
+frames 2
+expect active name:HintPanel no
+)" + kLevel12 + R"(expect active name:HintPanel no
+click name:SwitchToTools
+frames 2
+click name:HelpClose
+frames 2
+expect active name:HintPanel no
+)";
+
+// Then the pause dialog's button: the first hint of the level is back.
+const std::string kShownAgain = std::string(kLevel1) + R"(expect active name:HintPanel no
+click name:PauseButton
+click name:HintsAgain
+click name:Resume
+frames 2
+expect store hint_boom 0
+expect active name:HintPanel yes
+expect text name:HintText "Hold W/Up to drive, A/Left and D/Right to steer. Follow the checkpoints."
+)";
+
+TEST(ContextHints, ShownOnAFirstPlayGoneOnceDoneAndAfterARestart) {
+    const std::filesystem::path store = std::filesystem::temp_directory_path() /
+                                        ("gw_hints_test_" + std::to_string(getpid()) + ".db");
+    std::filesystem::remove(store);
+    gw::scenario::RunOptions options;
+    options.storePath = store.string();
+    const struct {
+        const char* what;
+        const std::string& script;
+    } runs[] = {
+        {"first play", kFirstPlay}, {"second play", kSecondPlay}, {"shown again", kShownAgain}};
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.what);
+        const auto r = gwtest::runScriptText(run.script, gameHooks(), options);
+        EXPECT_EQ(r.failed, 0) << gwtest::transcriptText(r);
+        EXPECT_GT(r.passed, 0);
+    }
+    std::filesystem::remove(store);
+}
+
+}  // namespace
