@@ -288,7 +288,7 @@ void buildHints(gw::Engine& e, const GameplayObjects& g, gw::GameObject& canvas,
     hints.hintText = &text(e, "HintText", &panel, {{0.5f, 0.5f}, {}, {1040, 120}}, "", 36);
     hints.panel = &panel;
     gw::GameObject& diagram =
-        widget(e, "HintDiagram", &canvas, pinned({0, 0.72f}, {20, 0}, {520, 250}), false);
+        widget(e, "HintDiagram", &canvas, pinned({1, 0.45f}, {-20, 0}, {520, 250}), false);
     diagram.addComponent<gw::Image>().sprite = "panel";
     hints.diagramTitle =
         &text(e, "DiagramTitle", &diagram, {{0.5f, 0.86f}, {}, {480, 50}}, "Sticks", 32);
@@ -301,9 +301,11 @@ void buildHints(gw::Engine& e, const GameplayObjects& g, gw::GameObject& canvas,
         (side == 0 ? hints.diagramLeft : hints.diagramRight) = &label;
     }
     hints.diagram = &diagram;
+    // An amber tile with the arrow beside the stick, so it reads over any ground.
     gw::Image& arrow =
-        image(e, "HintArrow", &leftStick, {{0.5f, 1}, {0, 70}, {110, 110}}, "arrow_up", false);
+        image(e, "HintArrow", &leftStick, {{1, 0.5f}, {80, 0}, {120, 120}}, "button", false);
     arrow.raycastTarget = false;
+    icon(e, arrow.gameObject(), "arrow_up", {0.1f, 0.1f, 0.9f, 0.9f}).raycastTarget = false;
     hints.stickArrow = &arrow.gameObject();
     hints.drivingControls = &driving;
     hints.extraControls = &extra;
