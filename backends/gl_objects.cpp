@@ -270,4 +270,18 @@ void RenderTarget::bind() const {
     glViewport(0, 0, width_, height_);
 }
 
+Sampler::~Sampler() {
+    if (id_) glDeleteSamplers(1, &id_);
+}
+
+void Sampler::createNearestShadow() {
+    if (!id_) glGenSamplers(1, &id_);
+    glSamplerParameteri(id_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glSamplerParameteri(id_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glSamplerParameteri(id_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(id_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(id_, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glSamplerParameteri(id_, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+}
+
 }  // namespace gw::gl

@@ -128,4 +128,20 @@ private:
     int width_ = 0, height_ = 0;
 };
 
+// A sampler object: filtering for a texture unit that overrides the bound texture's own.
+class Sampler {
+public:
+    Sampler() = default;
+    ~Sampler();
+    Sampler(const Sampler&) = delete;
+    Sampler& operator=(const Sampler&) = delete;
+    // A depth comparison read at the nearest texel: one comparison instead of the four a
+    // linear filter blends.
+    void createNearestShadow();
+    GLuint id() const { return id_; }
+
+private:
+    GLuint id_ = 0;
+};
+
 }  // namespace gw::gl

@@ -20,6 +20,10 @@ void MeshPass::draw(SceneSnapshot& scene, const View& v, const Frustum& frustum,
     }
     std::sort(opaque_.begin(), opaque_.end(),
               [](const DrawItem* a, const DrawItem* b) { return a->viewDepth < b->viewDepth; });
+    // Meshes read the sun's shadow at its nearest texel: the soft edge of a four-texel blend
+    // hardly shows on their small faces and was a third of their pixels' cost.
+    if (!shadowSampler_.id()) shadowSampler_.createNearestShadow();
+    glBindSampler(0, shadowSampler_.id());
     shared.lightMeshes(light, options.simpleShading);
     // The world is left-handed and view space is not: outside faces arrive clockwise.
     glEnable(GL_CULL_FACE);
@@ -61,6 +65,7 @@ void MeshPass::draw(SceneSnapshot& scene, const View& v, const Frustum& frustum,
         for (const DrawItem* d : opaque_) shared.drawMesh(*d, frustum);
         stats.draws += static_cast<int>(opaque_.size());
     }
+    glBindSampler(0, 0);
     stats.items += static_cast<int>(opaque_.size());
     if (st) st->meshes += static_cast<int>(opaque_.size());
 }

@@ -23,6 +23,7 @@ public:
 
 private:
     std::vector<DrawItem*> opaque_;
+    gl::Sampler shadowSampler_;
 };
 
 }  // namespace gw
