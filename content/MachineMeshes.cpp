@@ -173,10 +173,15 @@ gw::MeshData excavatorHouse(gw::Color paint) {
     k.box({0.55f, 0.95f, 1.01f}, {1.45f, 1.8f, 0.08f}, darker(paint, 0.88f), {6, 0, 0});
     for (float y : {0.4f, 0.7f, 1.0f, 1.3f})  // louvres on the engine cover's side
         k.box({1.34f, y, 0.55f}, {0.02f, 0.16f, 0.5f}, kChassis);
-    // The counterweight: a heavy block rounded at the back.
-    k.box({0, 1.72f, 0.5f}, {2.7f, 0.55f, 1.0f}, kChassis);
-    k.cylinder({0, 1.98f, 0.5f}, {1.0f, 2.7f, 0.7f}, kChassis, {0, 0, 90});
-    k.box({0, 2.2f, 0.5f}, {2.0f, 0.05f, 0.14f}, {0.95f, 0.76f, 0.05f, 1});
+    // The counterweight: a heavy block rounded at the back, in the body's paint (seen from
+    // behind it is the machine's face), black and yellow warning stripes across it.
+    k.box({0, 1.72f, 0.5f}, {2.7f, 0.55f, 1.0f}, darker(paint, 0.92f));
+    k.cylinder({0, 1.98f, 0.5f}, {1.0f, 2.7f, 0.7f}, darker(paint, 0.92f), {0, 0, 90});
+    for (int i = 0; i < 9; ++i)
+        k.box({-1.2f + 0.3f * static_cast<float>(i), 2.5f, 0.5f}, {0.15f, 0.04f, 0.3f},
+              i % 2 ? kBlackStripe : gw::Color{0.95f, 0.76f, 0.05f, 1});
+    for (float x : {-0.9f, 0.9f})  // the tail lamps
+        k.box({x, 2.45f, 0.85f}, {0.25f, 0.06f, 0.12f}, {0.85f, 0.1f, 0.06f, 1});
     // Exhaust, hand rails, the boom's foot bracket.
     k.cylinder({0.9f, 1.3f, 1.25f}, {0.12f, 0.5f, 0.12f}, kChassis, {90, 0, 0});
     k.box({1.35f, 0.9f, 1.1f}, {0.05f, 1.6f, 0.05f}, paint);
