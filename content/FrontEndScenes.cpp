@@ -143,7 +143,7 @@ void buildMainMenuScene(gw::Engine& e) {
     // Each row: what it sets on the left, its state on the right; the state is drawn over the
     // row's button, so it comes after it.
     gw::GameObject& transmission =
-        widget(e, "Transmission", &dialog, {{0.5f, 0.74f}, {}, {780, 130}});
+        widget(e, "Transmission", &dialog, {{0.5f, 0.74f}, {}, {780, 110}});
     text(e, "TransmissionLabel", &transmission, {{0.22f, 0.5f}, {}, {340, 110}}, "Gears", 44);
     gw::Image& tAuto =
         image(e, "TAuto", &transmission, {{0.6f, 0.5f}, {}, {260, 110}}, "automatic");
@@ -156,34 +156,45 @@ void buildMainMenuScene(gw::Engine& e) {
     }
     iconButton(e, "TransmissionNext", &transmission, {{0.9f, 0.5f}, {}, {130, 110}}, "arrow_right",
                {call(menu, "MainMenuScipt.TransmissionNext")});
-    gw::GameObject& soundRow = widget(e, "Sound", &dialog, {{0.5f, 0.56f}, {}, {780, 130}});
+    gw::GameObject& soundRow = widget(e, "Sound", &dialog, {{0.5f, 0.6f}, {}, {780, 110}});
     gw::Button& soundBtn =
-        button(e, "SoundButton", &soundRow, {{0.5f, 0.5f}, {}, {780, 130}}, "Sound",
+        button(e, "SoundButton", &soundRow, {{0.5f, 0.5f}, {}, {780, 110}}, "Sound",
                {call(menu, "MainMenuScipt.SoundBtn"), call(sounds, "AudioPreferences.Apply")});
     setLabel(soundBtn, 48, gw::TextAnchor::MiddleLeft);
     gw::Image& soundOn =
-        image(e, "soundOn", &soundRow, {{0.86f, 0.5f}, {}, {110, 110}}, "sound_on");
+        image(e, "soundOn", &soundRow, {{0.86f, 0.5f}, {}, {100, 100}}, "sound_on");
     gw::Image& soundOff =
-        image(e, "soundOff", &soundRow, {{0.86f, 0.5f}, {}, {110, 110}}, "sound_off", false);
-    gw::GameObject& musicRow = widget(e, "Music", &dialog, {{0.5f, 0.38f}, {}, {780, 130}});
+        image(e, "soundOff", &soundRow, {{0.86f, 0.5f}, {}, {100, 100}}, "sound_off", false);
+    gw::GameObject& musicRow = widget(e, "Music", &dialog, {{0.5f, 0.46f}, {}, {780, 110}});
     gw::Button& musicBtn =
-        button(e, "MusicButton", &musicRow, {{0.5f, 0.5f}, {}, {780, 130}}, "Music",
+        button(e, "MusicButton", &musicRow, {{0.5f, 0.5f}, {}, {780, 110}}, "Music",
                {call(menu, "MainMenuScipt.MusicBtn"), call(sounds, "AudioPreferences.Apply")});
     setLabel(musicBtn, 48, gw::TextAnchor::MiddleLeft);
     gw::Image& musicOn =
-        image(e, "musicOn", &musicRow, {{0.86f, 0.5f}, {}, {110, 110}}, "music_on");
+        image(e, "musicOn", &musicRow, {{0.86f, 0.5f}, {}, {100, 100}}, "music_on");
     gw::Image& musicOff =
-        image(e, "musicOff", &musicRow, {{0.86f, 0.5f}, {}, {110, 110}}, "music_off", false);
+        image(e, "musicOff", &musicRow, {{0.86f, 0.5f}, {}, {100, 100}}, "music_off", false);
     // Ads: on until the player turns them off.
-    gw::GameObject& adsRow = widget(e, "Ads", &dialog, {{0.5f, 0.2f}, {}, {780, 130}});
-    gw::Button& adsBtn = button(e, "AdsButton", &adsRow, {{0.5f, 0.5f}, {}, {780, 130}}, "Ads",
+    gw::GameObject& adsRow = widget(e, "Ads", &dialog, {{0.5f, 0.32f}, {}, {780, 110}});
+    gw::Button& adsBtn = button(e, "AdsButton", &adsRow, {{0.5f, 0.5f}, {}, {780, 110}}, "Ads",
                                 {call(menu, "MainMenuScipt.AdsBtn")});
     setLabel(adsBtn, 48, gw::TextAnchor::MiddleLeft);
-    gw::Text& adsOn = text(e, "adsOn", &adsRow, {{0.84f, 0.5f}, {}, {170, 110}}, "On", 44);
+    gw::Text& adsOn = text(e, "adsOn", &adsRow, {{0.84f, 0.5f}, {}, {170, 100}}, "On", 44);
     gw::Text& adsOff =
-        text(e, "adsOff", &adsRow, {{0.84f, 0.5f}, {}, {170, 110}}, "Off", 44, false);
+        text(e, "adsOff", &adsRow, {{0.84f, 0.5f}, {}, {170, 100}}, "Off", 44, false);
     // Drawn on the button, in the button's ink.
     adsOn.color = adsOff.color = kButtonInk;
+    // Vibration: the view's shake, the pad's rumble and the phone's buzz when a load lands.
+    gw::GameObject& vibrationRow = widget(e, "Vibration", &dialog, {{0.5f, 0.18f}, {}, {780, 110}});
+    gw::Button& vibrationBtn =
+        button(e, "VibrationButton", &vibrationRow, {{0.5f, 0.5f}, {}, {780, 110}}, "Vibration",
+               {call(menu, "MainMenuScipt.VibrationBtn")});
+    setLabel(vibrationBtn, 48, gw::TextAnchor::MiddleLeft);
+    gw::Text& vibrationOn =
+        text(e, "vibrationOn", &vibrationRow, {{0.84f, 0.5f}, {}, {170, 100}}, "On", 44);
+    gw::Text& vibrationOff =
+        text(e, "vibrationOff", &vibrationRow, {{0.84f, 0.5f}, {}, {170, 100}}, "Off", 44, false);
+    vibrationOn.color = vibrationOff.color = kButtonInk;
     gw::Button& close =
         iconButton(e, "CloseButton", &dialog, pinned({1, 1}, {-20, -20}, {110, 110}), "close",
                    {call(menu, "MainMenuScipt.SettingDialogeClose")});
@@ -218,6 +229,8 @@ void buildMainMenuScene(gw::Engine& e) {
     mm.ExitDialoge = &exit;
     mm.adsOn = &adsOn.gameObject();
     mm.adsOff = &adsOff.gameObject();
+    mm.vibrationOn = &vibrationOn.gameObject();
+    mm.vibrationOff = &vibrationOff.gameObject();
 }
 
 void buildModeSelectionScene(gw::Engine& e) {

@@ -4,6 +4,7 @@
 #include "core/EventManager.h"
 #include "platform/device.h"
 #include "platform/settings.h"
+#include "platform/store.h"
 #include "platform/vehicle_kit.h"
 
 void LoadFeedback::OnEnable() {
@@ -18,6 +19,9 @@ void LoadFeedback::Landed() {
     const gw::Settings* settings = engine().service<gw::Settings>();
     if (settings && !settings->controls.feedback) return;
     if (gw::AudioSource* knock = thud.get()) knock->Play();
+    // The player's own switch in the settings dialog ("vibration" = 1 is off) stills what moves;
+    // the knock is a sound and follows the sound switch.
+    if (engine().store().getInt("vibration") == 1) return;
     if (auto* follow = gameObject().getComponent<gw::FollowCamera>())
         follow->shake(shakeMetres, shakeSeconds);
     if (auto* orbit = gameObject().getComponent<gw::OrbitCamera>())

@@ -75,6 +75,9 @@ void MainMenuScipt::DefaultSet() {
     const bool adsRemoved = store.getInt("remove_ads") == 1;
     setActive(adsOff, adsRemoved);
     setActive(adsOn, !adsRemoved);
+    const bool stillMachines = store.getInt("vibration") == 1;
+    setActive(vibrationOff, stillMachines);
+    setActive(vibrationOn, !stillMachines);
 }
 
 void MainMenuScipt::ValueGet() {
@@ -195,6 +198,16 @@ void MainMenuScipt::AdsBtn() {
     }
 }
 
+// Like the ads, on until the player turns it off: the key is not seeded and absent reads 0.
+void MainMenuScipt::VibrationBtn() {
+    click();
+    auto& store = engine().store();
+    const bool turningOff = store.getInt("vibration") != 1;
+    store.setInt("vibration", turningOff ? 1 : 0);
+    setActive(vibrationOff, turningOff);
+    setActive(vibrationOn, !turningOff);
+}
+
 void MainMenuScipt::ExitBtn() {
     setActive(ExitDialoge, true);
     if (auto* ads = AdsManager::instance.get()) ads->HideMrecBanner();
@@ -269,6 +282,8 @@ void MainMenuScipt::Describe(gw::ClassBuilder<MainMenuScipt>& c) {
     GW_FIELD(c, ExitDialoge);
     GW_FIELD(c, adsOn);
     GW_FIELD(c, adsOff);
+    GW_FIELD(c, vibrationOn);
+    GW_FIELD(c, vibrationOff);
     GW_FIELD(c, openAppOnce);
     GW_FIELD(c, modeSel);
     GW_FIELD(c, mainplay);
@@ -287,6 +302,7 @@ void MainMenuScipt::Describe(gw::ClassBuilder<MainMenuScipt>& c) {
     c.op("SoundBtn", &T::SoundBtn);
     c.op("MusicBtn", &T::MusicBtn);
     c.op("AdsBtn", &T::AdsBtn);
+    c.op("VibrationBtn", &T::VibrationBtn);
     c.op("ExitBtn", &T::ExitBtn);
     c.op("ExitYes", &T::ExitYes);
     c.op("Close", &T::Close);

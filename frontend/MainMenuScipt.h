@@ -24,6 +24,9 @@ public:
     // The ads toggle's indicators: on (the default) and off ("remove_ads" = 1).
     gw::Ref<gw::GameObject> adsOn;
     gw::Ref<gw::GameObject> adsOff;
+    // The feedback toggle's indicators: on (the default) and off ("vibration" = 1).
+    gw::Ref<gw::GameObject> vibrationOn;
+    gw::Ref<gw::GameObject> vibrationOff;
 
     // Set on the first start of the menu in a run; the black cover is shown that once.
     static bool openAppOnce;
@@ -57,6 +60,8 @@ public:
     void MusicBtn();
     // Turns the banners, medium rectangles and interstitials off or back on.
     void AdsBtn();
+    // Turns the shake, rumble and buzz of a landing load off or back on.
+    void VibrationBtn();
     void ExitBtn();
     void ExitYes();
     void Close();
