@@ -1,8 +1,9 @@
 // What the chase view shows in the real levels: the way ahead from every level's start, a view
 // never inside the ground or a solid thing anywhere along a route, and the excavator's bucket
-// while it digs and pours.
+// while it digs and pours and while it lifts and loads the stones.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 #include <random>
@@ -10,6 +11,11 @@
 #include <vector>
 
 #include "GameWorld.h"
+#include "autopilot/Autopilot.h"
+#include "autopilot/Operator.h"
+#include "harness/scenario_parser.h"
+#include "harness/scenario_runner.h"
+#include "hooks/game_hooks.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/objects.h"
@@ -17,6 +23,7 @@
 #include "platform/store.h"
 #include "platform/terrain.h"
 #include "platform/vehicle_kit.h"
+#include "tests/support/engine_test.h"
 
 namespace {
 
@@ -189,6 +196,62 @@ TEST(ChaseViewWhileDigging, TheBucketIsInViewWhileItDigsAndPours) {
         }
         EXPECT_GE(seen, frames * 9 / 10) << seen << " of " << frames << " frames";
     }
+}
+
+// Watches the operator at work: from its first touch of a tool stick to the result dialog,
+// counts the frames and those that showed the bucket.
+class BucketWatch : public gw::scenario::Driver {
+public:
+    explicit BucketWatch(autopilot::Operator& op) : op_(op) {}
+
+    bool act(gw::Engine& e, std::vector<std::string>& lines) override {
+        // What the last frame showed, before the operator answers it.
+        gw::GameObject* result = e.findIncludingInactive("GameCompleteDialoge");
+        const bool over = op_.won() || (result && result->activeInHierarchy());
+        if (working_ && !over) {
+            ++frames;
+            if (gw::GameObject* bucket = e.findIncludingInactive("Bucket");
+                bucket && inView(eye(e), bucket->transform().position()))
+                ++seen;
+        }
+        const std::size_t before = lines.size();
+        const bool more = op_.act(e, lines);
+        for (std::size_t i = before; i < lines.size(); ++i)
+            if (lines[i].rfind("axis ", 0) == 0) working_ = true;
+        return more;
+    }
+
+    int frames = 0, seen = 0;
+
+private:
+    autopilot::Operator& op_;
+    bool working_ = false;
+};
+
+// The stone level: the operator digs round each stone, lifts it with the bucket, swings it over
+// the dumper and lowers it into the bed, as a player does with the tool sticks; the chase view
+// keeps the bucket in the picture nearly all the time.
+class ChaseViewWhileLoadingStones : public gwtest::FreshValuesTest {};
+
+TEST_F(ChaseViewWhileLoadingStones, TheBucketIsInViewWhileTheOperatorLiftsAndLoadsThem) {
+    const autopilot::Run run{12, autopilot::Mode::Career};
+    gw::scenario::GameHooks hooks = gameHooks();
+    std::vector<gw::scenario::ScriptError> errors;
+    const gw::scenario::Script script =
+        gw::scenario::loadScriptText(autopilot::prelude(run), "stones", hooks, errors);
+    ASSERT_TRUE(errors.empty()) << errors.front().text();
+    autopilot::Operator op(run.level, autopilot::budgetFor(run.level));
+    BucketWatch watch(op);
+    const gw::scenario::RunResult r = gw::scenario::runScript(script, hooks, {}, {}, &watch);
+    ASSERT_TRUE(op.won()) << op.why();
+    EXPECT_EQ(r.failed, 0);
+    // The stones are all in the bed at the end: the frames counted are the whole of the work.
+    EXPECT_TRUE(std::any_of(r.lines.begin(), r.lines.end(), [](const std::string& l) {
+        return l.find("event SliderFill 3 3") != std::string::npos;
+    }));
+    ASSERT_GT(watch.frames, 0);
+    EXPECT_GE(watch.seen, watch.frames * 9 / 10)
+        << watch.seen << " of " << watch.frames << " frames";
 }
 
 }  // namespace
