@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "autopilot/Autopilot.h"
+#include "autopilot/ShowMe.h"
 #include "backends/audio/audio_output.h"
 #include "backends/frame_clock.h"
 #include "backends/input/player_devices.h"
@@ -23,6 +24,7 @@
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/settings.h"
+#include "ui/ContextHints.h"
 
 namespace sc = gw::scenario;
 
@@ -70,6 +72,8 @@ public:
                 if (!gw::SdlDeviceEvents::isPress(event)) return;
                 takenOver_ = true;
                 if (onTakeOver_) onTakeOver_(engine);
+            } else if (onPress_ && gw::SdlDeviceEvents::isPress(event)) {
+                onPress_(engine);
             }
             events_.handle(event);
         });
@@ -81,6 +85,8 @@ public:
     // Told between two frames, when the press that takes over has come (its lines wait for the
     // next frame, after the operator's letting go).
     void onTakeOver(std::function<void(gw::Engine&)> f) { onTakeOver_ = std::move(f); }
+    // Told between two frames at every later press, before it reaches the game.
+    void onPress(std::function<void(gw::Engine&)> f) { onPress_ = std::move(f); }
     // The device events since the last frame as script lines; a pointer's moves one after the
     // other in one frame count as its last one.
     void takeLines(std::vector<std::string>& lines) {
@@ -112,6 +118,7 @@ private:
     std::vector<gw::DeviceEvent> pending_;
     gw::SdlDeviceEvents events_;
     std::function<void(gw::Engine&)> onTakeOver_;
+    std::function<void(gw::Engine&)> onPress_;
     bool takenOver_ = false;
 };
 
@@ -142,6 +149,7 @@ public:
             takeOverNoted_ = false;
         }
         if (attract_) attract_->act(e, lines);
+        showMe(e, lines);
         view_->takeLines(lines);
         ++frames_;
         return true;
@@ -154,6 +162,14 @@ public:
         takeOverNoted_ = true;
         std::printf("groundworks play: the player took over after %lld frames\n", frames_);
         std::fflush(stdout);
+    }
+
+    // A press of the player's while the operator shows a step: the controls come back at once.
+    void playerPressed(gw::Engine& e) {
+        if (showMe_) {
+            showMe_->takeOverNow(e);
+            showMe_.reset();
+        }
     }
 
     // What the recording ends with: checks of where the run ended, which its replay meets.
@@ -172,6 +188,15 @@ private:
         if (std::string notice = clock_.takeNotice(); !notice.empty())
             std::fprintf(stderr, "%s\n", notice.c_str());
         return std::clamp(dt, kShortestFrame, 1.0);
+    }
+
+    // "Show me" asked in the level: the operator plays the next step, then lets go.
+    void showMe(gw::Engine& e, std::vector<std::string>& lines) {
+        gw::GameObject* canvas = e.find("HUDCanvas");
+        ContextHints* hints = canvas ? canvas->getComponent<ContextHints>() : nullptr;
+        if (hints && hints->TakeShowMeRequest() && !showMe_)
+            showMe_ = std::make_unique<autopilot::ShowMe>(e.store().getInt("levelno"));
+        if (showMe_ && (!hints || !showMe_->act(e, lines))) showMe_.reset();
     }
 
     void end(gw::Engine& e) {
@@ -207,6 +232,7 @@ private:
     std::string ending_;
     bool screenshotFailed_ = false;
     bool takeOverNoted_ = false;
+    std::unique_ptr<autopilot::ShowMe> showMe_;
 };
 
 // The lines that start the game where the options say.
@@ -269,6 +295,7 @@ int playLive(const LivePlayOptions& o) {
         auto v = std::make_unique<LiveView>(engine, std::move(presenter), !o.autopilot);
         view = v.get();
         v->onTakeOver([&](gw::Engine&) { window.takeOver(); });
+        v->onPress([&](gw::Engine& pressed) { window.playerPressed(pressed); });
         return v;
     };
     sc::RunResult r = sc::runScript(script, hooks, options, {}, &recorder);

@@ -187,8 +187,6 @@ void Attract::begin() {
     began_ = std::chrono::steady_clock::now();
 }
 
-namespace {
-
 // What a let-go line does, done directly: a button released, a stick centred, the finger up.
 void letGoDirectly(gw::Engine& e, const std::string& line) {
     const std::string release = "release name:", axis = "axis ";
@@ -207,8 +205,6 @@ void letGoDirectly(gw::Engine& e, const std::string& line) {
         e.input().setTouchCount(0);
     }
 }
-
-}  // namespace
 
 void Attract::takeOverNow(gw::Engine& e) {
     if (state_ == State::TakenOver) return;

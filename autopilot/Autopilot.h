@@ -121,6 +121,10 @@ private:
     bool stopped_ = false;
 };
 
+// What a let-go line of the operator's does ("release name:...", "axis ... 0", "touches 0"),
+// done at once between two frames.
+void letGoDirectly(gw::Engine& e, const std::string& line);
+
 // The operator as an attract mode: plays the level the game was started in and, unless told to
 // play only that one, goes on level after level (through the result dialog's Next, from the
 // last level back to the first). Each finished level is reported. It never ends the run by

@@ -285,7 +285,12 @@ void buildHints(gw::Engine& e, const GameplayObjects& g, gw::GameObject& canvas,
     gw::GameObject& panel =
         widget(e, "HintPanel", &canvas, pinned({0.5f, 1}, {0, -260}, {1100, 130}), false);
     panel.addComponent<gw::Image>().sprite = "panel";
-    hints.hintText = &text(e, "HintText", &panel, {{0.5f, 0.5f}, {}, {1040, 120}}, "", 36);
+    hints.hintText = &text(e, "HintText", &panel, {{0.45f, 0.5f}, {}, {900, 120}}, "", 36);
+    // Beside the hint: the operator plays the step for the player.
+    gw::Button& showMe = button(e, "ShowMe", &panel, pinned({1, 0.5f}, {-10, 0}, {170, 100}),
+                                "Show me", {call(canvas, "ContextHints.ShowMe")});
+    setLabel(showMe, 30);
+    inputAction(showMe.gameObject(), "showme");
     hints.panel = &panel;
     gw::GameObject& diagram =
         widget(e, "HintDiagram", &canvas, pinned({1, 0.45f}, {-20, 0}, {520, 250}), false);
@@ -656,6 +661,12 @@ void buildHud(gw::Engine& e, GameplayObjects& g) {
     setLabel(button(e, "HintsAgain", &newSetting, pinned({0, 1}, {20, -20}, {200, 100}), "Hints",
                     {call(canvas, "ContextHints.ShowAgain")}),
              36);
+    gw::Button& showMeInPause =
+        button(e, "ShowMeButton", &newSetting, pinned({0, 1}, {20, -130}, {200, 100}), "Show me",
+               {call(canvas, "Generic_UI_Controllers.GamePause", false),
+                call(canvas, "ContextHints.ShowMe")});
+    setLabel(showMeInPause, 32);
+    inputAction(showMeInPause.gameObject(), "showme");
 
     // The fade of the parking cut scene covers everything.
     gw::GameObject& fade = fullPanel(e, "FadeInOut", &canvas, false);

@@ -345,6 +345,7 @@ ControlSettings::defaultKeys() {
         {"pause", {"P"}},
         {"back", {"Escape", "AC Back"}},
         {"confirm", {"Return", "Keypad Enter"}},
+        {"showme", {"F1"}},
     };
     return keys;
 }

@@ -8,6 +8,7 @@
 #include "platform/input.h"
 #include "platform/settings.h"
 #include "platform/store.h"
+#include "ui/LevelResults.h"
 
 namespace {
 
@@ -172,6 +173,17 @@ void ContextHints::ShowAgain() {
     for (Hint h : All())
         if (store.getInt(KeyOf(h)) != 0) store.setInt(KeyOf(h), 0);
     boomMoved_ = 0;
+}
+
+void ContextHints::ShowMe() {
+    showMeAsked_ = true;
+    if (auto* results = gameObject().getComponent<LevelResults>()) results->ShowMeUsed();
+}
+
+bool ContextHints::TakeShowMeRequest() {
+    const bool asked = showMeAsked_;
+    showMeAsked_ = false;
+    return asked;
 }
 
 bool ContextHints::applies(Hint hint) const {
@@ -368,4 +380,5 @@ void ContextHints::Describe(gw::ClassBuilder<ContextHints>& c) {
     GW_FIELD(c, stones);
     GW_FIELD(c, dialogs);
     c.op("ShowAgain", &ContextHints::ShowAgain);
+    c.op("ShowMe", &ContextHints::ShowMe);
 }

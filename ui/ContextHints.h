@@ -49,6 +49,10 @@ public:
 
     // Every hint once more, each at its moment (the pause dialog's button).
     void ShowAgain();
+    // "Show me": asks for the operator to play the next step (a star less at the level's end).
+    void ShowMe();
+    // The request, taken by whoever answers it (the live play's operator); false when none.
+    bool TakeShowMeRequest();
 
     // The hint on screen now (None when none is).
     Hint shown() const { return shown_; }
@@ -78,6 +82,7 @@ private:
     void Completed();
 
     Hint shown_ = Hint::None;
+    bool showMeAsked_ = false;
     double boomMoved_ = 0;  // seconds the boom's stick has been held
     std::vector<float> stoneHeights_;
 };

@@ -206,6 +206,9 @@ void DeviceControls::padButton(PadButton button, bool down) {
         case PadButton::Y:
             taps_.push_back("tools");
             break;
+        case PadButton::Back:
+            taps_.push_back("showme");
+            break;
         default:
             break;  // X is held as the hand brake
     }

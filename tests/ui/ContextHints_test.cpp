@@ -145,4 +145,17 @@ TEST(ContextHints, ShownOnAFirstPlayGoneOnceDoneAndAfterARestart) {
     std::filesystem::remove(store);
 }
 
+// "Show me" beside the hint costs a star at the level's end, whatever the time.
+TEST(ContextHints, ShowMeCostsAStar) {
+    const auto r = gwtest::runScriptText(std::string(kLevel1) + R"(expect active name:ShowMe yes
+click name:ShowMe
+teleport name:DumperTruck path:Levels/Level1/ParkingZone
+frames 440
+expect active name:GameCompleteDialoge yes
+expect store stars1 2
+)",
+                                         gameHooks());
+    EXPECT_EQ(r.failed, 0) << gwtest::transcriptText(r);
+}
+
 }  // namespace
