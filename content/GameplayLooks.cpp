@@ -1,7 +1,8 @@
-// How the gameplay scene looks: colours, sizes and shapes of its mesh renderers, the visual
-// parts that make the machines read as machines, the lights' directions, the particle effects'
-// styles and the cameras. Only renderers, lights, cameras and effect looks are touched here;
-// nothing that the game or the physics reads changes.
+// How the gameplay scene looks: colours, sizes and shapes of its mesh renderers, the generated
+// meshes that make the machines and their loads read as what they are, the checkpoints' gates,
+// the lights' directions, the particle effects' styles (and the dust and exhaust that follow a
+// machine's speed) and the cameras. Only renderers, lights, cameras and effects are touched
+// here; nothing that the game or the physics reads changes.
 #include <cmath>
 #include <initializer_list>
 #include <memory>
