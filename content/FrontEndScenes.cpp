@@ -38,6 +38,9 @@ constexpr gw::Color kCover{0.05f, 0.07f, 0.10f, 0.94f};
 // The dialogs that carry the medium rectangle stand to the right of it (it sits at the centre
 // left of the screen), so neither hides the other.
 constexpr float kBesideMrec = 300;
+// The least a control measures both ways, in reference pixels: 48 CSS pixels (a thumb) on a
+// 740 x 360 phone with a notch, the smallest canvas the game is laid out for.
+constexpr float kThumb = 150;
 
 // A dialog panel with its title along the top.
 gw::GameObject& dialogPanel(gw::Engine& e, const std::string& name, gw::GameObject* parent,
@@ -73,8 +76,8 @@ void buildLaunchScene(gw::Engine& e) {
         text(e, "loadingTxt", &canvas, {{0.5f, 0.18f}, {}, {800, 100}}, "Loading...", 52);
     auto& splash = canvas.addComponent<SplashLoader>();
     gw::Button& tap =
-        button(e, "tapToContinueBtn", &canvas, {{0.5f, 0.18f}, {}, {640, 140}}, "Tap to continue",
-               {call(canvas, "SplashLoader.TabToContinue")}, {}, {}, false);
+        button(e, "tapToContinueBtn", &canvas, {{0.5f, 0.18f}, {}, {640, kThumb}},
+               "Tap to continue", {call(canvas, "SplashLoader.TabToContinue")}, {}, {}, false);
     setLabel(tap, 52);
     splash.loadingTxt = &loading.gameObject();
     splash.tapToContinueBtn = &tap.gameObject();
@@ -105,10 +108,10 @@ void buildMainMenuScene(gw::Engine& e) {
     setLabel(play, 80);
     play.onPointerDown = {call(menu, "MainMenuScipt.PlayClicked", self(play))};
     play.onPointerUp = {call(menu, "MainMenuScipt.buttonUnPress", self(play))};
-    iconButton(e, "SettingButton", &menu, pinned({1, 1}, {-60, -40}, {140, 140}), "settings",
+    iconButton(e, "SettingButton", &menu, pinned({1, 1}, {-60, -40}, {kThumb, kThumb}), "settings",
                {call(menu, "MainMenuScipt.SettingBtn")});
     gw::Button& exitButton =
-        iconButton(e, "ExitButton", &menu, pinned({0, 1}, {60, -40}, {140, 140}), "exit",
+        iconButton(e, "ExitButton", &menu, pinned({0, 1}, {60, -40}, {kThumb, kThumb}), "exit",
                    {call(menu, "MainMenuScipt.ExitBtn")});
     // A phone's back button on the menu asks whether to leave the game.
     backAndConfirm(menu, &exitButton.gameObject(), &play.gameObject());
@@ -119,7 +122,7 @@ void buildMainMenuScene(gw::Engine& e) {
     for (int i = 0; i < 3; ++i) {
         gw::Button& b =
             button(e, links[i][0], &menu,
-                   pinned({0.5f, 0}, {-360.f + 360.f * static_cast<float>(i), 130}, {320, 100}),
+                   pinned({0.5f, 0}, {-360.f + 360.f * static_cast<float>(i), 130}, {320, kThumb}),
                    links[i][1], {call(menu, links[i][2])});
         setLabel(b, 40);
     }
@@ -206,9 +209,9 @@ void buildMainMenuScene(gw::Engine& e) {
         dialogPanel(e, "ExitDialoge", &menu, {{0.5f, 0.5f}, {kBesideMrec, 0}, {880, 540}}, "Exit");
     exit.addComponent<MrecEnabled>();
     text(e, "ExitText", &exit, {{0.5f, 0.55f}, {}, {780, 120}}, "Do you want to exit?", 48);
-    button(e, "ExitYes", &exit, pinned({0.3f, 0}, {0, 50}, {280, 120}), "Yes",
+    button(e, "ExitYes", &exit, pinned({0.3f, 0}, {0, 40}, {280, kThumb}), "Yes",
            {call(menu, "MainMenuScipt.ExitYes")});
-    gw::Button& no = button(e, "ExitNo", &exit, pinned({0.7f, 0}, {0, 50}, {280, 120}), "No",
+    gw::Button& no = button(e, "ExitNo", &exit, pinned({0.7f, 0}, {0, 40}, {280, kThumb}), "No",
                             {call(menu, "MainMenuScipt.ExitNo")});
     // Enter keeps the game: a key held by accident never quits it.
     backAndConfirm(exit, &no.gameObject(), &no.gameObject());
@@ -258,10 +261,10 @@ void buildModeSelectionScene(gw::Engine& e) {
              call(root, "ModeSelection.Career", std::string(ModeSelection::kCareerMode)));
     modeCard("RainButton", 320, "Rain", "mode_rain", ModeSelection::kRainyMode,
              call(root, "ModeSelection.RainMode", std::string(ModeSelection::kRainyMode)));
-    gw::Button& modeBack = button(e, "BackButton", &root, pinned({0, 1}, {60, -40}, {220, 120}),
+    gw::Button& modeBack = button(e, "BackButton", &root, pinned({0, 1}, {60, -40}, {220, kThumb}),
                                   "Back", {call(root, "ModeSelection.Back")});
-    gw::Button& go = button(e, "PlayButton", &root, pinned({1, 0}, {-60, 40}, {340, 140}), "Play",
-                            {call(root, "ModeSelection.Play")});
+    gw::Button& go = button(e, "PlayButton", &root, pinned({1, 0}, {-60, 40}, {340, kThumb}),
+                            "Play", {call(root, "ModeSelection.Play")});
     backAndConfirm(root, &modeBack.gameObject(), &go.gameObject());
     setLabel(go, 60);
     promoTile(e, "OtherGameIcon", &root, pinned({0, 0}, {60, 40}, {170, 170}), "promo_bus",
@@ -320,7 +323,7 @@ void buildLevelSelectionScene(gw::Engine& e) {
         icon(e, video.gameObject(), "video", {0.05f, 0.15f, 0.33f, 0.85f});
     }
     gw::Button& back =
-        button(e, "BackButton", &root, pinned({0, 1}, {60, -40}, {220, 120}), "Back", {});
+        button(e, "BackButton", &root, pinned({0, 1}, {60, -40}, {220, kThumb}), "Back", {});
     back.onClick = {call(root, "LevelSelectionScript.BackClicked", self(back))};
     // The keys and a pad start on the highest level open to play, the one a player comes back for.
     const long long unlocked = std::clamp<long long>(e.store().getInt("unlocklevelno"), 1, 15);
@@ -332,7 +335,7 @@ void buildLevelSelectionScene(gw::Engine& e) {
     text(e, "LockText", &dialog, {{0.5f, 0.55f}, {}, {780, 160}},
          "Complete the previous level first", 48);
     gw::Button& ok =
-        button(e, "OkButton", &dialog, pinned({0.5f, 0}, {0, 50}, {280, 120}), "OK", {});
+        button(e, "OkButton", &dialog, pinned({0.5f, 0}, {0, 40}, {280, kThumb}), "OK", {});
     ok.onClick = {call(root, "LevelSelectionScript.LockDialogeOkBtn", self(ok))};
     backAndConfirm(dialog, &ok.gameObject(), &ok.gameObject());
 
@@ -345,7 +348,7 @@ void buildLevelSelectionScene(gw::Engine& e) {
     gw::Text& loadText = text(e, "Loadtext", &loading,
                               {{0.5f, 0.56f}, {kBesideMrec, 0}, {820, 110}}, "Loading...", 64);
     gw::Button& cont =
-        button(e, "Continuebutton", &loading, {{0.5f, 0.22f}, {kBesideMrec, 0}, {440, 140}},
+        button(e, "Continuebutton", &loading, {{0.5f, 0.22f}, {kBesideMrec, 0}, {440, kThumb}},
                "Continue", {call(root, "LevelSelectionScript.ContinueButton")}, {}, {}, false);
     setLabel(cont, 56);
     backAndConfirm(loading, nullptr, &cont.gameObject());

@@ -185,6 +185,119 @@ TEST(ScreenLayout, EveryScreenFitsEveryScreenShape) {
     }
 }
 
+// Phones turned on their side, in the canvas's device pixels (two per CSS pixel): every control
+// is at least 48 CSS pixels both ways (about 9 mm, a thumb) with 8 CSS pixels between
+// neighbours. 844x390 whole and with a notch, 740x360 with a notch (the canvas inside the safe
+// area: 47 px left and right, 21 px below).
+struct Phone {
+    const char* name;
+    int w, h;
+};
+const Phone kPhones[] = {{"844x390", 1688, 780},
+                         {"844x390 with a notch", 1500, 738},
+                         {"740x360 with a notch", 1292, 678}};
+constexpr float kDevicePerCss = 2;
+constexpr float kThumbCss = 48;
+constexpr float kGapCss = 8;
+
+float gapBetween(const gw::Rect& a, const gw::Rect& b) {
+    const float dx = std::max({0.0f, b.x - (a.x + a.width), a.x - (b.x + b.width)});
+    const float dy = std::max({0.0f, b.y - (a.y + a.height), a.y - (b.y + b.height)});
+    return std::max(dx, dy);
+}
+
+// Controls not yet laid out for thumbs: the settings dialog's rows and close button (four rows
+// of a thumb's height with their gaps do not fit above the banner as the dialog stands) and the
+// level tiles' Unlock buttons (they need taller tiles).
+bool notYetForThumbs(const std::string& path) {
+    return path.rfind("MainMenu/SettingDialoge/", 0) == 0 ||
+           (path.rfind("LevelSelection/levelsLock/", 0) == 0 && path.size() > 6 &&
+            path.compare(path.size() - 6, 6, "/Video") == 0);
+}
+
+std::vector<std::string> thumbFaults(GameWorld& w, const View& v) {
+    std::vector<std::string> faults;
+    gw::GameObject* modal = v.modal.empty() ? nullptr : findPath(w, v.modal);
+    std::vector<Control> controls;
+    for (gw::GameObject* root : w.engine.roots())
+        forEach(*root, [&](gw::GameObject& o) {
+            if (!o.activeInHierarchy()) return;
+            if (modal && !isAncestor(*modal, &o)) return;
+            auto* rt = o.getComponent<gw::RectTransform>();
+            if (!rt) return;
+            auto* b = o.getComponent<gw::Button>();
+            auto* trig = o.getComponent<gw::EventTrigger>();
+            auto* keys = o.getComponent<gw::InputAction>();
+            const bool pressable = (b && b->isActiveAndEnabled() && b->interactable) ||
+                                   (trig && trig->isActiveAndEnabled()) ||
+                                   (keys && keys->isActiveAndEnabled());
+            if (!pressable || notYetForThumbs(o.path())) return;
+            const gw::Rect r = bounds(*rt);
+            if (std::min(r.width, r.height) < kThumbCss * kDevicePerCss - 0.5f)
+                faults.push_back(o.path() + " " + describe(r) + " is smaller than a thumb");
+            controls.push_back({&o, r});
+        });
+    for (std::size_t i = 0; i < controls.size(); ++i)
+        for (std::size_t j = i + 1; j < controls.size(); ++j) {
+            const Control &a = controls[i], &b = controls[j];
+            if (isAncestor(*a.object, b.object) || isAncestor(*b.object, a.object)) continue;
+            if (coversOnPurpose(*a.object, *b.object)) continue;
+            if (overlapArea(a.rect, b.rect) > 1) continue;  // told by the general check
+            if (gapBetween(a.rect, b.rect) < kGapCss * kDevicePerCss - 0.5f)
+                faults.push_back(a.object->path() + " " + describe(a.rect) + " is too close to " +
+                                 b.object->path() + " " + describe(b.rect));
+        }
+    return faults;
+}
+
+TEST(ScreenLayout, EveryControlOfTheFrontEndTakesAThumbOnAPhone) {
+    for (const View& v : views()) {
+        // The level's own screens are laid out for thumbs separately.
+        if (v.scene == 4) continue;
+        SCOPED_TRACE(v.name);
+        GameWorld w;
+        screens::open(w, v);
+        for (const Phone& p : kPhones) {
+            w.engine.device().setScreenSize(p.w, p.h);
+            std::vector<std::string> faults = thumbFaults(w, v);
+            std::string all;
+            for (const std::string& f : faults) all += "\n  " + f;
+            EXPECT_TRUE(faults.empty()) << p.name << all;
+        }
+    }
+}
+
+// The thumb check itself, on the smallest phone: a control a little short of a thumb, two thumb
+// sized ones a few pixels apart, and two set well apart.
+TEST(ScreenLayout, ThumbFaultsOfASmallFixtureAreReported) {
+    GameWorld w;
+    w.load(1);
+    gw::GameObject& probe = w.engine.createObject("Probe");
+    auto add = [&](const std::string& name, gw::Vec2 at, gw::Vec2 size) {
+        gw::GameObject& o = w.engine.createObject(name, &probe);
+        auto& rt = o.addComponent<gw::RectTransform>();
+        rt.anchorMin = rt.anchorMax = rt.pivot = {0, 0};
+        rt.anchoredPosition = at;
+        rt.sizeDelta = size;
+        o.addComponent<gw::Button>();
+    };
+    // At 1292x678 a reference pixel is 0.65 device pixels: 150 is a thumb, 140 is not, and 20
+    // between two controls is 13 device pixels, short of 16.
+    add("Short", {100, 500}, {300, 140});
+    add("Left", {600, 500}, {150, 150});
+    add("Right", {770, 500}, {150, 150});
+    add("Apart", {1200, 500}, {150, 150});
+    w.engine.device().setScreenSize(1292, 678);
+    const View v{"probe", 1, {}, "Probe"};
+    std::string all;
+    for (const std::string& f : thumbFaults(w, v)) all += f + "\n";
+    EXPECT_NE(all.find("Probe/Short (65,325 195x91) is smaller than a thumb"), std::string::npos)
+        << all;
+    EXPECT_NE(all.find("Probe/Left (390,325 97x97) is too close to Probe/Right"), std::string::npos)
+        << all;
+    EXPECT_EQ(all.find("Probe/Apart"), std::string::npos) << all;
+}
+
 // The checks themselves: a control at the edge, two overlapping ones, one too small, one under
 // the banner and a label too long for its button are each reported.
 TEST(ScreenLayout, FaultsOfASmallFixtureAreReported) {
