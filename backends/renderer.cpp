@@ -20,6 +20,7 @@
 #include "backends/passes/water_pass.h"
 #include "backends/passes/widget_pass.h"
 #include "backends/pose_history.h"
+#include "backends/render_warm_up.h"
 #include "platform/engine.h"
 #include "platform/objects.h"
 #include "platform/terrain.h"
@@ -105,6 +106,23 @@ void Renderer::syncTerrain(Engine& engine) {
     stats_.tilesRebuilt = 0;
     stats_.weightUploads = 0;
     if (Terrain* t = Terrain::active(engine)) impl_->terrain.sync(*t, stats_);
+}
+
+void Renderer::warmUp(unsigned target, int width, int height) {
+    Engine world;
+    buildWarmUpWorld(world);
+    Impl& m = *impl_;
+    UiPainter* painter = painter_;
+    painter_ = nullptr;
+    const std::uint64_t frame = m.frame;
+    render(world, nullptr, target, width, height);
+    glFinish();
+    painter_ = painter;
+    // What is kept between frames is the next frames' own again.
+    m.frame = frame;
+    m.shadow.forget();
+    m.minimap.forget(kWarmUpTexture);
+    stats_ = {};
 }
 
 void Renderer::render(Engine& engine, const PoseHistory* poses, unsigned target, int width,

@@ -71,6 +71,12 @@ public:
 
     void setOptions(const RenderOptions& o) { options_ = o; }
     const RenderOptions& options() const { return options_; }
+    // Draws a small world of one of everything it draws into `target` (width x height), which
+    // the next frame's clear wipes, so the driver compiles its programs for their drawing
+    // states now (while a launch screen shows) rather than at a level's first frame. Leaves no
+    // trace in what the next frames draw.
+    void warmUp(unsigned target, int width, int height);
+
     // The painter of the 2D pass; null draws no widgets. Not owned.
     void setUiPainter(UiPainter* painter) { painter_ = painter; }
     const RenderStats& stats() const { return stats_; }

@@ -101,6 +101,29 @@ void WindowPresenter::draw(Engine& engine) {
                 std::fprintf(stderr, "%s\n", line.c_str());
         lastShown_ = now;
     }
+#if !defined(__EMSCRIPTEN__)
+    // Not in the browser: its canvas is shown only when the frame's callback returns, and the
+    // page's main thread would stall for the warm-up's second while other tabs wait on it.
+    if (!warmedUp_) {
+        // The first picture is up: the driver compiles the world's programs while it shows.
+        warmedUp_ = true;
+        warmUp();
+    }
+#endif
+}
+
+void WindowPresenter::warmUp() {
+    constexpr int kW = 64, kH = 36;
+    if (!options_.offscreen) {
+        // Into the window's back buffer (its own pixel format), which the next frame clears.
+        renderer_->warmUp(0, kW, kH);
+        return;
+    }
+    // Beside the picture, which keeps the frame just drawn.
+    gl::RenderTarget scratch;
+    scratch.create(kW, kH, false);
+    renderer_->warmUp(scratch.framebuffer(), kW, kH);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 Picture WindowPresenter::picture() {

@@ -59,6 +59,7 @@ public:
 private:
     WindowPresenter() = default;
     void drawPicture(Engine& engine);
+    void warmUp();
 
     PresenterOptions options_;
     std::unique_ptr<SdlWindow> window_;
@@ -72,6 +73,7 @@ private:
     FrameStatsReport report_;
     double lastShown_ = -1;  // when the last frame was shown, for the report
     long long drawn_ = 0;
+    bool warmedUp_ = false;
 };
 
 }  // namespace gw

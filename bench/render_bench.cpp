@@ -291,6 +291,44 @@ void BM_RendererFirstFrame(benchmark::State& state) {
     }
 }
 
+// The same with the terrain's GPU copy made beforehand (the part of the first frame that is
+// not the driver's compiling), without (argument 0) and after (1) the renderer's warm-up, which
+// a launch screen pays for; and the warm-up alone. Run with MESA_SHADER_CACHE_DISABLE=true for
+// a first start's figures, when Mesa's disk cache holds nothing yet.
+void BM_RendererFirstFrameTerrainReady(benchmark::State& state) {
+    if (!ready(state)) return;
+    Stage& s = stage();
+    s.load(kBusiestLevel, true, true);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::string error;
+        auto r = gw::Renderer::create(error);
+        if (!r) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        r->setUiPainter(&s.painter);
+        if (state.range(0)) r->warmUp(s.picture.framebuffer(), 64, 36);
+        r->syncTerrain(s.engine);
+        state.ResumeTiming();
+        r->render(s.engine, nullptr, s.picture.framebuffer(), kWidth, kHeight);
+        glFinish();
+    }
+}
+
+void BM_RendererWarmUp(benchmark::State& state) {
+    if (!ready(state)) return;
+    for (auto _ : state) {
+        std::string error;
+        auto r = gw::Renderer::create(error);
+        if (!r) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        r->warmUp(stage().picture.framebuffer(), 64, 36);
+    }
+}
+
 void everyLevel(benchmark::internal::Benchmark* b) {
     for (int rain = 0; rain <= 1; ++rain)
         for (int level = 1; level <= 15; ++level) b->Args({level, rain});
@@ -317,5 +355,12 @@ BENCHMARK(BM_BusiestLevelSimpleShading)->Unit(benchmark::kMillisecond)->MinTime(
 BENCHMARK(BM_TerrainTilesAfterOneDigStamp)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_RendererStart)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RendererFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RendererFirstFrameTerrainReady)
+    ->ArgName("warmup")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_RendererWarmUp)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TerrainPaintWholeMap)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TerrainPaintOneDigStamp)->Unit(benchmark::kMicrosecond)->UseRealTime();

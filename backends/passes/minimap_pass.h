@@ -30,6 +30,8 @@ public:
     const Targets& targets() const { return targets_; }
     // The picture of that name, 0 when none has been drawn yet.
     unsigned texture(const std::string& name) const;
+    // Drops the picture of that name.
+    void forget(const std::string& name) { targets_.erase(name); }
 
     PassStats stats;
 

@@ -29,6 +29,8 @@ public:
                          RenderShared& shared, GLuint returnTo, int w, int h);
 
     GLuint depthTexture() const { return map_.depthTexture(); }
+    // The next frame draws its own map, whatever was drawn before.
+    void forget() { drawn_ = false; }
     PassStats stats;
 
 private:
