@@ -138,6 +138,8 @@ std::string deviceLine(const DeviceEvent& d) {
             return "device key " + quote(d.name) + " " + phase(d.phase);
         case E::Kind::Mouse:
             return std::string("device mouse ") + phase(d.phase) + " " + num(d.x) + " " + num(d.y);
+        case E::Kind::Wheel:
+            return "device wheel " + num(d.y);
         case E::Kind::Finger:
             return "device finger " + std::to_string(d.finger) + " " + phase(d.phase) + " " +
                    num(d.x) + " " + num(d.y);
@@ -518,7 +520,8 @@ bool LineParser::device(Command& cmd) {
     E& d = cmd.device;
     const std::size_t n = w.size() - 1;
     const char* const usage =
-        "device key NAME down|up, device mouse down|move|up X Y, device finger N "
+        "device key NAME down|up, device mouse down|move|up X Y, device wheel NOTCHES, device "
+        "finger N "
         "down|move|up X Y, device pad button NAME down|up, device pad axis NAME VALUE, device "
         "pad gone, device accelerometer X|none or device focus lost|gained";
     if (n == 0) return failWith(std::string("expected \"") + usage + "\"");
@@ -560,6 +563,13 @@ bool LineParser::device(Command& cmd) {
         d.kind = E::Kind::Mouse;
         return arity(4, 4, "device mouse down|move|up X Y") && phase(2) && numberF(3, d.x, "X") &&
                numberF(4, d.y, "Y");
+    }
+    if (what == "wheel") {
+        d.kind = E::Kind::Wheel;
+        if (!arity(2, 2, "device wheel NOTCHES") || !numberF(2, d.y, "NOTCHES")) return false;
+        if (std::fabs(d.y) > kMaxWheelNotches)
+            return failWith("the wheel's NOTCHES must be from -100 to 100");
+        return true;
     }
     if (what == "finger") {
         d.kind = E::Kind::Finger;
@@ -611,7 +621,7 @@ bool LineParser::device(Command& cmd) {
         return true;
     }
     return failWith("unknown device \"" + what +
-                    "\" (key, mouse, finger, pad, accelerometer, focus)");
+                    "\" (key, mouse, wheel, finger, pad, accelerometer, focus)");
 }
 
 bool LineParser::command(Command& cmd) {

@@ -12,7 +12,17 @@
 namespace gw {
 
 struct DeviceEvent {
-    enum class Kind { Key, Mouse, Finger, PadButton, PadAxis, PadGone, Accelerometer, Focus };
+    enum class Kind {
+        Key,
+        Mouse,
+        Wheel,
+        Finger,
+        PadButton,
+        PadAxis,
+        PadGone,
+        Accelerometer,
+        Focus
+    };
     // Key and pad button: Down or Up; mouse and finger: all three.
     enum class Phase { Down, Move, Up };
 
@@ -21,7 +31,8 @@ struct DeviceEvent {
     std::string name;         // the key's name, the pad's button or axis (kPadButtons, kPadAxes)
     std::int64_t finger = 0;  // which finger, from 0
     // Mouse and finger: the position in screen pixels, origin bottom left. Pad axis: the value
-    // in x (sticks -1..1, up and right positive; triggers 0..1). Accelerometer: x in g.
+    // in x (sticks -1..1, up and right positive; triggers 0..1). Accelerometer: x in g. Wheel:
+    // the notches turned in y, away from the player positive.
     float x = 0, y = 0;
     // Accelerometer: false when there is none (the stand-ins tilt). Focus: the window has it.
     bool on = true;
@@ -35,6 +46,9 @@ inline constexpr std::array<std::string_view, 12> kPadButtons = {
     "DPadUp", "DPadDown", "DPadLeft", "DPadRight"};
 inline constexpr std::array<std::string_view, 6> kPadAxes = {
     "LeftX", "LeftY", "RightX", "RightY", "LeftTrigger", "RightTrigger"};
+
+// The most notches one wheel event may carry, either way.
+inline constexpr float kMaxWheelNotches = 100;
 
 // The largest finger number an event may carry.
 inline constexpr std::int64_t kMaxFinger = 1'000'000;

@@ -25,8 +25,9 @@ public:
     Vec2 pointerPosition() const { return pointerPosition_; }
     // The primary pointer went down on a control of the interface (not on the world behind it).
     bool pointerOnWidget() const { return pointerOnWidget_; }
-    // How far two fingers on the world spread apart in the last frame: the log of the ratio of
-    // their distances (> 0 apart, < 0 together, 0 without a pinch).
+    // How far the player zoomed in the last frame: two fingers on the world spreading apart, or
+    // the mouse wheel turned away. The log of the ratio of the distances (> 0 in, < 0 out, 0
+    // without a pinch or a turn of the wheel).
     float pinch() const { return pinch_; }
     // -1..1. Several sources may feed one name; the strongest wins.
     float axis(std::string_view name) const;

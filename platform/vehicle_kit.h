@@ -275,9 +275,10 @@ private:
 
 // Circles and looks at its target. The player turns it by dragging on the world (a drag that
 // began on a control of the interface is that control's), or with the named axes "CameraX" and
-// "CameraY" (keys, a pad's right stick), and zooms it with "CameraZoom" (+ in) or a pinch, within
-// its distance and pitch limits. Like the chase camera it stays above the terrain and comes in
-// along its ray in front of a solid collider that is not its target's vehicle.
+// "CameraY" (keys, a pad's right stick), and zooms it with "CameraZoom" (+ in) or a pinch (the
+// mouse wheel comes in as one), within its distance and pitch limits. Like the chase camera it
+// stays above the terrain and comes in along its ray in front of a solid collider that is not
+// its target's vehicle.
 class OrbitCamera : public Component {
     GW_COMPONENT(OrbitCamera)
 public:

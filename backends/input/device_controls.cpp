@@ -220,6 +220,13 @@ void DeviceControls::padAxis(PadAxis axis, float value) {
     if (deadZoned(value) != 0) focus_.setLastInput(InputKind::Pad);
 }
 
+void DeviceControls::mouseWheel(float notches) {
+    if (!std::isfinite(notches) || fullscreenAdShown(engine_)) return;
+    // Into the same zoom as a pinch: only the orbit view reads it.
+    engine_.input().addPinch(std::clamp(notches, -kMaxWheelNotches, kMaxWheelNotches) *
+                             kWheelNotchZoom);
+}
+
 void DeviceControls::padGone() {
     pad_.fill(0);
     padButtons_.fill(false);

@@ -53,6 +53,13 @@ public:
     void padButton(PadButton button, bool down);
     // Sticks -1..1 with up and right positive; triggers 0..1.
     void padAxis(PadAxis axis, float value);
+    // The mouse wheel turned by `notches` (away from the player positive): the orbit view comes
+    // in by a share for each notch away, and out again towards the player. Nothing under a
+    // full-screen ad.
+    void mouseWheel(float notches);
+    // Each wheel notch brings the orbit view in by this share (log of the distances' ratio).
+    static constexpr float kWheelNotchZoom = 0.14f;
+
     // The last pad went away: everything it held lets go.
     void padGone();
 

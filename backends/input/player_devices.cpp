@@ -62,6 +62,10 @@ void PlayerDevices::apply(const DeviceEvent& e) {
             }
             break;
         }
+        case K::Wheel:
+            controls_.focus().setLastInput(InputKind::Mouse);
+            controls_.mouseWheel(e.y);
+            break;
         case K::PadButton:
             if (auto b = padButtonNamed(e.name)) controls_.padButton(*b, e.phase == P::Down);
             break;

@@ -201,6 +201,17 @@ bool SdlDeviceEvents::handle(const SDL_Event& e) {
             if (e.motion.which == SDL_TOUCH_MOUSEID) return false;
             pointer(K::Mouse, P::Move, 0, toScreen(e.motion.windowID, e.motion.x, e.motion.y));
             return true;
+        case SDL_MOUSEWHEEL: {
+            if (e.wheel.which == SDL_TOUCH_MOUSEID) return false;
+            const int notches =
+                e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+            if (notches == 0) return true;  // a sideways scroll
+            DeviceEvent d;
+            d.kind = K::Wheel;
+            d.y = std::clamp(static_cast<float>(notches), -kMaxWheelNotches, kMaxWheelNotches);
+            sink_(d);
+            return true;
+        }
         case SDL_FINGERDOWN: {
             // Numbered from 0 in the order they touch, so a recording does not carry SDL's ids.
             const std::int64_t n = nextFinger_;

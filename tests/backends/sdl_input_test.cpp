@@ -7,7 +7,10 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "SdlPlay.h"
+#include "platform/vehicle_kit.h"
 
 namespace {
 
@@ -21,6 +24,43 @@ TEST(SdlInput, TheMouseOnTheRacePedalMovesTheDumperForward) {
     p.mouse(SDL_MOUSEBUTTONUP, p.at("RaceButton"));
     p.frames(2);
     EXPECT_EQ(p.car().inputs().yAxis, 0.0f);
+}
+
+// The mouse wheel zooms the orbit view: a notch away from the player brings it in, towards the
+// player takes it out, as the system's own scroll direction says; a sideways scroll and the
+// wheel a touch screen makes up are not the mouse's.
+TEST(SdlInput, TheMouseWheelZoomsTheOrbitView) {
+    SdlPlay p;
+    p.level1();
+    p.tapKey(SDLK_c);
+    auto* orbit = p.engine.find("Main Camera")->getComponent<gw::OrbitCamera>();
+    ASSERT_TRUE(orbit->isActiveAndEnabled());
+    const struct {
+        const char* name;
+        int x, y;
+        Uint32 direction, which;
+        float ratio;  // the distance after over before
+    } cases[] = {
+        {"two notches away", 0, 2, SDL_MOUSEWHEEL_NORMAL, 0, std::exp(-2 * 0.14f)},
+        {"one notch towards", 0, -1, SDL_MOUSEWHEEL_NORMAL, 0, std::exp(0.14f)},
+        {"two notches away, natural scrolling", 0, -2, SDL_MOUSEWHEEL_FLIPPED, 0,
+         std::exp(-2 * 0.14f)},
+        {"sideways", 3, 0, SDL_MOUSEWHEEL_NORMAL, 0, 1},
+        {"from a touch screen", 0, 2, SDL_MOUSEWHEEL_NORMAL, SDL_TOUCH_MOUSEID, 1},
+    };
+    for (const auto& c : cases) {
+        orbit->distance = 10;
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.windowID = p.windowId();
+        e.wheel.which = c.which;
+        e.wheel.x = c.x;
+        e.wheel.y = c.y;
+        e.wheel.direction = c.direction;
+        p.push(e);
+        p.frames(3);
+        EXPECT_NEAR(orbit->distance, 10 * c.ratio, 1e-3f) << c.name;
+    }
 }
 
 TEST(SdlInput, TheWKeyMovesTheDumperForward) {
