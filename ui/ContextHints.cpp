@@ -250,8 +250,11 @@ void ContextHints::Update() {
                 next = h;
                 break;
             }
-    if (next != shown_) {
+    // Written again when the player changes hands, so the hint names what is in them now.
+    const int device = static_cast<int>(deviceOf(engine()));
+    if (next != shown_ || device != shownFor_) {
         shown_ = next;
+        shownFor_ = device;
         if (next != Hint::None) setText(hintText, textOf(next));
     }
     show(panel, next != Hint::None);

@@ -82,6 +82,7 @@ private:
     void Completed();
 
     Hint shown_ = Hint::None;
+    int shownFor_ = -1;  // the controls the hint's text names
     bool showMeAsked_ = false;
     double boomMoved_ = 0;  // seconds the boom's stick has been held
     std::vector<float> stoneHeights_;

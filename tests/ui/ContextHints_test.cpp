@@ -9,8 +9,12 @@
 #include <filesystem>
 #include <string>
 
+#include "../content/GameWorld.h"
 #include "hooks/game_hooks.h"
+#include "platform/engine.h"
 #include "platform/input.h"
+#include "platform/store.h"
+#include "platform/ui.h"
 #include "tests/support/scripts.h"
 
 namespace {
@@ -143,6 +147,35 @@ TEST(ContextHints, ShownOnAFirstPlayGoneOnceDoneAndAfterARestart) {
         EXPECT_GT(r.passed, 0);
     }
     std::filesystem::remove(store);
+}
+
+// The hint names the controls in the player's hands, and changes with them.
+TEST(ContextHints, NameTheControlsOfTheDeviceUsedLast) {
+    GameWorld world;
+    gw::Engine& e = world.engine;
+    e.store().setString("unlockvideo", "false");
+    e.store().setInt("levelno", 3);
+    e.store().setString("Mode_selection", "CareerMode");
+    world.load(4);
+    for (const char* name : {"ObjectiveOk", "HelpClose"})
+        e.find(name)->getComponent<gw::Button>()->click();
+    const struct {
+        gw::InputDevice device;
+        const char* text;
+    } cases[] = {
+        {gw::InputDevice::Keyboard, "I and K move the boom."},
+        {gw::InputDevice::Pad, "The right stick up and down moves the boom."},
+        {gw::InputDevice::Touch, "The left stick up and down moves the boom."},
+        {gw::InputDevice::Mouse, "I and K move the boom."},
+    };
+    for (const auto& c : cases) {
+        e.input().setLastDevice(c.device);
+        e.runFrames(2, 1.0 / 60);
+        gw::GameObject* text = e.find("HintText");
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->getComponent<gw::Text>()->text, c.text);
+        EXPECT_EQ(e.find("HintArrow") != nullptr, c.device == gw::InputDevice::Touch) << c.text;
+    }
 }
 
 // "Show me" beside the hint costs a star at the level's end, whatever the time.
