@@ -74,16 +74,6 @@ bool insideBox(gw::GameObject& box, gw::Vec3 p, float margin = 0) {
            std::fabs(local.z) <= half.z - margin;
 }
 
-// Whether a point lies over or under an object's box collider, seen from above.
-bool aboveBox(gw::GameObject& box, gw::Vec3 p) {
-    auto* c = box.getComponent<gw::BoxCollider>();
-    if (!c) return false;
-    gw::Vec3 local = box.transform().rotation().inverse() *
-                     (p - box.transform().position() - box.transform().rotation() * c->center());
-    gw::Vec3 half = c->size() * 0.5f;
-    return std::fabs(local.x) <= half.x && std::fabs(local.z) <= half.z;
-}
-
 // Where the bucket digs for a stone: this far short of it towards the cab, and until its
 // mouth is this far below the stone's middle.
 constexpr float kDigShortOfStone = 1.8f;
@@ -96,12 +86,6 @@ constexpr double kArmStuckSeconds = 0.75;
 // Whether the stone at `stone` rides in the bucket whose probe is at `probe`.
 bool carried(gw::Vec3 probe, gw::Vec3 stone) {
     return stone.y > probe.y - 1.5f && flat(stone - probe) < 3.0f;
-}
-
-float boxBottom(gw::GameObject& box) {
-    auto* c = box.getComponent<gw::BoxCollider>();
-    float half = c ? c->size().y * 0.5f : 0;
-    return box.transform().position().y - half;
 }
 
 float boxTop(gw::GameObject& box) {
@@ -453,7 +437,9 @@ void Operator::stone(gw::Engine& e, std::vector<std::string>& lines) {
         case Phase::Swing:
             stick(lines, "Vertical1", 0);
             stick(lines, "Vertical", 0);
-            if (swingTowards(e, lines, sp, 0.02f)) {
+            // The bucket curled again after a tip (125 degrees at 25 a second).
+            stick(lines, "Horizontal", now < curlUntil_ ? -1.0f : 0.0f);
+            if (swingTowards(e, lines, sp, 0.02f) && now >= curlUntil_) {
                 lowest_ = p.y;
                 lowestSince_ = now;
                 enter(Phase::Lower);
@@ -483,6 +469,8 @@ void Operator::stone(gw::Engine& e, std::vector<std::string>& lines) {
             return;
         }
         case Phase::Grab:
+            highest_ = p.y;
+            highestSince_ = now;
             // Wait until the stone lies still in the pit.
             if (std::fabs(sp.x - settled_.x) + std::fabs(sp.y - settled_.y) +
                     std::fabs(sp.z - settled_.z) >
@@ -493,9 +481,18 @@ void Operator::stone(gw::Engine& e, std::vector<std::string>& lines) {
             if (inPhase > 1.0 && now - stillSince_ > 0.5) enter(Phase::Lift);
             return;
         case Phase::Lift:
+            // Up as high as the arm goes, the stick out: the bucket clears the bed's walls, which
+            // stop it.
             stick(lines, "Vertical1", -0.6f);
-            if (p.y > boxBottom(*zone) + 2.5f || inPhase > 8) {
+            // Out of the pit first, then the stick out as well.
+            if (p.y > boxTop(*zone) + 0.5f) stick(lines, "Vertical", -0.6f);
+            if (p.y > highest_ + 0.01f) {
+                highest_ = p.y;
+                highestSince_ = now;
+            }
+            if (now - highestSince_ > kArmStuckSeconds || inPhase > 8) {
                 stick(lines, "Vertical1", 0);
+                stick(lines, "Vertical", 0);
                 // Carried when the stone came up with the bucket; else dig for it again.
                 enter(carried(p, sp) ? Phase::Carry : Phase::Swing);
             }
@@ -508,30 +505,32 @@ void Operator::stone(gw::Engine& e, std::vector<std::string>& lines) {
                 return;
             }
             // Gently, so that the stone stays in the cup, until the stone points at the bed.
-            if (swingTowards(e, lines, zone->transform().position(), 0.02f, &sp, kCarrySwing))
+            if (swingTowards(e, lines, zone->transform().position(), 0.02f, &sp, kCarrySwing)) {
+                settled_ = sp;
+                stillSince_ = now;
                 enter(Phase::Drop);
+            }
             return;
         case Phase::Drop:
-            if (!carried(p, sp) && !insideBox(*zone, sp)) {
-                stick(lines, "Vertical1", 0);
-                stick(lines, "Horizontal", 0);
+            // Over the bed, as high as the arm goes: the bucket opened all the way (the stone
+            // stays in its cup, whose mouth faces up out there), then the stick drawn in until
+            // the cup's mouth turns down and the stone tips out into the bed.
+            if (std::fabs(sp.x - settled_.x) + std::fabs(sp.y - settled_.y) +
+                    std::fabs(sp.z - settled_.z) >
+                0.01f) {
+                settled_ = sp;
+                stillSince_ = now;
+            }
+            stick(lines, "Horizontal", 1);
+            // 125 degrees at 25 a second.
+            if (inPhase > 5.2) stick(lines, "Vertical", carried(p, sp) ? 0.6f : 0.0f);
+            // It came to rest outside the bed: dig for it again.
+            if (!carried(p, sp) && now - stillSince_ > 0.5 && !insideBox(*zone, sp)) {
+                stick(lines, "Vertical", 0);
+                curlUntil_ = now + 5.2;
                 enter(Phase::Swing);
-                return;
             }
-            {
-                // Keep the stone over the bed: its bearing with the swing, its distance from the
-                // cab with the stick.
-                swingTowards(e, lines, zone->transform().position(), 0.02f, &sp, kCarrySwing);
-                const float out = flat(sp - base), want = flat(zone->transform().position() - base);
-                stick(lines, "Vertical", out > want + 0.3f ? 0.6f : out < want - 0.3f ? -0.6f : 0);
-                // Lower it onto the bed once it is over it; tip it out if the bucket gets down
-                // to the bed with the stone still in it.
-                // Not over it yet: the big arm up reaches further.
-                const bool over = aboveBox(*zone, sp);
-                stick(lines, "Vertical1", !over ? -0.6f : p.y > boxBottom(*zone) ? 0.5f : 0.0f);
-                if (over && p.y <= boxBottom(*zone)) stick(lines, "Horizontal", 1);
-                return;
-            }
+            return;
         default:
             return;
     }
@@ -575,6 +574,7 @@ void Operator::newAttempt() {
     axes_.clear();
     turn_ = 0;
     stone_ = nullptr;
+    curlUntil_ = 0;
 }
 
 }  // namespace autopilot

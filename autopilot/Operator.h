@@ -126,6 +126,9 @@ private:
     double stillSince_ = 0;          // since when it has lain there
     float lowest_ = 0;               // the bucket's lowest point while digging for it
     double lowestSince_ = 0;         // since when it has gone no lower
+    float highest_ = 0;              // the bucket's highest point while lifting it
+    double highestSince_ = 0;        // since when it has gone no higher
+    double curlUntil_ = 0;           // the bucket is curled back after a tip until then
 };
 
 }  // namespace autopilot

@@ -32,6 +32,7 @@
 #include "platform/ui.h"
 #include "platform/vehicle_kit.h"
 #include "platform/visuals.h"
+#include "sitework/BucketGrip.h"
 #include "sitework/Digg.h"
 #include "sitework/DumperToolWorking.h"
 #include "sitework/DumperTruckTasks.h"
@@ -93,6 +94,7 @@ void registerGameClasses(gw::Registry& registry) {
     registry.add<MainMenuScipt>();
     registry.add<ModeSelection>();
     registry.add<SplashLoader>();
+    registry.add<BucketGrip>();
     registry.add<Digg>();
     registry.add<DumperToolWorking>();
     registry.add<DumperTruckTasks>();

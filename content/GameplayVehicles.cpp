@@ -11,6 +11,7 @@
 #include "platform/physics.h"
 #include "platform/vehicle_kit.h"
 #include "platform/visuals.h"
+#include "sitework/BucketGrip.h"
 #include "sitework/DumperToolWorking.h"
 #include "sitework/DumperTruckTasks.h"
 #include "sitework/ExcavatorDiging.h"
@@ -319,6 +320,10 @@ gw::GameObject& buildExcavator(gw::Engine& e, gw::GameObject& parent, GameplayOb
     tools.bigArm = &bigArm;
     tools.smallArm = &smallArm;
     tools.scoopTool = &bucket;
+    // After the arm has moved: a stone lying in the curled cup rides with it.
+    auto& grip = root.addComponent<BucketGrip>();
+    grip.cup = &toolColliders;
+    grip.bucketJoint = &bucket;
 
     auto& drive = root.addComponent<ExcavatorScript>();
     auto& anim = root.addComponent<gw::Animator>();
@@ -383,14 +388,15 @@ void buildVehicles(gw::Engine& e, GameplayObjects& g) {
     gw::GameObject& drum = mesh(e, "MixerDrum", &mixer, {0, 2.3f, -0.8f});
     drum.getComponent<gw::MeshRenderer>()->shape = gw::MeshShape::Cylinder;
     gw::GameObject& placed = buildExtraTruck(e, "PlacedDumper", g, false);
-    bed(e, placed);
-    // The excavator's arm stops against the other machines that drive. Level 12's placed
-    // dumper does not stop it yet: the stone is set down into its bed by the bucket.
-    if (auto* tools = g.excavator->getComponent<ExcavatorToolsWorking>()) {
-        tools->otherVehicles.emplace_back(g.dumper);
-        tools->otherVehicles.emplace_back(&newDumper);
-        tools->otherVehicles.emplace_back(&mixer);
-    }
+    DumperBed placedBed = bed(e, placed);
+    // A stone tipped into the parked dumper lands on its bed's floor (the walls stay outlines:
+    // the bucket resting on them does not push the excavator).
+    if (gw::GameObject* floor = placedBed.bed->findChild("BedFloorOutline"))
+        floor->getComponent<gw::BoxCollider>()->setEnabled(true);
+    // The excavator's arm stops against the other machines.
+    if (auto* tools = g.excavator->getComponent<ExcavatorToolsWorking>())
+        for (gw::GameObject* other : {g.dumper, &newDumper, &mixer, &placed})
+            tools->otherVehicles.emplace_back(other);
 
     // Engine sounds of the machines: hidden with the level's end and while paused.
     gw::GameObject& sounds = object(e, "All Audio Sources");
