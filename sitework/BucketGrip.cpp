@@ -63,12 +63,16 @@ void BucketGrip::Release() {
 
 void BucketGrip::Update() {
     gw::GameObject* frame = cup.get();
-    if (held_ && (!frame || !held_->activeInHierarchy() || !Curled())) Release();
+    // Let go when the bucket opens, and when something else has taken the stone elsewhere.
+    if (held_ && (!frame || !held_->activeInHierarchy() || !Curled() ||
+                  (held_->transform().position() - placedAt_).length() > kMovedAway))
+        Release();
     if (!frame) return;
     if (!held_ && Curled())
         if (gw::GameObject* stone = StoneInCup()) Take(*stone);
     if (gw::GameObject* stone = held_.get()) {
-        stone->transform().setPosition(frame->transform().transformPoint(heldAt_));
+        placedAt_ = frame->transform().transformPoint(heldAt_);
+        stone->transform().setPosition(placedAt_);
         stone->transform().setRotation(frame->transform().rotation() * heldTurn_);
     }
 }

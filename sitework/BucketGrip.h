@@ -44,4 +44,8 @@ private:
     // Where the held stone sits in the cup's frame.
     gw::Vec3 heldAt_;
     gw::Quat heldTurn_;
+    // Where the grip last put it: a held stone found this far from there was moved by something
+    // else and is let go.
+    gw::Vec3 placedAt_;
+    static constexpr float kMovedAway = 0.05f;
 };

@@ -112,4 +112,15 @@ TEST_F(GripTest, OpeningTheBucketPastItsCurlDropsTheStone) {
     EXPECT_EQ(grip->held(), nullptr) << "an opened bucket takes nothing back";
 }
 
+TEST_F(GripTest, AHeldStoneMovedElsewhereByAnythingElseIsLetGo) {
+    build({0.5f, 0, 0}, 20);
+    engine.runFrames(1, 1.0 / 60);
+    ASSERT_TRUE(heldByTheCup());
+    stone->transform().setPosition({10, 5, 0});
+    engine.runFrames(1, 1.0 / 60);
+    EXPECT_EQ(grip->held(), nullptr);
+    EXPECT_NEAR(stone->transform().position().x, 10, 1e-3f) << "left where it was put";
+    EXPECT_TRUE(stone->getComponent<gw::BoxCollider>()->enabled());
+}
+
 }  // namespace
