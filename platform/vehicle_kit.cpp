@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/class_wide.h"
 #include "platform/input.h"
@@ -568,6 +569,56 @@ const GameObject& machineOf(const GameObject& point) {
     return point;
 }
 
+// Where the segment from `from` to `to` (as a share 0..1 of its length) runs through the box:
+// false when it misses it.
+bool segmentThroughBox(const BoxCollider& box, Vec3 from, Vec3 to, float& enter, float& leave) {
+    const Transform& tr = box.transform();
+    const Vec3 a = tr.inverseTransformPoint(from) - box.center();
+    const Vec3 d = tr.inverseTransformPoint(to) - box.center() - a;
+    const Vec3 half = box.size() * 0.5f;
+    enter = 0;
+    leave = 1;
+    const float starts[] = {a.x, a.y, a.z}, steps[] = {d.x, d.y, d.z};
+    const float halves[] = {half.x, half.y, half.z};
+    for (int i = 0; i < 3; ++i) {
+        if (std::fabs(steps[i]) < 1e-6f) {
+            if (std::fabs(starts[i]) >= halves[i]) return false;
+            continue;
+        }
+        float t0 = (-halves[i] - starts[i]) / steps[i], t1 = (halves[i] - starts[i]) / steps[i];
+        if (t0 > t1) std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+        if (enter >= leave) return false;
+    }
+    return true;
+}
+
+// The distance along the ray from `from` through `dir` where a point at `at` comes out of the
+// machine's own solid boxes, the outlines of its drawn parts among them (they take no part in
+// the physics, so the ray casts look through them), with `margin` kept from them; `at` itself
+// when it lies in none of them.
+float outOfOwnParts(const GameObject& own, Vec3 from, Vec3 dir, float at, float span,
+                    float margin) {
+    const std::vector<BoxCollider*> boxes = own.getComponentsInChildren<BoxCollider>();
+    const Vec3 to = from + dir * span;
+    // Leaving one part may put the point in the next; a few rounds settle it.
+    for (int round = 0; round < 8; ++round) {
+        bool moved = false;
+        for (const BoxCollider* box : boxes) {
+            if (box->isTrigger()) continue;
+            float enter = 0, leave = 0;
+            if (!segmentThroughBox(*box, from, to, enter, leave)) continue;
+            if (at > enter * span - margin && at < leave * span + margin) {
+                at = leave * span + margin;
+                moved = true;
+            }
+        }
+        if (!moved) break;
+    }
+    return at;
+}
+
 }  // namespace
 
 void CameraShake::start(float m, float s) {
@@ -701,11 +752,15 @@ void OrbitCamera::Update() {
     const Quat turn = Quat::fromEuler({pitch, yaw, 0});
     const Vec3 centre = t->transform().position();
     const Vec3 back = turn * Vec3::forward() * -1.f;
-    // In front of what stands behind, never under the ground.
-    float reach = distance;
-    const float clear =
-        clearAlong(engine(), centre, centre + back * (distance + clearance), machineOf(*t));
-    if (clear < distance + clearance) reach = std::max(clear - clearance, 0.5f);
+    // In front of what stands behind, never under the ground, and out of the machine's own
+    // parts: where the ray runs through its arm or house, the eye moves out past them, as far
+    // as what stands behind lets it.
+    const GameObject& own = machineOf(*t);
+    const float far = maxDistance + partClearance;
+    const float clear = clearAlong(engine(), centre, centre + back * far, own);
+    const float room = std::max(clear - clearance, 0.5f);
+    const float outside = outOfOwnParts(own, centre, back, distance, far, partClearance);
+    const float reach = std::min(outside, room);
     Vec3 eye = centre + back * reach;
     if (const Terrain* ground = Terrain::active(engine()))
         eye.y = std::max(eye.y, ground->sampleHeight(eye) + clearance);

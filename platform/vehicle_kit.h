@@ -278,7 +278,8 @@ private:
 // "CameraY" (keys, a pad's right stick), and zooms it with "CameraZoom" (+ in) or a pinch (the
 // mouse wheel comes in as one), within its distance and pitch limits. Like the chase camera it
 // stays above the terrain and comes in along its ray in front of a solid collider that is not
-// its target's vehicle.
+// its target's vehicle; where the ray runs through the vehicle's own parts (its arm, its house,
+// a cab) it moves out past them.
 class OrbitCamera : public Component {
     GW_COMPONENT(OrbitCamera)
 public:
@@ -290,6 +291,9 @@ public:
     float turnSpeed = 90;    // degrees per second at a full "CameraX" / "CameraY"
     float zoomSpeed = 12;    // metres per second at a full "CameraZoom"
     float clearance = 0.5f;  // kept from the terrain and from colliders in the way
+    // Kept from the machine's own parts where the view looks through them: close up, a part
+    // fills the picture.
+    float partClearance = 3.5f;
     float minPitch = 5, maxPitch = 80;
     float yaw = 0, pitch = 20;
     void shake(float metres, float seconds) { shake_.start(metres, seconds); }

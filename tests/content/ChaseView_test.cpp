@@ -24,6 +24,7 @@
 #include "platform/terrain.h"
 #include "platform/vehicle_kit.h"
 #include "tests/support/engine_test.h"
+#include "vehicle/CameraControler.h"
 
 namespace {
 
@@ -106,11 +107,19 @@ TEST_P(ChaseView, TheFirstGoalIsInViewFromTheLevelsStart) {
         << "camera " << text(eye(w.engine).position()) << " machine " << text(m);
 }
 
-// Whether the point lies inside a solid box of the scene.
+bool machineOwning(const gw::GameObject& part) {
+    for (const gw::GameObject* o = &part; o; o = o->parent())
+        if (o->getComponent<gw::Rigidbody>()) return true;
+    return false;
+}
+
+// Whether the point lies inside a solid box of the scene or a drawn part of a machine.
 std::string insideOf(gw::Engine& e, gw::Vec3 p) {
     for (gw::Component* c : e.allComponents()) {
         auto* box = dynamic_cast<gw::BoxCollider*>(c);
-        if (!box || box->isTrigger() || !box->isActiveAndEnabled()) continue;
+        if (!box || box->isTrigger() || !box->gameObject().activeInHierarchy()) continue;
+        // A machine's drawn parts are outlines, boxes that take no part in the physics.
+        if (!box->enabled() && !machineOwning(box->gameObject())) continue;
         const gw::Vec3 local = box->transform().inverseTransformPoint(p) - box->center();
         const gw::Vec3 half = box->size() * 0.5f;
         if (std::fabs(local.x) < half.x && std::fabs(local.y) < half.y &&
@@ -167,6 +176,66 @@ TEST_P(ChaseView, AlongTheRouteTheViewIsAboveTheGroundAndInNothingSolid) {
 INSTANTIATE_TEST_SUITE_P(Levels, ChaseView, ::testing::ValuesIn(kLevels), [](const auto& tested) {
     return "Level" + std::to_string(tested.param.level);
 });
+
+// The orbit view turned to each side of each kind of machine, near and far: the eye is in no
+// solid box, the machine's own boom, stick, bucket and house among them.
+struct OrbitSide {
+    Level machine;
+    float side;  // degrees round from behind the machine
+};
+
+void PrintTo(const OrbitSide& o, std::ostream* os) {
+    PrintTo(o.machine, os);
+    *os << " from " << o.side << " deg";
+}
+
+class OrbitView : public ::testing::TestWithParam<OrbitSide> {};
+
+TEST_P(OrbitView, TheEyeIsInsideNoSolidOfAnyMachine) {
+    const OrbitSide& o = GetParam();
+    GameWorld w;
+    gw::Engine& e = w.engine;
+    startLevel(w, o.machine.level);
+    e.runFrames(30, kFrame);
+    gw::GameObject* machine = e.find(o.machine.vehicle);
+    ASSERT_NE(machine, nullptr);
+    CameraControler* controls = nullptr;
+    for (gw::Component* c : e.allComponents())
+        if (auto* found = dynamic_cast<CameraControler*>(c)) controls = found;
+    ASSERT_NE(controls, nullptr);
+    controls->ChangeCamera();
+    auto* orbit = e.find("Main Camera")->getComponent<gw::OrbitCamera>();
+    ASSERT_NE(orbit, nullptr);
+    ASSERT_TRUE(orbit->isActiveAndEnabled());
+    const float facing = machine->transform().eulerAngles().y;
+    // Round from the machine's back and from the world's north, where the view starts.
+    for (float yaw : {facing + o.side, o.side})
+        for (float distance : {orbit->minDistance, 10.f, orbit->maxDistance}) {
+            for (float pitch : {orbit->minPitch, 20.f, 45.f}) {
+                orbit->yaw = yaw;
+                orbit->pitch = pitch;
+                orbit->distance = distance;
+                e.runFrames(1, kFrame);
+                const gw::Vec3 at = eye(e).position();
+                SCOPED_TRACE("distance " + std::to_string(distance) + " pitch " +
+                             std::to_string(pitch) + " eye " + text(at));
+                EXPECT_EQ(insideOf(e, at), "");
+            }
+        }
+}
+
+const OrbitSide kOrbitSides[] = {
+    {{1, "DumperTruck"}, 0},   {{1, "DumperTruck"}, 90}, {{1, "DumperTruck"}, 180},
+    {{1, "DumperTruck"}, 270}, {{2, "Excavator"}, 0},    {{2, "Excavator"}, 90},
+    {{2, "Excavator"}, 180},   {{2, "Excavator"}, 270},  {{15, "Mixer"}, 0},
+    {{15, "Mixer"}, 90},       {{15, "Mixer"}, 180},     {{15, "Mixer"}, 270},
+};
+
+INSTANTIATE_TEST_SUITE_P(Machines, OrbitView, ::testing::ValuesIn(kOrbitSides),
+                         [](const auto& tested) {
+                             return std::string(tested.param.machine.vehicle) + "From" +
+                                    std::to_string(static_cast<int>(tested.param.side));
+                         });
 
 // The digging levels: the bucket goes down into the ground, comes up loaded, swings over the
 // dumper and pours, as the tool sticks work it; the chase view shows it nearly all the time.
