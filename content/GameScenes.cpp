@@ -51,6 +51,7 @@
 #include "ui/ContextHints.h"
 #include "ui/GameControl.h"
 #include "ui/Generic_UI_Controllers.h"
+#include "ui/GhostRun.h"
 #include "ui/LevelResults.h"
 #include "ui/SteerLayout.h"
 #include "ui/UIManager.h"
@@ -130,6 +131,7 @@ void registerGameClasses(gw::Registry& registry) {
     registry.add<UIManager>();
     registry.add<SteerLayout>();
     registry.add<LevelResults>();
+    registry.add<GhostRun>();
     registry.add<ContextHints>();
     registry.add<AudioPreferences>();
     registry.add<FollowCameraTarget>();

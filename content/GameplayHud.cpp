@@ -247,6 +247,11 @@ void buildLevelResults(gw::Engine& e, const GameplayObjects& g, gw::GameObject& 
             results.parTime = *par;
     if (level >= 1 && static_cast<std::size_t>(level) <= g.routes.size())
         results.route = g.routes[static_cast<std::size_t>(level - 1)].allcheckPointParent;
+    auto& ghost = canvas.addComponent<GhostRun>();
+    const gw::Settings* settings = e.service<gw::Settings>();
+    ghost.show = settings && settings->controls.ghost;
+    ghost.parent = g.levelRoot;
+    results.ghost = &ghost;
     gw::GameObject& row = widget(e, "ResultStars", &complete, {{0.5f, 0.7f}, {}, {330, 100}});
     for (int i = 0; i < 3; ++i) {
         gw::Image& star =

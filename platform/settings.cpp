@@ -289,6 +289,12 @@ void readControls(const json& root, ControlSettings& controls, const Reporter& r
             } else {
                 report.entry(entry, "must be true or false" + kUseDefault);
             }
+        } else if (key == "ghost") {
+            if (value.is_boolean()) {
+                controls.ghost = value.get<bool>();
+            } else {
+                report.entry(entry, "must be true or false" + kUseDefault);
+            }
         } else if (key == "keys") {
             if (!value.is_object()) {
                 report.entry(entry, "must be an object of actions; the default keys are used");

@@ -73,6 +73,8 @@ struct ControlSettings {
     float deadZone = 0.15f;
     // A load landing in the bed shakes the view and buzzes a pad or a phone; false: neither.
     bool feedback = true;
+    // Shows the level's best run as a translucent box driving beside the player.
+    bool ghost = false;
     friend bool operator==(const ControlSettings&, const ControlSettings&) = default;
 
     // Every action the devices know, with its default keys, in the order the help shows them.

@@ -115,7 +115,10 @@ void LevelResults::Completed() {
     const long long ms = std::llround(std::min(seconds, 2e6) * 1000);
     const bool had = store.hasKey(bestKey) && store.getInt(bestKey) > 0;
     const bool better = !had || ms < store.getInt(bestKey);
-    if (better) store.setInt(bestKey, static_cast<std::int32_t>(ms));
+    if (better) {
+        store.setInt(bestKey, static_cast<std::int32_t>(ms));
+        if (GhostRun* run = ghost.get()) run->SaveBest();
+    }
     const double best = static_cast<double>(store.getInt(bestKey)) / 1000;
     setText(bestText, "Best " + FormatTime(best) + (better && had ? "   New best!" : ""));
 }
@@ -127,5 +130,6 @@ void LevelResults::Describe(gw::ClassBuilder<LevelResults>& c) {
     GW_FIELD(c, checkpointsText);
     GW_FIELD(c, bestText);
     GW_FIELD(c, stars);
+    GW_FIELD(c, ghost);
     c.op("ShowMeUsed", &LevelResults::ShowMeUsed);
 }

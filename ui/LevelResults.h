@@ -8,6 +8,7 @@
 
 #include "platform/objects.h"
 #include "platform/ui.h"
+#include "ui/GhostRun.h"
 
 namespace gw {
 class Store;
@@ -25,6 +26,8 @@ public:
     gw::Ref<gw::Text> bestText;
     // Three star images, lit as earned.
     std::vector<gw::Ref<gw::Image>> stars;
+    // Keeps the run's recording when it is the level's best.
+    gw::Ref<GhostRun> ghost;
 
     // The operator played a step for the player: a star less at the end.
     void ShowMeUsed();
