@@ -29,7 +29,7 @@ public:
     static std::string GhostKey(int level);
     // The box's size: about a site dumper's.
     static constexpr gw::Vec3 kSize{2.3f, 2.6f, 5.4f};
-    static constexpr gw::Color kColor{0.55f, 0.85f, 1.0f, 0.35f};
+    static constexpr gw::Color kColor{0.35f, 0.8f, 1.0f, 0.5f};
 
     void OnEnable() override;
     void OnDisable() override;
