@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
+#include "core/EventManager.h"
 #include "platform/engine.h"
 #include "platform/terrain.h"
 
@@ -29,6 +31,33 @@ std::vector<gw::Vec3> TrackSupports::SupportPoints() const {
 
 void TrackSupports::Start() {
     body_ = gameObject().getComponent<gw::Rigidbody>();
+}
+
+void TrackSupports::OnEnable() {
+    EventManager::SwitchToolControlsEvent.Subscribe(this, &TrackSupports::ToolControls);
+}
+
+void TrackSupports::OnDisable() {
+    EventManager::SwitchToolControlsEvent.Unsubscribe(this, &TrackSupports::ToolControls);
+}
+
+void TrackSupports::ToolControls(bool on) {
+    if (on && gameObject().compareTag("NewPlayer")) SettleOnGround();
+}
+
+void TrackSupports::SettleOnGround() {
+    const gw::Terrain* terrain = gw::Terrain::active(engine());
+    if (!terrain) return;
+    gw::Transform& frame = transform();
+    float rise = -std::numeric_limits<float>::infinity();
+    for (const gw::Vec3& local : SupportPoints()) {
+        const gw::Vec3 p = frame.transformPoint(local);
+        rise = std::max(rise, terrain->sampleHeight(p) - p.y);
+    }
+    if (!std::isfinite(rise)) return;
+    gw::Vec3 at = frame.position();
+    at.y += rise;
+    frame.setPosition(at);
 }
 
 void TrackSupports::FixedUpdate() {

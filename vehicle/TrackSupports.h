@@ -25,7 +25,12 @@ public:
     float grip = 1.0f;
 
     void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void FixedUpdate() override;
+
+    // Moves the machine straight up or down until its support nearest the ground stands on it.
+    void SettleOnGround();
 
     // Where the supports meet the ground at rest, in the machine's space: left track first,
     // rear to front.
@@ -34,6 +39,10 @@ public:
     static void Describe(gw::ClassBuilder<TrackSupports>& c);
 
 private:
+    // The player's machine is held still where it is while its tools are worked: it must be
+    // standing on its tracks then, not still dropping from its start marker.
+    void ToolControls(bool on);
+
     gw::Ref<gw::Rigidbody> body_;
     // The part of a support's slip taken away each step: below one, so the supports' shares
     // of the machine's turning never overshoot.
