@@ -367,22 +367,8 @@ void main() {
 }
 )";
 
-// Far ground (and the maps' views): the paint alone, without grain or shadow.
-const char* const kTerrainFarVertex = GW_VERTEX_LIGHTING R"(
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-uniform vec3 uCorner;
-uniform mat4 uViewProj;
-uniform vec3 uSize;
-out vec2 vPaintUv;
-void main() {
-    vec3 w = aPos + uCorner;
-    lightVertex(w, normalize(aNormal));
-    vPaintUv = aPos.xz / uSize.xz;
-    gl_Position = uViewProj * vec4(w, 1.0);
-}
-)";
-
+// Far ground (and the maps' views): the paint alone, without grain or shadow. Its vertex stage
+// is the simple terrain's.
 const char* const kTerrainFarFragment = R"(
 uniform sampler2D uPaint;
 uniform vec3 uFogColor;

@@ -9,7 +9,6 @@ extern const char* const kMeshVertex;
 extern const char* const kMeshFragment;
 extern const char* const kTerrainVertex;
 extern const char* const kTerrainFragment;
-extern const char* const kTerrainFarVertex;
 extern const char* const kTerrainFarFragment;
 extern const char* const kShadowVertex;
 extern const char* const kShadowFragment;

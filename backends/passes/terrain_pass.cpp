@@ -20,7 +20,7 @@ bool TerrainPass::create(std::string& error) {
     using namespace shaders;
     return program_.build(kTerrainVertex, kTerrainFragment, error) &&
            simpleProgram_.build(kSimpleTerrainVertex, kSimpleTerrainFragment, error) &&
-           farProgram_.build(kTerrainFarVertex, kTerrainFarFragment, error);
+           farProgram_.build(kSimpleTerrainVertex, kTerrainFarFragment, error);
 }
 
 void TerrainPass::sync(const Terrain& terrain, RenderStats& frameStats) {
