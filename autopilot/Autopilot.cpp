@@ -16,6 +16,7 @@
 
 #include "autopilot/Operator.h"
 #include "content/SiteData.h"
+#include "core/LevelTable.h"
 #include "frontend/LevelShortcut.h"
 #include "hooks/game_hooks.h"
 #include "platform/child_process.h"
@@ -246,7 +247,7 @@ bool Attract::act(gw::Engine& e, std::vector<std::string>& lines) {
         case State::Result: {
             // The result stays on screen for a moment, as a player would look at it.
             if (now - since_ < kResultSeconds) return true;
-            const int next = run_.level % kLevels + 1;
+            const int next = run_.level % levels::table().count() + 1;
             gw::GameObject* nextButton = e.find("NextLevel");
             if (next > run_.level && nextButton && nextButton->activeInHierarchy()) {
                 lines.push_back("click name:NextLevel");

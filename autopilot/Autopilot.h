@@ -132,7 +132,6 @@ void letGoDirectly(gw::Engine& e, const std::string& line);
 class Attract : public gw::scenario::Driver {
 public:
     using Report = std::function<void(const Run&, const Outcome&)>;
-    static constexpr int kLevels = 15;
     static constexpr double kResultSeconds = 3;  // the result shown before the next level
 
     Attract(const Run& first, bool oneLevel, Report done = {});

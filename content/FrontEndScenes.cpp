@@ -10,6 +10,7 @@
 #include "ads/MrecEnabled.h"
 #include "content/ChosenModeMark.h"
 #include "content/SceneKit.h"
+#include "core/LevelTable.h"
 #include "frontend/LevelSelectionScript.h"
 #include "frontend/MainMenuScipt.h"
 #include "frontend/ModeSelection.h"
@@ -278,22 +279,26 @@ void buildLevelSelectionScene(gw::Engine& e) {
     root.addComponent<gw::Image>().sprite = "site_backdrop";
     auto& ls = root.addComponent<LevelSelectionScript>();
     text(e, "Title", &root, pinned({0.5f, 1}, {0, -20}, {900, 90}), "Select Level", 64);
-    // Fifteen cells in three rows of five, above the banner's place; the two panels (levels 1 to
-    // 8 and 9 to 15) and the lock overlays share the grid's rectangle, so a lock lies exactly
-    // over its level.
+    // A cell per level in rows of five (three rows for fifteen), above the banner's place; the
+    // two panels (levels 1 to 8 and 9 on) and the lock overlays share the grid's rectangle, so a
+    // lock lies exactly over its level.
     const Place grid = pinned({0.5f, 0}, {0, 80}, {1500, 720});
+    const int levelCount = levels::table().count();
+    const int rows = std::max(3, (levelCount + 4) / 5);
+    // 200 px high in three rows; lower when more rows share the grid.
+    const float tileHeight = std::min(200.0f, 720.0f / static_cast<float>(rows) - 40);
     gw::GameObject& panel1 = widget(e, "levelsPanel1", &root, grid);
     gw::GameObject& panel2 = widget(e, "levelsPanel2", &root, grid);
     gw::GameObject& locks = widget(e, "levelsLock", &root, grid);
     std::vector<gw::GameObject*> tiles;
-    for (int level = 1; level <= 15; ++level) {
+    for (int level = 1; level <= levelCount; ++level) {
         gw::GameObject* panel = level <= 8 ? &panel1 : &panel2;
         const int column = (level - 1) % 5, row = (level - 1) / 5;
-        const Place tile{
-            {0.1f + 0.2f * static_cast<float>(column), 1 - static_cast<float>(row) / 3},
-            {0, -10},
-            {230, 200},
-            {0.5f, 1}};
+        const Place tile{{0.1f + 0.2f * static_cast<float>(column),
+                          1 - static_cast<float>(row) / static_cast<float>(rows)},
+                         {0, -10},
+                         {230, tileHeight},
+                         {0.5f, 1}};
         gw::Button& b =
             button(e, "Level" + std::to_string(level), panel, tile, std::to_string(level),
                    {call(root, "LevelSelectionScript.LevelSelect", level)});
@@ -326,7 +331,8 @@ void buildLevelSelectionScene(gw::Engine& e) {
         button(e, "BackButton", &root, pinned({0, 1}, {60, -40}, {220, kThumb}), "Back", {});
     back.onClick = {call(root, "LevelSelectionScript.BackClicked", self(back))};
     // The keys and a pad start on the highest level open to play, the one a player comes back for.
-    const long long unlocked = std::clamp<long long>(e.store().getInt("unlocklevelno"), 1, 15);
+    const long long unlocked =
+        std::clamp<long long>(e.store().getInt("unlocklevelno"), 1, levelCount);
     backAndConfirm(root, &back.gameObject(), tiles[static_cast<std::size_t>(unlocked - 1)]);
 
     gw::GameObject& dialog =

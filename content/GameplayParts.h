@@ -32,8 +32,9 @@ struct GameplayObjects {
     // sites
     gw::GameObject* levelRoot = nullptr;
     std::vector<CheckPointClass> routes;
-    std::vector<gw::GameObject*> newLevels;     // 0 level 11, 1 level 13, 2 level 15, 3 12, 4 14
-    std::vector<gw::GameObject*> newLevelsPos;  // 0 level 11, 1 13, 2 15, 3 14, 4 dumper of 12
+    // The extra levels' own sites and vehicle markers, by the entries the level table gives.
+    std::vector<gw::GameObject*> newLevels;
+    std::vector<gw::GameObject*> newLevelsPos;
     gw::GameObject* arrowEnd12 = nullptr;
     gw::GameObject* dummyDumper = nullptr;
     gw::ParticleEffect* checkPointEffect = nullptr;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "audio/LightningEffect.h"
 #include "content/AudioPreferences.h"
@@ -16,6 +17,7 @@
 #include "content/SiteProps.h"
 #include "content/SiteTerrain.h"
 #include "content/SiteTopView.h"
+#include "core/LevelTable.h"
 #include "platform/physics.h"
 #include "platform/store.h"
 #include "platform/terrain.h"
@@ -73,6 +75,36 @@ Digg::Texture craterTexture() {
     std::vector<float> crater = makeCraterStamp(kCraterCells, 1.0f);
     for (float& v : crater) v = -v;
     return Digg::Texture::FromAlpha(kCraterCells, kCraterCells, crater);
+}
+
+// The level's site in the data, if it has one.
+const LevelSite* siteOf(const SiteData& data, int level) {
+    if (level < 1 || static_cast<std::size_t>(level) > data.levels.size()) return nullptr;
+    return &data.levels[static_cast<std::size_t>(level - 1)];
+}
+
+// The last level with the flag set, or 0.
+int lastLevelWhere(bool levels::LevelRules::*flag) {
+    const levels::LevelTable& table = levels::table();
+    int found = 0;
+    for (int n = 1; n <= table.count(); ++n)
+        if (table.find(n)->*flag) found = n;
+    return found;
+}
+
+// For each entry of one of the level manager's extra lists (sites or markers), the level whose
+// extra vehicle uses it; 0 for an entry no level uses.
+std::vector<int> levelsBySlot(int levels::ExtraVehicle::*slot) {
+    const levels::LevelTable& table = levels::table();
+    std::vector<int> bySlot;
+    for (int n = 1; n <= table.count(); ++n) {
+        const auto& extra = table.find(n)->extra;
+        if (!extra || (*extra).*slot < 0) continue;
+        const auto i = static_cast<std::size_t>((*extra).*slot);
+        if (i >= bySlot.size()) bySlot.resize(i + 1, 0);
+        if (bySlot[i] == 0) bySlot[i] = n;
+    }
+    return bySlot;
 }
 
 }  // namespace
@@ -147,13 +179,12 @@ void buildEnvironment(gw::Engine& e, const SiteData& data, GameplayObjects& g) {
     paint.tex = Digg::Texture::FromAlpha(kPaintCells, kPaintCells, makePaintStamp(kPaintCells));
     g.soilPile = &ground.addComponent<SoilPile>();
 
-    // The mound that levels 5 and 7 bring next to the site, and where it goes.
+    // The mound the levels that move it bring next to the site, and where it goes: beside the
+    // last of them.
     g.terrainPatch = &box(e, "Terain", nullptr, {0, -30, 0}, {12, 2, 12}, false);
     g.terrainPatchPos = &object(e, "Postion");
-    if (data.levels.size() >= 7) {
-        const LevelSite& seven = data.levels[6];
-        g.terrainPatchPos->transform().setPosition(seven.origin + gw::Vec3{-14, 0, 10});
-    }
+    if (const LevelSite* l = siteOf(data, lastLevelWhere(&levels::LevelRules::movesTerrainPatch)))
+        g.terrainPatchPos->transform().setPosition(l->origin + gw::Vec3{-14, 0, 10});
 }
 
 void buildSites(gw::Engine& e, const SiteData& data, GameplayObjects& g) {
@@ -214,31 +245,37 @@ void buildSites(gw::Engine& e, const SiteData& data, GameplayObjects& g) {
         buildSiteProps(e, l, site);
     }
 
-    // The later levels' own sites and markers.
-    const int siteLevels[] = {11, 13, 15, 12, 14};
-    for (int level : siteLevels) {
+    // The later levels' own sites and markers, in the order of the level manager's lists.
+    for (int level : levelsBySlot(&levels::ExtraVehicle::site)) {
+        if (level == 0) {
+            g.newLevels.push_back(nullptr);
+            continue;
+        }
         gw::GameObject& s = object(e, "NewLevel" + std::to_string(level), nullptr, false);
-        if (static_cast<std::size_t>(level) <= data.levels.size())
-            at(s, data.levels[static_cast<std::size_t>(level) - 1].origin);
+        if (const LevelSite* l = siteOf(data, level)) at(s, l->origin);
         box(e, "MaterialYard", &s, {-20, 1, 66}, {6, 2, 6}, false);
         g.newLevels.push_back(&s);
     }
-    const int markerLevels[] = {11, 13, 15, 14, 12};
-    for (int level : markerLevels) {
+    for (int level : levelsBySlot(&levels::ExtraVehicle::marker)) {
+        if (level == 0) {
+            g.newLevelsPos.push_back(nullptr);
+            continue;
+        }
         gw::GameObject& m = object(e, "NewLevelPos" + std::to_string(level), nullptr, false);
-        if (static_cast<std::size_t>(level) <= data.levels.size()) {
-            const LevelSite& l = data.levels[static_cast<std::size_t>(level) - 1];
-            SitePose pose = l.extraVehicle ? *l.extraVehicle : l.start;
-            at(m, l.origin + pose.position, pose.yaw);
+        if (const LevelSite* l = siteOf(data, level)) {
+            SitePose pose = l->extraVehicle ? *l->extraVehicle : l->start;
+            at(m, l->origin + pose.position, pose.yaw);
         }
         g.newLevelsPos.push_back(&m);
     }
+    // The stone-loading level's guide arrow and stand-in dumper.
+    const LevelSite* stones = siteOf(data, lastLevelWhere(&levels::LevelRules::loadsStones));
     gw::GameObject& arrow = object(e, "arrowEnd12", nullptr, false);
-    if (data.levels.size() >= 12) at(arrow, data.levels[11].origin + gw::Vec3{4, 4, 2});
+    if (stones) at(arrow, stones->origin + gw::Vec3{4, 4, 2});
     arrow.addComponent<gw::MeshRenderer>().shape = gw::MeshShape::Box;
     g.arrowEnd12 = &arrow;
     gw::GameObject& dummy = object(e, "Dummy_Dumper", nullptr, false);
-    if (data.levels.size() >= 12) at(dummy, data.levels[11].origin + gw::Vec3{-10, 0.5f, 12});
+    if (stones) at(dummy, stones->origin + gw::Vec3{-10, 0.5f, 12});
     dummy.addComponent<gw::MeshRenderer>();
     g.dummyDumper = &dummy;
 }

@@ -1,12 +1,12 @@
 // Level setup at scene start, the vehicle start pose and the checkpoint route.
 #include "core/LevelManager.h"
 
-#include <array>
 #include <climits>
 #include <cstddef>
 #include <string>
 
 #include "core/EventManager.h"
+#include "core/LevelTable.h"
 #include "core/VehicleBody.h"
 #include "platform/class_wide.h"
 #include "platform/device.h"
@@ -31,9 +31,6 @@ namespace {
 
 constexpr int kDumper = 0;
 constexpr int kExcavator = 1;
-// Vehicle column of the table: no vehicle event, or a random one of the two.
-constexpr int kNoVehicle = -1;
-constexpr int kRandomVehicle = -2;
 
 // A list entry the scene did not provide reads as missing, like a missing reference.
 gw::GameObject* entry(const std::vector<gw::Ref<gw::GameObject>>& list, std::size_t i) {
@@ -110,90 +107,61 @@ void setupDigging(LevelManager& lm, int levelno, bool delayedFreeze) {
     raiseToolControls();
 }
 
-struct LevelRow {
-    const char* objective;
-    bool hideSteering;
-    int vehicle;
-    // The vehicle event comes after the further setup instead of before it.
-    bool vehicleLast;
-    int dumperTotal;
-    int excavatorTotal;
-    void (*further)(LevelManager&, int levelno);
-};
+// The vehicle index of the vehicle switch.
+int vehicleIndex(levels::Vehicle v, gw::Engine& e) {
+    switch (v) {
+        case levels::Vehicle::Dumper:
+            return kDumper;
+        case levels::Vehicle::Excavator:
+            return kExcavator;
+        case levels::Vehicle::Random:
+            return e.device().random().range(0, 2);
+        case levels::Vehicle::None:
+            break;
+    }
+    return -1;
+}
 
-void none(LevelManager&, int) {}
+void raiseLoad(levels::Load load) {
+    switch (load) {
+        case levels::Load::Sand:
+            EventManager::DumperSandScaleEvent.Raise();
+            break;
+        case levels::Load::Pipes:
+            EventManager::DumperpipesEvent.Raise(true);
+            break;
+        case levels::Load::Stones:
+            EventManager::DumperStonesEvent.Raise(true);
+            break;
+        case levels::Load::None:
+            break;
+    }
+}
 
-constexpr const char* kDig = "Dig up the surface and pour it into dumper truck";
-constexpr const char* kSand = "Drive the dumper truck and dump the sand on another site.";
-constexpr const char* kOtherSite = "Drive the Excavator for other Construction site";
+void showStoneLoading(LevelManager& lm) {
+    show(lm.arrowEnd12, true);
+    show(lm.Dumpar_Control, true);
+    show(lm.Dummy_Dumper, true);
+}
 
-const std::array<LevelRow, 15> kLevels = {{
-    {"Park the Dumper truck on contruction site.", true, kDumper, false, 1, 0, none},
-    {"Park the Excavator machine on contruction site.", true, kExcavator, false, 0, 1, none},
-    {kDig, true, kExcavator, false, 0, 1,
-     [](LevelManager& lm, int n) { setupDigging(lm, n, false); }},
-    {kSand, true, kDumper, false, 2, 0,
-     [](LevelManager&, int) { EventManager::DumperSandScaleEvent.Raise(); }},
-    {kOtherSite, true, kExcavator, false, 0, 1, none},
-    {"Drive Dumper with Concrete Pipes", true, kDumper, false, 1, 0,
-     [](LevelManager&, int) { EventManager::DumperpipesEvent.Raise(true); }},
-    {kDig, true, kExcavator, false, 0, 1,
-     [](LevelManager& lm, int n) { setupDigging(lm, n, true); }},
-    {kSand, true, kDumper, false, 2, 0,
-     [](LevelManager&, int) { EventManager::DumperSandScaleEvent.Raise(); }},
-    {kOtherSite, true, kExcavator, false, 0, 1, none},
-    {"Drive Dumper with Concrete Pipes and Stones ", true, kDumper, false, 1, 0,
-     [](LevelManager&, int) { EventManager::DumperStonesEvent.Raise(true); }},
-    {"Park the New Dumper on Material site ", false, kNoVehicle, false, 1, 0,
-     [](LevelManager& lm, int) {
-         gw::GameObject* extra = placeExtraVehicle(lm, 0, 0);
-         // This level shows its site before the camera, unlike 13 to 15.
-         show(entry(lm.NewLevels, 0), true);
-         followExtraVehicle(lm, extra);
-     }},
-    {"Pick up Stone and put it into Dumper Truck.", true, kExcavator, true, 0, 0,
-     [](LevelManager& lm, int) {
-         show(lm.arrowEnd12, true);
-         show(lm.Dumpar_Control, true);
-         show(lm.Dummy_Dumper, true);
-         show(entry(lm.NewLevels, 3), true);
-         gw::GameObject* pos = entry(lm.NewLevelsPos, 4);
-         show(pos, true);
-         takeWorldPose(entry(lm.NewDumper, 2), pos);
-         show(entry(lm.NewDumper, 2), true);
-     }},
-    {"Park the Mixture Machine on Plant site ", false, kNoVehicle, false, 1, 0,
-     [](LevelManager& lm, int) {
-         show(entry(lm.NewLevelsPos, 0), false);
-         followExtraVehicle(lm, placeExtraVehicle(lm, 1, 1));
-         show(entry(lm.NewLevels, 1), true);
-     }},
-    {"Drive Dumper Loaded with  Stones  ", false, kNoVehicle, false, 1, 0,
-     [](LevelManager& lm, int) {
-         followExtraVehicle(lm, placeExtraVehicle(lm, 3, 0));
-         show(entry(lm.NewLevels, 4), true);
-         show(lm.Stones, true);
-     }},
-    {"Park the Mixture Truck on Construction site ", false, kNoVehicle, false, 1, 0,
-     [](LevelManager& lm, int) {
-         show(entry(lm.NewLevelsPos, 0), false);
-         followExtraVehicle(lm, placeExtraVehicle(lm, 2, 1));
-         show(entry(lm.NewLevels, 2), true);
-     }},
-}};
+void setupExtraVehicle(LevelManager& lm, const levels::ExtraVehicle& x) {
+    const auto site = static_cast<std::size_t>(x.site);
+    if (x.hidesFirstMarker) show(entry(lm.NewLevelsPos, 0), false);
+    if (x.siteShown == levels::SiteShown::BeforeVehicle) show(entry(lm.NewLevels, site), true);
+    gw::GameObject* extra = placeExtraVehicle(lm, static_cast<std::size_t>(x.marker),
+                                              static_cast<std::size_t>(x.vehicleSlot));
+    if (x.siteShown == levels::SiteShown::BeforeCamera) show(entry(lm.NewLevels, site), true);
+    if (x.driven) followExtraVehicle(lm, extra);
+    if (x.siteShown == levels::SiteShown::AfterCamera) show(entry(lm.NewLevels, site), true);
+    if (x.showsStones) show(lm.Stones, true);
+}
 
-const LevelRow kFreeDrive = {"Drive CareFully and Explore the dangerous track!",
-                             false,
-                             kRandomVehicle,
-                             false,
-                             1000,
-                             1000,
-                             none};
-
-const LevelRow& rowFor(int levelno) {
-    if (levelno >= 1 && levelno <= static_cast<int>(kLevels.size()))
-        return kLevels[static_cast<std::size_t>(levelno - 1)];
-    return kFreeDrive;
+void furtherSetup(LevelManager& lm, const levels::LevelRules& row, int levelno) {
+    raiseLoad(row.load);
+    if (row.dig != levels::WaitingDumper::None)
+        setupDigging(lm, levelno, row.dig == levels::WaitingDumper::FrozenAfterASecond);
+    if (row.loadsStones) showStoneLoading(lm);
+    if (row.extra) setupExtraVehicle(lm, *row.extra);
 }
 
 // The level's site: child levelno - 1 of the level root, when there is one. A level number
@@ -208,7 +176,7 @@ gw::GameObject* levelChildOf(const LevelManager& lm, int levelno) {
 
 void LevelManager::OnEnable() {
     int levelno = engine().store().getInt("levelno");
-    if (levelno <= 10 || levelno == 12) show(Follow_Cam, true);
+    if (levels::table().showsFollowCamera(levelno)) show(Follow_Cam, true);
     EventManager::SwitchVehicleControlsEvent.Subscribe(this, &LevelManager::GetVehiclePos);
 }
 
@@ -242,20 +210,18 @@ void LevelManager::Start() {
     int levelno = store.getInt("levelno");
     show(levelChildOf(*this, levelno), true);
 
-    const LevelRow& row = rowFor(levelno);
+    const levels::LevelRules& row = levels::table().rulesFor(levelno);
     EventManager::ObjectiveDialogeEvent.Raise(true, row.objective);
     auto raiseVehicle = [&] {
-        if (row.hideSteering) show(Steering, false);
-        if (row.vehicle == kNoVehicle) return;
-        int v =
-            row.vehicle == kRandomVehicle ? engine().device().random().range(0, 2) : row.vehicle;
-        EventManager::VehicleChangeEvent.Raise(v);
+        if (row.hidesSteering) show(Steering, false);
+        if (row.vehicle == levels::Vehicle::None) return;
+        EventManager::VehicleChangeEvent.Raise(vehicleIndex(row.vehicle, engine()));
     };
     if (!row.vehicleLast) raiseVehicle();
-    row.further(*this, levelno);
+    furtherSetup(*this, row, levelno);
     if (row.vehicleLast) raiseVehicle();
-    dumperTotalTasks = row.dumperTotal;
-    excavatorTotalTasks = row.excavatorTotal;
+    dumperTotalTasks = row.dumperTasks;
+    excavatorTotalTasks = row.excavatorTasks;
 
     totalTasks = dumperTotalTasks + excavatorTotalTasks;
     vehicleSounds = engine().findIncludingInactive("All Audio Sources");
@@ -276,7 +242,8 @@ void LevelManager::FreezeDumper() {
 }
 
 void LevelManager::Arrow13Off() {
-    if (engine().store().getInt("levelno") == 12) Invoke("arrowOff", 4.0f);
+    if (levels::table().rulesFor(engine().store().getInt("levelno")).loadsStones)
+        Invoke("arrowOff", 4.0f);
 }
 
 void LevelManager::arrowOff() {

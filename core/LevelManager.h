@@ -24,12 +24,11 @@ public:
 
     // 0 the dumper truck, 1 the excavator (the vehicle manager's children).
     std::vector<gw::Ref<gw::GameObject>> Player;
-    // 0 the new dumper of levels 11 and 14, 1 the mixer of 13 and 15, 2 the dumper of level 12.
+    // The extra vehicles, their levels' own sites and start markers: each level with an extra
+    // vehicle names its entries in the level table (levels::ExtraVehicle).
     std::vector<gw::Ref<gw::GameObject>> NewDumper;
     gw::Ref<gw::GameObject> Follow_Cam;
-    // Sites: 0 level 11, 1 level 13, 2 level 15, 3 level 12, 4 level 14.
     std::vector<gw::Ref<gw::GameObject>> NewLevels;
-    // Start markers: 0 level 11, 1 level 13, 2 level 15, 3 level 14, 4 the dumper of level 12.
     std::vector<gw::Ref<gw::GameObject>> NewLevelsPos;
     gw::Ref<gw::GameObject> Stones;
     gw::Ref<gw::GameObject> NewdControl;
@@ -60,7 +59,7 @@ public:
 
     // Reveals the next checkpoint of the running level's route, if there is one.
     void NextCheckPointOnFunc();
-    // Level 12 only: hides the guiding arrow 4 s later.
+    // The stone-loading level only: hides the guiding arrow 4 s later.
     void Arrow13Off();
     void arrowOff();
     // The difficulty has no effect on a level.

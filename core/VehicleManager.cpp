@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "core/EventManager.h"
+#include "core/LevelTable.h"
 #include "core/VehicleBody.h"
 #include "platform/engine.h"
 #include "platform/store.h"
@@ -19,8 +20,8 @@ void VehicleManager::OnDisable() {
 }
 
 void VehicleManager::ChangeVehicle(int index) {
-    int levelno = engine().store().getInt("levelno");
-    if ((levelno == 7 || levelno == 5) && Terain && Postion)
+    const int levelno = engine().store().getInt("levelno");
+    if (levels::table().rulesFor(levelno).movesTerrainPatch && Terain && Postion)
         Terain->transform().setPosition(Postion->transform().position());
 
     // An index with no vehicle behind it changes nothing rather than reaching past the list.

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "core/LevelManager.h"
+#include "core/LevelTable.h"
 #include "platform/class_wide.h"
 #include "platform/device.h"
 #include "platform/engine.h"
@@ -127,7 +128,7 @@ float ExcavatorToolsWorking::TurnFreely(float from, float to,
 }
 
 void ExcavatorToolsWorking::DumperControlCheck() {
-    if (engine().store().getInt("levelno") != 12) return;
+    if (!levels::table().rulesFor(engine().store().getInt("levelno")).loadsStones) return;
     auto* arm = bigArm.get();
     if (!arm) return;
     LevelManager* level = LevelManager::instance.get();

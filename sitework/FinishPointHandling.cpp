@@ -2,6 +2,7 @@
 #include "sitework/FinishPointHandling.h"
 
 #include "core/EventManager.h"
+#include "core/LevelTable.h"
 #include "platform/physics.h"
 #include "platform/store.h"
 
@@ -34,38 +35,29 @@ void FinishPointHandling::ShowCutSceneVehicle(int levelno, gw::GameObject* vehic
         if (auto* body = vehicleObj->getComponentInParent<gw::Rigidbody>())
             body->gameObject().setActive(false);
     };
-    switch (levelno) {
-        case 1:
+    const levels::CutScene& scene = levels::table().rulesFor(levelno).cutScene;
+    if (!scene.machine) return;
+    // The parked copies: 0 the dumper, 1 the excavator, 2 the new dumper, 3 the mixer; the
+    // dumper's loads 0 stones, 1 pipes; the new dumper's load 0 stones.
+    switch (*scene.machine) {
+        case levels::Machine::Dumper:
             Show(vehiclesInCutScene, 0);
+            if (scene.load == levels::Load::Stones) Show(dumperLoads, 0);
+            if (scene.load == levels::Load::Pipes) Show(dumperLoads, 1);
             break;
-        case 2:
-        case 5:
-        case 9:
+        case levels::Machine::Excavator:
             Show(vehiclesInCutScene, 1);
             break;
-        case 6:
-            Show(vehiclesInCutScene, 0);
-            Show(dumperLoads, 1);
-            break;
-        case 10:
-            Show(vehiclesInCutScene, 0);
-            Show(dumperLoads, 0);
-            break;
-        case 11:
+        case levels::Machine::NewDumper:
             hideWholeVehicle();
             Show(vehiclesInCutScene, 2);
+            if (scene.load == levels::Load::Stones) Show(truckLoads, 0);
             break;
-        case 14:
-            hideWholeVehicle();
-            Show(vehiclesInCutScene, 2);
-            Show(truckLoads, 0);
-            break;
-        case 13:
-        case 15:
+        case levels::Machine::Mixer:
             hideWholeVehicle();
             Show(vehiclesInCutScene, 3);
             break;
-        default:
+        case levels::Machine::PlacedDumper:
             break;
     }
 }

@@ -6,6 +6,7 @@
 #include "ads/AdsManager.h"
 #include "core/EventManager.h"
 #include "core/LevelManager.h"
+#include "core/LevelTable.h"
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/settings.h"
@@ -20,7 +21,7 @@ void show(const gw::Ref<gw::GameObject>& object, bool active) {
 
 // The levels played with the extra vehicles, which bring their own control panel.
 bool extraVehicleLevel(int levelno) {
-    return levelno == 11 || levelno == 13 || levelno == 14 || levelno == 15;
+    return levels::table().rulesFor(levelno).drivenExtra() != nullptr;
 }
 
 void click() {
@@ -85,7 +86,7 @@ void Generic_UI_Controllers::GameCompleteRestart() {
     // After the last level the completion dialog has already wrapped 16 to 1; stepping back from
     // there must replay the last level, not fall through to free drive. Testing before
     // subtracting also keeps a damaged stored value from overflowing.
-    const int levelno = stored > 1 ? stored - 1 : kLastLevel;
+    const int levelno = stored > 1 ? stored - 1 : levels::table().count();
     store.setInt("levelno", levelno);
     hideMrec();
     engine().log("level num : " + std::to_string(levelno));
@@ -114,7 +115,7 @@ void Generic_UI_Controllers::ObjectiveOk() {
     const int levelno = engine().store().getInt("levelno");
     if (extraVehicleLevel(levelno)) {
         if (LevelManager* level = LevelManager::instance.get()) show(level->NewdControl, true);
-    } else if (levelno != 3 && levelno != 7) {
+    } else if (levels::table().rulesFor(levelno).dig == levels::WaitingDumper::None) {
         // The digging levels start on the tool controls and need no steering choice.
         EventManager::HowToplayDialogeEvent.Raise(true);
     }

@@ -23,7 +23,6 @@ public:
     void helpScreenCross();
 
     static constexpr int kMainMenuScene = 1;
-    static constexpr int kLastLevel = 15;
 
     static void Describe(gw::ClassBuilder<Generic_UI_Controllers>& c);
 

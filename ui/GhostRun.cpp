@@ -1,18 +1,16 @@
 #include "ui/GhostRun.h"
 
 #include "core/EventManager.h"
-#include "core/LevelManager.h"
+#include "core/LevelTable.h"
 #include "platform/engine.h"
 #include "platform/store.h"
 #include "platform/visuals.h"
+#include "vehicle/LevelVehicles.h"
 
 namespace {
 
-constexpr int kLevels = 15;
-
-gw::GameObject* entry(const std::vector<gw::Ref<gw::GameObject>>& list, int index) {
-    if (index < 0 || static_cast<std::size_t>(index) >= list.size()) return nullptr;
-    return list[static_cast<std::size_t>(index)].get();
+bool isLevel(int level) {
+    return levels::table().isLevel(level);
 }
 
 }  // namespace
@@ -39,7 +37,7 @@ void GhostRun::OnDisable() {
 void GhostRun::Start() {
     // The level as it was chosen: the outcome manager advances "levelno" on completion.
     level_ = engine().store().getInt("levelno");
-    if (show && level_ >= 1 && level_ <= kLevels) loadBest();
+    if (show && isLevel(level_)) loadBest();
 }
 
 void GhostRun::loadBest() {
@@ -64,11 +62,7 @@ void GhostRun::loadBest() {
 
 // The vehicle the level drives: a player vehicle by the saved index, or the extra vehicle.
 gw::GameObject* GhostRun::drivenVehicle() const {
-    LevelManager* level = LevelManager::instance.get();
-    if (!level) return nullptr;
-    if (level_ == 11 || level_ == 14) return entry(level->NewDumper, 0);
-    if (level_ == 13 || level_ == 15) return entry(level->NewDumper, 1);
-    return entry(level->Player, EventManager::saveVehicleIndex);
+    return levelvehicles::drivenVehicle(level_);
 }
 
 void GhostRun::ObjectiveShown(bool isActive, std::string) {
@@ -94,7 +88,7 @@ void GhostRun::Update() {
 
 void GhostRun::SaveBest() {
     done_ = true;
-    if (level_ < 1 || level_ > kLevels || recording_.empty()) return;
+    if (!isLevel(level_) || recording_.empty()) return;
     engine().store().setString(GhostKey(level_), recording_.ToText());
 }
 

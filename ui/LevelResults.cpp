@@ -5,15 +5,14 @@
 #include <cstdio>
 
 #include "core/EventManager.h"
+#include "core/LevelTable.h"
 #include "platform/engine.h"
 #include "platform/store.h"
 
 namespace {
 
-constexpr int kLevels = 15;
-
 bool recorded(int level) {
-    return level >= 1 && level <= kLevels;
+    return levels::table().isLevel(level);
 }
 
 void setText(const gw::Ref<gw::Text>& label, const std::string& text) {

@@ -8,6 +8,7 @@
 #include "ads/AdShowInterstitial.h"
 #include "core/EventManager.h"
 #include "core/LevelManager.h"
+#include "core/LevelTable.h"
 #include "platform/class_wide.h"
 #include "platform/device.h"
 #include "platform/engine.h"
@@ -115,7 +116,7 @@ void UIManager::ShowHelpScreen(bool isActive) {
 void UIManager::SwitchVehicleCoontrols(bool temp) {
     if (temp && !isHelpScreen) {
         const int levelno = engine().store().getInt("levelno");
-        if (levelno != 4 && levelno != 8) {
+        if (!levels::table().rulesFor(levelno).tipsAfterParking()) {
             isHelpScreen = true;
             EventManager::ShowHelpScreenEvent.Raise(true);
         }
@@ -198,8 +199,9 @@ void UIManager::GameComplete() {
     oneTimeAd = true;
     show(GameCompleteDialoge, true);
     gw::Store& store = engine().store();
-    // After the last level the outcome manager has stored 16: start over at the first.
-    if (store.getInt("levelno") > 15) store.setInt("levelno", 1);
+    // After the last level the outcome manager has stored the number past it: start over at
+    // the first.
+    if (store.getInt("levelno") > levels::table().count()) store.setInt("levelno", 1);
     Adbreakcheck = true;
     if (LevelManager* level = LevelManager::instance.get()) show(level->DimLight, false);
     if (AdShowInterstitial* host = AdShowInterstitial::instance.get())

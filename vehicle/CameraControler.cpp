@@ -6,15 +6,7 @@
 #include "core/LevelManager.h"
 #include "core/VehicleBody.h"
 #include "platform/store.h"
-
-namespace {
-
-gw::GameObject* entry(const std::vector<gw::Ref<gw::GameObject>>& list, int index) {
-    if (index < 0 || static_cast<std::size_t>(index) >= list.size()) return nullptr;
-    return list[static_cast<std::size_t>(index)].get();
-}
-
-}  // namespace
+#include "vehicle/LevelVehicles.h"
 
 void CameraControler::ChangeCamera() {
     count = count > 0 ? 0 : count + 1;
@@ -22,12 +14,7 @@ void CameraControler::ChangeCamera() {
 }
 
 gw::GameObject* CameraControler::currentVehicle() const {
-    LevelManager* level = LevelManager::instance.get();
-    if (!level) return nullptr;
-    int levelno = engine().store().getInt("levelno");
-    if (levelno == 11 || levelno == 14) return entry(level->NewDumper, 0);
-    if (levelno == 13 || levelno == 15) return entry(level->NewDumper, 1);
-    return entry(level->Player, EventManager::saveVehicleIndex);
+    return levelvehicles::drivenVehicle(engine().store().getInt("levelno"));
 }
 
 void CameraControler::CameraPos(int index) {

@@ -2,31 +2,42 @@
 #include "vehicle/LevelVehicles.h"
 
 #include <cstddef>
+#include <vector>
 
+#include "core/EventManager.h"
 #include "core/LevelManager.h"
+#include "core/LevelTable.h"
 
 namespace levelvehicles {
 
+namespace {
+
+gw::GameObject* entry(const std::vector<gw::Ref<gw::GameObject>>& list, int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= list.size()) return nullptr;
+    return list[static_cast<std::size_t>(index)].get();
+}
+
+}  // namespace
+
 int extraVehicleIndex(int levelno) {
-    switch (levelno) {
-        case 11:
-        case 14:
-            return 0;
-        case 13:
-        case 15:
-            return 1;
-        default:
-            return -1;
-    }
+    const levels::ExtraVehicle* extra = levels::table().rulesFor(levelno).drivenExtra();
+    return extra ? extra->vehicleSlot : -1;
 }
 
 gw::GameObject* shownExtraVehicle(int levelno) {
     int index = extraVehicleIndex(levelno);
     LevelManager* level = LevelManager::instance.get();
-    if (index < 0 || !level || static_cast<std::size_t>(index) >= level->NewDumper.size())
-        return nullptr;
-    gw::GameObject* extra = level->NewDumper[static_cast<std::size_t>(index)].get();
+    if (index < 0 || !level) return nullptr;
+    gw::GameObject* extra = entry(level->NewDumper, index);
     return extra && extra->activeInHierarchy() ? extra : nullptr;
+}
+
+gw::GameObject* drivenVehicle(int levelno) {
+    LevelManager* level = LevelManager::instance.get();
+    if (!level) return nullptr;
+    int index = extraVehicleIndex(levelno);
+    if (index >= 0) return entry(level->NewDumper, index);
+    return entry(level->Player, EventManager::saveVehicleIndex);
 }
 
 }  // namespace levelvehicles

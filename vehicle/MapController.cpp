@@ -4,6 +4,7 @@
 
 #include "ads/AdsManager.h"
 #include "core/LevelManager.h"
+#include "core/LevelTable.h"
 #include "platform/engine.h"
 #include "platform/store.h"
 
@@ -20,9 +21,9 @@ void showVehicleControls(bool visible) {
 }  // namespace
 
 void MapController::Start() {
-    int levelno = engine().store().getInt("levelno");
     // The digging levels and the stone level have no route to follow on a minimap.
-    if (levelno == 3 || levelno == 7 || levelno == 12) show(minimapCanvas, false);
+    if (!levels::table().rulesFor(engine().store().getInt("levelno")).minimap)
+        show(minimapCanvas, false);
 }
 
 void MapController::zoom() {

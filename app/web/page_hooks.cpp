@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/web/web_game.h"
+#include "core/LevelTable.h"
 #include "frontend/LevelShortcut.h"
 #include "platform/device.h"
 #include "platform/input.h"
@@ -102,11 +103,11 @@ extern "C" float gw_test_tilt() {
     return g ? g->engine.input().tiltX() : 0.0f;
 }
 
-// Starts level `level` (1 to 15) of career mode, or of rain mode when `rain` is not 0, as level
-// selection leaves it; false for a level number out of range.
+// Starts level `level` (1 to the last) of career mode, or of rain mode when `rain` is not 0, as
+// level selection leaves it; false for a level number out of range.
 extern "C" int gw_test_play_level(int level, int rain) {
     WebGame* g = webGame();
-    if (!g || level < 1 || level > 15) return 0;
+    if (!g || !levels::table().isLevel(level)) return 0;
     levelshortcut::SaveAsChosen(g->engine.store(), level, rain != 0);
     g->engine.loadScene(4);
     return 1;
