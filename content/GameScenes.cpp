@@ -13,6 +13,7 @@
 #include "content/FollowCameraTarget.h"
 #include "content/FrontEndScenes.h"
 #include "content/GameplayScene.h"
+#include "content/HydraulicRam.h"
 #include "content/InputHelp.h"
 #include "content/LoadFeedback.h"
 #include "content/MachineDust.h"
@@ -137,6 +138,7 @@ void registerGameClasses(gw::Registry& registry) {
     registry.add<FollowCameraTarget>();
     registry.add<LoadFeedback>();
     registry.add<MachineDust>();
+    registry.add<HydraulicRam>();
     registry.add<PanelToggle>();
     registry.add<SoilGauge>();
     registry.add<InputHelp>();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "content/GameplayParts.h"
+#include "content/HydraulicRam.h"
 #include "content/MachineDust.h"
 #include "content/MachineMeshes.h"
 #include "content/SceneKit.h"
@@ -43,6 +44,7 @@ struct Palette {
     std::shared_ptr<gw::Material> tyre =
         paint("tyre", {0.08f, 0.08f, 0.08f, 1}, gw::MaterialTexture::Stripes, {6, 1});
     std::shared_ptr<gw::Material> hub = paint("hub", {0.7f, 0.7f, 0.68f, 1});
+    std::shared_ptr<gw::Material> chrome = paint("chrome", {0.82f, 0.84f, 0.86f, 1});
     std::shared_ptr<gw::Material> glass = paint("glass", {0.18f, 0.28f, 0.36f, 1});
     std::shared_ptr<gw::Material> lamp = paint("lamp", {1.0f, 0.95f, 0.75f, 1});
     std::shared_ptr<gw::Material> redLamp = paint("rear lamp", {0.85f, 0.08f, 0.06f, 1});
@@ -134,6 +136,27 @@ void customPart(gw::Engine& e, gw::GameObject& parent, const std::string& name, 
     custom(&object(e, name, &parent), std::move(mesh));
 }
 
+// A hydraulic ram from `foot` on `base` to `headAt` on `other` (each in its part's space):
+// `count` stages of `stage` metres, the painted barrel widest, the chrome rod thinnest.
+void ram(gw::Engine& e, gw::GameObject& base, gw::Vec3 foot, gw::GameObject& other, gw::Vec3 headAt,
+         int count, float stage, float width, const std::shared_ptr<gw::Material>& barrel,
+         const Palette& p) {
+    gw::GameObject& head = object(e, "RamHead", &other);
+    head.transform().setLocalPosition(headAt);
+    gw::GameObject& o = object(e, "Ram", &base);
+    o.transform().setLocalPosition(foot);
+    auto& r = o.addComponent<HydraulicRam>();
+    r.head = &head;
+    r.stageLength = stage;
+    for (int i = 0; i < count; ++i) {
+        const float w = width * (1.0f - 0.45f * static_cast<float>(i) / std::fmax(1, count - 1));
+        const auto& m = i == 0 ? barrel : (i + 1 == count ? p.chrome : p.steel);
+        gw::GameObject& s = object(e, "RamStage" + std::to_string(i + 1), &o);
+        look(&s, gw::MeshShape::Cylinder, {w, stage, w}, m, {0, stage / 2, 0});
+        r.stages.emplace_back(&s);
+    }
+}
+
 // A checkpoint's gate in its own space (centred on the trigger, `groundBelow` metres above the
 // ground): two striped posts, a chequered banner over the way, and arrows on the ground beyond
 // it pointing on along the route (+z).
@@ -195,7 +218,10 @@ void bedLooks(gw::Engine& e, gw::GameObject& truck, const Palette& p,
     if (!bed) return;
     // The floor sits 0.1 m above the pivot; walls 1 m high around a 2.4 x 4.4 m bed.
     hide(child(bed, "BedBox"));
-    customPart(e, *bed, "BedLook", machine::dumperBed(colour->color));
+    // The bed's Z points back along the truck; its mesh is laid out forward.
+    gw::GameObject& shell = object(e, "BedLook", bed);
+    shell.transform().setLocalEulerAngles({0, 180, 0});
+    custom(&shell, machine::dumperBed(colour->color));
     look(child(bed, "DumperSand"), gw::MeshShape::Box, {2.2f, 1.0f, 4.2f}, p.sand);
     reshape(child(bed, "DumperSand"), p.bedLoad);
     if (gw::GameObject* stones = child(bed, "DumperStones")) {
@@ -225,7 +251,10 @@ void bedLooks(gw::Engine& e, gw::GameObject& truck, const Palette& p,
             fx->size = 0.35f;
             fx->count = 120;
         }
-    look(child(&truck, "dumperBackBar"), gw::MeshShape::Cylinder, {0.22f, 1.4f, 0.22f}, p.steel);
+    // The tipping ram: from its foot between the chassis rails to the bed's underside ahead of
+    // the pivot, three stages that slide out as the bed rises.
+    hide(child(&truck, "dumperBackBar"));
+    ram(e, truck, {0, 1.1f, -0.5f}, *bed, {0, -0.1f, -1.4f}, 3, 1.0f, 0.28f, p.steel, p);
     if (gw::GameObject* heap = child(&truck, "OutsideSand")) {
         look(heap, gw::MeshShape::Sphere, {3.6f, 1.4f, 3.2f}, p.sand);
         reshape(heap, p.heap);
@@ -308,6 +337,17 @@ void excavatorLooks(gw::Engine& e, gw::GameObject& x, const Palette& p) {
     }
     gw::GameObject* smallArm = child(bigArm, "SmallArm");
     custom(smallArm, machine::excavatorStick(p.yellow->color));
+    // The rams, each between the two parts its joint turns against each other (joint spaces:
+    // x down, -y forward while the joints stand at 0): a pair lifting the boom from the
+    // turntable's front, one on the boom's back pushing the stick's lever.
+    gw::GameObject* mount = child(swing, "ArmMount");
+    if (mount && bigArm)
+        for (float side : {-0.42f, 0.42f})
+            ram(e, *mount, {0.5f, -0.7f, side}, *bigArm, {-1.3f, -1.48f, side}, 2, 1.1f, 0.24f,
+                p.yellow, p);
+    if (bigArm && smallArm)
+        ram(e, *bigArm, {-1.95f, -0.9f, 0}, *smallArm, {-0.7f, 0.5f, 0}, 2, 2.5f, 0.24f, p.yellow,
+            p);
     gw::GameObject* bucket = child(smallArm, "Bucket");
     hide(bucket);
     gw::GameObject* probe = bucket && bucket->childCount() > 0 ? bucket->child(0) : nullptr;

@@ -155,26 +155,32 @@ struct DumperBed {
     gw::GameObject* particles = nullptr;
 };
 
-// The tipping bed turns about its rear edge; the loads sit in it.
+// The tipping bed turns about its rear edge; the loads sit in it. The bed's own Z points back
+// along the truck, so the angle it tips by lifts its front off the chassis and lowers its tail;
+// `inBed` turns a place laid out in the truck's frame (forward +z) into the bed's.
+gw::Vec3 inBed(gw::Vec3 truckFrame) {
+    return {-truckFrame.x, truckFrame.y, -truckFrame.z};
+}
+
 DumperBed bed(gw::Engine& e, gw::GameObject& truckRoot) {
     DumperBed b;
-    b.bed = &at(object(e, "dumperBack", &truckRoot), {0, 2.0f, -2.9f});
-    mesh(e, "BedBox", b.bed, {0, 0.6f, 2.2f});
+    b.bed = &at(object(e, "dumperBack", &truckRoot), {0, 2.0f, -2.9f}, {0, 180, 0});
+    mesh(e, "BedBox", b.bed, inBed({0, 0.6f, 2.2f}));
     b.bar = &mesh(e, "dumperBackBar", &truckRoot, {0, 1.3f, -1.2f});
-    b.sand = &mesh(e, "DumperSand", b.bed, {0, 1.0f, 2.2f}, false);
+    b.sand = &mesh(e, "DumperSand", b.bed, inBed({0, 1.0f, 2.2f}), false);
     b.sand->transform().setLocalScale({1, 0.2f, 1});
-    b.stones = &mesh(e, "DumperStones", b.bed, {0, 1.1f, 2.2f}, false);
-    b.pipes = &mesh(e, "DumperPipes", b.bed, {0, 1.1f, 2.2f}, false);
+    b.stones = &mesh(e, "DumperStones", b.bed, inBed({0, 1.1f, 2.2f}), false);
+    b.pipes = &mesh(e, "DumperPipes", b.bed, inBed({0, 1.1f, 2.2f}), false);
     b.particles = &object(e, "DumperParticles", b.bed, false);
     b.particles->addComponent<gw::ParticleEffect>().playOnAwake = true;
     // The bed's floor, walls with their top rails, front wall with the canopy over the cab, and
     // tailgate, as they are drawn, turning with it.
-    outline(e, "BedFloorOutline", b.bed, {0, 0.12f, 2.2f}, {2.44f, 0.16f, 4.45f});
-    outline(e, "BedWallLOutline", b.bed, {-1.2f, 0.66f, 2.2f}, {0.25f, 1.1f, 4.6f});
-    outline(e, "BedWallROutline", b.bed, {1.2f, 0.66f, 2.2f}, {0.25f, 1.1f, 4.6f});
-    outline(e, "BedFrontOutline", b.bed, {0, 0.8f, 4.42f}, {2.5f, 1.45f, 0.12f});
-    outline(e, "CanopyOutline", b.bed, {0, 1.5f, 5.0f}, {2.5f, 0.1f, 1.2f}, {-6, 0, 0});
-    outline(e, "TailgateOutline", b.bed, {0, 0.6f, 0.05f}, {2.34f, 0.9f, 0.1f});
+    outline(e, "BedFloorOutline", b.bed, inBed({0, 0.12f, 2.2f}), {2.44f, 0.16f, 4.45f});
+    outline(e, "BedWallLOutline", b.bed, inBed({-1.2f, 0.66f, 2.2f}), {0.25f, 1.1f, 4.6f});
+    outline(e, "BedWallROutline", b.bed, inBed({1.2f, 0.66f, 2.2f}), {0.25f, 1.1f, 4.6f});
+    outline(e, "BedFrontOutline", b.bed, inBed({0, 0.8f, 4.42f}), {2.5f, 1.45f, 0.12f});
+    outline(e, "CanopyOutline", b.bed, inBed({0, 1.5f, 5.0f}), {2.5f, 0.1f, 1.2f}, {6, 0, 0});
+    outline(e, "TailgateOutline", b.bed, inBed({0, 0.6f, 0.05f}), {2.34f, 0.9f, 0.1f});
     return b;
 }
 
@@ -202,7 +208,7 @@ gw::GameObject& buildDumper(gw::Engine& e, gw::GameObject& parent, GameplayObjec
     DumperBed b = bed(e, root);
     // The excavator pours into this zone above the bed; the digging levels show it.
     gw::GameObject& upper =
-        solid(e, "UperCollider", b.bed, {0, 2.4f, 2.2f}, {2.8f, 1.8f, 4.6f}, true, false);
+        solid(e, "UperCollider", b.bed, inBed({0, 2.4f, 2.2f}), {2.8f, 1.8f, 4.6f}, true, false);
     upper.setTag("dumpertrigger");
     gw::GameObject& outside = mesh(e, "OutsideSand", &root, {0, 0.4f, -6.0f}, false);
 

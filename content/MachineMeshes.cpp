@@ -113,8 +113,9 @@ gw::MeshData dumperBody(gw::Color paint) {
     // The exhaust stack behind the cab, the air filter beside it.
     k.cylinder({1.0f, 2.6f, 1.42f}, {0.14f, 1.4f, 0.14f}, kChrome);
     k.cylinder({-1.0f, 2.1f, 1.42f}, {0.32f, 0.7f, 0.32f}, kChassis);
-    // The ram's foot on the chassis, under the bed.
-    k.box({0, 1.2f, -1.2f}, {0.5f, 0.2f, 0.5f}, kChassis);
+    // The tipping ram's foot: a cross member between the rails and its bracket.
+    k.box({0, 0.95f, -0.5f}, {1.1f, 0.22f, 0.3f}, kChassis);
+    k.box({0, 1.1f, -0.5f}, {0.36f, 0.16f, 0.3f}, kSteel);
     return k.take();
 }
 
@@ -186,6 +187,8 @@ gw::MeshData excavatorHouse(gw::Color paint) {
     k.cylinder({0.9f, 1.3f, 1.25f}, {0.12f, 0.5f, 0.12f}, kChassis, {90, 0, 0});
     k.box({1.35f, 0.9f, 1.1f}, {0.05f, 1.6f, 0.05f}, paint);
     k.box({0.05f, -1.0f, 0.35f}, {0.7f, 0.7f, 0.7f}, paint);
+    // The boom rams' feet, low at the front of the turntable.
+    k.box({0, -1.62f, -0.32f}, {1.1f, 0.36f, 0.5f}, kChassis);
     return k.take();
 }
 
@@ -203,16 +206,16 @@ gw::MeshData excavatorCab(gw::Color paint) {
 
 gw::MeshData excavatorBoom(gw::Color paint) {
     Kit k;
-    // The boom as two plates meeting at a knee, thicker near its foot.
-    k.box({-0.7f, -1.0f, 0}, {0.5f, 2.5f, 0.55f}, paint, {0, 0, -30});
-    k.box({-2.15f, -2.25f, 0}, {0.42f, 1.6f, 0.48f}, paint, {0, 0, -60});
-    k.cylinder({-1.35f, -1.9f, 0}, {0.6f, 0.62f, 0.6f}, darker(paint, 0.9f), {90, 0, 0});
-    // Its lifting cylinder below, barrel and rod.
-    k.cylinder({-0.55f, -1.55f, 0}, {0.26f, 1.6f, 0.26f}, paint, {0, 0, -25});
-    k.cylinder({-0.05f, -0.55f, 0}, {0.12f, 0.9f, 0.12f}, kChrome, {0, 0, -25});
-    // The stick's cylinder, on the boom's back.
-    k.cylinder({-1.85f, -1.15f, 0}, {0.22f, 1.5f, 0.22f}, paint, {0, 0, -75});
-    k.cylinder({-2.7f, -1.35f, 0}, {0.1f, 0.8f, 0.1f}, kChrome, {0, 0, -75});
+    // The boom bent like a banana: rising steeply from its foot to a knee above the straight
+    // line to the stick's joint, then running on flatter to it. Its cylinders are drawn apart,
+    // between the parts they move.
+    k.box({-1.02f, -0.76f, 0}, {0.5f, 2.6f, 0.55f}, paint, {0, 0, -53.1f});
+    k.box({-2.43f, -2.18f, 0}, {0.42f, 1.6f, 0.48f}, paint, {0, 0, -31.3f});
+    k.cylinder({-2.04f, -1.53f, 0}, {0.56f, 0.6f, 0.56f}, darker(paint, 0.9f), {90, 0, 0});
+    k.cylinder({-2.83f, -2.83f, 0}, {0.4f, 0.56f, 0.4f}, darker(paint, 0.9f), {90, 0, 0});
+    // Lugs for the rams: the boom's pair on its underside, the stick's on its back.
+    for (float z : {-0.3f, 0.3f}) k.box({-0.95f, -1.08f, z}, {0.3f, 0.3f, 0.08f}, kChassis);
+    k.box({-1.42f, -0.65f, 0}, {0.3f, 0.3f, 0.3f}, kChassis);
     return k.take();
 }
 
@@ -220,6 +223,9 @@ gw::MeshData excavatorStick(gw::Color paint) {
     Kit k;
     k.box({0, -1.5f, 0}, {0.36f, 3.1f, 0.42f}, paint);
     k.cylinder({0, 0, 0}, {0.46f, 0.5f, 0.46f}, darker(paint, 0.9f), {90, 0, 0});
+    // The lever behind the joint that the stick's ram pushes.
+    k.box({-0.35f, 0.25f, 0}, {0.3f, 1.0f, 0.36f}, paint, {0, 0, 54.5f});
+    k.cylinder({-0.7f, 0.5f, 0}, {0.24f, 0.44f, 0.24f}, kChassis, {90, 0, 0});
     // The bucket's cylinder along its back, and the link at its end.
     k.cylinder({0.32f, -1.3f, 0}, {0.2f, 1.5f, 0.2f}, paint);
     k.cylinder({0.32f, -2.35f, 0}, {0.09f, 0.7f, 0.09f}, kChrome);

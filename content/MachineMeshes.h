@@ -20,10 +20,11 @@ gw::MeshData dumperBed(gw::Color paint);
 gw::MeshData excavatorHouse(gw::Color paint);
 // Cab space (as the upper body): the cab standing on the deck, glass on three sides.
 gw::MeshData excavatorCab(gw::Color paint);
-// Boom space: from its foot at the origin to the stick's joint at (-2.83, -2.83, 0), with
-// its lifting cylinder underneath.
+// Boom space: from its foot at the origin to the stick's joint at (-2.83, -2.83, 0), bent at a
+// knee, with lugs for the rams that move it and the stick.
 gw::MeshData excavatorBoom(gw::Color paint);
-// Stick space: from its joint at the origin down 3 m to the bucket, its cylinder on its back.
+// Stick space: from its joint at the origin down 3 m to the bucket, the lever its ram pushes
+// behind the joint, the bucket's cylinder on its back.
 gw::MeshData excavatorStick(gw::Color paint);
 // The bucket's cup space (as its colliders): floor at x 1.1, back at y 1.3, lip at y -1.3,
 // sides at z +-1.3, open towards -x, teeth along the lip.
