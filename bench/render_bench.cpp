@@ -329,6 +329,31 @@ void BM_RendererWarmUp(benchmark::State& state) {
     }
 }
 
+// Level 1 with the best run's ghost, a see-through copy of the dumper, standing 20 m ahead in
+// view; argument: 1 for the browser's lower tier. Compare with BM_LevelFrame/level:1/rain:0.
+void BM_LevelFrameWithGhost(benchmark::State& state) {
+    if (!ready(state)) return;
+    Stage& s = stage();
+    s.load(1, false, true);
+    const gw::GameObject* player = s.engine.findWithTag("NewPlayer");
+    if (!player) {
+        state.SkipWithError("level 1 has no player machine");
+        return;
+    }
+    const gw::Vec3 at = player->transform().position() + player->transform().forward() * 20;
+    char pose[128];
+    std::snprintf(pose, sizeof pose, "%.3f %.3f %.3f 0 0 0 1\n", at.x, at.y, at.z);
+    s.engine.store().setString("ghost1", std::string("gwghost 1\n") + pose + pose);
+    s.engine.store().setInt("show_ghost", 1);
+    s.level = 0;  // loaded again, now with the ghost
+    s.load(1, false, true);
+    gw::RenderOptions o;
+    o.simpleShading = state.range(0) != 0;
+    measure(state, s, o);
+    s.engine.store().setInt("show_ghost", 0);
+    s.level = 0;
+}
+
 void everyLevel(benchmark::internal::Benchmark* b) {
     for (int rain = 0; rain <= 1; ++rain)
         for (int level = 1; level <= 15; ++level) b->Args({level, rain});
@@ -352,6 +377,13 @@ BENCHMARK(BM_BusiestLevelObjectiveDialogFocused)
     ->MinTime(1.0)
     ->UseRealTime();
 BENCHMARK(BM_BusiestLevelSimpleShading)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_LevelFrameWithGhost)
+    ->ArgName("simple")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0)
+    ->UseRealTime();
 BENCHMARK(BM_TerrainTilesAfterOneDigStamp)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_RendererStart)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RendererFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime();

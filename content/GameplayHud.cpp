@@ -249,7 +249,7 @@ void buildLevelResults(gw::Engine& e, const GameplayObjects& g, gw::GameObject& 
         results.route = g.routes[static_cast<std::size_t>(level - 1)].allcheckPointParent;
     auto& ghost = canvas.addComponent<GhostRun>();
     const gw::Settings* settings = e.service<gw::Settings>();
-    ghost.show = settings && settings->controls.ghost;
+    ghost.show = GhostRun::Shown(e.store(), settings && settings->controls.ghost);
     ghost.parent = g.levelRoot;
     results.ghost = &ghost;
     gw::GameObject& row = widget(e, "ResultStars", &complete, {{0.5f, 0.7f}, {}, {330, 100}});

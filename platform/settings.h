@@ -73,7 +73,8 @@ struct ControlSettings {
     float deadZone = 0.15f;
     // A load landing in the bed shakes the view and buzzes a pad or a phone; false: neither.
     bool feedback = true;
-    // Shows the level's best run as a translucent box driving beside the player.
+    // Shows the level's best run as a see-through copy of its machine driving beside the
+    // player's (the settings dialog's Ghost row overrides it with the player's own choice).
     bool ghost = false;
     friend bool operator==(const ControlSettings&, const ControlSettings&) = default;
 

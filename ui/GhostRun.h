@@ -1,35 +1,52 @@
-// Records the driven machine's path through a level and, when the settings ask for it, shows the
-// level's best run beside the player as a translucent box moving through its saved poses. The
-// box has no collider and nothing reads it: physics, rules and the log are as without it.
+// Records the driven machine's path through a level and, when the player asks for it, shows the
+// level's best run beside the player as a translucent copy of the level's machine moving through
+// its saved poses. The copy is drawn only (no collider, no shadow) and nothing reads it: physics,
+// rules and the log are as without it. It fades out as the player's machine comes near, so it
+// never hides the player's own machine nor sits half inside it in the chase view.
 // The best run of each level is kept in the store under "ghost1".."ghost15".
 #pragma once
 
 #include <optional>
 #include <string>
 
+#include "platform/mesh_shapes.h"
 #include "platform/objects.h"
+#include "platform/store.h"
 #include "platform/ui.h"
 #include "ui/GhostTrack.h"
 
 class GhostRun : public gw::Component {
     GW_COMPONENT(GhostRun)
 public:
-    // Shows the saved best run (the settings' `controls.ghost`); off: nothing is created.
+    // Shows the saved best run (the player's choice, else the settings' `controls.ghost`; see
+    // Shown); off: nothing is created.
     bool show = false;
-    // Where the box is made, in the played level's scene.
+    // Where the ghost is made, in the played level's scene.
     gw::Ref<gw::GameObject> parent;
 
     // The run just completed is the level's best: keep its recording.
     void SaveBest();
-    // The box drawn for the best run (null when none is shown).
+    // The object drawn for the best run (null when none is shown).
     gw::GameObject* ghost() const { return ghost_.get(); }
     const GhostTrack& recording() const { return recording_; }
 
     // "ghost3": level 3's best run.
     static std::string GhostKey(int level);
-    // The box's size: about a site dumper's.
-    static constexpr gw::Vec3 kSize{2.3f, 2.6f, 5.4f};
-    static constexpr gw::Color kColor{0.35f, 0.8f, 1.0f, 0.5f};
+    // The player's own switch in the settings dialog: 1 shows the ghost, 0 hides it; absent,
+    // the settings' `controls.ghost` decides.
+    static constexpr const char* kShowKey = "show_ghost";
+    static bool Shown(const gw::Store& store, bool settingsDefault);
+
+    // The machine as drawn, in its own space (its root's position and turn, not its scale):
+    // every enabled renderer under it, its colours washed towards the ghost's tint.
+    static gw::MeshData LookOf(const gw::GameObject& machine);
+    // How opaque the ghost is when it is `metres` from the player's machine: unseen within
+    // kHiddenWithin, fading in to kOpacity at kClearFrom.
+    static float Opacity(float metres);
+    static constexpr float kHiddenWithin = 4.0f;
+    static constexpr float kClearFrom = 12.0f;
+    static constexpr float kOpacity = 0.6f;
+    static constexpr gw::Color kTint{0.6f, 0.9f, 1.0f, 1.0f};
 
     void OnEnable() override;
     void OnDisable() override;
@@ -43,6 +60,7 @@ private:
     void link(bool on);
     gw::GameObject* drivenVehicle() const;
     void loadBest();
+    void showGhost(double t, const gw::GameObject* vehicle);
 
     int level_ = 0;
     bool clockStarted_ = false;
@@ -51,4 +69,5 @@ private:
     GhostTrack recording_;
     std::optional<GhostTrack> best_;
     gw::Ref<gw::GameObject> ghost_;
+    bool ghostShaped_ = false;
 };

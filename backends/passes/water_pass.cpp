@@ -24,10 +24,14 @@ void WaterPass::draw(std::vector<DrawItem*>& seeThrough, const Frustum& frustum,
         shared.uploadInstances();
     }
     // One by one: each must blend over the one behind it.
+    bool customLit = false;
     for (std::size_t i = 0; i < seeThrough.size(); ++i) {
-        if (options.simpleShading && seeThrough[i]->custom)
-            continue;  // no see-through custom meshes are made; they have no instanced form
-        if (options.simpleShading)
+        if (options.simpleShading && seeThrough[i]->custom) {
+            // A custom mesh (a ghost machine) has no instanced form: the per-pixel program.
+            if (!customLit) shared.lightMeshes(light, false);
+            customLit = true;
+            shared.drawMesh(*seeThrough[i], frustum);
+        } else if (options.simpleShading)
             shared.drawMeshInstances(seeThrough[i]->shape,
                                      patternOf(shared.materialOf(*seeThrough[i]).mainTexture), i,
                                      1);
