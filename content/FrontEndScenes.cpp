@@ -39,6 +39,12 @@ constexpr gw::Color kCover{0.05f, 0.07f, 0.10f, 0.94f};
 // The dialogs that carry the medium rectangle stand to the right of it (it sits at the centre
 // left of the screen), so neither hides the other.
 constexpr float kBesideMrec = 300;
+// The settings dialog: six rows, 114 apart from under the title down.
+constexpr float kSettingsHeight = 900;
+constexpr float kRowHeight = 100;
+constexpr float settingsRow(int i) {
+    return (690 - 114 * static_cast<float>(i)) / kSettingsHeight;
+}
 // The least a control measures both ways, in reference pixels: 48 CSS pixels (a thumb) on a
 // 740 x 360 phone with a notch, the smallest canvas the game is laid out for.
 constexpr float kThumb = 150;
@@ -140,65 +146,80 @@ void buildMainMenuScene(gw::Engine& e) {
     promoTile(e, "OtherGameIcon2", &menu, pinned({0, 0.5f}, {60, -110}, {170, 170}),
               "promo_tractor", {call(menu, "MainMenuScipt.OtherGameIcon", s.links.crossPromo2)});
 
-    gw::GameObject& dialog = dialogPanel(e, "SettingDialoge", &menu,
-                                         {{0.5f, 0.5f}, {kBesideMrec, 0}, {880, 900}}, "Settings");
+    gw::GameObject& dialog =
+        dialogPanel(e, "SettingDialoge", &menu,
+                    {{0.5f, 0.5f}, {kBesideMrec, 0}, {880, kSettingsHeight}}, "Settings");
     auto& anim = dialog.addComponent<gw::Animator>();
     anim.addState(0, "SettingIn", 0.5f);
     // Each row: what it sets on the left, its state on the right; the state is drawn over the
     // row's button, so it comes after it.
     gw::GameObject& transmission =
-        widget(e, "Transmission", &dialog, {{0.5f, 0.74f}, {}, {780, 110}});
-    text(e, "TransmissionLabel", &transmission, {{0.22f, 0.5f}, {}, {340, 110}}, "Gears", 44);
+        widget(e, "Transmission", &dialog, {{0.5f, settingsRow(0)}, {}, {780, kRowHeight}});
+    text(e, "TransmissionLabel", &transmission, {{0.22f, 0.5f}, {}, {340, kRowHeight}}, "Gears",
+         44);
     gw::Image& tAuto =
-        image(e, "TAuto", &transmission, {{0.6f, 0.5f}, {}, {260, 110}}, "automatic");
+        image(e, "TAuto", &transmission, {{0.6f, 0.5f}, {}, {260, kRowHeight}}, "automatic");
     gw::Image& tManual =
-        image(e, "TManual", &transmission, {{0.6f, 0.5f}, {}, {260, 110}}, "manual", false);
+        image(e, "TManual", &transmission, {{0.6f, 0.5f}, {}, {260, kRowHeight}}, "manual", false);
     for (auto [img, label] : {std::pair{&tAuto, "Automatic"}, std::pair{&tManual, "Manual"}}) {
         auto& t = img->gameObject().addComponent<gw::Text>();
         t.text = label;
         t.fontSize = 36;
     }
-    iconButton(e, "TransmissionNext", &transmission, {{0.9f, 0.5f}, {}, {130, 110}}, "arrow_right",
-               {call(menu, "MainMenuScipt.TransmissionNext")});
-    gw::GameObject& soundRow = widget(e, "Sound", &dialog, {{0.5f, 0.6f}, {}, {780, 110}});
+    iconButton(e, "TransmissionNext", &transmission, {{0.9f, 0.5f}, {}, {130, kRowHeight}},
+               "arrow_right", {call(menu, "MainMenuScipt.TransmissionNext")});
+    gw::GameObject& soundRow =
+        widget(e, "Sound", &dialog, {{0.5f, settingsRow(1)}, {}, {780, kRowHeight}});
     gw::Button& soundBtn =
-        button(e, "SoundButton", &soundRow, {{0.5f, 0.5f}, {}, {780, 110}}, "Sound",
+        button(e, "SoundButton", &soundRow, {{0.5f, 0.5f}, {}, {780, kRowHeight}}, "Sound",
                {call(menu, "MainMenuScipt.SoundBtn"), call(sounds, "AudioPreferences.Apply")});
     setLabel(soundBtn, 48, gw::TextAnchor::MiddleLeft);
-    gw::Image& soundOn =
-        image(e, "soundOn", &soundRow, {{0.86f, 0.5f}, {}, {100, 100}}, "sound_on");
+    gw::Image& soundOn = image(e, "soundOn", &soundRow, {{0.86f, 0.5f}, {}, {90, 90}}, "sound_on");
     gw::Image& soundOff =
-        image(e, "soundOff", &soundRow, {{0.86f, 0.5f}, {}, {100, 100}}, "sound_off", false);
-    gw::GameObject& musicRow = widget(e, "Music", &dialog, {{0.5f, 0.46f}, {}, {780, 110}});
+        image(e, "soundOff", &soundRow, {{0.86f, 0.5f}, {}, {90, 90}}, "sound_off", false);
+    gw::GameObject& musicRow =
+        widget(e, "Music", &dialog, {{0.5f, settingsRow(2)}, {}, {780, kRowHeight}});
     gw::Button& musicBtn =
-        button(e, "MusicButton", &musicRow, {{0.5f, 0.5f}, {}, {780, 110}}, "Music",
+        button(e, "MusicButton", &musicRow, {{0.5f, 0.5f}, {}, {780, kRowHeight}}, "Music",
                {call(menu, "MainMenuScipt.MusicBtn"), call(sounds, "AudioPreferences.Apply")});
     setLabel(musicBtn, 48, gw::TextAnchor::MiddleLeft);
-    gw::Image& musicOn =
-        image(e, "musicOn", &musicRow, {{0.86f, 0.5f}, {}, {100, 100}}, "music_on");
+    gw::Image& musicOn = image(e, "musicOn", &musicRow, {{0.86f, 0.5f}, {}, {90, 90}}, "music_on");
     gw::Image& musicOff =
-        image(e, "musicOff", &musicRow, {{0.86f, 0.5f}, {}, {100, 100}}, "music_off", false);
+        image(e, "musicOff", &musicRow, {{0.86f, 0.5f}, {}, {90, 90}}, "music_off", false);
     // Ads: on until the player turns them off.
-    gw::GameObject& adsRow = widget(e, "Ads", &dialog, {{0.5f, 0.32f}, {}, {780, 110}});
-    gw::Button& adsBtn = button(e, "AdsButton", &adsRow, {{0.5f, 0.5f}, {}, {780, 110}}, "Ads",
-                                {call(menu, "MainMenuScipt.AdsBtn")});
+    gw::GameObject& adsRow =
+        widget(e, "Ads", &dialog, {{0.5f, settingsRow(3)}, {}, {780, kRowHeight}});
+    gw::Button& adsBtn = button(e, "AdsButton", &adsRow, {{0.5f, 0.5f}, {}, {780, kRowHeight}},
+                                "Ads", {call(menu, "MainMenuScipt.AdsBtn")});
     setLabel(adsBtn, 48, gw::TextAnchor::MiddleLeft);
-    gw::Text& adsOn = text(e, "adsOn", &adsRow, {{0.84f, 0.5f}, {}, {170, 100}}, "On", 44);
-    gw::Text& adsOff =
-        text(e, "adsOff", &adsRow, {{0.84f, 0.5f}, {}, {170, 100}}, "Off", 44, false);
+    gw::Text& adsOn = text(e, "adsOn", &adsRow, {{0.84f, 0.5f}, {}, {170, 90}}, "On", 44);
+    gw::Text& adsOff = text(e, "adsOff", &adsRow, {{0.84f, 0.5f}, {}, {170, 90}}, "Off", 44, false);
     // Drawn on the button, in the button's ink.
     adsOn.color = adsOff.color = kButtonInk;
     // Vibration: the view's shake, the pad's rumble and the phone's buzz when a load lands.
-    gw::GameObject& vibrationRow = widget(e, "Vibration", &dialog, {{0.5f, 0.18f}, {}, {780, 110}});
+    gw::GameObject& vibrationRow =
+        widget(e, "Vibration", &dialog, {{0.5f, settingsRow(4)}, {}, {780, kRowHeight}});
     gw::Button& vibrationBtn =
-        button(e, "VibrationButton", &vibrationRow, {{0.5f, 0.5f}, {}, {780, 110}}, "Vibration",
-               {call(menu, "MainMenuScipt.VibrationBtn")});
+        button(e, "VibrationButton", &vibrationRow, {{0.5f, 0.5f}, {}, {780, kRowHeight}},
+               "Vibration", {call(menu, "MainMenuScipt.VibrationBtn")});
     setLabel(vibrationBtn, 48, gw::TextAnchor::MiddleLeft);
     gw::Text& vibrationOn =
-        text(e, "vibrationOn", &vibrationRow, {{0.84f, 0.5f}, {}, {170, 100}}, "On", 44);
+        text(e, "vibrationOn", &vibrationRow, {{0.84f, 0.5f}, {}, {170, 90}}, "On", 44);
     gw::Text& vibrationOff =
-        text(e, "vibrationOff", &vibrationRow, {{0.84f, 0.5f}, {}, {170, 100}}, "Off", 44, false);
+        text(e, "vibrationOff", &vibrationRow, {{0.84f, 0.5f}, {}, {170, 90}}, "Off", 44, false);
     vibrationOn.color = vibrationOff.color = kButtonInk;
+    // Ghost: the level's best run driving beside the player.
+    gw::GameObject& ghostRow =
+        widget(e, "Ghost", &dialog, {{0.5f, settingsRow(5)}, {}, {780, kRowHeight}});
+    gw::Button& ghostBtn =
+        button(e, "GhostButton", &ghostRow, {{0.5f, 0.5f}, {}, {780, kRowHeight}}, "Ghost",
+               {call(menu, "MainMenuScipt.GhostBtn")});
+    setLabel(ghostBtn, 48, gw::TextAnchor::MiddleLeft);
+    gw::Text& ghostOn = text(e, "ghostOn", &ghostRow, {{0.84f, 0.5f}, {}, {170, 90}}, "On", 44);
+    gw::Text& ghostOff =
+        text(e, "ghostOff", &ghostRow, {{0.84f, 0.5f}, {}, {170, 90}}, "Off", 44, false);
+    ghostOn.color = ghostOff.color = kButtonInk;
+    mm.ghostByDefault = s.controls.ghost;
     gw::Button& close =
         iconButton(e, "CloseButton", &dialog, pinned({1, 1}, {-20, -20}, {110, 110}), "close",
                    {call(menu, "MainMenuScipt.SettingDialogeClose")});
@@ -235,6 +256,8 @@ void buildMainMenuScene(gw::Engine& e) {
     mm.adsOff = &adsOff.gameObject();
     mm.vibrationOn = &vibrationOn.gameObject();
     mm.vibrationOff = &vibrationOff.gameObject();
+    mm.ghostOn = &ghostOn.gameObject();
+    mm.ghostOff = &ghostOff.gameObject();
 }
 
 void buildModeSelectionScene(gw::Engine& e) {

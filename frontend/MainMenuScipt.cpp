@@ -78,6 +78,14 @@ void MainMenuScipt::DefaultSet() {
     const bool stillMachines = store.getInt("vibration") == 1;
     setActive(vibrationOff, stillMachines);
     setActive(vibrationOn, !stillMachines);
+    const bool ghost = ghostShown();
+    setActive(ghostOn, ghost);
+    setActive(ghostOff, !ghost);
+}
+
+bool MainMenuScipt::ghostShown() const {
+    const auto& store = engine().store();
+    return store.hasKey("show_ghost") ? store.getInt("show_ghost") == 1 : ghostByDefault;
 }
 
 void MainMenuScipt::ValueGet() {
@@ -208,6 +216,15 @@ void MainMenuScipt::VibrationBtn() {
     setActive(vibrationOn, !turningOff);
 }
 
+// Off until the settings or the player turn it on; each tap is the player's own choice.
+void MainMenuScipt::GhostBtn() {
+    click();
+    const bool showing = !ghostShown();
+    engine().store().setInt("show_ghost", showing ? 1 : 0);
+    setActive(ghostOn, showing);
+    setActive(ghostOff, !showing);
+}
+
 void MainMenuScipt::ExitBtn() {
     setActive(ExitDialoge, true);
     if (auto* ads = AdsManager::instance.get()) ads->HideMrecBanner();
@@ -284,6 +301,9 @@ void MainMenuScipt::Describe(gw::ClassBuilder<MainMenuScipt>& c) {
     GW_FIELD(c, adsOff);
     GW_FIELD(c, vibrationOn);
     GW_FIELD(c, vibrationOff);
+    GW_FIELD(c, ghostOn);
+    GW_FIELD(c, ghostOff);
+    GW_FIELD(c, ghostByDefault);
     GW_FIELD(c, openAppOnce);
     GW_FIELD(c, modeSel);
     GW_FIELD(c, mainplay);
@@ -303,6 +323,7 @@ void MainMenuScipt::Describe(gw::ClassBuilder<MainMenuScipt>& c) {
     c.op("MusicBtn", &T::MusicBtn);
     c.op("AdsBtn", &T::AdsBtn);
     c.op("VibrationBtn", &T::VibrationBtn);
+    c.op("GhostBtn", &T::GhostBtn);
     c.op("ExitBtn", &T::ExitBtn);
     c.op("ExitYes", &T::ExitYes);
     c.op("Close", &T::Close);

@@ -27,6 +27,11 @@ public:
     // The feedback toggle's indicators: on (the default) and off ("vibration" = 1).
     gw::Ref<gw::GameObject> vibrationOn;
     gw::Ref<gw::GameObject> vibrationOff;
+    // The ghost toggle's indicators ("show_ghost": 1 on, 0 off, absent: `ghostByDefault`, the
+    // settings' controls.ghost).
+    gw::Ref<gw::GameObject> ghostOn;
+    gw::Ref<gw::GameObject> ghostOff;
+    bool ghostByDefault = false;
 
     // Set on the first start of the menu in a run; the black cover is shown that once.
     static bool openAppOnce;
@@ -62,6 +67,8 @@ public:
     void AdsBtn();
     // Turns the shake, rumble and buzz of a landing load off or back on.
     void VibrationBtn();
+    // Shows or hides the level's best run driving beside the player.
+    void GhostBtn();
     void ExitBtn();
     void ExitYes();
     void Close();
@@ -77,4 +84,7 @@ public:
     void ShowAppOpeneAds();
 
     static void Describe(gw::ClassBuilder<MainMenuScipt>& c);
+
+private:
+    bool ghostShown() const;
 };

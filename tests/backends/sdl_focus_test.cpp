@@ -115,6 +115,7 @@ TEST(SdlFocus, TheSettingsTogglesByKeysInsideTheirDialogAndTheFocusComesBack) {
         {SDLK_DOWN, SDLK_RETURN, "MusicButton", "music", 0, 1},
         {SDLK_DOWN, SDLK_SPACE, "AdsButton", "remove_ads", 0, 1},
         {SDLK_DOWN, SDLK_RETURN, "VibrationButton", "vibration", 0, 1},
+        {SDLK_DOWN, SDLK_SPACE, "GhostButton", "show_ghost", 0, 1},
     };
     for (const auto& t : toggles) {
         EXPECT_EQ(p.engine.store().getInt(t.key), t.before) << t.key;
@@ -126,16 +127,17 @@ TEST(SdlFocus, TheSettingsTogglesByKeysInsideTheirDialogAndTheFocusComesBack) {
     // The menu's links lie below the dialog and beside it: the focus stays in the dialog.
     for (SDL_Keycode k : {SDLK_DOWN, SDLK_LEFT, SDLK_RIGHT, SDLK_DOWN}) {
         p.tapKey(k);
-        EXPECT_EQ(p.focused(), "VibrationButton");
+        EXPECT_EQ(p.focused(), "GhostButton");
     }
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 7; ++i) {
         p.key(SDL_KEYDOWN, SDLK_TAB);
         p.frames(1);
         p.key(SDL_KEYUP, SDLK_TAB);
         p.frames(1);
         const std::string now = p.focused();
         EXPECT_TRUE(now == "CloseButton" || now == "TransmissionNext" || now == "SoundButton" ||
-                    now == "MusicButton" || now == "AdsButton" || now == "VibrationButton")
+                    now == "MusicButton" || now == "AdsButton" || now == "VibrationButton" ||
+                    now == "GhostButton")
             << now;
     }
     p.tapKey(SDLK_ESCAPE);
