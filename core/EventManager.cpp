@@ -7,51 +7,20 @@
 std::function<void(std::string_view, std::string_view)> BusObserver::onRaise;
 GW_CLASS_WIDE(BusObserver::onRaise);
 
-// Defines an event of the bus and registers it as a class-wide value.
-#define GW_EVENT(type, name)        \
-    type EventManager::name(#name); \
-    GW_CLASS_WIDE(EventManager::name)
-GW_EVENT(GameEvent<>, fillUpDumperSandEvent);
-GW_EVENT(GameEvent<int>, VehicleChangeEvent);
-GW_EVENT(GameEvent<bool>, SwitchToolControlsEvent);
-GW_EVENT(GameEvent<int>, ToolSelectEvent);
-GW_EVENT(GameEvent<bool>, StartEngineEvent);
-GW_EVENT(GameEvent<gw::GameObject*>, SwitchVehicleControlsEvent);
-GW_EVENT(GameEvent<eSteerControlType>, SwitchSteerControlEvent);
-GW_EVENT(GameEvent<gw::GameObject*>, MiniMapTargetEvent);
-GW_EVENT(GameEvent<bool>, GamePauseEvent);
-GW_EVENT(GameEvent<>, GameCompleteEvent);
-GW_EVENT(GameEvent<>, GameFailEvent);
-GW_EVENT(GameEvent<>, GameTimeUpEvent);
-GW_EVENT(GameEvent<>, RateUSEvent);
-GW_EVENT(GameEvent<>, RateUS_LikeItEvent);
-GW_EVENT(GameEvent<>, RateUS_NotnowEvent);
-using ObjectiveEvent = GameEvent<bool, std::string>;
-GW_EVENT(ObjectiveEvent, ObjectiveDialogeEvent);
-GW_EVENT(GameEvent<bool>, HowToplayDialogeEvent);
-GW_EVENT(GameEvent<>, ClickSoundEvent);
-GW_EVENT(GameEvent<bool>, RainAndThunderSoundEvent);
-GW_EVENT(GameEvent<bool>, ParkingBarActiveEvent);
-GW_EVENT(GameEvent<float>, ParkingBarProgressEvent);
-GW_EVENT(GameEvent<bool>, DumperUpperColliderEvent);
-GW_EVENT(GameEvent<>, DumperSandScaleEvent);
-GW_EVENT(GameEvent<bool>, DumperStonesEvent);
-GW_EVENT(GameEvent<bool>, DumperpipesEvent);
-GW_EVENT(GameEvent<bool>, ShowHelpScreenEvent);
-GW_EVENT(GameEvent<bool>, ShowSliderBar);
-using SliderEvent = GameEvent<int, int>;
-GW_EVENT(SliderEvent, SliderFill);
-GW_EVENT(GameEvent<>, CheckPointSoundEvent);
-using AutoParkType = GameEvent<gw::GameObject*, gw::GameObject*>;
-GW_EVENT(AutoParkType, AutoParkEvent);
-GW_EVENT(GameEvent<eVehicleTransmitionType>, VehicleTransmitionTypeEvent);
-GW_EVENT(GameEvent<bool>, ManualGearChangeEvent);
-GW_EVENT(GameEvent<eSpeedoMeterUnitType>, SpeedoMeterEvent);
-GW_EVENT(GameEvent<eModeState>, SetModeStateEvent);
-GW_EVENT(GameEvent<int>, CameraSettingEvent);
-GW_EVENT(GameEvent<bool>, CheckPointsCompleteStatusEvent);
-GW_EVENT(GameEvent<>, SetDumperPositionEvent);
-#undef GW_EVENT
+#define GW_DEFINE_EVENT(name, ...) GameEvent<__VA_ARGS__> EventManager::name(#name);
+GW_BUS_EVENTS(GW_DEFINE_EVENT)
+#undef GW_DEFINE_EVENT
+
+namespace {
+// Each event is a class-wide value; registered after all of them are made (same file, so in
+// order).
+[[maybe_unused]] const bool eventsRegistered = [] {
+#define GW_REGISTER_EVENT(name, ...) gw::classwide::add("EventManager::" #name, EventManager::name);
+    GW_BUS_EVENTS(GW_REGISTER_EVENT)
+#undef GW_REGISTER_EVENT
+    return true;
+}();
+}  // namespace
 
 int EventManager::saveVehicleIndex = 0;
 GW_CLASS_WIDE(EventManager::saveVehicleIndex);

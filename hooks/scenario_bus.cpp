@@ -68,46 +68,9 @@ Entry entry(GameEvent<Args...>& event) {
 }
 
 const std::vector<Entry>& table() {
-    using E = EventManager;
-    static const std::vector<Entry> entries = {
-        entry(E::fillUpDumperSandEvent),
-        entry(E::VehicleChangeEvent),
-        entry(E::SwitchToolControlsEvent),
-        entry(E::ToolSelectEvent),
-        entry(E::StartEngineEvent),
-        entry(E::SwitchVehicleControlsEvent),
-        entry(E::SwitchSteerControlEvent),
-        entry(E::MiniMapTargetEvent),
-        entry(E::GamePauseEvent),
-        entry(E::GameCompleteEvent),
-        entry(E::GameFailEvent),
-        entry(E::GameTimeUpEvent),
-        entry(E::RateUSEvent),
-        entry(E::RateUS_LikeItEvent),
-        entry(E::RateUS_NotnowEvent),
-        entry(E::ObjectiveDialogeEvent),
-        entry(E::HowToplayDialogeEvent),
-        entry(E::ClickSoundEvent),
-        entry(E::RainAndThunderSoundEvent),
-        entry(E::ParkingBarActiveEvent),
-        entry(E::ParkingBarProgressEvent),
-        entry(E::DumperUpperColliderEvent),
-        entry(E::DumperSandScaleEvent),
-        entry(E::DumperStonesEvent),
-        entry(E::DumperpipesEvent),
-        entry(E::ShowHelpScreenEvent),
-        entry(E::ShowSliderBar),
-        entry(E::SliderFill),
-        entry(E::CheckPointSoundEvent),
-        entry(E::AutoParkEvent),
-        entry(E::VehicleTransmitionTypeEvent),
-        entry(E::ManualGearChangeEvent),
-        entry(E::SpeedoMeterEvent),
-        entry(E::SetModeStateEvent),
-        entry(E::CameraSettingEvent),
-        entry(E::CheckPointsCompleteStatusEvent),
-        entry(E::SetDumperPositionEvent),
-    };
+#define GW_EVENT_ENTRY(name, ...) entry(EventManager::name),
+    static const std::vector<Entry> entries = {GW_BUS_EVENTS(GW_EVENT_ENTRY)};
+#undef GW_EVENT_ENTRY
     return entries;
 }
 
