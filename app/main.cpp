@@ -8,6 +8,7 @@
 #include "app/live_play.h"
 #include "app/play.h"
 #include "autopilot/Autopilot.h"
+#include "content/GameLevels.h"
 #include "content/SiteData.h"
 #include "harness/scenario_cli.h"
 #include "hooks/game_hooks.h"
@@ -91,10 +92,12 @@ int autopilotDemo(const std::vector<std::string>& args) {
         } else if (a == "--all") {
             all = true;
         } else if (a == "--level") {
-            if (!value(v)) return bad("--level needs a level number (1 to 15)");
+            const std::string last = std::to_string(gameLevelTable().count());
+            if (!value(v)) return bad("--level needs a level number (1 to " + last + ")");
             auto n = sc::parseInteger(v);
-            if (!n || *n < 1 || *n > 15)
-                return bad("--level takes a level number from 1 to 15, not " + gw::quoteValue(v));
+            if (!n || *n < 1 || *n > gameLevelTable().count())
+                return bad("--level takes a level number from 1 to " + last + ", not " +
+                           gw::quoteValue(v));
             levels.push_back(static_cast<int>(*n));
         } else if (a == "--mode") {
             autopilot::Mode m;
@@ -116,7 +119,7 @@ int autopilotDemo(const std::vector<std::string>& args) {
     }
     if (levels.empty()) {
         if (all)
-            for (int n = 1; n <= 15; ++n) levels.push_back(n);
+            for (int n = 1; n <= gameLevelTable().count(); ++n) levels.push_back(n);
         else
             levels.push_back(1);
     }

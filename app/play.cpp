@@ -13,6 +13,7 @@
 #include "backends/frame_loop.h"
 #include "backends/input/sdl_input.h"
 #include "backends/window_presenter.h"
+#include "content/GameLevels.h"
 #include "content/GameScenes.h"
 #include "frontend/LevelShortcut.h"
 #include "harness/scenario_parser.h"
@@ -120,8 +121,10 @@ bool parsePlay(const std::vector<std::string>& args, PlayOptions& o, std::string
             const std::string* v = value();
             if (!v) return false;
             auto n = sc::parseInteger(*v);
-            if (!n || *n < 1 || *n > 15) {
-                error = "--level takes a level number from 1 to 15, not " + gw::quoteValue(*v);
+            const int last = gameLevelTable().count();
+            if (!n || *n < 1 || *n > last) {
+                error = "--level takes a level number from 1 to " + std::to_string(last) +
+                        ", not " + gw::quoteValue(*v);
                 return false;
             }
             o.level = static_cast<int>(*n);

@@ -12,6 +12,7 @@
 #include "content/EngineSoundPitch.h"
 #include "content/FollowCameraTarget.h"
 #include "content/FrontEndScenes.h"
+#include "content/GameLevels.h"
 #include "content/GameplayScene.h"
 #include "content/HydraulicRam.h"
 #include "content/InputHelp.h"
@@ -73,6 +74,7 @@
 #include "vehicle/TrackSupports.h"
 
 void registerGameScenes(gw::Engine& engine) {
+    useGameLevelTable();
     engine.scenes().add("Splash", buildLaunchScene);
     engine.scenes().add("MainMenu", buildMainMenuScene);
     engine.scenes().add("ModeSelection", buildModeSelectionScene);

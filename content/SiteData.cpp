@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "content/SiteDressing.h"
+#include "core/LevelTable.h"
 #include "platform/data_paths.h"
 #include "platform/document.h"
 #include "platform/escape.h"
@@ -34,6 +35,8 @@ constexpr std::size_t kMaxProps = 500;
 // No prop is larger than this on any side: a crane's mast is some 30 m high.
 constexpr float kMaxPropSide = 60;
 constexpr std::size_t kMaxShapes = 50;
+// Levels beyond the game's own, each with its play; the level selection shows them all.
+constexpr std::size_t kMaxLevels = 99;
 // No shape of the ground is wider or longer than a site's terrain.
 constexpr float kMaxShapeExtent = 500;
 // A ramp a loaded truck still climbs: at most this much rise per metre along it.
@@ -223,6 +226,54 @@ auto optionalOf(const DocNode& j, const char* key, const std::string& where, F r
     return read(j[key], where + "." + key);
 }
 
+// A level's play: what it asks of the player, read into the level table's row.
+constexpr std::size_t kMaxObjective = 200;
+constexpr Named<levels::Vehicle> kPlayVehicles[] = {{levels::Vehicle::Dumper, "dumper"},
+                                                    {levels::Vehicle::Excavator, "excavator"}};
+constexpr Named<levels::Load> kPlayLoads[] = {
+    {levels::Load::Sand, "sand"}, {levels::Load::Pipes, "pipes"}, {levels::Load::Stones, "stones"}};
+
+levels::LevelRules play(const DocNode& j, const std::string& where, const LevelSite& site) {
+    if (!j.isObject()) throw DataError(where, "expected an object");
+    for (const std::string& key : j.keys())
+        if (key != "objective" && key != "vehicle" && key != "load" && key != "dig")
+            throw DataError(where + "." + shown(key),
+                            "unknown field (a play has objective, vehicle, load and dig)");
+    levels::LevelRules r;
+    const DocNode text = member(j, "objective", where);
+    if (!text.isString() || text.string().empty() || text.string().size() > kMaxObjective ||
+        shown(text.string()) != text.string())
+        throw DataError(where + ".objective", "expected a line of text of at most 200 bytes");
+    r.objective = text.string();
+    r.vehicle = choice(member(j, "vehicle", where), where + ".vehicle", kPlayVehicles);
+    const bool dumper = r.vehicle == levels::Vehicle::Dumper;
+    if (j.has("load")) {
+        r.load = choice(j["load"], where + ".load", kPlayLoads);
+        if (!dumper) throw DataError(where + ".load", "only the dumper carries a load");
+    }
+    if (j.has("dig") && !j["dig"].isBool())
+        throw DataError(where + ".dig", "expected true or false");
+    if (j["dig"].boolean()) {
+        if (dumper) throw DataError(where + ".dig", "only the excavator digs");
+        if (!site.dumperStart || !site.digSpot)
+            throw DataError(where + ".dig", "a digging level needs dumperStart and digSpot");
+        r.dig = levels::WaitingDumper::FrozenAtOnce;
+        r.minimap = false;
+        r.excavatorTasks = 1;
+        return r;
+    }
+    if (!site.parking) throw DataError(where, "a level driven to its parking zone needs parking");
+    if (r.load == levels::Load::Sand) {
+        // Parked at the drop site, then tipped out: two tasks, no parking scene.
+        r.dumperTasks = 2;
+        return r;
+    }
+    r.cutScene.machine = dumper ? levels::Machine::Dumper : levels::Machine::Excavator;
+    r.cutScene.load = r.load;
+    (dumper ? r.dumperTasks : r.excavatorTasks) = 1;
+    return r;
+}
+
 LevelSite level(const DocNode& j, const std::string& where, int expectedNumber,
                 const TerrainSpec& t) {
     LevelSite l;
@@ -281,6 +332,7 @@ LevelSite level(const DocNode& j, const std::string& where, int expectedNumber,
             throw DataError(where + ".par", "expected seconds above 0, at most 3600");
     }
     if (j.has("look")) l.look = look(j["look"], where + ".look");
+    if (j.has("play")) l.play = play(j["play"], where + ".play", l);
     if (j.has("shapes")) {
         const DocNode s = j["shapes"];
         if (!s.isArray()) throw DataError(where + ".shapes", "expected a list of shapes");
@@ -386,11 +438,20 @@ SiteDataResult parseSiteData(const std::string& text, const std::string& fileNam
     try {
         result.data.terrain = terrain(member(root, "terrain", ""), "terrain");
         const DocNode levels = member(root, "levels", "");
-        if (!levels.isArray() || levels.size() != 15)
-            throw DataError("levels", "expected a list of the 15 levels");
-        for (std::size_t i = 0; i < levels.size(); ++i)
-            result.data.levels.push_back(level(levels[i], "levels[" + std::to_string(i) + "]",
-                                               static_cast<int>(i) + 1, result.data.terrain));
+        // The game's own levels come first; a level after them brings its play.
+        const auto own = static_cast<std::size_t>(levels::builtInLevels().count());
+        if (!levels.isArray() || levels.size() < own)
+            throw DataError("levels", "expected a list of the " + std::to_string(own) + " levels");
+        if (levels.size() > kMaxLevels) throw DataError("levels", "at most 99 levels");
+        for (std::size_t i = 0; i < levels.size(); ++i) {
+            const std::string where = "levels[" + std::to_string(i) + "]";
+            result.data.levels.push_back(
+                level(levels[i], where, static_cast<int>(i) + 1, result.data.terrain));
+            if (i >= own && !result.data.levels.back().play)
+                throw DataError(where + ".play", "missing (level " + std::to_string(i + 1) +
+                                                     " is not one of the game's own, so the "
+                                                     "file says what it asks)");
+        }
         for (LevelSite& l : result.data.levels) l.dressing = dressSite(result.data.terrain, l);
     } catch (const DataError& e) {
         result.data = {};

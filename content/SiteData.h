@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/LevelTable.h"
 #include "platform/math.h"
 
 struct SitePose {
@@ -120,6 +121,9 @@ struct LevelSite {
     // operator's own time with a margin.
     std::optional<float> par;
     SiteLook look;
+    // What the level asks of the player, when the file says (a level after the game's own
+    // must); else the game's own row for its number.
+    std::optional<levels::LevelRules> play;
     // The site furniture laid out in code along its haul road and around its yards (bounds,
     // cabins, stacks, cranes), after the level's own props; solid and static like them.
     std::vector<SiteProp> dressing;

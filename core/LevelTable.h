@@ -100,8 +100,6 @@ public:
     bool showsFollowCamera(int levelno) const;
     // The machine the player drives in the level, given the vehicle last switched to.
     std::optional<Machine> drivenMachine(int levelno, int switchedVehicle) const;
-    // The level after this one in the career, back to the first after the last.
-    int next(int levelno) const { return levelno >= 1 && levelno < count() ? levelno + 1 : 1; }
 
 private:
     std::vector<LevelRules> rows_;

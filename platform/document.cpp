@@ -45,6 +45,12 @@ long long DocNode::integer() const {
 std::uint64_t DocNode::unsignedInteger() const {
     return isNumber() ? of(value_).get<std::uint64_t>() : 0;
 }
+bool DocNode::isBool() const {
+    return of(value_).is_boolean();
+}
+bool DocNode::boolean() const {
+    return isBool() && of(value_).get<bool>();
+}
 std::string DocNode::string() const {
     return isString() ? of(value_).get<std::string>() : std::string();
 }
@@ -70,6 +76,14 @@ DocNode DocNode::operator[](std::string_view key) const {
 bool DocNode::has(std::string_view key) const {
     const json& j = of(value_);
     return j.is_object() && j.contains(std::string(key));
+}
+
+std::vector<std::string> DocNode::keys() const {
+    const json& j = of(value_);
+    std::vector<std::string> names;
+    if (!j.is_object()) return names;
+    for (auto it = j.begin(); it != j.end(); ++it) names.push_back(it.key());
+    return names;
 }
 
 struct JsonDocument::Tree {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/json_problem.h"
 
@@ -24,11 +25,13 @@ public:
     bool isString() const;
     bool isArray() const;
     bool isObject() const;
+    bool isBool() const;
 
     double number() const;
     long long integer() const;  // an unsigned number beyond its range wraps, as a cast would
     std::uint64_t unsignedInteger() const;
     std::string string() const;
+    bool boolean() const;
 
     // The items of an array or the members of an object; 0 for anything else.
     std::size_t size() const;
@@ -37,6 +40,8 @@ public:
     // An object's member; a null value when it has none of that name or this is no object.
     DocNode operator[](std::string_view key) const;
     bool has(std::string_view key) const;
+    // The names of an object's members, in the document's order; none for anything else.
+    std::vector<std::string> keys() const;
 
 private:
     friend class JsonDocument;
