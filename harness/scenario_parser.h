@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "harness/commands/arguments.h"
 #include "platform/device_event.h"
 
 namespace gw {
@@ -19,179 +20,22 @@ class SceneTable;
 
 namespace scenario {
 
-// One word of a line. `quoted` words were written in double quotes (they may hold spaces).
-struct Word {
-    std::string text;
-    bool quoted = false;
-    friend bool operator==(const Word&, const Word&) = default;
-};
-
 // Splits a line into words; `#` at the start of a word begins a comment. On a malformed line
 // (unterminated quote, unknown escape, a quote inside a word) returns nullopt and sets `error`.
 std::optional<std::vector<Word>> splitWords(std::string_view line, std::string& error);
 
-enum class SelectorKind { Path, Name, Tag, Comp, Player, Ref };
-
-// `/child-name` (index < 0) or `/#index`.
-struct SelectorStep {
-    std::string name;
-    int index = -1;
-    friend bool operator==(const SelectorStep&, const SelectorStep&) = default;
-};
-
-struct Selector {
-    SelectorKind kind = SelectorKind::Name;
-    std::string base;    // path (A/B/C), object name, tag, or class
-    std::string field;   // ref: only
-    int listIndex = -1;  // ref:Class.field#K
-    std::vector<SelectorStep> steps;
-    std::string text;  // as written, for messages
-    friend bool operator==(const Selector&, const Selector&) = default;
-};
-
 std::optional<Selector> parseSelector(std::string_view word, std::string& error);
 
-// A widget position: screen pixels, or relative to the centre of the widget's rectangle.
-struct Position {
-    bool relative = true;
-    float x = 0, y = 0;
-    friend bool operator==(const Position&, const Position&) = default;
-};
+struct CommandSpec;
 
-enum class CommandKind {
-    // time
-    Frames,
-    Wait,
-    WaitGame,
-    Fps,
-    FrameTime,
-    // store
-    StoreInt,
-    StoreString,
-    // scenes
-    Scene,
-    // device and services
-    Platform,
-    Online,
-    Screen,
-    Ads,
-    AdClose,
-    Remote,
-    RemoteReady,
-    // input
-    Axis,
-    Key,
-    Touches,
-    Tilt,
-    Pointer,
-    Device,
-    // widgets and operations
-    Click,
-    Press,
-    Release,
-    Drag,
-    Call,
-    // world
-    Teleport,
-    Enter,
-    Stay,
-    Exit,
-    Touch,
-    // checks
-    Mark,
-    Expect,
-    Until,
-    SetField,
-    // world and services, reaching what only the engine or an SDK does
-    Raise,
-    Show,
-    Hide,
-    Enable,
-    Disable,
-    AdClick,
-    // the window
-    Screenshot,
-};
-
-enum class CheckKind {
-    Store,
-    StoreAbsent,
-    Active,
-    Event,
-    NoEvent,
-    Log,
-    Analytics,
-    Timescale,
-    Scene,
-    Text,
-    Fill,
-    Slider,
-    Position,
-    Sound,
-    Playing,
-    Toast,
-    Url,
-    Record,
-    NoRecord,
-    Field,
-    // what a player sees: the terrain, records in order and counted, widgets, scene objects
-    TerrainHeight,
-    TerrainLayer,
-    Soil,
-    EventOrder,
-    Count,
-    Rect,
-    WidgetRotation,
-    Rotation,
-    LocalRotation,
-    Scale,
-    Label,
-    ToastOnScreen,
-    Light,
-    TextureOffset,
-    AnimatorParameter,
-    AnimatorState,
-    Particles,
-    Trigger,
-    CenterOfMass,
-    Frozen,
-};
-
-struct Check {
-    CheckKind kind = CheckKind::Store;
-    std::string name;         // store key, event, field "Class.field", clip, record kind, ...
-    std::vector<Word> words;  // payload, analytics names, record words, value words
-    std::string text;         // log, text, toast, url, store value
-    Selector selector;
-    float values[3] = {0, 0, 0};
-    std::optional<float> tolerance;
-    bool yes = true;
-    std::optional<int> sceneIndex;  // expect scene N; else `name` holds the scene name
-    std::vector<float> numbers;     // rect X Y W H, light I R G B A, label X Y W H SIZE, ...
-    long long whole = 0;            // count N, terrain-layer LAYER, animator-state LAYER
-};
-
+// One line of a script: the command its word names (harness/commands/command_table.h) and
+// what that command was given.
 struct Command {
     int line = 0;
-    std::string file;  // the included file the line comes from; empty: the script itself
-    CommandKind kind = CommandKind::Frames;
+    std::string file;    // the included file the line comes from; empty: the script itself
     std::string source;  // the line's words joined, for messages
-
-    long long count = 0;  // frames N, touches N, fps N, screen W (count) H (count2)
-    long long count2 = 0;
-    double seconds = 0;  // wait, wait-game, until ... within
-    float value = 0;     // axis, tilt
-    std::string name;    // key name, store key, platform, ad format, scene name, Class.member
-    std::string text;    // store value, key action, ad fill, remote value, pointer action
-    std::optional<int> sceneIndex;
-    bool yes = true;                       // online, remote-ready
-    std::optional<std::string> errorCode;  // ads FORMAT fail CODE
-    Selector selector;
-    Selector target;  // teleport/enter/stay/exit/touch second selector
-    std::optional<Position> position;
-    std::vector<Word> args;  // call arguments, set-field value words
-    Check check;             // expect / until
-    DeviceEvent device;      // device ...
+    const CommandSpec* spec = nullptr;
+    CommandArgs args;
 };
 
 struct Script {

@@ -8,8 +8,10 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
+#include "harness/commands/command_table.h"
 #include "platform/engine.h"
 #include "platform/objects.h"
 
@@ -85,71 +87,110 @@ TEST(ScenarioSelectors, EveryFormAndStep) {
     }
 }
 
+// Whether a command was read as the arguments of type T.
+template <class T>
+bool holds(const Command& c) {
+    return std::holds_alternative<T>(c.args);
+}
+
 TEST(ScenarioParser, EveryCommandParses) {
     struct Case {
         const char* line;
-        CommandKind kind;
+        bool (*readAs)(const Command&);
     } cases[] = {
-        {"frames 5", CommandKind::Frames},
-        {"wait 1.5", CommandKind::Wait},
-        {"wait-game 2", CommandKind::WaitGame},
-        {"fps 30", CommandKind::Fps},
-        {"frame-time 0.016667", CommandKind::FrameTime},
-        {"store-int levelno 3", CommandKind::StoreInt},
-        {"store-string Mode_selection \"RainyMode\"", CommandKind::StoreString},
-        {"scene 4", CommandKind::Scene},
-        {"scene MainMenu", CommandKind::Scene},
-        {"platform android", CommandKind::Platform},
-        {"online no", CommandKind::Online},
-        {"screen 1280 720", CommandKind::Screen},
-        {"ads rewarded fail NetworkError", CommandKind::Ads},
-        {"ads banner empty", CommandKind::Ads},
-        {"ad-close", CommandKind::AdClose},
-        {"remote Timer_Game 90", CommandKind::Remote},
-        {"remote-ready yes", CommandKind::RemoteReady},
-        {"axis Horizontal -0.5", CommandKind::Axis},
-        {"key Q tap", CommandKind::Key},
-        {"touches 2", CommandKind::Touches},
-        {"tilt 0.3", CommandKind::Tilt},
-        {"pointer down 10 20", CommandKind::Pointer},
-        {"pointer up", CommandKind::Pointer},
-        {"click name:PlayButton", CommandKind::Click},
-        {"press name:Gas", CommandKind::Press},
-        {"release name:Gas rel 5 -5", CommandKind::Release},
-        {"drag name:Wheel 300 200", CommandKind::Drag},
-        {"call LevelManager.LevelStart 3", CommandKind::Call},
-        {"teleport player name:Checkpoint1", CommandKind::Teleport},
-        {"enter player name:Zone", CommandKind::Enter},
-        {"stay player name:Zone", CommandKind::Stay},
-        {"exit player name:Zone", CommandKind::Exit},
-        {"touch player name:Wall", CommandKind::Touch},
-        {"mark", CommandKind::Mark},
-        {"set-field Constants.isSteertilt true", CommandKind::SetField},
-        {"expect store levelno 2", CommandKind::Expect},
-        {"until active name:Dialog yes within 5", CommandKind::Until},
+        {"frames 5", holds<FramesArgs>},
+        {"wait 1.5", holds<WaitArgs>},
+        {"wait-game 2", holds<WaitGameArgs>},
+        {"fps 30", holds<FpsArgs>},
+        {"frame-time 0.016667", holds<FrameTimeArgs>},
+        {"store-int levelno 3", holds<StoreIntArgs>},
+        {"store-string Mode_selection \"RainyMode\"", holds<StoreStringArgs>},
+        {"scene 4", holds<SceneArgs>},
+        {"scene MainMenu", holds<SceneArgs>},
+        {"platform android", holds<PlatformArgs>},
+        {"online no", holds<OnlineArgs>},
+        {"screen 1280 720", holds<ScreenArgs>},
+        {"ads rewarded fail NetworkError", holds<AdsArgs>},
+        {"ads banner empty", holds<AdsArgs>},
+        {"ad-close", holds<AdCloseArgs>},
+        {"remote Timer_Game 90", holds<RemoteArgs>},
+        {"remote-ready yes", holds<RemoteReadyArgs>},
+        {"axis Horizontal -0.5", holds<AxisArgs>},
+        {"key Q tap", holds<KeyArgs>},
+        {"touches 2", holds<TouchesArgs>},
+        {"tilt 0.3", holds<TiltArgs>},
+        {"pointer down 10 20", holds<PointerArgs>},
+        {"pointer up", holds<PointerArgs>},
+        {"click name:PlayButton", holds<WidgetArgs>},
+        {"press name:Gas", holds<WidgetArgs>},
+        {"release name:Gas rel 5 -5", holds<WidgetArgs>},
+        {"drag name:Wheel 300 200", holds<WidgetArgs>},
+        {"call LevelManager.LevelStart 3", holds<CallArgs>},
+        {"teleport player name:Checkpoint1", holds<TeleportArgs>},
+        {"enter player name:Zone", holds<TriggerArgs>},
+        {"stay player name:Zone", holds<TriggerArgs>},
+        {"exit player name:Zone", holds<TriggerArgs>},
+        {"touch player name:Wall", holds<TouchArgs>},
+        {"mark", holds<MarkArgs>},
+        {"set-field Constants.isSteertilt true", holds<SetFieldArgs>},
+        {"expect store levelno 2", holds<ExpectArgs>},
+        {"until active name:Dialog yes within 5", holds<UntilArgs>},
     };
-    for (const auto& c : cases) EXPECT_EQ(one(c.line).kind, c.kind) << c.line;
+    for (const auto& c : cases) {
+        Command cmd = one(c.line);
+        EXPECT_TRUE(c.readAs(cmd)) << c.line;
+        ASSERT_NE(cmd.spec, nullptr) << c.line;
+        EXPECT_EQ(cmd.spec->word, std::string_view(c.line).substr(0, cmd.spec->word.size()))
+            << c.line;
+    }
 
-    Command drag = one("drag name:Wheel 300 200");
-    ASSERT_TRUE(drag.position);
-    EXPECT_FALSE(drag.position->relative);
-    EXPECT_EQ(drag.position->x, 300);
-    Command rel = one("release name:Gas rel 5 -5");
-    ASSERT_TRUE(rel.position);
-    EXPECT_TRUE(rel.position->relative);
-    EXPECT_EQ(rel.position->y, -5);
-    EXPECT_FALSE(one("press name:Gas").position);
+    // Words that share their arguments' type are told apart in them.
+    using WA = WidgetArgs::Action;
+    const std::pair<const char*, WA> actions[] = {{"click name:A", WA::Click},
+                                                  {"press name:A", WA::Press},
+                                                  {"release name:A", WA::Release},
+                                                  {"drag name:A 1 2", WA::Drag}};
+    for (const auto& [line, action] : actions)
+        EXPECT_EQ(std::get<WidgetArgs>(one(line).args).action, action) << line;
+    using TP = TriggerArgs::Phase;
+    const std::pair<const char*, TP> phases[] = {{"enter player name:Z", TP::Enter},
+                                                 {"stay player name:Z", TP::Stay},
+                                                 {"exit player name:Z", TP::Exit}};
+    for (const auto& [line, phase] : phases)
+        EXPECT_EQ(std::get<TriggerArgs>(one(line).args).phase, phase) << line;
+    EXPECT_FALSE(std::get<ShowArgs>(one("hide name:A").args).show);
+    EXPECT_FALSE(std::get<EnableArgs>(one("disable name:A Gate").args).enable);
+    EXPECT_EQ(std::get<KeyArgs>(one("key Q down").args).action, KeyArgs::Action::Down);
+    EXPECT_FALSE(std::get<PointerArgs>(one("pointer up").args).down);
+    EXPECT_FALSE(std::get<ScreenshotArgs>(one("screenshot a.png world").args).widgets);
 
-    Command ads = one("ads rewarded fail NetworkError");
-    EXPECT_EQ(ads.name, "rewarded");
+    const auto drag = std::get<WidgetArgs>(one("drag name:Wheel 300 200").args);
+    ASSERT_TRUE(drag.at);
+    EXPECT_FALSE(drag.at->relative);
+    EXPECT_EQ(drag.at->x, 300);
+    const auto rel = std::get<WidgetArgs>(one("release name:Gas rel 5 -5").args);
+    ASSERT_TRUE(rel.at);
+    EXPECT_TRUE(rel.at->relative);
+    EXPECT_EQ(rel.at->y, -5);
+    EXPECT_FALSE(std::get<WidgetArgs>(one("press name:Gas").args).at);
+
+    const auto ads = std::get<AdsArgs>(one("ads rewarded fail NetworkError").args);
+    EXPECT_EQ(ads.format, "rewarded");
     EXPECT_EQ(ads.errorCode.value_or(""), "NetworkError");
 
-    Command until = one("until active name:Dialog yes within 5");
+    const auto until = std::get<UntilArgs>(one("until active name:Dialog yes within 5").args);
     EXPECT_EQ(until.seconds, 5);
     EXPECT_EQ(until.check.kind, CheckKind::Active);
-    EXPECT_EQ(one("until scene 2").seconds, 120);
-    EXPECT_EQ(one("scene MainMenu").name, "MainMenu");
-    EXPECT_EQ(one("scene 4").sceneIndex.value_or(-1), 4);
+    EXPECT_EQ(std::get<UntilArgs>(one("until scene 2").args).seconds, 120);
+    EXPECT_EQ(std::get<SceneArgs>(one("scene MainMenu").args).scene.name, "MainMenu");
+    EXPECT_EQ(std::get<SceneArgs>(one("scene 4").args).scene.index.value_or(-1), 4);
+}
+
+// The check of an `expect` line.
+Check checkOf(const std::string& line) {
+    Command cmd = one(line);
+    EXPECT_TRUE(holds<ExpectArgs>(cmd)) << line;
+    return holds<ExpectArgs>(cmd) ? std::get<ExpectArgs>(cmd.args).check : Check{};
 }
 
 TEST(ScenarioParser, EveryCheckParses) {
@@ -178,16 +219,12 @@ TEST(ScenarioParser, EveryCheckParses) {
         {"expect no-record ad show", CheckKind::NoRecord},
         {"expect field LevelManager.totalTasks 1", CheckKind::Field},
     };
-    for (const auto& c : cases) {
-        Command cmd = one(c.line);
-        EXPECT_EQ(cmd.kind, CommandKind::Expect) << c.line;
-        EXPECT_EQ(cmd.check.kind, c.kind) << c.line;
-    }
-    Command ev = one("expect event ObjectiveDialogeEvent true \"Drive\"");
-    EXPECT_EQ(joinWords(ev.check.words), "true \"Drive\"");
-    EXPECT_EQ(one("expect position player 1 2 3 0.5").check.tolerance.value_or(-1), 0.5f);
+    for (const auto& c : cases) EXPECT_EQ(checkOf(c.line).kind, c.kind) << c.line;
+    EXPECT_EQ(joinWords(checkOf("expect event ObjectiveDialogeEvent true \"Drive\"").words),
+              "true \"Drive\"");
+    EXPECT_EQ(checkOf("expect position player 1 2 3 0.5").tolerance.value_or(-1), 0.5f);
     // A quoted "absent" is a value, not the absence check.
-    EXPECT_EQ(one("expect store k \"absent\"").check.kind, CheckKind::Store);
+    EXPECT_EQ(checkOf("expect store k \"absent\"").kind, CheckKind::Store);
 }
 
 TEST(ScenarioParser, ErrorsNameTheirLine) {
@@ -309,14 +346,15 @@ TEST(ScenarioDeviceLines, EveryEventReadsBackAsItWasWritten) {
     for (const auto& c : cases) {
         EXPECT_EQ(deviceLine(c.event), c.line);
         Command cmd = one(c.line);
-        EXPECT_EQ(cmd.kind, CommandKind::Device) << c.line;
-        EXPECT_EQ(cmd.device, c.event) << c.line;
+        ASSERT_TRUE(holds<DeviceArgs>(cmd)) << c.line;
+        EXPECT_EQ(std::get<DeviceArgs>(cmd.args).event, c.event) << c.line;
     }
     // Any float comes back as the same float.
     for (float v : {0.1f, 1.0f / 3, 1234.5678f, -1e-30f, 3.4e38f, 16777217.0f}) {
         Command cmd = one(deviceLine(ev(E::Kind::Mouse, E::Phase::Move, "", 0, v, -v, true)));
-        EXPECT_EQ(cmd.device.x, v);
-        EXPECT_EQ(cmd.device.y, -v);
+        ASSERT_TRUE(holds<DeviceArgs>(cmd));
+        EXPECT_EQ(std::get<DeviceArgs>(cmd.args).event.x, v);
+        EXPECT_EQ(std::get<DeviceArgs>(cmd.args).event.y, -v);
     }
 }
 
@@ -402,7 +440,7 @@ TEST(ScenarioParser, AByteOrderMarkAtTheStartIsSkipped) {
         "bom.scn", errors);
     EXPECT_TRUE(errors.empty()) << errors.front().text();
     ASSERT_EQ(s.commands.size(), 1u);
-    EXPECT_EQ(s.commands[0].count, 2);
+    EXPECT_EQ(std::get<FramesArgs>(s.commands[0].args).count, 2);
     // Anywhere else it is still an unknown word.
     parseScript(
         "frames 1\n\xEF\xBB\xBF"
@@ -481,7 +519,7 @@ TEST(ScenarioInclude, IncludedLinesTakeTheirPlaceAndNameTheirFile) {
         EXPECT_EQ(s.commands[i].file, expected[i].first) << i;
         EXPECT_EQ(commandPlace(s.commands[i]), expected[i].second) << i;
     }
-    EXPECT_EQ(s.commands[2].kind, CommandKind::Scene);
+    EXPECT_TRUE(holds<SceneArgs>(s.commands[2]));
 }
 
 TEST(ScenarioInclude, BadIncludesAreErrorsOfTheirLine) {
