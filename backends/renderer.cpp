@@ -188,6 +188,16 @@ void Renderer::render(Engine& engine, const PoseHistory* poses, unsigned target,
         glDisable(GL_BLEND);
     };
 
+    // The widgets are gathered first: they say which camera pictures are seen this frame.
+    const bool widgets = options_.widgets && painter_;
+    if (widgets) {
+        PassClock clock(options_.timePasses, m.widgets.stats);
+        m.minimap.prepare(scene);
+        m.widgets.gather(engine, *painter_, width, height, m.minimap.targets());
+    }
+    MinimapPass::Shown shown;
+    if (widgets) shown = [&m](unsigned texture) { return m.widgets.shows(texture); };
+
     {
         // The inner passes' counts while the minimap draws are the minimap's.
         const auto passes = m.passStats();
@@ -196,10 +206,12 @@ void Renderer::render(Engine& engine, const PoseHistory* poses, unsigned target,
         timeInner = false;
         {
             PassClock clock(options_.timePasses, m.minimap.stats);
-            m.minimap.draw(scene, options_, m.frame,
-                           [&](const View& v, GLuint fbo, int w, int h, unsigned mask) {
-                               drawWorld({v, fbo, w, h, false, false, mask}, nullptr);
-                           });
+            m.minimap.draw(
+                scene, options_, m.frame,
+                [&](const View& v, GLuint fbo, int w, int h, unsigned mask) {
+                    drawWorld({v, fbo, w, h, false, false, mask}, nullptr);
+                },
+                shown);
         }
         timeInner = options_.timePasses;
         PassStats& mini = m.minimap.stats;
@@ -237,10 +249,9 @@ void Renderer::render(Engine& engine, const PoseHistory* poses, unsigned target,
                   nullptr);
     }
 
-    if (options_.widgets && painter_) {
+    if (widgets) {
         PassClock clock(options_.timePasses, m.widgets.stats);
-        stats_.widgetDraws = m.widgets.draw(engine, *painter_, width, height, m.minimap.targets(),
-                                            options_, m.shared);
+        stats_.widgetDraws = m.widgets.draw(options_, m.shared);
     }
 
     const auto passes = m.passStats();

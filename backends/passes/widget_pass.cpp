@@ -1,6 +1,7 @@
 // The widget pass.
 #include "backends/passes/widget_pass.h"
 
+#include <algorithm>
 #include <array>
 
 #include "backends/shaders.h"
@@ -129,11 +130,21 @@ int WidgetPass::drawRunsBatched(const std::vector<WidgetBatch::Run>& runs, const
     return static_cast<int>(batches.size());
 }
 
-int WidgetPass::draw(Engine& engine, UiPainter& painter, int width, int height,
-                     const MinimapPass::Targets& cameras, const RenderOptions& options,
-                     RenderShared& shared) {
+void WidgetPass::gather(Engine& engine, UiPainter& painter, int width, int height,
+                        const MinimapPass::Targets& cameras) {
+    width_ = width;
+    height_ = height;
     SpriteCanvas canvas(width, height, batch_, cameras, pictures_);
     painter.paint(engine, canvas);
+}
+
+bool WidgetPass::shows(unsigned texture) const {
+    return std::any_of(batch_.runs().begin(), batch_.runs().end(),
+                       [texture](const WidgetBatch::Run& r) { return r.texture == texture; });
+}
+
+int WidgetPass::draw(const RenderOptions& options, RenderShared& shared) {
+    const int width = width_, height = height_;
     const std::vector<SpriteVertex>& sprites = batch_.vertices();
     if (sprites.empty()) return 0;
     int draws = 0;

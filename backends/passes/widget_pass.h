@@ -20,11 +20,14 @@ namespace gw {
 class WidgetPass {
 public:
     bool create(std::string& error);
-    // Paints with `painter` over framebuffer of width x height; camera pictures from `cameras`.
-    // Returns the draws made.
-    int draw(Engine& engine, UiPainter& painter, int width, int height,
-             const MinimapPass::Targets& cameras, const RenderOptions& options,
-             RenderShared& shared);
+    // Gathers what `painter` paints on a screen of width x height (camera pictures from
+    // `cameras`), before the world is drawn, so the frame knows which pictures are seen.
+    void gather(Engine& engine, UiPainter& painter, int width, int height,
+                const MinimapPass::Targets& cameras);
+    // Whether the quads gathered show that texture (one left out under a panel does not).
+    bool shows(unsigned texture) const;
+    // Draws the gathered quads over the bound framebuffer. Returns the draws made.
+    int draw(const RenderOptions& options, RenderShared& shared);
 
     PassStats stats;
 
@@ -42,6 +45,7 @@ private:
     gl::Mesh batchMesh_, spriteMesh_;
     std::vector<BatchVertex> batchVertices_;
     WidgetBatch batch_;
+    int width_ = 1, height_ = 1;                                    // of the screen gathered for
     std::map<std::string, std::unique_ptr<gl::Texture>> pictures_;  // the painter's pictures
 };
 

@@ -1,8 +1,8 @@
 // What the window draws, checked on pictures the scripts beside this file took under Xvfb with
 // Mesa's software renderer: sky above the ground, the dumper in front of the follow camera, the
 // dug spot turning to dug earth, rain darker than the career mode, a resized screen filled, each
-// level's map view showing its own ground, and the start of level 1 close to its reference
-// pictures.
+// level's map view showing its own ground, the minimap up to date when the full map closes, and
+// the start of level 1 close to its reference pictures.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -216,6 +216,35 @@ TEST(WindowPictures, EachLevelsMapViewShowsItsOwnGroundAndRoute) {
         EXPECT_GT(share(*p, 0, 0, 1, 1, routeWhite), 0.002f);
         EXPECT_GT(share(*p, 0, 0, 1, 1, groundLike), 0.6f);
     }
+}
+
+// The mean difference in brightness of two pictures over a rectangle (fractions, y from the top).
+float meanLumaDifference(const gw::Picture& a, const gw::Picture& b, float x0, float y0, float x1,
+                         float y1) {
+    float sum = 0;
+    int n = 0;
+    for (int y = static_cast<int>(y0 * a.height); y < static_cast<int>(y1 * a.height); ++y)
+        for (int x = static_cast<int>(x0 * a.width); x < static_cast<int>(x1 * a.width); ++x) {
+            sum += std::fabs(pixel(a, x, y).luma() - pixel(b, x, y).luma());
+            ++n;
+        }
+    return n ? sum / static_cast<float>(n) : 0.f;
+}
+
+// The minimap is not drawn while the full map hides it; the first frame it is back it shows
+// where the truck is now (moved while the map was open), not the picture of before.
+TEST(WindowPictures, TheMinimapShowsTheTrucksNewPlaceTheFrameTheMapCloses) {
+    const gw::Picture before = load("minimap_before_map.png");
+    const gw::Picture after = load("minimap_after_map.png");
+    const gw::Picture later = load("minimap_after_map_later.png");
+    ASSERT_EQ(before.width, after.width);
+    ASSERT_EQ(before.width, later.width);
+    // The minimap's square, inside its frame, under the top right buttons.
+    const float x0 = 0.86f, y0 = 0.21f, x1 = 0.95f, y1 = 0.38f;
+    const float moved = meanLumaDifference(before, after, x0, y0, x1, y1);
+    const float settled = meanLumaDifference(after, later, x0, y0, x1, y1);
+    EXPECT_GT(moved, 0.02f) << "moved " << moved << ", settled " << settled;
+    EXPECT_LT(settled, moved * 0.5f) << "moved " << moved << ", settled " << settled;
 }
 
 TEST(WindowPictures, TheStartOfLevelOneMatchesItsReferences) {
