@@ -20,6 +20,7 @@
 #include "content/MachineDust.h"
 #include "content/PanelToggle.h"
 #include "content/SoilGauge.h"
+#include "content/TrackTravel.h"
 #include "core/EventManager.h"
 #include "core/Game_EndStatus_Manager.h"
 #include "core/LevelManager.h"
@@ -141,6 +142,7 @@ void registerGameClasses(gw::Registry& registry) {
     registry.add<LoadFeedback>();
     registry.add<MachineDust>();
     registry.add<HydraulicRam>();
+    registry.add<TrackTravel>();
     registry.add<PanelToggle>();
     registry.add<SoilGauge>();
     registry.add<InputHelp>();

@@ -15,6 +15,7 @@
 #include "content/MachineMeshes.h"
 #include "content/SceneKit.h"
 #include "content/SitePalette.h"
+#include "content/TrackTravel.h"
 #include "platform/mesh_shapes.h"
 #include "platform/physics.h"
 #include "platform/visuals.h"
@@ -296,26 +297,45 @@ void dumperLooks(gw::Engine& e, gw::GameObject& truck, const Palette& p,
 
 void excavatorLooks(gw::Engine& e, gw::GameObject& x, const Palette& p) {
     dust(e, x, {0, 0.3f, -2.4f}, 1.6f);
-    auto treads = paint("track chain", {0.2f, 0.2f, 0.21f, 1}, gw::MaterialTexture::Treads, {1, 4});
-    for (const char* name : {"TreadsL", "TreadsR"}) {
-        gw::GameObject* t = child(&x, name);
-        if (gw::MeshRenderer* r = renderer(t)) {
-            // Keep the shared chain material (the track scroll writes it); give it its look.
-            r->sharedMaterial->color = treads->color;
-            r->sharedMaterial->mainTexture = treads->mainTexture;
-            r->sharedMaterial->mainTextureScale = treads->mainTextureScale;
-            look(t, gw::MeshShape::Box, {0.75f, 0.9f, 4.5f}, r->sharedMaterial);
-        }
+    // Each track a loop of links round its sprocket at the back and idler at the front, rollers
+    // showing between the runs; the links run round as the track rolls. (The game's own tread
+    // boxes and wheels stay for its scripts, unseen.)
+    // The tracks rest on the ground 0.3 m below the machine's origin.
+    constexpr float kGroundLine = 0.3f, kRadius = 0.42f, kSpan = 4.5f - 2 * kRadius, kWidth = 0.6f;
+    // A whole number of links round the loop, so the pattern meets itself at the seam.
+    const float loop = 2 * kSpan + 2 * gw::kPi * kRadius;
+    const float links = std::round(loop / 0.22f) / loop;
+    const auto loopMesh =
+        std::make_shared<const gw::MeshData>(machine::trackLoop(kSpan, kRadius, kWidth, 0.1f));
+    const auto frameMesh =
+        std::make_shared<const gw::MeshData>(machine::trackFrame(kSpan, kRadius, kWidth));
+    const auto sprocketMesh =
+        std::make_shared<const gw::MeshData>(machine::sprocket(kRadius - 0.1f, kWidth));
+    for (const char* name : {"TreadsL", "TreadsR", "WheelFrontLeft", "WheelFrontRight",
+                             "WheelBackLeft", "WheelBackRight"})
+        hide(child(&x, name));
+    for (float side : {-1.35f, 1.35f}) {
+        gw::GameObject& track = object(e, "TrackLook", &x);
+        track.transform().setLocalPosition({side, kGroundLine + kRadius - 0.03f, 0});
+        custom(&track, {});
+        reshape(&track, loopMesh);
+        auto chain = paint("track chain", {0.2f, 0.2f, 0.21f, 1}, gw::MaterialTexture::Treads,
+                           {1, links / 10});
+        renderer(&track)->sharedMaterial = chain;
+        gw::GameObject& frame = object(e, "TrackFrame", &track);
+        custom(&frame, {});
+        reshape(&frame, frameMesh);
+        gw::GameObject& wheel = object(e, "Sprocket", &track);
+        wheel.transform().setLocalPosition({0, 0, -kSpan / 2});
+        custom(&wheel, {});
+        reshape(&wheel, sprocketMesh);
+        auto& travel = track.addComponent<TrackTravel>();
+        travel.chain = chain;
+        travel.linksPerMetre = links / 10;
+        travel.sprocket = &wheel;
+        travel.sprocketRadius = kRadius;
     }
-    for (const char* name :
-         {"WheelFrontLeft", "WheelFrontRight", "WheelBackLeft", "WheelBackRight"})
-        look(child(&x, name), gw::MeshShape::Cylinder, {0.8f, 0.8f, 0.8f}, p.steel, {}, {0, 0, 90});
     part(e, x, "Undercarriage", gw::MeshShape::Box, {0, 0.7f, 0}, {2.0f, 0.5f, 3.4f}, p.dark);
-    // Rollers under each track frame, between the sprocket and the idler.
-    for (float side : {-1.35f, 1.35f})
-        for (float z : {-1.05f, -0.35f, 0.35f, 1.05f})
-            part(e, x, "Roller", gw::MeshShape::Cylinder, {side, 0.22f, z}, {0.3f, 0.8f, 0.3f},
-                 p.steel, {0, 0, 90});
 
     // The upper body turns about its Z axis, which points up; its -Y points forward.
     gw::GameObject* swing = child(&x, "UpperBody");

@@ -289,6 +289,116 @@ void band(gw::MeshData& m, std::uint32_t lower, std::uint32_t upper, int segment
 
 }  // namespace
 
+namespace {
+
+// A quad a-b-c-d facing `n`, whichever way its corners came.
+void quad(gw::MeshData& m, gw::Vec3 a, gw::Vec3 b, gw::Vec3 c, gw::Vec3 d, gw::Vec3 n, gw::Vec2 uvA,
+          gw::Vec2 uvB, gw::Vec2 uvC, gw::Vec2 uvD) {
+    const auto first = static_cast<std::uint32_t>(m.vertices.size());
+    vertex(m, a, n, uvA.x, uvA.y);
+    vertex(m, b, n, uvB.x, uvB.y);
+    vertex(m, c, n, uvC.x, uvC.y);
+    vertex(m, d, n, uvD.x, uvD.y);
+    if (dot(cross(b - a, c - a), n) >= 0)
+        m.indices.insert(m.indices.end(),
+                         {first, first + 1, first + 2, first, first + 2, first + 3});
+    else
+        m.indices.insert(m.indices.end(),
+                         {first, first + 2, first + 1, first, first + 3, first + 2});
+}
+
+}  // namespace
+
+gw::MeshData trackLoop(float span, float radius, float width, float thickness) {
+    // The loop's centre line in the (z, y) plane from the bottom run's rear end forward, round
+    // the front, back along the top and round the rear; each point with its outward normal and
+    // its distance along the loop.
+    struct Point {
+        float z, y, nz, ny, s;
+    };
+    constexpr int kEnd = 10;
+    const float half = span / 2;
+    std::vector<Point> path;
+    float s = 0;
+    const auto add = [&](float z, float y, float nz, float ny) {
+        if (!path.empty()) s += std::hypot(z - path.back().z, y - path.back().y);
+        path.push_back({z, y, nz, ny, s});
+    };
+    // The runs are the straight steps between the two ends' arcs; the rear arc ends where the
+    // loop began, `s` on at the loop's whole length.
+    add(-half, -radius, 0, -1);
+    for (int end = 0; end < 2; ++end) {
+        const float centre = end == 0 ? half : -half;
+        const float from = end == 0 ? -gw::kPi / 2 : gw::kPi / 2;
+        for (int i = 0; i <= kEnd; ++i) {
+            const float a = from + gw::kPi * static_cast<float>(i) / kEnd;
+            add(centre + radius * std::cos(a), radius * std::sin(a), std::cos(a), std::sin(a));
+        }
+    }
+    gw::MeshData m;
+    const float x = width / 2;
+    for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+        const Point& p = path[i];
+        const Point& q = path[i + 1];
+        const gw::Vec3 np{0, p.ny, p.nz}, nq{0, q.ny, q.nz};
+        const gw::Vec3 po{0, p.y, p.z}, qo{0, q.y, q.z};
+        const gw::Vec3 pi = po - np * thickness, qi = qo - nq * thickness;
+        const gw::Vec3 n = (np + nq).normalized();
+        const gw::Vec3 ax{x, 0, 0};
+        // The links' tread outside, their inner face, and the side plates.
+        quad(m, po - ax, po + ax, qo + ax, qo - ax, n, {0, p.s}, {1, p.s}, {1, q.s}, {0, q.s});
+        quad(m, pi - ax, pi + ax, qi + ax, qi - ax, n * -1.0f, {0, p.s}, {1, p.s}, {1, q.s},
+             {0, q.s});
+        for (float side : {-1.0f, 1.0f}) {
+            const gw::Vec3 sx{side * x, 0, 0};
+            quad(m, po + sx, qo + sx, qi + sx, pi + sx, {side, 0, 0}, {0, p.s}, {0, q.s},
+                 {0.2f, q.s}, {0.2f, p.s});
+        }
+    }
+    m.fitBounds();
+    return m;
+}
+
+gw::MeshData trackFrame(float span, float radius, float width) {
+    Kit k;
+    const float half = span / 2;
+    // The frame between the runs, and the idler at the front.
+    k.box({0, 0, 0}, {width * 0.4f, radius * 0.9f, span - radius * 1.2f}, kChassis);
+    k.cylinder({0, 0, half}, {radius * 1.5f, width * 0.8f, radius * 1.5f}, kChassis, {0, 0, 90});
+    k.cylinder({0, 0, half}, {radius * 0.6f, width * 0.9f, radius * 0.6f}, kSteel, {0, 0, 90});
+    // Rollers on the bottom run, two carrying the top run.
+    constexpr int kRollers = 5;
+    for (int i = 0; i < kRollers; ++i) {
+        const float z = (static_cast<float>(i) / (kRollers - 1) - 0.5f) * (span - radius * 1.6f);
+        k.cylinder({0, -radius * 0.45f, z}, {radius * 0.62f, width * 0.85f, radius * 0.62f}, kSteel,
+                   {0, 0, 90});
+    }
+    for (float z : {-span * 0.2f, span * 0.2f})
+        k.cylinder({0, radius * 0.66f, z}, {radius * 0.4f, width * 0.6f, radius * 0.4f}, kSteel,
+                   {0, 0, 90});
+    return k.take();
+}
+
+gw::MeshData sprocket(float radius, float width) {
+    Kit k;
+    const gw::Vec3 axle{0, 0, 90};
+    k.cylinder({}, {radius * 1.6f, width * 0.8f, radius * 1.6f}, kChassis, axle);
+    k.cylinder({}, {radius * 0.7f, width * 0.95f, radius * 0.7f}, kSteel, axle);
+    // Teeth round the rim, and bolts on the hub: they show it turning.
+    constexpr int kTeeth = 9;
+    for (int i = 0; i < kTeeth; ++i) {
+        const float a = 2 * gw::kPi * static_cast<float>(i) / kTeeth;
+        k.box({0, std::cos(a) * radius * 0.85f, std::sin(a) * radius * 0.85f},
+              {width * 0.5f, radius * 0.3f, radius * 0.26f}, kSteel, {-a / gw::kDeg2Rad, 0, 0});
+        if (i % 3 == 0)
+            for (float side : {-1.0f, 1.0f})
+                k.box({side * width * 0.48f, std::cos(a) * radius * 0.22f,
+                       std::sin(a) * radius * 0.22f},
+                      {0.04f, 0.07f, 0.07f}, kChrome);
+    }
+    return k.take();
+}
+
 gw::MeshData concretePipe(float inner) {
     constexpr int kSegments = 16;
     gw::MeshData m;

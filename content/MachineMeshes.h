@@ -33,6 +33,15 @@ gw::MeshData excavatorBucket();
 // winding round it.
 gw::MeshData mixerDrum();
 
+// An excavator's track in its own space (X across, Z along, the wheels' axles at y 0, z +-span/2):
+// the loop of links round both wheels, `radius` round each end, its texture's V running along
+// the loop in metres, so a pattern scrolled along V moves the links round it.
+gw::MeshData trackLoop(float span, float radius, float width, float thickness);
+// What the loop runs round: the frame, the rollers under it and over it, the idler at the front.
+gw::MeshData trackFrame(float span, float radius, float width);
+// The toothed sprocket that drives the loop, round the X axis.
+gw::MeshData sprocket(float radius, float width);
+
 // A wheel round the X axis: a tyre with tread blocks in two staggered rows, a painted rim
 // dished on both faces, the hub and its nuts.
 gw::MeshData wheel(float diameter, float width, gw::Color rim);

@@ -28,6 +28,9 @@ std::vector<MeshCase> meshes() {
                               {"excavator stick", machine::excavatorStick(paint), false},
                               {"excavator bucket", machine::excavatorBucket(), false},
                               {"mixer drum", machine::mixerDrum(), false},
+                              {"track loop", machine::trackLoop(3.66f, 0.42f, 0.6f, 0.1f), false},
+                              {"track frame", machine::trackFrame(3.66f, 0.42f, 0.6f), false},
+                              {"sprocket", machine::sprocket(0.32f, 0.6f), false},
                               {"concrete pipe", machine::concretePipe(), true},
                               {"heap", machine::heap(), true},
                               {"bed load", machine::bedLoad(), false}};
