@@ -41,6 +41,18 @@ constexpr int kCraterCells = 6;
 constexpr int kPaintCells = 6;
 // Fraction of the terrain's height range taken away per digging frame under the bucket.
 constexpr float kDigDepth = 0.0004f;
+// The guide arrow's middle above the stone it points at: its head clears the stone.
+constexpr float kArrowAboveStone = 2.0f;
+
+// The stone nearest the loading zone (with no stones or no zone, where the arrow always was).
+gw::Vec3 firstStoneToLift(const LevelSite& l) {
+    if (l.stones.empty() || !l.stoneZone) return {4, 4 - kArrowAboveStone, 2};
+    const gw::Vec3 zone = l.stoneZone->position;
+    gw::Vec3 best = l.stones.front();
+    for (const gw::Vec3& s : l.stones)
+        if (gw::distance(s, zone) < gw::distance(best, zone)) best = s;
+    return best;
+}
 
 gw::GameObject& at(gw::GameObject& o, gw::Vec3 local, float yaw = 0) {
     o.transform().setLocalPosition(local);
@@ -268,10 +280,12 @@ void buildSites(gw::Engine& e, const SiteData& data, GameplayObjects& g) {
         }
         g.newLevelsPos.push_back(&m);
     }
-    // The stone-loading level's guide arrow and stand-in dumper.
+    // The stone-loading level's guide arrow and stand-in dumper. The arrow points down, from
+    // just above it, at the stone nearest where the stones go: the one to lift first.
     const LevelSite* stones = siteOf(data, lastLevelWhere(&levels::LevelRules::loadsStones));
     gw::GameObject& arrow = object(e, "arrowEnd12", nullptr, false);
-    if (stones) at(arrow, stones->origin + gw::Vec3{4, 4, 2});
+    if (stones)
+        at(arrow, stones->origin + firstStoneToLift(*stones) + gw::Vec3{0, kArrowAboveStone, 0});
     arrow.addComponent<gw::MeshRenderer>().shape = gw::MeshShape::Box;
     g.arrowEnd12 = &arrow;
     gw::GameObject& dummy = object(e, "Dummy_Dumper", nullptr, false);

@@ -177,6 +177,39 @@ INSTANTIATE_TEST_SUITE_P(Levels, ChaseView, ::testing::ValuesIn(kLevels), [](con
     return "Level" + std::to_string(tested.param.level);
 });
 
+// The stone level: the guide arrow shown at its start stands over a stone, and that stone is in
+// the start's view with nothing solid and no part of a machine between it and the eye.
+TEST(ChaseViewOfStones, TheGuideArrowPointsAtAStoneInPlainView) {
+    GameWorld w;
+    startLevel(w, 12);
+    w.engine.runFrames(30, kFrame);
+    gw::GameObject* arrow = w.engine.findIncludingInactive("arrowEnd12");
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_TRUE(arrow->activeInHierarchy());
+    const gw::Vec3 tip = arrow->transform().position();
+    gw::GameObject* under = nullptr;
+    float nearest = 1e9f;
+    for (gw::GameObject* o : site(w.engine, 12)->children()) {
+        if (o->name().rfind("Stone", 0) != 0 || o->name() == "StoneLoadingZone") continue;
+        const gw::Vec3 d = o->transform().position() - tip;
+        const float flat = std::hypot(d.x, d.z);
+        if (flat < nearest) nearest = flat, under = o;
+    }
+    ASSERT_NE(under, nullptr);
+    const gw::Vec3 stone = under->transform().position();
+    EXPECT_LT(nearest, 0.3f) << under->path();
+    EXPECT_GT(tip.y - stone.y, 1.5f);
+    EXPECT_LT(tip.y - stone.y, 3.0f);
+    const gw::Vec3 from = eye(w.engine).position();
+    EXPECT_TRUE(inView(eye(w.engine), stone)) << text(from) << " stone " << text(stone);
+    // Along the sight line, short of the stone itself.
+    const float length = gw::distance(from, stone);
+    for (float t = 0.5f; t < length - 0.6f; t += 0.1f) {
+        const gw::Vec3 p = from + (stone - from) * (t / length);
+        EXPECT_EQ(insideOf(w.engine, p), "") << "at " << text(p);
+    }
+}
+
 // The orbit view turned to each side of each kind of machine, near and far: the eye is in no
 // solid box, the machine's own boom, stick, bucket and house among them.
 struct OrbitSide {
