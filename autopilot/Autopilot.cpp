@@ -45,7 +45,7 @@ double fallbackBudget(int level) {
             break;
     }
     // The tracked excavator is slower than the trucks.
-    bool tracked = level == 2 || level == 5 || level == 9;
+    bool tracked = levels::table().rulesFor(level).vehicle == levels::Vehicle::Excavator;
     return tracked ? 120 : 100;
 }
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/LevelTable.h"
 #include "platform/engine.h"
 #include "platform/objects.h"
 #include "platform/physics.h"
@@ -17,18 +18,11 @@
 namespace autopilot {
 
 Job jobOf(int level) {
-    switch (level) {
-        case 3:
-        case 7:
-            return Job::Dig;
-        case 4:
-        case 8:
-            return Job::Haul;
-        case 12:
-            return Job::Stone;
-        default:
-            return Job::Drive;
-    }
+    const levels::LevelRules& rules = levels::table().rulesFor(level);
+    if (rules.dig != levels::WaitingDumper::None) return Job::Dig;
+    if (rules.tipsAfterParking()) return Job::Haul;
+    if (rules.loadsStones) return Job::Stone;
+    return Job::Drive;
 }
 
 namespace {

@@ -37,7 +37,7 @@ void VehicleManager::ChangeVehicle(int index) {
 }
 
 void VehicleManager::FreezeVehicle(bool temp) {
-    // Levels 11, 13, 14 and 15 choose no vehicle: there is nothing to hold.
+    // A level whose extra vehicle is driven chooses no vehicle: there is nothing to hold.
     gw::GameObject* vehicle = currentVehicle.get();
     if (!vehicle) return;
     if (temp)

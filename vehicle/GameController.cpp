@@ -1,5 +1,5 @@
 // carControls follows the vehicle switch (SwitchVehicleControlsEvent). The levels with an extra
-// vehicle (11, 13, 14, 15) raise no switch: there the buttons drive the extra vehicle that the
+// vehicle the player drives raise no switch: there the buttons drive the extra vehicle that the
 // level setup placed and showed, looked up on first use.
 #include "vehicle/GameController.h"
 
