@@ -13,6 +13,7 @@
 #include "content/HydraulicRam.h"
 #include "content/MachineDust.h"
 #include "content/MachineMeshes.h"
+#include "content/Machines.h"
 #include "content/SceneKit.h"
 #include "content/SitePalette.h"
 #include "content/TrackTravel.h"
@@ -552,6 +553,10 @@ void cameras(gw::Engine& e, const GameplayObjects& g) {
     }
 }
 
+const std::shared_ptr<gw::Material>& paintOf(const Palette& p, const machines::Description& d) {
+    return d.entry().paint == machines::Paint::Orange ? p.orange : p.yellow;
+}
+
 void cutSceneLooks(gw::Engine& e, const Palette& p, const GameplayObjects& g) {
     if (!g.finishPoint) return;
     gw::GameObject& finish = g.finishPoint->gameObject();
@@ -560,12 +565,10 @@ void cutSceneLooks(gw::Engine& e, const Palette& p, const GameplayObjects& g) {
     if (gw::GameObject* rain = child(&finish, "RainBasic"))
         if (auto* fx = rain->getComponent<gw::ParticleEffect>())
             fx->style = gw::ParticleStyle::Rain;
-    const char* names[] = {"CutSceneDumper", "CutSceneExcavator", "CutSceneNewDumper",
-                           "CutSceneMixer"};
-    for (const char* n : names)
-        if (gw::GameObject* v = child(&finish, n)) {
-            const bool mixer = std::string(n) == "CutSceneMixer";
-            look(v, gw::MeshShape::Box, {2.4f, 1.4f, 6}, mixer ? p.orange : p.yellow, {0, 1.2f, 0});
+    for (const machines::Description& d : machines::all())
+        if (gw::GameObject* v =
+                d.entry().cutScene.empty() ? nullptr : child(&finish, d.entry().cutScene.c_str())) {
+            look(v, gw::MeshShape::Box, {2.4f, 1.4f, 6}, paintOf(p, d), {0, 1.2f, 0});
             part(e, *v, "CabLook", gw::MeshShape::Box, {0, 2.3f, 2.2f}, {2.3f, 1.2f, 1.5f},
                  p.glass);
         }
@@ -576,7 +579,7 @@ void cutSceneLooks(gw::Engine& e, const Palette& p, const GameplayObjects& g) {
 void buildLooks(gw::Engine& e, GameplayObjects& g) {
     const Palette p;
     if (g.dumper) {
-        dumperLooks(e, *g.dumper, p, p.yellow);
+        dumperLooks(e, *g.dumper, p, paintOf(p, machines::of(levels::Machine::Dumper)));
         mapMarker(*g.dumper, p);
     }
     if (g.excavator) {
@@ -585,10 +588,11 @@ void buildLooks(gw::Engine& e, GameplayObjects& g) {
     }
     for (std::size_t i = 0; i < g.extraVehicles.size(); ++i) {
         gw::GameObject& v = *g.extraVehicles[i];
-        const bool mixer = v.name() == "Mixer";
-        dumperLooks(e, v, p, mixer ? p.orange : p.yellow);
+        const machines::Description* d = machines::named(v.name());
+        if (!d) continue;
+        dumperLooks(e, v, p, paintOf(p, *d));
         mapMarker(v, p);
-        if (mixer)
+        if (d->entry().body == machines::Body::Drum)
             if (gw::GameObject* drum = child(&v, "MixerDrum")) {
                 custom(drum, machine::mixerDrum());
                 if (gw::MeshRenderer* r = renderer(drum)) r->rotation = {75, 0, 0};

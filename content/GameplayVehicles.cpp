@@ -6,6 +6,7 @@
 #include "content/AudioPreferences.h"
 #include "content/EngineSoundPitch.h"
 #include "content/GameplayParts.h"
+#include "content/Machines.h"
 #include "content/SceneKit.h"
 #include "core/VehicleManager.h"
 #include "platform/physics.h"
@@ -80,6 +81,10 @@ struct TruckSize {
     float wheelBase = 2.1f;  // half the distance between the axles
     float mass = 3000;
 };
+
+TruckSize truckSize(const machines::Description& d) {
+    return {d.entry().halfTrack, d.entry().halfWheelBase, d.entry().mass};
+}
 
 // A truck on the wheeled-vehicle controller: body, four wheels (front steering, rear driven),
 // rear lamps, and the game's input and lamp records.
@@ -203,8 +208,9 @@ void addCargoWeight(gw::GameObject& truckRoot, const DumperBed& b, bool ledgerSa
 }
 
 gw::GameObject& buildDumper(gw::Engine& e, gw::GameObject& parent, GameplayObjects& g) {
-    gw::GameObject& root = object(e, "DumperTruck", &parent, false);
-    truck(e, root, {});
+    const machines::Description& d = machines::of(levels::Machine::Dumper);
+    gw::GameObject& root = object(e, d.name(), &parent, false);
+    truck(e, root, truckSize(d));
     DumperBed b = bed(e, root);
     // The excavator pours into this zone above the bed; the digging levels show it.
     gw::GameObject& upper =
@@ -230,8 +236,9 @@ gw::GameObject& buildDumper(gw::Engine& e, gw::GameObject& parent, GameplayObjec
 }
 
 gw::GameObject& buildExcavator(gw::Engine& e, gw::GameObject& parent, GameplayObjects& g) {
-    gw::GameObject& root = object(e, "Excavator", &parent, false);
-    root.addComponent<gw::Rigidbody>().setMass(20000);
+    const machines::Description& d = machines::of(levels::Machine::Excavator);
+    gw::GameObject& root = object(e, d.name(), &parent, false);
+    root.addComponent<gw::Rigidbody>().setMass(d.entry().mass);
     // The box meets walls, machines, zones and props; the tracks carry it over the ground.
     root.addComponent<gw::BoxCollider>(gw::Vec3{0, 1.2f, 0}, gw::Vec3{3.0f, 1.8f, 4.2f}, false)
         .setTouchesTerrain(false);
@@ -351,19 +358,19 @@ gw::GameObject& buildExcavator(gw::Engine& e, gw::GameObject& parent, GameplayOb
 }
 
 // An extra vehicle: drives on its own controls panel and ends its level through the parking
-// collider under it (the body sits on the vehicle's root).
-gw::GameObject& buildExtraTruck(gw::Engine& e, const std::string& name, GameplayObjects& g,
-                                bool drivable) {
-    gw::GameObject& root = object(e, name, nullptr, false);
-    if (drivable) {
-        gw::WheeledVehicleController& car = truck(e, root, {1.15f, 2.2f, 3500});
+// collider under it (the body sits on the vehicle's root), or stands parked where its level
+// places it.
+gw::GameObject& buildExtraTruck(gw::Engine& e, const machines::Description& d, GameplayObjects& g) {
+    gw::GameObject& root = object(e, d.name(), nullptr, false);
+    if (d.onWheels()) {
+        gw::WheeledVehicleController& car = truck(e, root, truckSize(d));
         root.addComponent<GameController>().carControls = &car;
         gw::GameObject& parking =
             solid(e, "ParkingCollider", &root, {0, 1.2f, 0}, {2.2f, 1.2f, 5.6f}, true);
         parking.addComponent<Parking>();
     } else {
         auto& body = root.addComponent<gw::Rigidbody>();
-        body.setMass(3000);
+        body.setMass(d.entry().mass);
         body.setIsKinematic(true);
         root.addComponent<gw::BoxCollider>(gw::Vec3{0, 1.2f, 0}, gw::Vec3{2.4f, 1.4f, 6.0f}, false);
         cab(e, root);
@@ -371,6 +378,27 @@ gw::GameObject& buildExtraTruck(gw::Engine& e, const std::string& name, Gameplay
     }
     g.extraVehicles.push_back(&root);
     return root;
+}
+
+// An extra vehicle with what its description puts on its frame.
+void buildExtraVehicle(gw::Engine& e, const machines::Description& d, GameplayObjects& g) {
+    gw::GameObject& root = buildExtraTruck(e, d, g);
+    if (d.entry().body == machines::Body::Drum) {
+        gw::GameObject& drum = mesh(e, "MixerDrum", &root, {0, 2.3f, -0.8f});
+        drum.getComponent<gw::MeshRenderer>()->shape = gw::MeshShape::Cylinder;
+        return;
+    }
+    if (d.entry().body != machines::Body::TippingBed) return;
+    DumperBed b = bed(e, root);
+    if (d.onWheels()) {
+        // The stones of the level that hauls them in the extra dumper.
+        if (!g.extraStones) g.extraStones = b.stones;
+        addCargoWeight(root, b);
+    } else if (gw::GameObject* floor = b.bed->findChild("BedFloorOutline")) {
+        // A stone tipped into a parked dumper lands on its bed's floor (the walls stay
+        // outlines: the bucket resting on them does not push the excavator).
+        floor->getComponent<gw::BoxCollider>()->setEnabled(true);
+    }
 }
 
 }  // namespace
@@ -386,23 +414,14 @@ void buildVehicles(gw::Engine& e, GameplayObjects& g) {
     if (auto* tasks = g.dumper->getComponent<DumperTruckTasks>())
         tasks->escavatorSand = g.excavatorSand;
 
-    gw::GameObject& newDumper = buildExtraTruck(e, "NewDumper", g, true);
-    DumperBed b = bed(e, newDumper);
-    g.extraStones = b.stones;
-    addCargoWeight(newDumper, b);
-    gw::GameObject& mixer = buildExtraTruck(e, "Mixer", g, true);
-    gw::GameObject& drum = mesh(e, "MixerDrum", &mixer, {0, 2.3f, -0.8f});
-    drum.getComponent<gw::MeshRenderer>()->shape = gw::MeshShape::Cylinder;
-    gw::GameObject& placed = buildExtraTruck(e, "PlacedDumper", g, false);
-    DumperBed placedBed = bed(e, placed);
-    // A stone tipped into the parked dumper lands on its bed's floor (the walls stay outlines:
-    // the bucket resting on them does not push the excavator).
-    if (gw::GameObject* floor = placedBed.bed->findChild("BedFloorOutline"))
-        floor->getComponent<gw::BoxCollider>()->setEnabled(true);
+    // The extra vehicles, in the order of their list on the level manager.
+    for (const machines::Description& d : machines::all())
+        if (d.entry().panel != machines::Panel::Vehicle) buildExtraVehicle(e, d, g);
     // The excavator's arm stops against the other machines.
-    if (auto* tools = g.excavator->getComponent<ExcavatorToolsWorking>())
-        for (gw::GameObject* other : {g.dumper, &newDumper, &mixer, &placed})
-            tools->otherVehicles.emplace_back(other);
+    if (auto* tools = g.excavator->getComponent<ExcavatorToolsWorking>()) {
+        tools->otherVehicles.emplace_back(g.dumper);
+        for (gw::GameObject* other : g.extraVehicles) tools->otherVehicles.emplace_back(other);
+    }
 
     // Engine sounds of the machines: hidden with the level's end and while paused.
     gw::GameObject& sounds = object(e, "All Audio Sources");

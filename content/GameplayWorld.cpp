@@ -11,6 +11,7 @@
 #include "content/FollowCameraTarget.h"
 #include "content/GameplayParts.h"
 #include "content/LoadFeedback.h"
+#include "content/Machines.h"
 #include "content/SceneKit.h"
 #include "content/SiteHorizon.h"
 #include "content/SitePalette.h"
@@ -369,19 +370,22 @@ void buildCutScene(gw::Engine& e, GameplayObjects& g) {
     gw::GameObject& rainBasic = object(e, "RainBasic", &finish, false);
     rainBasic.addComponent<gw::ParticleEffect>().playOnAwake = true;
 
-    const char* cutVehicles[] = {"CutSceneDumper", "CutSceneExcavator", "CutSceneNewDumper",
-                                 "CutSceneMixer"};
-    for (const char* name : cutVehicles) {
-        gw::GameObject& v = object(e, name, &finish, false);
+    // A copy of each machine that parks, at its machine's place in the list.
+    for (const machines::Description& d : machines::all()) {
+        if (d.entry().cutScene.empty()) continue;
+        gw::GameObject& v = object(e, d.entry().cutScene, &finish, false);
         at(v, {0, 0, -10});
         v.addComponent<gw::MeshRenderer>();
         v.addComponent<gw::Animator>().addState(0, "Park", 4.5f);
         fp.vehiclesInCutScene.emplace_back(&v);
     }
-    gw::GameObject* cutDumper = fp.vehiclesInCutScene[0].get();
+    auto copyOf = [&](levels::Machine m) {
+        return fp.vehiclesInCutScene[static_cast<std::size_t>(m)].get();
+    };
+    gw::GameObject* cutDumper = copyOf(levels::Machine::Dumper);
     fp.dumperLoads.emplace_back(&object(e, "PipesAndStones", cutDumper, false));
     fp.dumperLoads.emplace_back(&object(e, "Pipes", cutDumper, false));
-    fp.truckLoads.emplace_back(&object(e, "Stones", fp.vehiclesInCutScene[2].get(), false));
+    fp.truckLoads.emplace_back(&object(e, "Stones", copyOf(levels::Machine::NewDumper), false));
 
     fp.parkingPoint = &marker;
     fp.cameraParent = &rig;

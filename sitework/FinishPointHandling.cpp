@@ -37,29 +37,18 @@ void FinishPointHandling::ShowCutSceneVehicle(int levelno, gw::GameObject* vehic
     };
     const levels::CutScene& scene = levels::table().rulesFor(levelno).cutScene;
     if (!scene.machine) return;
-    // The parked copies: 0 the dumper, 1 the excavator, 2 the new dumper, 3 the mixer; the
-    // dumper's loads 0 stones, 1 pipes; the new dumper's load 0 stones.
-    switch (*scene.machine) {
-        case levels::Machine::Dumper:
-            Show(vehiclesInCutScene, 0);
-            if (scene.load == levels::Load::Stones) Show(dumperLoads, 0);
-            if (scene.load == levels::Load::Pipes) Show(dumperLoads, 1);
-            break;
-        case levels::Machine::Excavator:
-            Show(vehiclesInCutScene, 1);
-            break;
-        case levels::Machine::NewDumper:
-            hideWholeVehicle();
-            Show(vehiclesInCutScene, 2);
-            if (scene.load == levels::Load::Stones) Show(truckLoads, 0);
-            break;
-        case levels::Machine::Mixer:
-            hideWholeVehicle();
-            Show(vehiclesInCutScene, 3);
-            break;
-        case levels::Machine::PlacedDumper:
-            break;
+    // The parked copies stand in the order of the machines; the dumper's loads are 0 stones,
+    // 1 pipes, the new dumper's 0 stones.
+    const levels::Machine machine = *scene.machine;
+    const bool extra = machine != levels::Machine::Dumper && machine != levels::Machine::Excavator;
+    if (extra) hideWholeVehicle();
+    Show(vehiclesInCutScene, static_cast<std::size_t>(machine));
+    if (machine == levels::Machine::Dumper) {
+        if (scene.load == levels::Load::Stones) Show(dumperLoads, 0);
+        if (scene.load == levels::Load::Pipes) Show(dumperLoads, 1);
     }
+    if (machine == levels::Machine::NewDumper && scene.load == levels::Load::Stones)
+        Show(truckLoads, 0);
 }
 
 gw::Sequence FinishPointHandling::ParkScene(gw::Ref<gw::GameObject> vehicleObj,

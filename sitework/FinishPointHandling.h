@@ -15,6 +15,7 @@ public:
     gw::Ref<gw::GameObject> parkingPoint;
     gw::Ref<gw::GameObject> cameraParent;
     gw::Ref<gw::GameObject> rainBasic;
+    // A parked copy of each machine that parks, in the order of levels::Machine.
     std::vector<gw::Ref<gw::GameObject>> vehiclesInCutScene;
     std::vector<gw::Ref<gw::GameObject>> dumperLoads;
     std::vector<gw::Ref<gw::GameObject>> truckLoads;
