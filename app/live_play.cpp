@@ -273,10 +273,7 @@ int playLive(const LivePlayOptions& o) {
     if (o.autopilot) {
         attract = std::make_unique<autopilot::Attract>(
             first, o.level > 0, [&lost](const autopilot::Run& r, const autopilot::Outcome& out) {
-                std::printf("level %2d %-6s %-4s game %7.2f s  attempts %d  wall %.2f s%s%s\n",
-                            r.level, autopilot::modeName(r.mode), out.won ? "won" : "lost",
-                            out.gameTime, out.attempts, out.wallSeconds,
-                            out.why.empty() ? "" : "  ", out.why.c_str());
+                std::printf("%s\n", autopilot::resultLine(r, out).c_str());
                 std::fflush(stdout);
                 if (!out.won) ++lost;
             });

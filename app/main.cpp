@@ -34,8 +34,9 @@ const char* const kHelp =
     "                           printing its transcript\n"
     "  demo --autopilot [--level N] [--mode career|rain] [--all] [--jobs N] [--record FILE]\n"
     "                           the operator plays levels headless through the player's\n"
-    "                           controls and prints, per level, won or lost, the game time\n"
-    "                           and the attempts; --all plays every level in both modes;\n"
+    "                           controls and prints, per level, won or lost, the game time,\n"
+    "                           the attempts and, when won, the stars and the time of the\n"
+    "                           result dialog; --all plays every level in both modes;\n"
     "                           --jobs plays N runs at a time; --record writes a single\n"
     "                           run's inputs as a script for run\n"
     "  run [OPTIONS] SCRIPT...  run scenario scripts headless and print their transcripts;\n"
@@ -137,9 +138,7 @@ int autopilotDemo(const std::vector<std::string>& args) {
     double gameTime = 0;
     auto began = std::chrono::steady_clock::now();
     auto report = [&](const autopilot::Run& r, const autopilot::Outcome& o) {
-        std::printf("level %2d %-6s %-4s game %7.2f s  attempts %d  wall %.2f s%s%s\n", r.level,
-                    autopilot::modeName(r.mode), o.won ? "won" : "lost", o.gameTime, o.attempts,
-                    o.wallSeconds, o.why.empty() ? "" : "  ", o.why.c_str());
+        std::printf("%s\n", autopilot::resultLine(r, o).c_str());
         std::fflush(stdout);
         (o.won ? won : lost)++;
         gameTime += o.gameTime;

@@ -70,6 +70,20 @@ const char* modeName(Mode mode) {
     return mode == Mode::Rain ? "rain" : "career";
 }
 
+std::string resultLine(const Run& run, const Outcome& o) {
+    char line[512];
+    std::snprintf(line, sizeof line, "level %2d %-6s %-4s game %7.2f s  attempts %d  wall %.2f s",
+                  run.level, modeName(run.mode), o.won ? "won" : "lost", o.gameTime, o.attempts,
+                  o.wallSeconds);
+    std::string out = line;
+    if (o.won) {
+        out += "  stars " + std::to_string(o.stars);
+        if (!o.time.empty()) out += "  time " + o.time;
+    }
+    if (!o.why.empty()) out += "  " + o.why;
+    return out;
+}
+
 bool parseMode(const std::string& word, Mode& out) {
     if (word == "career") {
         out = Mode::Career;
@@ -235,6 +249,7 @@ bool Attract::act(gw::Engine& e, std::vector<std::string>& lines) {
             o.gameTime = op_->gameTime();
             o.attempts = op_->attempts();
             o.stars = op_->stars();
+            o.time = op_->resultTime();
             o.why = op_->why();
             o.wallSeconds =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - began_).count();
@@ -307,6 +322,7 @@ Played play(const Run& run, std::uint64_t seed, const std::vector<double>& frame
     out.outcome.gameTime = op.gameTime();
     out.outcome.attempts = op.attempts();
     out.outcome.stars = op.stars();
+    out.outcome.time = op.resultTime();
     out.outcome.why = op.why();
     if (r.failed > 0 && out.outcome.why.empty())
         out.outcome.why = "a touch of the operator's could not be made";
@@ -324,6 +340,7 @@ struct Report {
     int won = 0;
     int attempts = 0;
     int stars = 0;
+    char time[32] = {};
     double gameTime = 0;
     double wallSeconds = 0;
     char why[240] = {};
@@ -369,6 +386,7 @@ Child startIsolated(const Run& run, const std::string& recordPath, std::uint64_t
         rep.won = p.outcome.won ? 1 : 0;
         rep.attempts = p.outcome.attempts;
         rep.stars = p.outcome.stars;
+        std::strncpy(rep.time, p.outcome.time.c_str(), sizeof rep.time - 1);
         rep.gameTime = p.outcome.gameTime;
         rep.wallSeconds = p.outcome.wallSeconds;
         std::string recordError;
@@ -398,7 +416,7 @@ Child startIsolated(const Run& run, const std::string& recordPath, std::uint64_t
 }
 
 Outcome finishIsolated(Child& c) {
-    if (c.pid < 0) return {false, 0, 0, 0, 0, c.failure, {}};
+    if (c.pid < 0) return {false, 0, 0, 0, 0, c.failure, {}, {}};
     Report rep;
     bool got = readAll(c.fd, &rep, sizeof rep);
     close(c.fd);
@@ -410,10 +428,10 @@ Outcome finishIsolated(Child& c) {
         std::string why = WIFSIGNALED(status)
                               ? "the run crashed (signal " + std::to_string(WTERMSIG(status)) + ")"
                               : "the run ended without reporting its result";
-        return {false, 0, 0, 0, 0, why, {}};
+        return {false, 0, 0, 0, 0, why, {}, {}};
     }
-    return {rep.won != 0,    rep.gameTime, rep.attempts,   rep.stars,
-            rep.wallSeconds, rep.why,      rep.recordError};
+    return {rep.won != 0,    rep.gameTime, rep.attempts,    rep.stars,
+            rep.wallSeconds, rep.why,      rep.recordError, rep.time};
 }
 
 Outcome playIsolated(const Run& run, const std::string& recordPath, std::uint64_t seed) {

@@ -33,7 +33,14 @@ struct Outcome {
     // Why the recording asked for was not written (a full disk, a folder that cannot be
     // written); empty when it was, or when none was asked for.
     std::string recordError;
+    // The level's time as the result dialog shows it ("0:26.4"); empty when lost.
+    std::string time;
 };
+
+// The run's line as `demo --autopilot` prints it: level, mode, won or lost, the game time, the
+// attempts, the wall time, then the stars and the time of the result dialog when won, or why
+// it was lost.
+std::string resultLine(const Run& run, const Outcome& outcome);
 
 // The game time a careful player needs at most for the level (the parking scene included), as
 // the level data states it.

@@ -51,6 +51,16 @@ gw::Vec3 aimAlong(gw::Vec3 from, gw::Vec3 to, gw::Vec3 at, float lead = 12) {
     return {from.x + leg.x * t, to.y, from.z + leg.z * t};
 }
 
+// "0:26.4" from the result dialog's "Time 0:26.4   Par 0:35.0"; empty when it shows none.
+std::string shownTime(gw::GameObject& complete) {
+    gw::GameObject* line = complete.findChild("ResultTime");
+    const gw::Text* text = line ? line->getComponent<gw::Text>() : nullptr;
+    const std::string prefix = "Time ";
+    if (!text || text->text.rfind(prefix, 0) != 0) return {};
+    const std::string rest = text->text.substr(prefix.size());
+    return rest.substr(0, rest.find(' '));
+}
+
 std::string number(float v) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.3f", static_cast<double>(v));
@@ -113,6 +123,7 @@ bool Operator::act(gw::Engine& e, std::vector<std::string>& lines) {
                 if (auto* image = star->getComponent<gw::Image>();
                     image && image->color == LevelResults::kLit)
                     ++stars_;
+        resultTime_ = shownTime(*complete);
         return false;
     }
     if (gameTime_ > budget_) {

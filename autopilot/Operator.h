@@ -46,6 +46,8 @@ public:
     double gameTime() const { return gameTime_; }
     // The stars the result dialog shows lit (0 before it is shown).
     int stars() const { return stars_; }
+    // The level's time as the result dialog shows it ("0:26.4"; empty before it is shown).
+    const std::string& resultTime() const { return resultTime_; }
     // Why the run was lost; empty when it was won.
     const std::string& why() const { return why_; }
 
@@ -105,6 +107,7 @@ private:
     int attempts_ = 1;
     double gameTime_ = 0;
     int stars_ = 0;
+    std::string resultTime_;
     std::string why_;
 
     Phase phase_ = Phase::Start;

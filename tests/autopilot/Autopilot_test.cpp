@@ -80,4 +80,41 @@ TEST(LevelLines, AFreshGameHasGotAsFarAsTheLevel) {
     }
 }
 
+// The demo's line per run: the fields it always printed, then the result dialog's stars and time
+// for a won run, or why a run was lost.
+TEST(ResultLine, WonRunsAddTheirStarsAndTime) {
+    struct Case {
+        autopilot::Run run;
+        autopilot::Outcome outcome;
+        const char* line;
+    };
+    auto won = [](int stars, const char* time) {
+        autopilot::Outcome o;
+        o.won = true;
+        o.gameTime = 30.3;
+        o.attempts = 1;
+        o.wallSeconds = 0.06;
+        o.stars = stars;
+        o.time = time;
+        return o;
+    };
+    autopilot::Outcome lost;
+    lost.gameTime = 41;
+    lost.attempts = 3;
+    lost.wallSeconds = 0.5;
+    lost.why = "failed 3 times";
+    const Case cases[] = {
+        {{1, autopilot::Mode::Career},
+         won(3, "0:26.4"),
+         "level  1 career won  game   30.30 s  attempts 1  wall 0.06 s  stars 3  time 0:26.4"},
+        {{12, autopilot::Mode::Rain},
+         won(2, "1:02.0"),
+         "level 12 rain   won  game   30.30 s  attempts 1  wall 0.06 s  stars 2  time 1:02.0"},
+        {{5, autopilot::Mode::Career},
+         lost,
+         "level  5 career lost game   41.00 s  attempts 3  wall 0.50 s  failed 3 times"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(autopilot::resultLine(c.run, c.outcome), c.line);
+}
+
 }  // namespace

@@ -64,6 +64,15 @@ TEST_P(OperatorWins, TheLevelThroughThePlayersControls) {
     EXPECT_LE(o.gameTime, autopilot::parFor(c.level));
     EXPECT_EQ(o.stars, 3) << "in " << o.gameTime << " s against a par of "
                           << autopilot::parFor(c.level) << " s";
+    // The result dialog's time, as the demo prints it: within par, and no longer than the
+    // whole run (its clock starts at the objective's OK).
+    int minutes = -1;
+    double seconds = -1;
+    ASSERT_EQ(std::sscanf(o.time.c_str(), "%d:%lf", &minutes, &seconds), 2) << o.time;
+    const double shown = minutes * 60 + seconds;
+    EXPECT_LE(shown, autopilot::parFor(c.level)) << o.time;
+    EXPECT_LE(shown, o.gameTime + 0.05) << o.time;
+    EXPECT_GT(shown, 0) << o.time;
     RecordProperty("game_seconds", std::to_string(o.gameTime));
 }
 
