@@ -6,7 +6,7 @@
 #include "ads/AdShowInterstitial.h"
 #include "platform/class_wide.h"
 #include "platform/store.h"
-#include "platform/vehicle_kit.h"
+#include "platform/toast.h"
 
 gw::Ref<AdsManager> AdsManager::instance;
 GW_CLASS_WIDE(AdsManager::instance);

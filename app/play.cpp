@@ -25,7 +25,7 @@
 #include "platform/physics.h"
 #include "platform/settings.h"
 #include "platform/store.h"
-#include "platform/vehicle_kit.h"
+#include "platform/toast.h"
 
 namespace sc = gw::scenario;
 

@@ -24,7 +24,7 @@
 #include "platform/engine.h"
 #include "platform/objects.h"
 #include "platform/terrain.h"
-#include "platform/vehicle_kit.h"
+#include "platform/visuals.h"
 
 namespace gw {
 
@@ -66,12 +66,8 @@ Vec3 followedEye(const CameraDraw& cam, const PoseHistory* poses, float alpha) {
     Vec3 eye = cam.eye;
     if (!poses) return eye;
     for (const auto& comp : cam.camera->gameObject().components()) {
-        GameObject* tgt = nullptr;
-        if (auto* f = dynamic_cast<const FollowCamera*>(comp.get()); f && f->isActiveAndEnabled())
-            tgt = f->target.get();
-        else if (auto* o = dynamic_cast<const OrbitCamera*>(comp.get());
-                 o && o->isActiveAndEnabled())
-            tgt = o->target.get();
+        const auto* follower = dynamic_cast<const CameraFollower*>(comp.get());
+        GameObject* tgt = follower ? follower->followedTarget() : nullptr;
         if (!tgt) continue;
         for (GameObject* p = tgt; p; p = p->parent())
             if (poses->tracks(*p)) {

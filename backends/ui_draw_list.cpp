@@ -10,7 +10,8 @@
 #include "backends/font.h"
 #include "platform/device.h"
 #include "platform/input.h"
-#include "platform/vehicle_kit.h"
+#include "platform/toast.h"
+#include "platform/virtual_joystick.h"
 
 namespace gw::ui2d {
 

@@ -8,7 +8,7 @@
 
 #include "platform/physics.h"
 #include "platform/terrain.h"
-#include "platform/vehicle_kit.h"
+#include "platform/wheeled_vehicle.h"
 
 namespace {
 

@@ -26,8 +26,8 @@
 #include "platform/settings.h"
 #include "platform/store.h"
 #include "platform/terrain.h"
+#include "platform/toast.h"
 #include "platform/ui.h"
-#include "platform/vehicle_kit.h"
 
 namespace {
 

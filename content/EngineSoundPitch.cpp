@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "platform/vehicle_kit.h"
+#include "platform/wheeled_vehicle.h"
 #include "vehicle/GameController.h"
 
 float EngineSoundPitch::PitchFor(float rpm, float minRpm, float maxRpm) const {

@@ -12,6 +12,7 @@
 #include "platform/physics.h"
 #include "platform/vehicle_kit.h"
 #include "platform/visuals.h"
+#include "platform/wheeled_vehicle.h"
 #include "sitework/BucketGrip.h"
 #include "sitework/DumperToolWorking.h"
 #include "sitework/DumperTruckTasks.h"

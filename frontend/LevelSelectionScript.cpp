@@ -9,7 +9,7 @@
 #include "platform/analytics_sdk.h"
 #include "platform/class_wide.h"
 #include "platform/store.h"
-#include "platform/vehicle_kit.h"
+#include "platform/toast.h"
 
 gw::Ref<LevelSelectionScript> LevelSelectionScript::instance;
 GW_CLASS_WIDE(LevelSelectionScript::instance);

@@ -5,7 +5,7 @@
 
 #include "platform/ads_sdk.h"
 #include "platform/analytics_sdk.h"
-#include "platform/testing.h"
+#include "platform/services_testing.h"
 
 namespace gw {
 

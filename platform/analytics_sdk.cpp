@@ -14,6 +14,7 @@
 #include "platform/debug_log.h"
 #include "platform/settings.h"
 #include "platform/trace.h"
+#include "platform/user_dirs.h"
 
 namespace gw {
 

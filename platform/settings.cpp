@@ -2,13 +2,9 @@
 // others, and no message ever repeats a value from the file (the SDK key lives there).
 #include "platform/settings.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -22,6 +18,7 @@
 #include "platform/escape.h"
 #include "platform/input_file.h"
 #include "platform/json_problem.h"
+#include "platform/user_dirs.h"
 #include "platform/web_address.h"
 
 namespace gw {
@@ -445,21 +442,6 @@ Settings Settings::load(const std::string& path, const DebugLog& log) {
         return defaults();
     }
     return parse(file.text, path, log);
-}
-
-std::string homeDirectoryFrom(std::string_view home) {
-    if (!home.empty() && home.front() == '/') return std::string(home);
-    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/') {
-        return pw->pw_dir;
-    }
-    return ".";
-}
-
-std::string xdgBaseDir(const char* variable, std::string_view fallback) {
-    // The base-directory rules say relative values are to be ignored.
-    if (const char* value = std::getenv(variable); value && value[0] == '/') return value;
-    const char* home = std::getenv("HOME");
-    return homeDirectoryFrom(home ? home : "") + "/" + std::string(fallback);
 }
 
 std::string defaultSettingsPath() {

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "platform/settings.h"
+#include "platform/user_dirs.h"
 
 namespace gw::store_files {
 namespace {

@@ -1,12 +1,9 @@
-// The testing door's calls: physics callbacks delivered by hand, a drive state set by hand and
-// the stand-in services' running configuration.
+// The testing door's calls: physics callbacks delivered by hand and a drive state set by hand.
 #include "platform/testing.h"
 
-#include "platform/ads_sdk.h"
-#include "platform/analytics_sdk.h"
 #include "platform/internal/physics_world_state.h"
 #include "platform/physics.h"
-#include "platform/vehicle_kit.h"
+#include "platform/wheeled_vehicle.h"
 
 namespace gw::testhooks {
 
@@ -24,14 +21,6 @@ void setDriveState(WheeledVehicleController& vehicle, int gear, float engineRpm,
     vehicle.gear_ = gear;
     vehicle.rpm_ = engineRpm;
     vehicle.forwardSpeed_ = forwardSpeed;
-}
-
-StandInAdsConfig& standInConfig(StandInAdsSdk& ads) {
-    return ads.config_;
-}
-
-StandInAnalyticsConfig& standInConfig(StandInAnalyticsSdk& analytics) {
-    return analytics.config_;
 }
 
 }  // namespace gw::testhooks

@@ -1,5 +1,5 @@
-// The engine's one door for the scenario harness and the tests: what they do to the world that
-// play itself never does. The game never includes this header (scripts/check_layers.sh checks).
+// The physics' door for the scenario harness and the tests: what they do to the world that play
+// itself never does. The game never includes this header (scripts/check_layers.sh checks).
 #pragma once
 
 #include "platform/math.h"
@@ -8,12 +8,8 @@ namespace gw {
 
 class Collider;
 class PhysicsWorld;
-class StandInAdsSdk;
-class StandInAnalyticsSdk;
 class WheeledVehicleController;
 enum class TriggerPhase;
-struct StandInAdsConfig;
-struct StandInAnalyticsConfig;
 
 namespace testhooks {
 
@@ -27,12 +23,6 @@ void deliverContact(PhysicsWorld& world, Collider& a, Collider& b, Vec3 point);
 // step recomputes it: for scenes without a running world.
 void setDriveState(WheeledVehicleController& vehicle, int gear, float engineRpm,
                    float forwardSpeed);
-
-// The stand-in services' behaviour, changed while they run (the harness's controls steer them
-// through these): ad loads asked from now on see the new fill, shows the new failure; the
-// analytics' remote values and readiness are read at each ask.
-StandInAdsConfig& standInConfig(StandInAdsSdk& ads);
-StandInAnalyticsConfig& standInConfig(StandInAnalyticsSdk& analytics);
 
 }  // namespace testhooks
 }  // namespace gw

@@ -95,6 +95,17 @@ public:
     unsigned cullingMask = ~0u;   // bit N set: draws renderers of layer N
 };
 
+// A component on a camera's object that moves the camera after a target object (a chase or an
+// orbit view). The renderer moves the eye with the target's drawn pose between physics steps.
+class CameraFollower {
+public:
+    // The object followed now; null while the component is off or has no target.
+    virtual GameObject* followedTarget() const = 0;
+
+protected:
+    ~CameraFollower() = default;
+};
+
 // Generated textures a material may show: none is plain colour.
 enum class MaterialTexture { None, Treads, Water, Stripes, Checker, Rough };
 

@@ -8,6 +8,7 @@
 #include "platform/objects.h"
 #include "platform/ui.h"
 #include "platform/vehicle_kit.h"
+#include "platform/wheeled_vehicle.h"
 
 class GUIController : public gw::Component {
     GW_COMPONENT(GUIController)

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "platform/vehicle_kit.h"
+#include "platform/wheeled_vehicle.h"
 
 class Inputs : public gw::InputRecord {
 public:

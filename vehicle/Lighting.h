@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "platform/vehicle_kit.h"
 #include "platform/visuals.h"
+#include "platform/wheeled_vehicle.h"
 
 class Lighting : public gw::LightingRecord {
 public:

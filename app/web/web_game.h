@@ -14,7 +14,7 @@
 #include "platform/engine.h"
 #include "platform/game_services.h"
 #include "platform/physics.h"
-#include "platform/vehicle_kit.h"
+#include "platform/toast.h"
 
 struct WebGame {
     gw::Engine engine;

@@ -9,7 +9,7 @@
 #include "platform/ads_sdk.h"
 #include "platform/device_event.h"
 #include "platform/input.h"
-#include "platform/vehicle_kit.h"
+#include "platform/virtual_joystick.h"
 
 namespace gw {
 

@@ -15,8 +15,8 @@
 #include "platform/physics.h"
 #include "platform/store.h"
 #include "platform/terrain.h"
+#include "platform/toast.h"
 #include "platform/ui.h"
-#include "platform/vehicle_kit.h"
 
 namespace gw::scenario {
 

@@ -19,7 +19,7 @@
 #include "platform/settings.h"
 #include "platform/store.h"
 #include "platform/ui.h"
-#include "platform/vehicle_kit.h"
+#include "platform/wheeled_vehicle.h"
 #include "vehicle/GameController.h"
 
 struct SdlPlay : GameWorld {

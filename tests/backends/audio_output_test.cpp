@@ -20,7 +20,7 @@
 #include "platform/store.h"
 #include "platform/testing.h"
 #include "platform/ui.h"
-#include "platform/vehicle_kit.h"
+#include "platform/wheeled_vehicle.h"
 #include "vehicle/GameController.h"
 
 namespace {

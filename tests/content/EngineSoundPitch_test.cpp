@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "platform/audio.h"
-#include "platform/vehicle_kit.h"
+#include "platform/wheeled_vehicle.h"
 #include "tests/support/engine_test.h"
 #include "vehicle/GameController.h"
 #include "vehicle/Inputs.h"

@@ -10,7 +10,7 @@
 #include "backends/input/widget_pointers.h"
 #include "platform/input.h"
 #include "platform/ui.h"
-#include "platform/vehicle_kit.h"
+#include "platform/virtual_joystick.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "platform/reflect.h"
 #include "platform/store.h"
 #include "platform/terrain.h"
-#include "platform/vehicle_kit.h"
+#include "platform/wheeled_vehicle.h"
 #include "sitework/SoilLedger.h"
 #include "sitework/SoilPile.h"
 #include "vehicle/CargoWeight.h"

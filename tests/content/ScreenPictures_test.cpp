@@ -18,8 +18,9 @@
 #include "backends/pixmap_png.h"
 #include "backends/ui_draw_list.h"
 #include "platform/input.h"
+#include "platform/toast.h"
 #include "platform/ui.h"
-#include "platform/vehicle_kit.h"
+#include "platform/virtual_joystick.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "harness/traced_store.h"
 #include "platform/game_services.h"
 #include "platform/store.h"
-#include "platform/vehicle_kit.h"
+#include "platform/toast.h"
 #include "tests/support/class_wide.h"
 #include "tests/support/frames.h"
 #include "tests/support/recording.h"

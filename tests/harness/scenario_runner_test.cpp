@@ -23,8 +23,8 @@
 #include "platform/input.h"
 #include "platform/physics.h"
 #include "platform/store.h"
+#include "platform/toast.h"
 #include "platform/ui.h"
-#include "platform/vehicle_kit.h"
 #include "tests/support/scripts.h"
 
 namespace {

@@ -23,8 +23,8 @@
 #include "platform/scenes.h"
 #include "platform/settings.h"
 #include "platform/terrain.h"
+#include "platform/toast.h"
 #include "platform/ui.h"
-#include "platform/vehicle_kit.h"
 #include "platform/visuals.h"
 #include "tests/support/scripts.h"
 

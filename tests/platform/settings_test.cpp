@@ -16,6 +16,7 @@
 #include "platform/data_paths.h"
 #include "platform/debug_log.h"
 #include "platform/store.h"
+#include "platform/user_dirs.h"
 #include "tests/support/recording.h"
 
 namespace gw {

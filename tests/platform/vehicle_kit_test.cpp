@@ -1,5 +1,8 @@
 // The wheeled-vehicle controller on flat ground, the kit's cameras, minimap, joystick and toast.
 #include "platform/vehicle_kit.h"
+#include "platform/toast.h"
+#include "platform/virtual_joystick.h"
+#include "platform/wheeled_vehicle.h"
 
 #include <gtest/gtest.h>
 
