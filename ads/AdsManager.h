@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/ads_sdk.h"
 #include "platform/objects.h"
-#include "platform/settings.h"
+#include "services/ads_sdk.h"
+#include "services/settings.h"
 
 class AdsManager : public gw::Component {
     GW_COMPONENT(AdsManager)

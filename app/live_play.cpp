@@ -23,7 +23,7 @@
 #include "hooks/game_hooks.h"
 #include "platform/device.h"
 #include "platform/engine.h"
-#include "platform/settings.h"
+#include "services/settings.h"
 #include "ui/ContextHints.h"
 
 namespace sc = gw::scenario;

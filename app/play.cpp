@@ -17,15 +17,15 @@
 #include "content/GameScenes.h"
 #include "frontend/LevelShortcut.h"
 #include "harness/scenario_parser.h"
-#include "platform/analytics_sdk.h"
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/escape.h"
-#include "platform/game_services.h"
-#include "platform/physics.h"
-#include "platform/settings.h"
+#include "platform/physics/physics.h"
 #include "platform/store.h"
 #include "platform/toast.h"
+#include "services/analytics_sdk.h"
+#include "services/game_services.h"
+#include "services/settings.h"
 
 namespace sc = gw::scenario;
 

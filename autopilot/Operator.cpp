@@ -11,7 +11,7 @@
 #include "core/LevelTable.h"
 #include "platform/engine.h"
 #include "platform/objects.h"
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 #include "platform/ui.h"
 #include "ui/LevelResults.h"
 

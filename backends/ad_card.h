@@ -2,8 +2,8 @@
 // positions, sized like the real formats on a phone, scaled with the interface.
 #pragma once
 
-#include "platform/ads_sdk.h"
 #include "platform/ui.h"
+#include "services/ads_sdk.h"
 
 namespace gw {
 

@@ -1,7 +1,7 @@
 // Records body poses after each physics step and blends the last two for drawing.
 #include "backends/pose_history.h"
 
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 
 namespace gw {
 

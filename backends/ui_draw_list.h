@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "backends/sprite_art.h"
-#include "platform/ads_sdk.h"
 #include "platform/objects.h"
 #include "platform/ui.h"
+#include "services/ads_sdk.h"
 
 namespace gw::ui2d {
 

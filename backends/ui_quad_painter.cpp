@@ -7,10 +7,10 @@
 #include "backends/input/widget_focus.h"
 #include "backends/sprite_art.h"
 #include "backends/ui_draw_list.h"
-#include "platform/ads_sdk.h"
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/input.h"
+#include "services/ads_sdk.h"
 
 namespace gw {
 

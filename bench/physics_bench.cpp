@@ -6,9 +6,9 @@
 #include <cmath>
 #include <memory>
 
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/wheeled_vehicle.h"
 #include "platform/terrain.h"
-#include "platform/wheeled_vehicle.h"
 
 namespace {
 

@@ -21,13 +21,13 @@
 #include "content/GameScenes.h"
 #include "platform/device.h"
 #include "platform/engine.h"
-#include "platform/game_services.h"
-#include "platform/physics.h"
-#include "platform/settings.h"
+#include "platform/physics/physics.h"
 #include "platform/store.h"
 #include "platform/terrain.h"
 #include "platform/toast.h"
 #include "platform/ui.h"
+#include "services/game_services.h"
+#include "services/settings.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "platform/class_wide.h"
 #include "platform/engine.h"
 #include "platform/objects.h"
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 #include "platform/terrain.h"
 #include "sitework/Digg.h"
 #include "sitework/ExcavatorDiging.h"

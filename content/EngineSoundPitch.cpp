@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "platform/wheeled_vehicle.h"
+#include "platform/physics/wheeled_vehicle.h"
 #include "vehicle/GameController.h"
 
 float EngineSoundPitch::PitchFor(float rpm, float minRpm, float maxRpm) const {

@@ -5,7 +5,7 @@
 
 #include "core/EventManager.h"
 #include "core/VehicleBody.h"
-#include "platform/vehicle_kit.h"
+#include "kit/vehicle_kit.h"
 
 void FollowCameraTarget::OnEnable() {
     EventManager::SwitchVehicleControlsEvent.Subscribe(this, &FollowCameraTarget::Aim);

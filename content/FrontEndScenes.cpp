@@ -16,8 +16,8 @@
 #include "frontend/ModeSelection.h"
 #include "frontend/SplashLoader.h"
 #include "platform/engine.h"
-#include "platform/settings.h"
 #include "platform/visuals.h"
+#include "services/settings.h"
 #include "ui/LevelResults.h"
 
 using namespace scenekit;

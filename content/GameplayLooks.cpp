@@ -18,7 +18,7 @@
 #include "content/SitePalette.h"
 #include "content/TrackTravel.h"
 #include "platform/mesh_shapes.h"
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 #include "platform/visuals.h"
 
 using scenekit::object;

@@ -2,10 +2,10 @@
 #include "content/LoadFeedback.h"
 
 #include "core/EventManager.h"
+#include "kit/vehicle_kit.h"
 #include "platform/device.h"
-#include "platform/settings.h"
 #include "platform/store.h"
-#include "platform/vehicle_kit.h"
+#include "services/settings.h"
 
 void LoadFeedback::OnEnable() {
     EventManager::fillUpDumperSandEvent.Subscribe(this, &LoadFeedback::Landed);

@@ -1,7 +1,7 @@
 // The dust follows the machine's speed; its colour follows the weather the level is played in.
 #include "content/MachineDust.h"
 
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 #include "platform/store.h"
 #include "platform/visuals.h"
 

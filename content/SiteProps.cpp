@@ -15,7 +15,7 @@
 #include "content/MachineMeshes.h"
 #include "content/SceneKit.h"
 #include "platform/mesh_shapes.h"
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 #include "platform/visuals.h"
 
 using scenekit::object;

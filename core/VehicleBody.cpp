@@ -1,8 +1,8 @@
 // The vehicle's body sits on the vehicle's own object; both views on the camera object.
 #include "core/VehicleBody.h"
 
-#include "platform/physics.h"
-#include "platform/vehicle_kit.h"
+#include "kit/vehicle_kit.h"
+#include "platform/physics/physics.h"
 
 namespace vehiclebody {
 namespace {

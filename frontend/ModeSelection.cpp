@@ -2,10 +2,10 @@
 
 #include "ads/AdsManager.h"
 #include "core/EventManager.h"
-#include "platform/analytics_sdk.h"
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/store.h"
+#include "services/analytics_sdk.h"
 
 void ModeSelection::Start() {
     ValueGet();

@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "ads/AdsManager.h"
-#include "platform/ads_sdk.h"
-#include "platform/analytics_sdk.h"
 #include "platform/engine.h"
+#include "services/ads_sdk.h"
+#include "services/analytics_sdk.h"
 
 namespace {
 

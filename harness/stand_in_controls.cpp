@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "platform/ads_sdk.h"
-#include "platform/analytics_sdk.h"
-#include "platform/services_testing.h"
+#include "services/ads_sdk.h"
+#include "services/analytics_sdk.h"
+#include "services/testing.h"
 
 namespace gw {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/ad_types.h"
+#include "services/ad_types.h"
 
 namespace gw {
 

@@ -4,7 +4,7 @@
 #include "sitework/BucketGrip.h"
 
 #include "platform/engine.h"
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 #include "sitework/ExcavatorToolsWorking.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "platform/objects.h"
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 
 class ExcavatorDiging : public gw::Component {
     GW_COMPONENT(ExcavatorDiging)

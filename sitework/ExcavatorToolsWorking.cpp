@@ -11,7 +11,7 @@
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/input.h"
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 #include "platform/store.h"
 
 bool ExcavatorToolsWorking::isShovelUp = false;

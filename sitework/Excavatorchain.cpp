@@ -2,7 +2,7 @@
 // and it shifts as the speed changes.
 #include "sitework/Excavatorchain.h"
 
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 
 void Excavatorchain::Update() {
     if (!chainMaterial) return;

@@ -3,7 +3,7 @@
 
 #include "core/EventManager.h"
 #include "core/LevelTable.h"
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 #include "platform/store.h"
 
 void FinishPointHandling::OnEnable() {

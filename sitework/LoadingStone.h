@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/objects.h"
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 
 class LoadingStone : public gw::Component {
     GW_COMPONENT(LoadingStone)

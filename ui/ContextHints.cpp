@@ -6,8 +6,8 @@
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/input.h"
-#include "platform/settings.h"
 #include "platform/store.h"
+#include "services/settings.h"
 #include "ui/LevelResults.h"
 
 namespace {

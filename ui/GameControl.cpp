@@ -4,7 +4,7 @@
 
 #include "platform/device.h"
 #include "platform/engine.h"
-#include "platform/settings.h"
+#include "services/settings.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "core/LevelTable.h"
 #include "platform/device.h"
 #include "platform/engine.h"
-#include "platform/settings.h"
 #include "platform/store.h"
+#include "services/settings.h"
 #include "vehicle/Constants.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "core/GameEnums.h"
-#include "platform/analytics_sdk.h"
 #include "platform/objects.h"
 #include "platform/ui.h"
+#include "services/analytics_sdk.h"
 #include "ui/SteerLayout.h"
 
 class UIManager : public gw::Component {

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/objects.h"
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 
 class COM : public gw::Component {
     GW_COMPONENT(COM)

@@ -2,8 +2,8 @@
 // the current vehicle's camera anchor.
 #pragma once
 
+#include "kit/vehicle_kit.h"
 #include "platform/objects.h"
-#include "platform/vehicle_kit.h"
 
 class CameraControler : public gw::Component {
     GW_COMPONENT(CameraControler)

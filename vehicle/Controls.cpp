@@ -2,9 +2,9 @@
 // stage are configured separately.
 #include "vehicle/Controls.h"
 
+#include "kit/vehicle_kit.h"
 #include "platform/class_wide.h"
 #include "platform/store.h"
-#include "platform/vehicle_kit.h"
 
 gw::Ref<Controls> Controls::instance;
 GW_CLASS_WIDE(Controls::instance);

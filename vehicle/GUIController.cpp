@@ -6,7 +6,7 @@
 #include <climits>
 #include <cmath>
 
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 #include "vehicle/AxleToggle.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "kit/vehicle_kit.h"
 #include "platform/objects.h"
+#include "platform/physics/wheeled_vehicle.h"
 #include "platform/ui.h"
-#include "platform/vehicle_kit.h"
-#include "platform/wheeled_vehicle.h"
 
 class GUIController : public gw::Component {
     GW_COMPONENT(GUIController)

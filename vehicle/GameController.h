@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/objects.h"
-#include "platform/wheeled_vehicle.h"
+#include "platform/physics/wheeled_vehicle.h"
 
 class GameController final : public gw::Component {
     GW_COMPONENT(GameController)

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "platform/wheeled_vehicle.h"
+#include "platform/physics/wheeled_vehicle.h"
 
 class Inputs : public gw::InputRecord {
 public:

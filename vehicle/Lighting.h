@@ -3,8 +3,8 @@
 
 #include <memory>
 
+#include "platform/physics/wheeled_vehicle.h"
 #include "platform/visuals.h"
-#include "platform/wheeled_vehicle.h"
 
 class Lighting : public gw::LightingRecord {
 public:

@@ -1,8 +1,8 @@
 // Points the minimap at a vehicle and lights that vehicle's map marker.
 #pragma once
 
+#include "kit/vehicle_kit.h"
 #include "platform/objects.h"
-#include "platform/vehicle_kit.h"
 
 class MiniMapManager : public gw::Component {
     GW_COMPONENT(MiniMapManager)

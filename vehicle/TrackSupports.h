@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/objects.h"
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 
 class TrackSupports : public gw::Component {
     GW_COMPONENT(TrackSupports)

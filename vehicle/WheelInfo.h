@@ -1,7 +1,7 @@
 // One wheel of a wheeled vehicle as the game describes it; the controller keeps the live values.
 #pragma once
 
-#include "platform/wheeled_vehicle.h"
+#include "platform/physics/wheeled_vehicle.h"
 
 struct WheelInfo {
     gw::Ref<gw::WheelCollider> collider;

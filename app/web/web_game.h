@@ -12,9 +12,9 @@
 #include "backends/web/render_scale.h"
 #include "backends/window_presenter.h"
 #include "platform/engine.h"
-#include "platform/game_services.h"
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 #include "platform/toast.h"
+#include "services/game_services.h"
 
 struct WebGame {
     gw::Engine engine;

@@ -11,10 +11,10 @@
 #include "app/web/web_game.h"
 #include "backends/web/browser.h"
 #include "content/GameScenes.h"
-#include "platform/analytics_sdk.h"
 #include "platform/device.h"
-#include "platform/settings.h"
 #include "platform/store.h"
+#include "services/analytics_sdk.h"
+#include "services/settings.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <cctype>
 #include <cmath>
 
-#include "platform/ads_sdk.h"
 #include "platform/device_event.h"
 #include "platform/input.h"
 #include "platform/virtual_joystick.h"
+#include "services/ads_sdk.h"
 
 namespace gw {
 

@@ -21,7 +21,7 @@
 #include "backends/input/widget_focus.h"
 #include "backends/input/widget_pointers.h"
 #include "platform/engine.h"
-#include "platform/settings.h"
+#include "services/settings.h"
 
 namespace gw {
 

@@ -9,7 +9,7 @@
 #include "backends/input/widget_pointers.h"
 #include "platform/device_event.h"
 #include "platform/engine.h"
-#include "platform/settings.h"
+#include "services/settings.h"
 
 namespace gw {
 

@@ -12,7 +12,7 @@
 
 #include "platform/device_event.h"
 #include "platform/engine.h"
-#include "platform/settings.h"
+#include "services/settings.h"
 
 // SDL's own types stay inside the backend.
 union SDL_Event;

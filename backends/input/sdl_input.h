@@ -10,7 +10,7 @@
 #include "backends/input/player_devices.h"
 #include "backends/input/sdl_device_events.h"
 #include "platform/engine.h"
-#include "platform/settings.h"
+#include "services/settings.h"
 
 namespace gw {
 

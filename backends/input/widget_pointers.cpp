@@ -7,9 +7,9 @@
 
 #include "backends/ad_card.h"
 #include "backends/ui_draw_list.h"
-#include "platform/ads_sdk.h"
 #include "platform/device.h"
 #include "platform/input.h"
+#include "services/ads_sdk.h"
 
 namespace gw {
 

@@ -11,7 +11,7 @@
 #include "platform/engine.h"
 #include "platform/numbers.h"
 #include "platform/objects.h"
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 #include "platform/store.h"
 #include "platform/terrain.h"
 #include "platform/toast.h"

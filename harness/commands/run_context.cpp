@@ -10,13 +10,13 @@
 #include "platform/audio.h"
 #include "platform/device.h"
 #include "platform/engine.h"
-#include "platform/game_services.h"
 #include "platform/objects.h"
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 #include "platform/store.h"
 #include "platform/terrain.h"
 #include "platform/toast.h"
 #include "platform/ui.h"
+#include "services/game_services.h"
 
 namespace gw::scenario {
 

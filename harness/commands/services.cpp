@@ -3,10 +3,10 @@
 #include "harness/commands/line_parser.h"
 #include "harness/commands/run_context.h"
 #include "harness/stand_in_controls.h"
-#include "platform/ad_types.h"
 #include "platform/device.h"
 #include "platform/engine.h"
-#include "platform/game_services.h"
+#include "services/ad_types.h"
+#include "services/game_services.h"
 
 namespace gw::scenario {
 

@@ -4,8 +4,8 @@
 #include "harness/commands/run_context.h"
 #include "harness/commands/validator.h"
 #include "platform/objects.h"
-#include "platform/physics.h"
-#include "platform/testing.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/testing.h"
 
 namespace gw::scenario {
 

@@ -11,7 +11,7 @@
 #include "hooks/game_hooks.h"
 #include "platform/engine.h"
 #include "platform/input.h"
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 #include "tests/support/engine_test.h"
 
 namespace {

@@ -16,10 +16,10 @@
 #include "backends/input/widget_focus.h"
 #include "backends/input/widget_pointers.h"
 #include "platform/input.h"
-#include "platform/settings.h"
+#include "platform/physics/wheeled_vehicle.h"
 #include "platform/store.h"
 #include "platform/ui.h"
-#include "platform/wheeled_vehicle.h"
+#include "services/settings.h"
 #include "vehicle/GameController.h"
 
 struct SdlPlay : GameWorld {

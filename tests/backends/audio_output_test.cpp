@@ -17,10 +17,10 @@
 
 #include "../content/GameWorld.h"
 #include "content/SceneKit.h"
+#include "platform/physics/testing.h"
+#include "platform/physics/wheeled_vehicle.h"
 #include "platform/store.h"
-#include "platform/testing.h"
 #include "platform/ui.h"
-#include "platform/wheeled_vehicle.h"
 #include "vehicle/GameController.h"
 
 namespace {

@@ -17,10 +17,10 @@
 #include "backends/input/widget_pointers.h"
 #include "harness/scenario_runner.h"
 #include "hooks/game_hooks.h"
+#include "kit/vehicle_kit.h"
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
-#include "platform/vehicle_kit.h"
 #include "tests/support/class_wide.h"
 #include "vehicle/GameController.h"
 

@@ -6,7 +6,7 @@
 
 #include "platform/engine.h"
 #include "platform/objects.h"
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <cmath>
 
 #include "SdlPlay.h"
-#include "platform/vehicle_kit.h"
+#include "kit/vehicle_kit.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "backends/input/widget_pointers.h"
 #include "platform/device.h"
 #include "platform/engine.h"
-#include "platform/settings.h"
 #include "platform/ui.h"
+#include "services/settings.h"
 
 namespace {
 

@@ -11,12 +11,12 @@
 #include "backends/ad_card.h"
 #include "backends/input/device_controls.h"
 #include "backends/ui_draw_list.h"
-#include "platform/ads_sdk.h"
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/input.h"
-#include "platform/settings.h"
 #include "platform/ui.h"
+#include "services/ads_sdk.h"
+#include "services/settings.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "GameWorld.h"
 #include "platform/input.h"
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 #include "platform/store.h"
 #include "sitework/ExcavatorToolsWorking.h"
 

@@ -7,12 +7,12 @@
 
 #include "GameWorld.h"
 #include "core/EventManager.h"
+#include "kit/vehicle_kit.h"
 #include "platform/engine.h"
 #include "platform/objects.h"
 #include "platform/reflect.h"
 #include "platform/store.h"
 #include "platform/ui.h"
-#include "platform/vehicle_kit.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "platform/audio.h"
-#include "platform/wheeled_vehicle.h"
+#include "platform/physics/wheeled_vehicle.h"
 #include "tests/support/engine_test.h"
 #include "vehicle/GameController.h"
 #include "vehicle/Inputs.h"

@@ -8,7 +8,7 @@
 
 #include "GameWorld.h"
 #include "core/EventManager.h"
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 #include "platform/store.h"
 #include "platform/terrain.h"
 #include "vehicle/TrackSupports.h"

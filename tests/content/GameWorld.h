@@ -8,10 +8,10 @@
 #include "content/GameScenes.h"
 #include "platform/device.h"
 #include "platform/engine.h"
-#include "platform/game_services.h"
 #include "platform/objects.h"
-#include "platform/physics.h"
-#include "platform/settings.h"
+#include "platform/physics/physics.h"
+#include "services/game_services.h"
+#include "services/settings.h"
 #include "tests/support/class_wide.h"
 
 struct GameWorld {

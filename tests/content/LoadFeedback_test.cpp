@@ -11,8 +11,8 @@
 #include "core/EventManager.h"
 #include "platform/audio.h"
 #include "platform/device.h"
-#include "platform/settings.h"
 #include "platform/store.h"
+#include "services/settings.h"
 
 namespace {
 

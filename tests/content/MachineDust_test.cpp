@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 #include "platform/store.h"
 #include "platform/visuals.h"
 #include "tests/support/engine_test.h"

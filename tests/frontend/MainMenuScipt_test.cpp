@@ -12,8 +12,8 @@
 #include "FrontendWorld.h"
 #include "harness/stand_in_controls.h"
 #include "platform/device.h"
-#include "platform/settings.h"
 #include "platform/visuals.h"
+#include "services/settings.h"
 #include "tests/support/registry.h"
 
 namespace {

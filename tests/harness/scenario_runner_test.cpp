@@ -15,16 +15,16 @@
 #include <vector>
 
 #include "harness/scenario_cli.h"
-#include "platform/ads_sdk.h"
-#include "platform/analytics_sdk.h"
 #include "platform/audio.h"
 #include "platform/class_wide.h"
 #include "platform/device.h"
 #include "platform/input.h"
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 #include "platform/store.h"
 #include "platform/toast.h"
 #include "platform/ui.h"
+#include "services/ads_sdk.h"
+#include "services/analytics_sdk.h"
 #include "tests/support/scripts.h"
 
 namespace {

@@ -16,16 +16,16 @@
 
 #include "harness/scenario_cli.h"
 #include "harness/scenario_runner.h"
-#include "platform/ads_sdk.h"
 #include "platform/device.h"
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 #include "platform/reflect.h"
 #include "platform/scenes.h"
-#include "platform/settings.h"
 #include "platform/terrain.h"
 #include "platform/toast.h"
 #include "platform/ui.h"
 #include "platform/visuals.h"
+#include "services/ads_sdk.h"
+#include "services/settings.h"
 #include "tests/support/scripts.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "SiteFixture.h"
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 
 namespace {
 

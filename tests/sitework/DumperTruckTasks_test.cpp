@@ -9,8 +9,8 @@
 
 #include "SiteFixture.h"
 #include "platform/input.h"
-#include "platform/physics.h"
-#include "platform/testing.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/testing.h"
 #include "sitework/DumperToolWorking.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "SiteFixture.h"
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/testing.h"
 #include "platform/terrain.h"
-#include "platform/testing.h"
 #include "sitework/Digg.h"
 #include "sitework/ExcavatorToolsWorking.h"
 #include "tests/support/scenes.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "SiteFixture.h"
-#include "platform/physics.h"
-#include "platform/testing.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/testing.h"
 #include "sitework/Parking.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "SiteFixture.h"
 #include "platform/device.h"
 #include "platform/input.h"
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 #include "platform/store.h"
 #include "tests/support/scenes.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "SiteFixture.h"
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 #include "platform/store.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <climits>
 
 #include "SiteFixture.h"
-#include "platform/physics.h"
-#include "platform/testing.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/testing.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "ads/AdsManager.h"
-#include "platform/ads_sdk.h"
-#include "platform/settings.h"
+#include "services/ads_sdk.h"
+#include "services/settings.h"
 
 namespace gwtest {
 

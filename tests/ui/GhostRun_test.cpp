@@ -11,7 +11,7 @@
 
 #include "../content/GameWorld.h"
 #include "core/EventManager.h"
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 #include "platform/store.h"
 #include "platform/visuals.h"
 

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "kit/vehicle_kit.h"
 #include "platform/store.h"
-#include "platform/vehicle_kit.h"
 #include "tests/support/engine_test.h"
 #include "vehicle/Constants.h"
 

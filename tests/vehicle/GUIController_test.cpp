@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "platform/device.h"
-#include "platform/physics.h"
-#include "platform/testing.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/testing.h"
 #include "tests/support/engine_test.h"
 #include "vehicle/AxleToggle.h"
 

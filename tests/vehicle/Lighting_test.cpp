@@ -5,7 +5,7 @@
 
 #include <iterator>
 
-#include "platform/testing.h"
+#include "platform/physics/testing.h"
 #include "platform/time.h"
 #include "tests/support/engine_test.h"
 #include "vehicle/Inputs.h"

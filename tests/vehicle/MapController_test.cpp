@@ -9,9 +9,9 @@
 
 #include "ads/AdsManager.h"
 #include "core/LevelManager.h"
-#include "platform/game_services.h"
 #include "platform/store.h"
 #include "platform/ui.h"
+#include "services/game_services.h"
 #include "tests/support/engine_test.h"
 
 namespace {

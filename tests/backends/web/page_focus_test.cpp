@@ -11,9 +11,9 @@
 
 #include "../../content/GameWorld.h"
 #include "platform/objects.h"
-#include "platform/settings.h"
 #include "platform/store.h"
 #include "platform/ui.h"
+#include "services/settings.h"
 
 namespace {
 
