@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 
 void TrackTravel::Update() {
     gw::Rigidbody* body = gameObject().getComponentInParent<gw::Rigidbody>();

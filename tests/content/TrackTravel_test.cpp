@@ -8,7 +8,7 @@
 #include <cmath>
 #include <memory>
 
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 #include "tests/support/engine_test.h"
 
 namespace {
