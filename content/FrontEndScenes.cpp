@@ -45,9 +45,6 @@ constexpr float kRowHeight = 100;
 constexpr float settingsRow(int i) {
     return (690 - 114 * static_cast<float>(i)) / kSettingsHeight;
 }
-// The least a control measures both ways, in reference pixels: 48 CSS pixels (a thumb) on a
-// 740 x 360 phone with a notch, the smallest canvas the game is laid out for.
-constexpr float kThumb = 150;
 
 // A dialog panel with its title along the top.
 gw::GameObject& dialogPanel(gw::Engine& e, const std::string& name, gw::GameObject* parent,
@@ -146,83 +143,87 @@ void buildMainMenuScene(gw::Engine& e) {
     promoTile(e, "OtherGameIcon2", &menu, pinned({0, 0.5f}, {60, -110}, {170, 170}),
               "promo_tractor", {call(menu, "MainMenuScipt.OtherGameIcon", s.links.crossPromo2)});
 
-    gw::GameObject& dialog =
-        dialogPanel(e, "SettingDialoge", &menu,
-                    {{0.5f, 0.5f}, {kBesideMrec, 0}, {880, kSettingsHeight}}, "Settings");
+    // The rows one above the other; on a touch screen, rows a thumb tall in two columns.
+    const bool thumbs = forThumbs(e);
+    const gw::Vec2 dialogSize = thumbs ? gw::Vec2{1200, 800} : gw::Vec2{880, kSettingsHeight};
+    const gw::Vec2 rowSize = thumbs ? gw::Vec2{560, kThumb} : gw::Vec2{780, kRowHeight};
+    auto rowPlace = [&](int i) -> Place {
+        if (!thumbs) return {{0.5f, settingsRow(i)}, {}, rowSize};
+        const int column = i / 3, line = i % 3;
+        return {
+            {0.25f + 0.5f * static_cast<float>(column), 0.64f - 0.23f * static_cast<float>(line)},
+            {},
+            rowSize};
+    };
+    // A row's button covers the whole row; its state is drawn over it at the right.
+    const Place wholeRow{{0.5f, 0.5f}, {}, rowSize};
+    const Place stateIcon{{0.86f, 0.5f}, {}, {90, 90}};
+    const Place stateWord{{0.84f, 0.5f}, {}, {170, 90}};
+    gw::GameObject& dialog = dialogPanel(e, "SettingDialoge", &menu,
+                                         {{0.5f, 0.5f}, {kBesideMrec, 0}, dialogSize}, "Settings");
     auto& anim = dialog.addComponent<gw::Animator>();
     anim.addState(0, "SettingIn", 0.5f);
     // Each row: what it sets on the left, its state on the right; the state is drawn over the
     // row's button, so it comes after it.
-    gw::GameObject& transmission =
-        widget(e, "Transmission", &dialog, {{0.5f, settingsRow(0)}, {}, {780, kRowHeight}});
-    text(e, "TransmissionLabel", &transmission, {{0.22f, 0.5f}, {}, {340, kRowHeight}}, "Gears",
-         44);
-    gw::Image& tAuto =
-        image(e, "TAuto", &transmission, {{0.6f, 0.5f}, {}, {260, kRowHeight}}, "automatic");
-    gw::Image& tManual =
-        image(e, "TManual", &transmission, {{0.6f, 0.5f}, {}, {260, kRowHeight}}, "manual", false);
+    gw::GameObject& transmission = widget(e, "Transmission", &dialog, rowPlace(0));
+    text(e, "TransmissionLabel", &transmission,
+         {{thumbs ? 0.18f : 0.22f, 0.5f}, {}, {thumbs ? 180.f : 340.f, rowSize.y}}, "Gears", 44);
+    const Place state{{thumbs ? 0.5f : 0.6f, 0.5f}, {}, {thumbs ? 220.f : 260.f, rowSize.y}};
+    gw::Image& tAuto = image(e, "TAuto", &transmission, state, "automatic");
+    gw::Image& tManual = image(e, "TManual", &transmission, state, "manual", false);
     for (auto [img, label] : {std::pair{&tAuto, "Automatic"}, std::pair{&tManual, "Manual"}}) {
         auto& t = img->gameObject().addComponent<gw::Text>();
         t.text = label;
         t.fontSize = 36;
     }
-    iconButton(e, "TransmissionNext", &transmission, {{0.9f, 0.5f}, {}, {130, kRowHeight}},
+    iconButton(e, "TransmissionNext", &transmission,
+               thumbs ? pinned({1, 0.5f}, {}, {kThumb, kThumb})
+                      : Place{{0.9f, 0.5f}, {}, {130, kRowHeight}},
                "arrow_right", {call(menu, "MainMenuScipt.TransmissionNext")});
-    gw::GameObject& soundRow =
-        widget(e, "Sound", &dialog, {{0.5f, settingsRow(1)}, {}, {780, kRowHeight}});
+    gw::GameObject& soundRow = widget(e, "Sound", &dialog, rowPlace(1));
     gw::Button& soundBtn =
-        button(e, "SoundButton", &soundRow, {{0.5f, 0.5f}, {}, {780, kRowHeight}}, "Sound",
+        button(e, "SoundButton", &soundRow, wholeRow, "Sound",
                {call(menu, "MainMenuScipt.SoundBtn"), call(sounds, "AudioPreferences.Apply")});
     setLabel(soundBtn, 48, gw::TextAnchor::MiddleLeft);
-    gw::Image& soundOn = image(e, "soundOn", &soundRow, {{0.86f, 0.5f}, {}, {90, 90}}, "sound_on");
-    gw::Image& soundOff =
-        image(e, "soundOff", &soundRow, {{0.86f, 0.5f}, {}, {90, 90}}, "sound_off", false);
-    gw::GameObject& musicRow =
-        widget(e, "Music", &dialog, {{0.5f, settingsRow(2)}, {}, {780, kRowHeight}});
+    gw::Image& soundOn = image(e, "soundOn", &soundRow, stateIcon, "sound_on");
+    gw::Image& soundOff = image(e, "soundOff", &soundRow, stateIcon, "sound_off", false);
+    gw::GameObject& musicRow = widget(e, "Music", &dialog, rowPlace(2));
     gw::Button& musicBtn =
-        button(e, "MusicButton", &musicRow, {{0.5f, 0.5f}, {}, {780, kRowHeight}}, "Music",
+        button(e, "MusicButton", &musicRow, wholeRow, "Music",
                {call(menu, "MainMenuScipt.MusicBtn"), call(sounds, "AudioPreferences.Apply")});
     setLabel(musicBtn, 48, gw::TextAnchor::MiddleLeft);
-    gw::Image& musicOn = image(e, "musicOn", &musicRow, {{0.86f, 0.5f}, {}, {90, 90}}, "music_on");
-    gw::Image& musicOff =
-        image(e, "musicOff", &musicRow, {{0.86f, 0.5f}, {}, {90, 90}}, "music_off", false);
+    gw::Image& musicOn = image(e, "musicOn", &musicRow, stateIcon, "music_on");
+    gw::Image& musicOff = image(e, "musicOff", &musicRow, stateIcon, "music_off", false);
     // Ads: on until the player turns them off.
-    gw::GameObject& adsRow =
-        widget(e, "Ads", &dialog, {{0.5f, settingsRow(3)}, {}, {780, kRowHeight}});
-    gw::Button& adsBtn = button(e, "AdsButton", &adsRow, {{0.5f, 0.5f}, {}, {780, kRowHeight}},
-                                "Ads", {call(menu, "MainMenuScipt.AdsBtn")});
+    gw::GameObject& adsRow = widget(e, "Ads", &dialog, rowPlace(3));
+    gw::Button& adsBtn =
+        button(e, "AdsButton", &adsRow, wholeRow, "Ads", {call(menu, "MainMenuScipt.AdsBtn")});
     setLabel(adsBtn, 48, gw::TextAnchor::MiddleLeft);
-    gw::Text& adsOn = text(e, "adsOn", &adsRow, {{0.84f, 0.5f}, {}, {170, 90}}, "On", 44);
-    gw::Text& adsOff = text(e, "adsOff", &adsRow, {{0.84f, 0.5f}, {}, {170, 90}}, "Off", 44, false);
+    gw::Text& adsOn = text(e, "adsOn", &adsRow, stateWord, "On", 44);
+    gw::Text& adsOff = text(e, "adsOff", &adsRow, stateWord, "Off", 44, false);
     // Drawn on the button, in the button's ink.
     adsOn.color = adsOff.color = kButtonInk;
     // Vibration: the view's shake, the pad's rumble and the phone's buzz when a load lands.
-    gw::GameObject& vibrationRow =
-        widget(e, "Vibration", &dialog, {{0.5f, settingsRow(4)}, {}, {780, kRowHeight}});
-    gw::Button& vibrationBtn =
-        button(e, "VibrationButton", &vibrationRow, {{0.5f, 0.5f}, {}, {780, kRowHeight}},
-               "Vibration", {call(menu, "MainMenuScipt.VibrationBtn")});
+    gw::GameObject& vibrationRow = widget(e, "Vibration", &dialog, rowPlace(4));
+    gw::Button& vibrationBtn = button(e, "VibrationButton", &vibrationRow, wholeRow, "Vibration",
+                                      {call(menu, "MainMenuScipt.VibrationBtn")});
     setLabel(vibrationBtn, 48, gw::TextAnchor::MiddleLeft);
-    gw::Text& vibrationOn =
-        text(e, "vibrationOn", &vibrationRow, {{0.84f, 0.5f}, {}, {170, 90}}, "On", 44);
-    gw::Text& vibrationOff =
-        text(e, "vibrationOff", &vibrationRow, {{0.84f, 0.5f}, {}, {170, 90}}, "Off", 44, false);
+    gw::Text& vibrationOn = text(e, "vibrationOn", &vibrationRow, stateWord, "On", 44);
+    gw::Text& vibrationOff = text(e, "vibrationOff", &vibrationRow, stateWord, "Off", 44, false);
     vibrationOn.color = vibrationOff.color = kButtonInk;
     // Ghost: the level's best run driving beside the player.
-    gw::GameObject& ghostRow =
-        widget(e, "Ghost", &dialog, {{0.5f, settingsRow(5)}, {}, {780, kRowHeight}});
-    gw::Button& ghostBtn =
-        button(e, "GhostButton", &ghostRow, {{0.5f, 0.5f}, {}, {780, kRowHeight}}, "Ghost",
-               {call(menu, "MainMenuScipt.GhostBtn")});
+    gw::GameObject& ghostRow = widget(e, "Ghost", &dialog, rowPlace(5));
+    gw::Button& ghostBtn = button(e, "GhostButton", &ghostRow, wholeRow, "Ghost",
+                                  {call(menu, "MainMenuScipt.GhostBtn")});
     setLabel(ghostBtn, 48, gw::TextAnchor::MiddleLeft);
-    gw::Text& ghostOn = text(e, "ghostOn", &ghostRow, {{0.84f, 0.5f}, {}, {170, 90}}, "On", 44);
-    gw::Text& ghostOff =
-        text(e, "ghostOff", &ghostRow, {{0.84f, 0.5f}, {}, {170, 90}}, "Off", 44, false);
+    gw::Text& ghostOn = text(e, "ghostOn", &ghostRow, stateWord, "On", 44);
+    gw::Text& ghostOff = text(e, "ghostOff", &ghostRow, stateWord, "Off", 44, false);
     ghostOn.color = ghostOff.color = kButtonInk;
     mm.ghostByDefault = s.controls.ghost;
+    const float closeSide = thumbs ? kThumb : 110;
     gw::Button& close =
-        iconButton(e, "CloseButton", &dialog, pinned({1, 1}, {-20, -20}, {110, 110}), "close",
-                   {call(menu, "MainMenuScipt.SettingDialogeClose")});
+        iconButton(e, "CloseButton", &dialog, pinned({1, 1}, {-20, -20}, {closeSide, closeSide}),
+                   "close", {call(menu, "MainMenuScipt.SettingDialogeClose")});
     backAndConfirm(dialog, &close.gameObject(), &close.gameObject());
 
     // The dialogs carry the medium rectangle while they are open.
@@ -305,22 +306,33 @@ void buildLevelSelectionScene(gw::Engine& e) {
     // A cell per level in rows of five (three rows for fifteen), above the banner's place; the
     // two panels (levels 1 to 8 and 9 on) and the lock overlays share the grid's rectangle, so a
     // lock lies exactly over its level.
-    const Place grid = pinned({0.5f, 0}, {0, 80}, {1500, 720});
+    // On a touch screen the tiles stand in three rows, taller to hold an Unlock button a thumb
+    // tall (more levels make more columns), and the grid is narrower to keep the tiles a
+    // finger's width from the Back button.
+    const bool thumbs = forThumbs(e);
+    const Place grid =
+        thumbs ? pinned({0.5f, 0}, {0, 90}, {1400, 765}) : pinned({0.5f, 0}, {0, 80}, {1500, 720});
     const int levelCount = levels::table().count();
-    const int rows = std::max(3, (levelCount + 4) / 5);
+    const int rows = thumbs ? 3 : std::max(3, (levelCount + 4) / 5);
+    const int columns = thumbs ? std::max(5, (levelCount + 2) / 3) : 5;
     // 200 px high in three rows; lower when more rows share the grid.
-    const float tileHeight = std::min(200.0f, 720.0f / static_cast<float>(rows) - 40);
+    const float tileHeight =
+        thumbs ? 230 : std::min(200.0f, 720.0f / static_cast<float>(rows) - 40);
+    const float tileWidth =
+        thumbs ? std::min(230.0f, grid.size.x / static_cast<float>(columns) - 30) : 230;
     gw::GameObject& panel1 = widget(e, "levelsPanel1", &root, grid);
     gw::GameObject& panel2 = widget(e, "levelsPanel2", &root, grid);
     gw::GameObject& locks = widget(e, "levelsLock", &root, grid);
     std::vector<gw::GameObject*> tiles;
     for (int level = 1; level <= levelCount; ++level) {
         gw::GameObject* panel = level <= 8 ? &panel1 : &panel2;
-        const int column = (level - 1) % 5, row = (level - 1) / 5;
-        const Place tile{{0.1f + 0.2f * static_cast<float>(column),
-                          1 - static_cast<float>(row) / static_cast<float>(rows)},
+        const int column = (level - 1) % columns, row = (level - 1) / columns;
+        const float across = thumbs
+                                 ? (static_cast<float>(column) + 0.5f) / static_cast<float>(columns)
+                                 : 0.1f + 0.2f * static_cast<float>(column);
+        const Place tile{{across, 1 - static_cast<float>(row) / static_cast<float>(rows)},
                          {0, -10},
-                         {230, tileHeight},
+                         {tileWidth, tileHeight},
                          {0.5f, 1}};
         gw::Button& b =
             button(e, "Level" + std::to_string(level), panel, tile, std::to_string(level),
@@ -340,11 +352,18 @@ void buildLevelSelectionScene(gw::Engine& e) {
                                   {call(root, "LevelSelectionScript.LockClicked")});
         lock.gameObject().getComponent<gw::Image>()->sprite = "lock_tile";
         // A locked level still shows its number, beside its lock.
-        text(e, "Number", &lock.gameObject(), {{0.3f, 0.75f}, {}, {110, 92}}, std::to_string(level),
-             64);
-        icon(e, lock.gameObject(), "lock", {0.52f, 0.54f, 0.86f, 0.96f});
+        if (thumbs) {
+            text(e, "Number", &lock.gameObject(), {{0.3f, 0.84f}, {}, {110, 70}},
+                 std::to_string(level), 56);
+            icon(e, lock.gameObject(), "lock", {0.55f, 0.71f, 0.83f, 0.97f});
+        } else {
+            text(e, "Number", &lock.gameObject(), {{0.3f, 0.75f}, {}, {110, 92}},
+                 std::to_string(level), 64);
+            icon(e, lock.gameObject(), "lock", {0.52f, 0.54f, 0.86f, 0.96f});
+        }
         gw::Button& video =
-            button(e, "Video", &lock.gameObject(), pinned({0.5f, 0}, {0, 8}, {210, 92}), "Unlock",
+            button(e, "Video", &lock.gameObject(),
+                   pinned({0.5f, 0}, {0, 8}, {tileWidth - 20, thumbs ? kThumb : 92}), "Unlock",
                    {call(root, "LevelSelectionScript.UnLock_Video", level - 1)});
         video.gameObject().getComponent<gw::Image>()->sprite = "button_video";
         setLabel(video, 34, gw::TextAnchor::MiddleRight);

@@ -3,6 +3,7 @@
 
 #include "audio/SoundManager.h"
 #include "content/AudioPreferences.h"
+#include "platform/device.h"
 #include "platform/engine.h"
 
 const SoundBank& gameSounds() {
@@ -11,6 +12,10 @@ const SoundBank& gameSounds() {
 }
 
 namespace scenekit {
+
+bool forThumbs(const gw::Engine& e) {
+    return e.device().touchScreen();
+}
 
 gw::GameObject& object(gw::Engine& e, const std::string& name, gw::GameObject* parent,
                        bool active) {

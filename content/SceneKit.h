@@ -39,6 +39,13 @@ inline Place pinned(gw::Vec2 corner, gw::Vec2 offset, gw::Vec2 size) {
 // The share of the screen at each edge that holds nothing a finger should press (notches and
 // rounded corners), with a little room to spare.
 inline constexpr float kSafeMargin = 0.025f;
+// On a touch screen every control measures at least a thumb both ways and stands a finger's
+// width from its neighbours, in reference pixels: 48 and 8 CSS pixels on a 740 x 360 phone with a
+// notch, the smallest canvas the game is laid out for.
+inline constexpr float kThumb = 150;
+inline constexpr float kThumbGap = 25;
+// Whether the scene is built for fingers (the device's screen is a touch screen).
+bool forThumbs(const gw::Engine& e);
 // Button labels: dark ink on the amber buttons.
 inline constexpr gw::Color kButtonInk{0.10f, 0.12f, 0.17f, 1};
 gw::GameObject& widget(gw::Engine& e, const std::string& name, gw::GameObject* parent, Place place,

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,10 @@ public:
     bool isMobile() const {
         return platform_ == RuntimePlatform::Android || platform_ == RuntimePlatform::IPhonePlayer;
     }
+    // Whether the screen is worked by fingers: a phone's, or a browser's whose main pointer is
+    // coarse (set by the page). The interface is then laid out for thumbs.
+    bool touchScreen() const { return touchScreen_.value_or(isMobile()); }
+    void setTouchScreen(bool touch) { touchScreen_ = touch; }
     bool internetReachable() const { return online_; }
     void setInternetReachable(bool online) { online_ = online; }
 
@@ -76,6 +81,7 @@ private:
     const DebugLog& log_;
     const Trace& trace_;
     RuntimePlatform platform_ = RuntimePlatform::Desktop;
+    std::optional<bool> touchScreen_;
     bool online_ = true;
     bool headless_ = true;
     int width_ = 1920, height_ = 1080;

@@ -206,15 +206,6 @@ float gapBetween(const gw::Rect& a, const gw::Rect& b) {
     return std::max(dx, dy);
 }
 
-// Controls not yet laid out for thumbs: the settings dialog's rows and close button (four rows
-// of a thumb's height with their gaps do not fit above the banner as the dialog stands) and the
-// level tiles' Unlock buttons (they need taller tiles).
-bool notYetForThumbs(const std::string& path) {
-    return path.rfind("MainMenu/SettingDialoge/", 0) == 0 ||
-           (path.rfind("LevelSelection/levelsLock/", 0) == 0 && path.size() > 6 &&
-            path.compare(path.size() - 6, 6, "/Video") == 0);
-}
-
 std::vector<std::string> thumbFaults(GameWorld& w, const View& v) {
     std::vector<std::string> faults;
     gw::GameObject* modal = v.modal.empty() ? nullptr : findPath(w, v.modal);
@@ -231,7 +222,7 @@ std::vector<std::string> thumbFaults(GameWorld& w, const View& v) {
             const bool pressable = (b && b->isActiveAndEnabled() && b->interactable) ||
                                    (trig && trig->isActiveAndEnabled()) ||
                                    (keys && keys->isActiveAndEnabled());
-            if (!pressable || notYetForThumbs(o.path())) return;
+            if (!pressable) return;
             const gw::Rect r = bounds(*rt);
             if (std::min(r.width, r.height) < kThumbCss * kDevicePerCss - 0.5f)
                 faults.push_back(o.path() + " " + describe(r) + " is smaller than a thumb");
@@ -250,16 +241,18 @@ std::vector<std::string> thumbFaults(GameWorld& w, const View& v) {
     return faults;
 }
 
-TEST(ScreenLayout, EveryControlOfTheFrontEndTakesAThumbOnAPhone) {
+// On a touch screen the game lays its screens out for thumbs; each of them still fits the phone
+// (inside its safe area, clear of the ads, nothing overlapping, every text in its box).
+TEST(ScreenLayout, EveryControlTakesAThumbOnATouchScreen) {
     for (const View& v : views()) {
-        // The level's own screens are laid out for thumbs separately.
-        if (v.scene == 4) continue;
         SCOPED_TRACE(v.name);
         GameWorld w;
+        w.engine.device().setTouchScreen(true);
         screens::open(w, v);
         for (const Phone& p : kPhones) {
             w.engine.device().setScreenSize(p.w, p.h);
             std::vector<std::string> faults = thumbFaults(w, v);
+            for (const std::string& f : layoutFaults(w, v)) faults.push_back(f);
             std::string all;
             for (const std::string& f : faults) all += "\n  " + f;
             EXPECT_TRUE(faults.empty()) << p.name << all;

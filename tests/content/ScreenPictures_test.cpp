@@ -1,7 +1,8 @@
 // The interface as painted: the play button where its rectangle is, a pressed button darker and
 // smaller, the objective's words inside its dialog, the parking bar's fill growing, and the
 // stand-in ads unmistakable. Painted in software from the same draw list the GL pass draws.
-// With GW_SCREENSHOT_DIR set, every screen is also written there as a PNG at three shapes.
+// With GW_SCREENSHOT_DIR set, every screen is also written there as a PNG at three shapes, and
+// as laid out for a touch screen on a small phone.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -329,29 +330,36 @@ TEST(ScreenPictures, EveryScreenAsAPicture) {
     const struct {
         int w, h;
         const char* name;
-    } shapes[] = {{1920, 1080, "16x9"}, {1024, 768, "4x3"}, {2400, 1080, "20x9"}};
-    for (const screens::View& v : screens::views()) {
-        GameWorld w;
-        gw::ToastDisplay toasts(w.engine);
-        screens::open(w, v);
-        // As a player with a pad sees it: the focus on the screen's default control, the pad's
-        // glyphs beside the dialog's buttons.
-        gw::WidgetFocus focus(w.engine);
-        focus.setLastInput(gw::InputKind::Pad);
-        std::string file;
-        for (char c : v.name) file += (c == ' ' || c == ',') ? '_' : c;
-        for (const auto& s : shapes) {
-            w.engine.device().setScreenSize(s.w, s.h);
-            gw::ui2d::DrawOptions o;
-            o.ads = &w.services.ads();
-            focus.update();
-            gw::addFocusDrawing(w.engine, o);
-            const auto pic =
-                gw::ui2d::rasterize(gw::ui2d::buildDrawList(w.engine, o), {0.36f, 0.45f, 0.52f, 1});
-            EXPECT_TRUE(
-                gw::art::writePng(std::string(dir) + "/ui_" + file + "_" + s.name + ".png", pic));
+        bool touch;
+    } shapes[] = {{1920, 1080, "16x9", false},
+                  {1024, 768, "4x3", false},
+                  {2400, 1080, "20x9", false},
+                  {1292, 678, "touch_740x360_notch", true}};
+    for (const screens::View& v : screens::views())
+        for (bool touch : {false, true}) {
+            GameWorld w;
+            gw::ToastDisplay toasts(w.engine);
+            w.engine.device().setTouchScreen(touch);
+            screens::open(w, v);
+            // As a player with a pad sees it: the focus on the screen's default control, the pad's
+            // glyphs beside the dialog's buttons; on the touch screen as fingers see it.
+            gw::WidgetFocus focus(w.engine);
+            focus.setLastInput(touch ? gw::InputKind::Touch : gw::InputKind::Pad);
+            std::string file;
+            for (char c : v.name) file += (c == ' ' || c == ',') ? '_' : c;
+            for (const auto& s : shapes) {
+                if (s.touch != touch) continue;
+                w.engine.device().setScreenSize(s.w, s.h);
+                gw::ui2d::DrawOptions o;
+                o.ads = &w.services.ads();
+                focus.update();
+                gw::addFocusDrawing(w.engine, o);
+                const auto pic = gw::ui2d::rasterize(gw::ui2d::buildDrawList(w.engine, o),
+                                                     {0.36f, 0.45f, 0.52f, 1});
+                EXPECT_TRUE(gw::art::writePng(
+                    std::string(dir) + "/ui_" + file + "_" + s.name + ".png", pic));
+            }
         }
-    }
 }
 
 }  // namespace
