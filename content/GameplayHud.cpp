@@ -1,6 +1,7 @@
 // The gameplay scene's interface: driving and tool controls, the dashboard, the minimap, the
 // objective, help, pause, result and rate-us dialogs, and the older pause panel. Every button is
 // bound by name to the operation it triggers.
+#include <algorithm>
 #include <string>
 
 #include "content/AnalogDrive.h"
@@ -33,11 +34,13 @@
 using scenekit::backAndConfirm;
 using scenekit::button;
 using scenekit::call;
+using scenekit::forThumbs;
 using scenekit::fullPanel;
 using scenekit::icon;
 using scenekit::iconButton;
 using scenekit::image;
 using scenekit::inputAction;
+using scenekit::kThumb;
 using scenekit::pinned;
 using scenekit::Place;
 using scenekit::safePanel;
@@ -79,6 +82,11 @@ std::string padHelp(const gw::Settings& s) {
                 : "swing and arm, right stick big arm and bucket") +
            ".\nRight trigger race, left trigger brake, X hand brake, Y tools.\n"
            "LB camera, RB map, Start pause, A OK, B back.";
+}
+
+// A control's side on a touch screen: at least a thumb.
+float thumbSized(const gw::Engine& e, float side) {
+    return forThumbs(e) ? std::max(side, kThumb) : side;
 }
 
 // The result dialogs are followed by the medium rectangle at the centre left of the screen, so
@@ -150,12 +158,17 @@ DriveButtons driveButtons(gw::Engine& e, gw::GameObject& panel, const DriveTarge
     for (auto* truck : t.trucks) analog.drivers.emplace_back(truck);
     // The pedals at the bottom right: the accelerator at the edge, the brake beside it (where the
     // steering scheme puts it), reverse above the accelerator.
-    gw::Button& race = button(e, "RaceButton", &panel, pinned({1, 0}, {-10, 7}, {180, 290}), "", {},
-                              calls(t, "RacePressed", "DriveForward", true),
+    // On a touch screen the pedal is a little narrower, so the brake stands a finger from it.
+    const bool thumbs = forThumbs(e);
+    const float pedalWidth = thumbs ? 165 : 180;
+    gw::Button& race = button(e, "RaceButton", &panel, pinned({1, 0}, {-10, 7}, {pedalWidth, 290}),
+                              "", {}, calls(t, "RacePressed", "DriveForward", true),
                               calls(t, "RaceRelease", "DriveForward", false));
     race.gameObject().getComponent<gw::Image>()->sprite = "pedal";
     driveAction(race, "race", &panel, "Race");
-    gw::Button& reverse = button(e, "ReverseButton", &panel, pinned({1, 0}, {-10, 320}, {180, 120}),
+    gw::Button& reverse = button(e, "ReverseButton", &panel,
+                                 thumbs ? pinned({1, 0}, {-10, 322}, {pedalWidth, kThumb})
+                                        : pinned({1, 0}, {-10, 320}, {180, 120}),
                                  "R", {}, calls(t, "ReversePressed", "DriveReverse", true),
                                  calls(t, "ReverseRelease", "DriveReverse", false));
     setLabel(reverse, 56);
@@ -196,13 +209,18 @@ DrivingPanel drivingPanel(gw::Engine& e, gw::GameObject& panel, const std::strin
     out.steerButtons = drive.steerButtons;
     out.wheel = &steeringWheel(e, wheelName, &panel, false);
     gw::Button& handBrake = button(
-        e, "HandBrakeButton", &panel, pinned({1, 0}, {-203, 230}, {180, 120}), "P", {},
+        e, "HandBrakeButton", &panel,
+        pinned({1, 0}, {-203, forThumbs(e) ? 232.f : 230.f}, {180, thumbSized(e, 120)}), "P", {},
         calls({t.trucks, nullptr}, "BreakPressed"), calls({t.trucks, nullptr}, "BreakReleased"));
     setLabel(handBrake, 56);
     inputAction(handBrake.gameObject(), "handbrake");
     out.handBrake = &handBrake.gameObject();
-    gw::Button& reset = button(e, "ResetButton", &panel, pinned({1, 1}, {-300, 0}, {180, 130}),
-                               "RESET", {call(canvas, "GameController.Restart")});
+    // Left of the camera and the pause (see buildHud).
+    const bool thumbs = forThumbs(e);
+    gw::Button& reset = button(
+        e, "ResetButton", &panel,
+        thumbs ? pinned({1, 1}, {-350, 0}, {180, kThumb}) : pinned({1, 1}, {-300, 0}, {180, 130}),
+        "RESET", {call(canvas, "GameController.Restart")});
     setLabel(reset, 36);
     inputAction(reset.gameObject(), "reset");
     auto& layout = panel.addComponent<SteerLayout>();
@@ -289,12 +307,14 @@ void buildHints(gw::Engine& e, const GameplayObjects& g, gw::GameObject& canvas,
              g.levelRoot->child(static_cast<std::size_t>(level - 1))->children())
             if (c->compareTag("stone")) hints.stones.emplace_back(c);
     gw::GameObject& panel =
-        widget(e, "HintPanel", &canvas, pinned({0.5f, 1}, {0, -260}, {1100, 130}), false);
+        widget(e, "HintPanel", &canvas,
+               pinned({0.5f, 1}, {0, -260}, {1100, thumbSized(e, 110) + 20}), false);
     panel.addComponent<gw::Image>().sprite = "panel";
     hints.hintText = &text(e, "HintText", &panel, {{0.45f, 0.5f}, {}, {900, 120}}, "", 36);
     // Beside the hint: the operator plays the step for the player.
-    gw::Button& showMe = button(e, "ShowMe", &panel, pinned({1, 0.5f}, {-10, 0}, {170, 100}),
-                                "Show me", {call(canvas, "ContextHints.ShowMe")});
+    gw::Button& showMe =
+        button(e, "ShowMe", &panel, pinned({1, 0.5f}, {-10, 0}, {170, thumbSized(e, 100)}),
+               "Show me", {call(canvas, "ContextHints.ShowMe")});
     setLabel(showMe, 30);
     inputAction(showMe.gameObject(), "showme");
     hints.panel = &panel;
@@ -329,6 +349,9 @@ void buildHints(gw::Engine& e, const GameplayObjects& g, gw::GameObject& canvas,
 }  // namespace
 
 void buildHud(gw::Engine& e, GameplayObjects& g) {
+    // On a touch screen every control is a thumb in size and stands a finger from the next.
+    const bool thumbs = forThumbs(e);
+    auto tall = [&](float height) { return thumbSized(e, height); };
     gw::GameObject& canvas = fullPanel(e, "HUDCanvas", nullptr);
     g.canvas = &canvas;
     auto& hud = canvas.addComponent<UIManager>();
@@ -356,14 +379,16 @@ void buildHud(gw::Engine& e, GameplayObjects& g) {
     DrivingPanel drive =
         drivingPanel(e, driving, "SteeringWheel", {{&canvas}, g.excavator}, canvas);
     gw::Button& engineOnButton =
-        button(e, "EngineOnButton", &driving, pinned({0.5f, 0}, {0, 420}, {320, 120}), "ENGINE", {},
-               {}, {}, false);
+        button(e, "EngineOnButton", &driving,
+               pinned({0.5f, 0}, {0, thumbs ? 465.f : 420.f}, {320, tall(120)}), "ENGINE", {}, {},
+               {}, false);
     gw::GameObject& engineOn = engineOnButton.gameObject();
     gw::GameObject& gearBox =
         widget(e, "gearBox", &driving, pinned({1, 0}, {-403, 7}, {150, 280}), false);
     gearBox.addComponent<gw::Image>().sprite = "gearbox";
-    gw::Button& toTools = button(e, "SwitchToTools", &driving, pinned({0, 0}, {0, 400}, {220, 110}),
-                                 "TOOLS", {call(canvas, "Generic_UI_Controllers.SwitchControls")});
+    gw::Button& toTools =
+        button(e, "SwitchToTools", &driving, pinned({0, 0}, {0, 400}, {220, tall(110)}), "TOOLS",
+               {call(canvas, "Generic_UI_Controllers.SwitchControls")});
     setLabel(toTools, 36, gw::TextAnchor::MiddleRight);
     icon(e, toTools.gameObject(), "tools", {0.06f, 0.12f, 0.4f, 0.88f});
     inputAction(toTools.gameObject(), "tools");
@@ -376,11 +401,14 @@ void buildHud(gw::Engine& e, GameplayObjects& g) {
         joystick(e, "LeftStick", &armControl, {0, 0}, "Horizontal1", "Vertical1", "stick1");
     joystick(e, "RightStick", &armControl, {1, 0}, "Horizontal", "Vertical", "stick2");
     if (g.excavator)
-        setLabel(button(e, "DriveModeButton", &armControl, pinned({0, 0}, {0, 530}, {220, 110}),
+        // Above the switch to driving; on a touch screen beside it.
+        setLabel(button(e, "DriveModeButton", &armControl,
+                        thumbs ? pinned({0, 0}, {245, 400}, {220, kThumb})
+                               : pinned({0, 0}, {0, 530}, {220, 110}),
                         "TRACKS", {call(*g.excavator, "ExcavatorScript.DriveTogle")}),
                  36);
     gw::Button& toDriving =
-        button(e, "SwitchToDriving", &tools, pinned({0, 0}, {0, 400}, {220, 110}), "DRIVE",
+        button(e, "SwitchToDriving", &tools, pinned({0, 0}, {0, 400}, {220, tall(110)}), "DRIVE",
                {call(canvas, "Generic_UI_Controllers.SwitchControls")});
     setLabel(toDriving, 36, gw::TextAnchor::MiddleRight);
     icon(e, toDriving.gameObject(), "wheel_icon", {0.06f, 0.12f, 0.4f, 0.88f});
@@ -404,12 +432,14 @@ void buildHud(gw::Engine& e, GameplayObjects& g) {
     g.dumperControl12 = &dumperHint;
 
     // The top right row: pause in the corner, then the camera and the reset.
-    inputAction(iconButton(e, "CameraButton", &controls, pinned({1, 1}, {-150, 0}, {130, 130}),
+    const float corner = tall(130);
+    inputAction(iconButton(e, "CameraButton", &controls,
+                           pinned({1, 1}, {thumbs ? -175.f : -150.f, 0}, {corner, corner}),
                            "camera", {call(*g.camera, "CameraControler.ChangeCamera")})
                     .gameObject(),
                 "camera");
     gw::GameObject& pauseButton =
-        iconButton(e, "PauseButton", &controls, pinned({1, 1}, {0, 0}, {130, 130}), "pause",
+        iconButton(e, "PauseButton", &controls, pinned({1, 1}, {0, 0}, {corner, corner}), "pause",
                    {call(canvas, "Generic_UI_Controllers.GamePause", true)})
             .gameObject();
     inputAction(pauseButton, "pause");
@@ -430,34 +460,41 @@ void buildHud(gw::Engine& e, GameplayObjects& g) {
     // The axle toggles stand in the row above the dashboard, between ABS and AWD: copies of this
     // hidden one, one per axle of the vehicle shown. Each shows an axle and its number, lit while
     // the engine drives that axle; its label keeps the axle's state in words, undrawn.
-    gw::GameObject& axleRow =
-        widget(e, "AxleRow", &dash, {{0.5f, 1}, {0, 10}, {270, 95}, {0.5f, 0}});
+    // On a touch screen each toggle has a slot a thumb and a finger wide (two axles), and ABS and
+    // AWD stand out beyond the dashboard's corners.
+    const gw::Vec2 axleSize = thumbs ? gw::Vec2{kThumb, kThumb} : gw::Vec2{110, 95};
+    gw::GameObject& axleRow = widget(
+        e, "AxleRow", &dash, {{0.5f, 1}, {0, 10}, {thumbs ? 350.f : 270.f, axleSize.y}, {0.5f, 0}});
     gw::Button& axle =
-        button(e, "AxleButton", &axleRow, {{0.5f, 0.5f}, {}, {110, 95}}, "AXLE", {}, {}, {}, false);
+        button(e, "AxleButton", &axleRow, {{0.5f, 0.5f}, {}, axleSize}, "AXLE", {}, {}, {}, false);
     axle.gameObject().getComponent<gw::Text>()->setEnabled(false);
     icon(e, axle.gameObject(), "axle", {0.04f, 0.1f, 0.66f, 0.9f});
-    text(e, AxleToggle::kNumber, &axle.gameObject(), {{0.8f, 0.5f}, {}, {40, 80}}, "1", 44);
+    text(e, AxleToggle::kNumber, &axle.gameObject(), {{0.8f, 0.5f}, {}, {thumbs ? 50.f : 40.f, 80}},
+         "1", 44);
     axle.gameObject().addComponent<AxleToggle>().Show(0, true);
     meter.transaxleButtonPrefab = &axle.gameObject();
     meter.canvas = &axleRow;
     // ABS and AWD at the two ends of that row.
-    setLabel(button(e, "AbsButton", &dash, {{0, 1}, {-10, 10}, {130, 95}, {0.5f, 0}}, "ABS",
+    const gw::Vec2 endSize = thumbs ? gw::Vec2{kThumb, kThumb} : gw::Vec2{130, 95};
+    const float endOut = thumbs ? 75 : 10;
+    setLabel(button(e, "AbsButton", &dash, {{0, 1}, {-endOut, 10}, endSize, {0.5f, 0}}, "ABS",
                     {call(dash, "GUIController.ToggleAbs", true)}),
              36);
-    setLabel(button(e, "AwdButton", &dash, {{1, 1}, {10, 10}, {130, 95}, {0.5f, 0}}, "AWD",
+    setLabel(button(e, "AwdButton", &dash, {{1, 1}, {endOut, 10}, endSize, {0.5f, 0}}, "AWD",
                     {call(dash, "GUIController.ToggleAwd", true)}),
              36);
 
     // Minimap below the top right row, and the full-screen map it opens.
-    gw::GameObject& miniCanvas =
-        widget(e, "MiniMapCanvas", &canvas, pinned({1, 1}, {-60, -200}, {240, 240}));
+    gw::GameObject& miniCanvas = widget(
+        e, "MiniMapCanvas", &canvas, pinned({1, 1}, {-60, thumbs ? -210.f : -200.f}, {240, 240}));
     auto& map = canvas.addComponent<MapController>();
     gw::Button& miniButton = button(e, "MiniMapButton", &miniCanvas, {{0.5f, 0.5f}, {}, {240, 240}},
                                     "", {call(canvas, "MapController.zoom")});
     miniButton.gameObject().getComponent<gw::Image>()->sprite = "minimap";
     inputAction(miniButton.gameObject(), "map");
     gw::GameObject& cross =
-        iconButton(e, "MapCross", &canvas, pinned({1, 1}, {-60, -40}, {130, 130}), "close",
+        iconButton(e, "MapCross", &canvas,
+                   pinned({1, 1}, {-60, thumbs ? -30.f : -40.f}, {corner, corner}), "close",
                    {call(canvas, "MapController.Cross")}, {}, {}, false)
             .gameObject();
     inputAction(cross, "map");
@@ -483,7 +520,7 @@ void buildHud(gw::Engine& e, GameplayObjects& g) {
         text(e, "ObjectiveText", &objective, {{0.5f, 0.52f}, {}, {900, 260}}, "", 48);
     gw::GameObject& objectiveOk =
         button(
-            e, "ObjectiveOk", &objective, pinned({0.5f, 0}, {0, 40}, {300, 120}), "OK",
+            e, "ObjectiveOk", &objective, pinned({0.5f, 0}, {0, 40}, {300, tall(120)}), "OK",
             {call(canvas, "Generic_UI_Controllers.ObjectiveOk"), call(canvas, "UIManager.ValueGet"),
              call(canvas, "UIManager.TimerStart"), call(*g.levelRoot, "LevelManager.Arrow13Off")})
             .gameObject();
@@ -522,29 +559,38 @@ void buildHud(gw::Engine& e, GameplayObjects& g) {
     gw::GameObject& adbreak = dialog(e, "adbreak", &canvas, "Ad Break", {800, 420});
     adbreak.addComponent<PanelToggle>();
     gw::GameObject& adBreakClose =
-        button(e, "AdBreakClose", &adbreak, pinned({0.5f, 0}, {0, 40}, {300, 120}), "Continue",
-               {call(adbreak, "PanelToggle.Hide")})
+        button(e, "AdBreakClose", &adbreak, pinned({0.5f, 0}, {0, 40}, {300, tall(120)}),
+               "Continue", {call(adbreak, "PanelToggle.Hide")})
             .gameObject();
     backAndConfirm(adbreak, &adBreakClose, &adBreakClose);
     gw::GameObject& helpClose =
-        iconButton(e, "HelpClose", &help, pinned({1, 1}, {-20, -20}, {110, 110}), "close",
-                   {call(canvas, "Generic_UI_Controllers.helpScreenCross")})
+        iconButton(e, "HelpClose", &help, pinned({1, 1}, {-20, -20}, {tall(110), tall(110)}),
+                   "close", {call(canvas, "Generic_UI_Controllers.helpScreenCross")})
             .gameObject();
     backAndConfirm(help, &helpClose, &helpClose);
 
     // The pause dialog holds the two pause panels; the dialog buttons show the newer one. The
     // pause is followed by the medium rectangle too, so it also stands to the right of it.
-    gw::GameObject& pause = dialog(e, "PauseDialoge", &canvas, "Paused", {1000, 760}, kBesideMrec);
+    // On a touch screen the dialog is taller, for its column of buttons a thumb tall.
+    const float pauseHeight = thumbs ? 840 : 760;
+    gw::GameObject& pause =
+        dialog(e, "PauseDialoge", &canvas, "Paused", {1000, pauseHeight}, kBesideMrec);
+    // The column's rows, from the top, as a share of the dialog's height.
+    auto pauseRow = [&](int i) {
+        return thumbs ? (640 - 175 * static_cast<float>(i)) / pauseHeight
+                      : 0.68f - 0.17f * static_cast<float>(i);
+    };
+    const gw::Vec2 pauseChoice{440, tall(110)};
     gw::GameObject& newSetting = fullPanel(e, "NewSetting", &pause);
     newSetting.addComponent<PanelToggle>();
     gw::GameObject& resume =
-        button(e, "Resume", &newSetting, {{0.5f, 0.68f}, {}, {440, 110}}, "Resume",
+        button(e, "Resume", &newSetting, {{0.5f, pauseRow(0)}, {}, pauseChoice}, "Resume",
                {call(canvas, "Generic_UI_Controllers.GamePause", false)})
             .gameObject();
     backAndConfirm(pause, &resume, &resume);
-    button(e, "Restart", &newSetting, {{0.5f, 0.51f}, {}, {440, 110}}, "Restart",
+    button(e, "Restart", &newSetting, {{0.5f, pauseRow(1)}, {}, pauseChoice}, "Restart",
            {call(canvas, "Generic_UI_Controllers.GameRestart")});
-    button(e, "MainMenu", &newSetting, {{0.5f, 0.34f}, {}, {440, 110}}, "Main Menu",
+    button(e, "MainMenu", &newSetting, {{0.5f, pauseRow(2)}, {}, pauseChoice}, "Main Menu",
            {call(canvas, "Generic_UI_Controllers.MainMenu")});
     // The vehicle package's own steering switches (the argument names the package's scheme).
     const char* package[][3] = {{"PackageWheel", "steering", "Wheel"},
@@ -553,7 +599,7 @@ void buildHud(gw::Engine& e, GameplayObjects& g) {
     for (int i = 0; i < 3; ++i)
         setLabel(
             button(e, package[i][0], &newSetting,
-                   pinned({0.2f + 0.3f * static_cast<float>(i), 0}, {0, 40}, {260, 100}),
+                   pinned({0.2f + 0.3f * static_cast<float>(i), 0}, {0, 40}, {260, tall(100)}),
                    package[i][2], {call(canvas, "Controls.Button", std::string(package[i][1]))}),
             40);
 
@@ -561,44 +607,49 @@ void buildHud(gw::Engine& e, GameplayObjects& g) {
     gw::GameObject& oldSetting = fullPanel(e, "OldSetting", &pause, false);
     oldSetting.addComponent<PanelToggle>();
     auto& old = oldSetting.addComponent<GameControl>();
-    setLabel(
-        button(e, "ClassicPanel", &newSetting, pinned({1, 1}, {-20, -20}, {200, 100}), "Classic",
-               {call(oldSetting, "PanelToggle.Show"), call(newSetting, "PanelToggle.Hide")}),
-        36);
+    setLabel(button(e, "ClassicPanel", &newSetting, pinned({1, 1}, {-20, -20}, {200, tall(100)}),
+                    "Classic",
+                    {call(oldSetting, "PanelToggle.Show"), call(newSetting, "PanelToggle.Hide")}),
+             36);
     // Its pages cover the panel's middle, below the dialog's title; its own buttons stand in
     // the dialog's corners.
     gw::GameObject& oldObjective = page(e, "OldObjective", &oldSetting, {760, 480});
     text(e, "OldObjectiveText", &oldObjective, {{0.5f, 0.62f}, {}, {680, 200}},
          "Follow the checkpoints to the site.", 44);
-    button(e, "OldObjectiveOk", &oldObjective, pinned({0.5f, 0}, {0, 30}, {260, 110}), "OK",
+    button(e, "OldObjectiveOk", &oldObjective, pinned({0.5f, 0}, {0, 30}, {260, tall(110)}), "OK",
            {call(oldSetting, "GameControl.objectiveok")});
     gw::GameObject& oldControls = page(e, "OldControls", &oldSetting, {760, 480});
     text(e, "OldControlsText", &oldControls, {{0.5f, 0.62f}, {}, {680, 200}},
          "Pedals on the right, steering on the left.", 44);
-    button(e, "OldControlsOk", &oldControls, pinned({0.5f, 0}, {0, 30}, {260, 110}), "OK",
+    button(e, "OldControlsOk", &oldControls, pinned({0.5f, 0}, {0, 30}, {260, tall(110)}), "OK",
            {call(oldSetting, "GameControl.ButtonControl")});
     gw::GameObject& oldPause = page(e, "OldPauseDialoge", &oldSetting, {600, 500});
-    iconButton(e, "OldPauseButton", &oldSetting, pinned({0, 1}, {20, -20}, {110, 110}), "pause",
-               {call(oldSetting, "GameControl.PauseButtonClicked", self(oldSetting))});
+    iconButton(e, "OldPauseButton", &oldSetting, pinned({0, 1}, {20, -20}, {tall(110), tall(110)}),
+               "pause", {call(oldSetting, "GameControl.PauseButtonClicked", self(oldSetting))});
     const char* oldButtons[][3] = {{"OldResume", "Resume", "GameControl.ResumeButtonClicked"},
                                    {"OldRestart", "Restart", "GameControl.RestartButtonClicked"},
                                    {"OldNext", "Next", "GameControl.NextLevelButtonClicked"},
                                    {"OldMainMenu", "Menu", "GameControl.MainMenuClicked"}};
-    for (int i = 0; i < 4; ++i)
-        button(e, oldButtons[i][0], &oldPause,
-               {{0.5f, 0.83f - 0.22f * static_cast<float>(i)}, {}, {380, 96}}, oldButtons[i][1],
+    // One column; on a touch screen two rows of two, a thumb tall.
+    for (int i = 0; i < 4; ++i) {
+        const float at = static_cast<float>(i);
+        const Place place =
+            thumbs ? Place{{i % 2 == 0 ? 0.25f : 0.75f, i < 2 ? 0.7f : 0.3f}, {}, {270, kThumb}}
+                   : Place{{0.5f, 0.83f - 0.22f * at}, {}, {380, 96}};
+        button(e, oldButtons[i][0], &oldPause, place, oldButtons[i][1],
                {call(oldSetting, oldButtons[i][2], self(oldSetting))});
+    }
     gw::GameObject& oldRate = page(e, "OldRateus", &oldSetting, {760, 420});
     text(e, "OldRateText", &oldRate, {{0.5f, 0.7f}, {}, {680, 120}}, "Do you like the game?", 44);
-    button(e, "OldLike", &oldRate, pinned({0.28f, 0}, {0, 40}, {280, 110}), "Like",
+    button(e, "OldLike", &oldRate, pinned({0.28f, 0}, {0, 40}, {280, tall(110)}), "Like",
            {call(oldSetting, "GameControl.ButtonLike")});
-    button(e, "OldNoLike", &oldRate, pinned({0.72f, 0}, {0, 40}, {280, 110}), "Not now",
+    button(e, "OldNoLike", &oldRate, pinned({0.72f, 0}, {0, 40}, {280, tall(110)}), "Not now",
            {call(oldSetting, "GameControl.Button_NoLike")});
-    setLabel(button(e, "OldRate", &oldSetting, pinned({1, 0}, {-20, 20}, {180, 100}), "Rate",
+    setLabel(button(e, "OldRate", &oldSetting, pinned({1, 0}, {-20, 20}, {180, tall(100)}), "Rate",
                     {call(oldRate, "PanelToggle.Show")}),
              40);
     oldRate.addComponent<PanelToggle>();
-    setLabel(button(e, "Back", &oldSetting, pinned({1, 1}, {-20, -20}, {180, 100}), "Back",
+    setLabel(button(e, "Back", &oldSetting, pinned({1, 1}, {-20, -20}, {180, tall(100)}), "Back",
                     {call(newSetting, "PanelToggle.Show"), call(oldSetting, "PanelToggle.Hide")}),
              40);
     old.ObjectiveDialoge = &oldObjective;
@@ -610,17 +661,19 @@ void buildHud(gw::Engine& e, GameplayObjects& g) {
     g.newSetting = &newSetting;
     g.oldSetting = &oldSetting;
 
-    gw::GameObject& complete =
-        dialog(e, "GameCompleteDialoge", &canvas, "Level Complete", {880, 600}, kBesideMrec);
+    gw::GameObject& complete = dialog(e, "GameCompleteDialoge", &canvas, "Level Complete",
+                                      {880, thumbs ? 700.f : 600.f}, kBesideMrec);
+    // Three buttons along the foot; on a touch screen a thumb tall and a finger apart.
+    const gw::Vec2 footButton{thumbs ? 230.f : 240.f, tall(120)};
     image(e, "Trophy", &complete, {{0.13f, 0.6f}, {}, {150, 150}}, "trophy");
     buildLevelResults(e, g, canvas, complete);
-    gw::GameObject& next = button(e, "NextLevel", &complete, pinned({0.8f, 0}, {0, 40}, {240, 120}),
+    gw::GameObject& next = button(e, "NextLevel", &complete, pinned({0.8f, 0}, {0, 40}, footButton),
                                   "Next", {call(canvas, "Generic_UI_Controllers.NextLevel")})
                                .gameObject();
-    button(e, "Replay", &complete, pinned({0.5f, 0}, {0, 40}, {240, 120}), "Replay",
+    button(e, "Replay", &complete, pinned({0.5f, 0}, {0, 40}, footButton), "Replay",
            {call(canvas, "Generic_UI_Controllers.GameCompleteRestart")});
     gw::GameObject& completeMenu =
-        button(e, "Menu", &complete, pinned({0.2f, 0}, {0, 40}, {240, 120}), "Menu",
+        button(e, "Menu", &complete, pinned({0.2f, 0}, {0, 40}, footButton), "Menu",
                {call(canvas, "Generic_UI_Controllers.MainMenu")})
             .gameObject();
     backAndConfirm(complete, &completeMenu, &next);
@@ -628,14 +681,14 @@ void buildHud(gw::Engine& e, GameplayObjects& g) {
     // medium rectangle, running out of time is not.
     auto retryDialog = [&](const std::string& name, const std::string& title, float shift,
                            const std::string& art) -> gw::GameObject& {
-        gw::GameObject& d = dialog(e, name, &canvas, title, {880, 600}, shift);
+        gw::GameObject& d = dialog(e, name, &canvas, title, {880, thumbs ? 660.f : 600.f}, shift);
         image(e, "Symbol", &d, {{0.5f, 0.55f}, {}, {200, 200}}, art);
         gw::GameObject& retry =
-            button(e, "Retry", &d, pinned({0.7f, 0}, {0, 40}, {280, 120}), "Retry",
+            button(e, "Retry", &d, pinned({0.7f, 0}, {0, 40}, {280, tall(120)}), "Retry",
                    {call(canvas, "Generic_UI_Controllers.GameRestart")})
                 .gameObject();
-        gw::GameObject& menu = button(e, "Menu", &d, pinned({0.3f, 0}, {0, 40}, {280, 120}), "Menu",
-                                      {call(canvas, "Generic_UI_Controllers.MainMenu")})
+        gw::GameObject& menu = button(e, "Menu", &d, pinned({0.3f, 0}, {0, 40}, {280, tall(120)}),
+                                      "Menu", {call(canvas, "Generic_UI_Controllers.MainMenu")})
                                    .gameObject();
         backAndConfirm(d, &menu, &retry);
         return d;
@@ -654,7 +707,7 @@ void buildHud(gw::Engine& e, GameplayObjects& g) {
     for (int i = 0; i < 3; ++i)
         rateChoice[i] =
             &button(e, rateButtons[i][0], &rate,
-                    pinned({0.2f + 0.3f * static_cast<float>(i), 0}, {0, 40}, {260, 120}),
+                    pinned({0.2f + 0.3f * static_cast<float>(i), 0}, {0, 40}, {260, tall(120)}),
                     rateButtons[i][1], {call(canvas, rateButtons[i][2])})
                  .gameObject();
     // Both keys answer "later": rating leaves the game for the store page and ends the asking
@@ -664,11 +717,12 @@ void buildHud(gw::Engine& e, GameplayObjects& g) {
     buildHints(e, g, canvas, leftStick,
                {&objective, &howTo, &help, &adbreak, &pause, &complete, &fail, &timeUp, &rate},
                driving, extra, armControl, bedControl);
-    setLabel(button(e, "HintsAgain", &newSetting, pinned({0, 1}, {20, -20}, {200, 100}), "Hints",
-                    {call(canvas, "ContextHints.ShowAgain")}),
+    setLabel(button(e, "HintsAgain", &newSetting, pinned({0, 1}, {20, -20}, {200, tall(100)}),
+                    "Hints", {call(canvas, "ContextHints.ShowAgain")}),
              36);
     gw::Button& showMeInPause =
-        button(e, "ShowMeButton", &newSetting, pinned({0, 1}, {20, -130}, {200, 100}), "Show me",
+        button(e, "ShowMeButton", &newSetting,
+               pinned({0, 1}, {20, thumbs ? -195.f : -130.f}, {200, tall(100)}), "Show me",
                {call(canvas, "Generic_UI_Controllers.GamePause", false),
                 call(canvas, "ContextHints.ShowMe")});
     setLabel(showMeInPause, 32);
@@ -734,8 +788,8 @@ void buildHud(gw::Engine& e, GameplayObjects& g) {
     gauge.depthLabel = &depth;
     gauge.panel = &soil;
     for (gw::GameObject* result : {&complete, &fail}) {
-        gw::Text& line =
-            text(e, "SoilResult", result, pinned({0.5f, 0}, {0, 168}, {820, 46}), "", 30);
+        gw::Text& line = text(e, "SoilResult", result,
+                              pinned({0.5f, 0}, {0, thumbs ? 196.f : 168.f}, {820, 46}), "", 30);
         line.raycastTarget = false;
         gauge.results.emplace_back(&line);
     }

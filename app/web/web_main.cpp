@@ -60,6 +60,8 @@ extern "C" void gw_web_ready() {
         gw::web::makePersistedStore(gw::openFileStore(gw::defaultStorePath(), engine.log())));
     engine.device().setHeadless(false);
     engine.device().setOpener(gw::web::openInNewTab);
+    // A phone's page lays the screens out for thumbs.
+    engine.device().setTouchScreen(gw::web::touchScreen());
     engine.device().random().setSeed(static_cast<std::uint64_t>(std::time(nullptr)));
     gw::GameServicesOptions options;
     options.headless = false;

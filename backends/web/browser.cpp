@@ -114,6 +114,12 @@ bool pageCoversGame() {
     return EM_ASM_INT({ return Module.gwCoversGame && Module.gwCoversGame() ? 1 : 0; }) != 0;
 }
 
+bool touchScreen() {
+    return EM_ASM_INT({
+               return window.matchMedia && matchMedia('(pointer: coarse)').matches ? 1 : 0;
+           }) != 0;
+}
+
 float pinnedRenderScale() {
     return static_cast<float>(EM_ASM_DOUBLE({
         const m = /[?&]scale=([0-9.]+)/.exec(location.search);

@@ -72,6 +72,9 @@ bool canvasDisplaySize(int& width, int& height, float scale = 1.0f);
 // True while the page covers the game (its "turn your phone" hint shows over an upright phone).
 bool pageCoversGame();
 
+// True when the page's main pointer is a finger (a phone's or a tablet's touch screen).
+bool touchScreen();
+
 // The drawing scale the page's address asks for (index.html?scale=0.75), or 0 when it names none.
 float pinnedRenderScale();
 
