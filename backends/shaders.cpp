@@ -255,6 +255,19 @@ void main() { fragColor = texture(uTexture, vUv) * vColor; }
     "    vShadow = s.xyz / s.w * 0.5 + 0.5;\n"                                                \
     "}\n"
 
+// Wet ground (uWet 0 dry to 1 soaked) mirrors the sky where it is seen at a grazing angle and
+// glints towards the sun; worked out at the vertices, added to the lit paint (fog included).
+#define GW_WET_SHEEN                                                                         \
+    "uniform float uWet;\n"                                                                  \
+    "out vec3 vSheen;\n"                                                                     \
+    "void wetSheen(vec3 world, vec3 n) {\n"                                                  \
+    "    vec3 toEye = normalize(uEye - world);\n"                                            \
+    "    float grazing = pow(1.0 - max(dot(n, toEye), 0.0), 4.0);\n"                         \
+    "    float glint = pow(max(dot(reflect(uSunDir, n), toEye), 0.0), 12.0);\n"              \
+    "    vec3 sky = uAmbient * 1.5 + uFillColor * 0.5;\n"                                    \
+    "    vSheen = uWet * (0.7 * grazing * sky + 0.35 * glint * uSunColor) * (1.0 - vFog);\n" \
+    "}\n"
+
 #define GW_PIXEL_LIGHTING                                                                    \
     "uniform sampler2DShadow uShadowMap;\n"                                                  \
     "uniform float uShadowOn;\n"                                                             \
@@ -332,7 +345,7 @@ void main() { gl_Position = uLightViewProj * mat4(iModel0, iModel1, iModel2, iMo
 // smooth ground's light changes little between them). Near ground: the baked paint, the fine
 // grain as strong as the paint says (fading out towards uGrainReach, beyond which the far
 // ground goes without it) and the sun's shadow.
-const char* const kTerrainVertex = GW_VERTEX_LIGHTING R"(
+const char* const kTerrainVertex = GW_VERTEX_LIGHTING GW_WET_SHEEN R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 uniform vec3 uCorner;
@@ -345,6 +358,7 @@ out float vGrainFade;
 void main() {
     vec3 w = aPos + uCorner;
     lightVertex(w, normalize(aNormal));
+    wetSheen(w, normalize(aNormal));
     vPaintUv = aPos.xz / uSize.xz;
     vGrainUv = aPos.xz * 0.21;
     vGrainFade = clamp((uGrainReach - length(w - uEye)) / (0.3 * uGrainReach), 0.0, 1.0);
@@ -355,6 +369,7 @@ void main() {
 const char* const kTerrainFragment = GW_PIXEL_LIGHTING R"(
 uniform sampler2D uPaint;
 uniform sampler2D uDetail;
+in vec3 vSheen;
 in vec2 vPaintUv;
 in vec2 vGrainUv;
 in float vGrainFade;
@@ -363,7 +378,7 @@ void main() {
     vec4 paint = texture(uPaint, vPaintUv);
     float grain = texture(uDetail, vGrainUv).r;
     vec3 albedo = paint.rgb * (1.0 + paint.a * vGrainFade * (grain - 0.5));
-    fragColor = vec4(litSimple(albedo), 1.0);
+    fragColor = vec4(litSimple(albedo) + vSheen, 1.0);
 }
 )";
 
@@ -376,15 +391,16 @@ in vec4 vSun;
 in vec3 vShade;
 in float vFog;
 in vec2 vPaintUv;
+in vec3 vSheen;
 layout(location = 0) out vec4 fragColor;
 void main() {
     vec3 paint = texture(uPaint, vPaintUv).rgb;
-    fragColor = vec4(mix(paint * (vShade + vSun.rgb), uFogColor, vFog), 1.0);
+    fragColor = vec4(mix(paint * (vShade + vSun.rgb), uFogColor, vFog) + vSheen, 1.0);
 }
 )";
 
 // The terrain's paint without the fine grain.
-const char* const kSimpleTerrainVertex = GW_VERTEX_LIGHTING R"(
+const char* const kSimpleTerrainVertex = GW_VERTEX_LIGHTING GW_WET_SHEEN R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 uniform vec3 uCorner;
@@ -394,6 +410,7 @@ out vec2 vPaintUv;
 void main() {
     vec3 w = aPos + uCorner;
     lightVertex(w, normalize(aNormal));
+    wetSheen(w, normalize(aNormal));
     vPaintUv = aPos.xz / uSize.xz;
     gl_Position = uViewProj * vec4(w, 1.0);
 }
@@ -402,9 +419,10 @@ void main() {
 const char* const kSimpleTerrainFragment = GW_PIXEL_LIGHTING R"(
 uniform sampler2D uPaint;
 in vec2 vPaintUv;
+in vec3 vSheen;
 layout(location = 0) out vec4 fragColor;
 void main() {
-    fragColor = vec4(litSimple(texture(uPaint, vPaintUv).rgb), 1.0);
+    fragColor = vec4(litSimple(texture(uPaint, vPaintUv).rgb) + vSheen, 1.0);
 }
 )";
 

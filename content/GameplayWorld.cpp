@@ -162,7 +162,11 @@ void buildEnvironment(gw::Engine& e, const SiteData& data, GameplayObjects& g) {
     ground.setTag("terrain");
     ground.transform().setPosition(terrainCorner(data.terrain, played));
     std::shared_ptr<gw::TerrainData> groundData = makeTerrainData(data.terrain, played);
-    groundData->layerColors = soilColors(played.look.soil);
+    // Rain soaks the ground: its paint darker, its surface mirroring the grey sky.
+    const bool rainy = e.store().getString("Mode_selection") == "RainyMode";
+    groundData->layerColors =
+        rainy ? wetSoilColors(played.look.soil) : soilColors(played.look.soil);
+    groundData->wetness = rainy ? 1.0f : 0.0f;
     buildSiteHorizon(e, data.terrain, played, *groundData);
     {
         // Only the dry levels show them: under the career mode's own dressing.
@@ -181,6 +185,15 @@ void buildEnvironment(gw::Engine& e, const SiteData& data, GameplayObjects& g) {
         mr.shape = gw::MeshShape::Custom;
         mr.mesh = std::make_shared<const gw::MeshData>(makeRoadPuddles(played));
         mr.castShadows = false;
+        // And in the ground's hollows, off the road.
+        const gw::Vec3 corner = terrainCorner(data.terrain, played);
+        gw::GameObject& hollows = object(e, "HollowPuddles", &rainEnv);
+        hollows.transform().setPosition(corner);
+        auto& water = hollows.addComponent<gw::MeshRenderer>();
+        water.shape = gw::MeshShape::Custom;
+        water.mesh = std::make_shared<const gw::MeshData>(
+            makeHollowPuddles(findHollowPuddles(played, *groundData, corner - played.origin)));
+        water.castShadows = false;
     }
     ground.addComponent<gw::Terrain>(std::move(groundData));
     buildSiteTopView(e, data.terrain, played);

@@ -177,6 +177,98 @@ gw::MeshData makeRoadPuddles(const LevelSite& site) {
     return out;
 }
 
+namespace {
+
+constexpr float kPuddleDepth = 0.08f;  // water over the hollow's lowest point
+constexpr float kPuddleReach = 18.0f;  // metres the ground must rise above it within
+constexpr int kPuddleRays = 16;
+constexpr std::size_t kMostPuddles = 60;
+
+// How far from `at` the ground first rises above `surface` in each direction, the nearest of
+// them; 0 when in some direction it never does within the reach (not a hollow).
+float hollowReach(const gw::TerrainData& ground, gw::Vec2 at, float surface) {
+    float nearest = kPuddleReach;
+    for (int i = 0; i < kPuddleRays; ++i) {
+        const float a = 2 * gw::kPi * static_cast<float>(i) / kPuddleRays;
+        const gw::Vec2 dir{std::cos(a), std::sin(a)};
+        float found = 0;
+        for (float r = 0.25f; r <= kPuddleReach; r += 0.25f) {
+            const gw::Vec2 p = at + dir * r;
+            if (ground.interpolatedHeight(p.x, p.y) > surface) {
+                found = r;
+                break;
+            }
+        }
+        if (found == 0) return 0;
+        nearest = std::fmin(nearest, found);
+    }
+    return nearest;
+}
+
+}  // namespace
+
+std::vector<Puddle> findHollowPuddles(const LevelSite& site, const gw::TerrainData& ground,
+                                      gw::Vec3 toSite) {
+    const int n = ground.heightmapResolution();
+    if (n < 8) return {};
+    const gw::Vec3 size = ground.size();
+    const float cell = size.x / static_cast<float>(n - 1);
+    const float range = size.y;
+    // Low points: no sample within two of them lower, looked at every other sample.
+    std::vector<Puddle> found;
+    for (int row = 2; row + 2 < n; row += 2)
+        for (int col = 2; col + 2 < n; col += 2) {
+            const float h = ground.height(row, col);
+            bool lowest = true;
+            for (int dr = -2; dr <= 2 && lowest; ++dr)
+                for (int dc = -2; dc <= 2 && lowest; ++dc)
+                    lowest = ground.height(row + dr, col + dc) >= h;
+            if (!lowest) continue;
+            const gw::Vec2 at{static_cast<float>(col) * cell, static_cast<float>(row) * cell};
+            const float surface = h * range + kPuddleDepth;
+            const float reach = hollowReach(ground, at, surface);
+            if (reach < 1.0f) continue;
+            // Water stands in a pit's floor but not on a ramp or an embankment, nor where the
+            // bucket digs.
+            const gw::Vec3 p = gw::Vec3{at.x, 0, at.y} + toSite;
+            bool dry = false;
+            for (const SiteShape& s : site.shapes)
+                dry = dry || (s.kind != ShapeKind::Pit && shapeCover(s, p.x, p.z, nullptr) > 0);
+            if (site.digSpot)
+                dry =
+                    dry || std::hypot(p.x - site.digSpot->x, p.z - site.digSpot->z) < reach + 6.0f;
+            if (dry) continue;
+            found.push_back({{at.x, surface, at.y}, reach * 0.9f});
+        }
+    // The nearest to the site's middle, and none overlapping one nearer.
+    const auto fromSite = [&](const Puddle& q) {
+        const gw::Vec3 p = q.centre + toSite;
+        return p.x * p.x + p.z * p.z;
+    };
+    std::sort(found.begin(), found.end(),
+              [&](const Puddle& a, const Puddle& b) { return fromSite(a) < fromSite(b); });
+    std::vector<Puddle> kept;
+    for (const Puddle& q : found) {
+        bool apart = true;
+        for (const Puddle& k : kept) {
+            const float dx = q.centre.x - k.centre.x, dz = q.centre.z - k.centre.z;
+            apart = apart && std::hypot(dx, dz) > q.radius + k.radius;
+        }
+        if (apart) kept.push_back(q);
+        if (kept.size() == kMostPuddles) break;
+    }
+    return kept;
+}
+
+gw::MeshData makeHollowPuddles(const std::vector<Puddle>& puddles) {
+    gw::MeshData out;
+    const gw::MeshData disc = gw::makeTaperedCylinderMesh(1, 12);
+    for (const Puddle& q : puddles)
+        out.append(disc, q.centre - gw::Vec3{0, 0.01f, 0}, {}, {q.radius * 2, 0.02f, q.radius * 2},
+                   {0.5f, 0.56f, 0.64f, 1});
+    return out;
+}
+
 gw::MeshData makeSkyClouds(const LevelSite& site) {
     gw::MeshData out;
     const gw::MeshData ball = gw::makeSphereMesh(4, 7);  // far off: few facets

@@ -1,6 +1,8 @@
 // The palette of the sites: warm, a little muted, close to the colours of real ground.
 #include "content/SitePalette.h"
 
+#include <cmath>
+
 std::vector<gw::Color> soilColors(Soil soil) {
     switch (soil) {
         case Soil::PackedEarth:
@@ -25,6 +27,19 @@ std::vector<gw::Color> soilColors(Soil soil) {
                     {0.8f, 0.74f, 0.58f, 1}};
     }
     return {};
+}
+
+std::vector<gw::Color> wetSoilColors(Soil soil) {
+    std::vector<gw::Color> colors = soilColors(soil);
+    for (gw::Color& c : colors) {
+        // Away from its grey by a tenth, then darker: dry sand #D8B978 goes to about #A88A55.
+        const float grey = (c.r + c.g + c.b) / 3;
+        const auto soak = [grey](float v) {
+            return std::fmax(0.0f, (grey + (v - grey) * 1.1f) * 0.74f);
+        };
+        c = {soak(c.r), soak(c.g), soak(c.b), c.a};
+    }
+    return colors;
 }
 
 SunLook sunFor(TimeOfDay time) {

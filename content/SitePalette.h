@@ -9,6 +9,8 @@
 
 // The terrain's paint layers for a soil: grass, dug earth, gravel, sand.
 std::vector<gw::Color> soilColors(Soil soil);
+// The same soil soaked by rain: darker, a little richer in colour (wet sand against dry).
+std::vector<gw::Color> wetSoilColors(Soil soil);
 
 struct SunLook {
     float height = 50;    // degrees above the horizon

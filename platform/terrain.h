@@ -117,6 +117,9 @@ public:
     // The colours the paint layers show, in layer order; the renderer's own for the layers
     // this leaves out.
     std::vector<Color> layerColors;
+    // How wet the ground looks, 0 dry to 1 soaked: the renderer lets it mirror the sky where it
+    // is seen at a grazing angle (its paint's darkening is the layer colours' to say).
+    float wetness = 0;
     int alphamapWidth() const { return alphaWidth_; }
     int alphamapHeight() const { return alphaHeight_; }
     int alphamapLayers() const { return layers_; }

@@ -55,6 +55,9 @@ void TerrainPass::draw(const Terrain& terrain, const View& v, int viewportHeight
         setVec3(program, "uCorner", terrain.position());
         setVec3(program, "uSize", terrain.terrainData().size());
         glUniform1f(program.uniform("uGrainReach"), kGrainReach);
+        // The maps' views look straight down, where wet ground mirrors nothing.
+        const float wet = v.overhead ? 0.f : std::clamp(terrain.terrainData().wetness, 0.f, 1.f);
+        glUniform1f(program.uniform("uWet"), wet);
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, gpu_.paint());
         glUniform1i(program.uniform("uPaint"), 1);
