@@ -9,16 +9,11 @@
 #include <variant>
 #include <vector>
 
+#include "harness/commands/check_arguments.h"
 #include "harness/commands/language.h"
 #include "platform/device_event.h"
 
 namespace gw::scenario {
-
-// A scene by number, or by name when it has none.
-struct SceneRef {
-    std::optional<int> index;
-    std::string name;
-};
 
 // ---- time
 

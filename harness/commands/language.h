@@ -1,5 +1,5 @@
 // The words of the scenario language that commands share: a line's words, selectors, widget
-// positions and the checks of `expect` and `until`.
+// positions, scenes.
 #pragma once
 
 #include <optional>
@@ -41,62 +41,10 @@ struct Position {
     friend bool operator==(const Position&, const Position&) = default;
 };
 
-enum class CheckKind {
-    Store,
-    StoreAbsent,
-    Active,
-    Event,
-    NoEvent,
-    Log,
-    Analytics,
-    Timescale,
-    Scene,
-    Text,
-    Fill,
-    Slider,
-    Position,
-    Sound,
-    Playing,
-    Toast,
-    Url,
-    Record,
-    NoRecord,
-    Field,
-    // what a player sees: the terrain, records in order and counted, widgets, scene objects
-    TerrainHeight,
-    TerrainLayer,
-    Soil,
-    EventOrder,
-    Count,
-    Rect,
-    WidgetRotation,
-    Rotation,
-    LocalRotation,
-    Scale,
-    Label,
-    ToastOnScreen,
-    Light,
-    TextureOffset,
-    AnimatorParameter,
-    AnimatorState,
-    Particles,
-    Trigger,
-    CenterOfMass,
-    Frozen,
-};
-
-struct Check {
-    CheckKind kind = CheckKind::Store;
-    std::string name;         // store key, event, field "Class.field", clip, record kind, ...
-    std::vector<Word> words;  // payload, analytics names, record words, value words
-    std::string text;         // log, text, toast, url, store value
-    Selector selector;
-    float values[3] = {0, 0, 0};
-    std::optional<float> tolerance;
-    bool yes = true;
-    std::optional<int> sceneIndex;  // expect scene N; else `name` holds the scene name
-    std::vector<float> numbers;     // rect X Y W H, light I R G B A, label X Y W H SIZE, ...
-    long long whole = 0;            // count N, terrain-layer LAYER, animator-state LAYER
+// A scene by number, or by name when it has none.
+struct SceneRef {
+    std::optional<int> index;
+    std::string name;
 };
 
 }  // namespace gw::scenario

@@ -3,6 +3,7 @@
 
 #include <limits>
 
+#include "harness/commands/check_table.h"
 #include "harness/commands/command_table.h"
 #include "platform/reflect.h"
 #include "platform/scenes.h"
@@ -101,37 +102,7 @@ void Validator::valueField(const Command& c, const std::string& name,
 }
 
 void Validator::check(const Command& c, const Check& k) {
-    switch (k.kind) {
-        case CheckKind::Active:
-        case CheckKind::Text:
-        case CheckKind::Fill:
-        case CheckKind::Slider:
-        case CheckKind::Position:
-        case CheckKind::Playing:
-        case CheckKind::Rect:
-        case CheckKind::WidgetRotation:
-        case CheckKind::Rotation:
-        case CheckKind::LocalRotation:
-        case CheckKind::Scale:
-        case CheckKind::Light:
-        case CheckKind::TextureOffset:
-        case CheckKind::AnimatorParameter:
-        case CheckKind::AnimatorState:
-        case CheckKind::Particles:
-        case CheckKind::Trigger:
-        case CheckKind::CenterOfMass:
-        case CheckKind::Frozen:
-            selector(c, k.selector);
-            break;
-        case CheckKind::Scene:
-            scene(c, k.sceneIndex, k.name);
-            break;
-        case CheckKind::Field:
-            valueField(c, k.name, k.words);
-            break;
-        default:
-            break;
-    }
+    if (k.spec && k.spec->validate) k.spec->validate(*this, c, k.args);
 }
 
 }  // namespace gw::scenario

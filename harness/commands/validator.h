@@ -45,5 +45,11 @@ private:
     std::vector<ScriptError> errors_;
 };
 
+// For the entry of a check that looks at one object: the selector of that object.
+template <class T>
+void validateObject(Validator& v, const Command& c, const CheckArgs& args) {
+    v.selector(c, std::get<T>(args).object);
+}
+
 }  // namespace scenario
 }  // namespace gw

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "harness/commands/check_table.h"
 #include "harness/commands/command_table.h"
 #include "harness/scenario_cli.h"
 #include "harness/scenario_parser.h"
@@ -29,6 +30,37 @@ std::vector<std::string_view> usagesOf(const CommandSpec& spec) {
 
 std::string firstWord(std::string_view text) {
     return std::string(text.substr(0, text.find(' ')));
+}
+
+TEST(ScenarioChecks, EveryWordNamesItsOwnEntryAndEveryUsageStartsWithIt) {
+    for (const CheckSpec* spec : checkTable()) {
+        EXPECT_EQ(findCheck(spec->word), spec) << spec->word << " has two entries";
+        EXPECT_TRUE(spec->parse && spec->evaluate) << spec->word;
+        EXPECT_LE(spec->minArgs, spec->maxArgs) << spec->word;
+        EXPECT_EQ(firstWord(spec->usage), spec->word) << spec->usage;
+    }
+}
+
+// A check with too few or too many words is told the entry's usage, after `expect` or `until`.
+TEST(ScenarioChecks, AMiscountedCheckIsToldTheUsage) {
+    for (const CheckSpec* spec : checkTable()) {
+        std::vector<std::size_t> counts{spec->maxArgs + 1};
+        if (spec->minArgs > 0) counts.push_back(spec->minArgs - 1);
+        for (const char* lead : {"expect", "until"})
+            for (std::size_t n : counts) {
+                std::string line = std::string(lead) + " " + std::string(spec->word);
+                for (std::size_t i = 0; i < n; ++i) line += " 1";
+                std::vector<ScriptError> errors;
+                parseScript(line, "t.scn", errors);
+                ASSERT_EQ(errors.size(), 1u) << line;
+                EXPECT_EQ(errors[0].message, std::string(lead) + ": expected \"" + lead + " " +
+                                                 std::string(spec->usage) + "\", got " +
+                                                 std::to_string(n) +
+                                                 (n == 1 ? " argument" : " arguments") +
+                                                 " after \"" + std::string(spec->word) + "\"")
+                    << line;
+            }
+    }
 }
 
 TEST(ScenarioCommands, EveryWordNamesItsOwnEntryAndEveryUsageStartsWithIt) {
@@ -85,9 +117,10 @@ std::map<std::string, std::string> sections(const std::string& doc) {
     return out;
 }
 
-// The code spans of the first cell of every row of the section's tables headed `| command |`,
-// with the `\|` a table cell writes for `|` read back.
-std::vector<std::string> listedUsages(const std::string& section) {
+// The code spans of the first cell of every row of the section's tables headed `| command |`
+// (or `header`), with the `\|` a table cell writes for `|` read back.
+std::vector<std::string> listedUsages(const std::string& section,
+                                      const std::string& header = "| command |") {
     std::vector<std::string> out;
     std::istringstream in(section);
     std::string line;
@@ -97,7 +130,7 @@ std::vector<std::string> listedUsages(const std::string& section) {
             inTable = false;
             continue;
         }
-        if (line.starts_with("| command |")) {
+        if (line.starts_with(header)) {
             inTable = true;
             continue;
         }
@@ -166,6 +199,19 @@ TEST(ScenarioReference, TheSetUpCommandsAreTheOnesThatSetTheStage) {
     EXPECT_EQ(named, setUp);
 }
 
+TEST(ScenarioReference, EveryCheckIsListedAndEveryListedCheckIsOne) {
+    const auto doc = sections(readReference());
+    auto checks = doc.find("Checks");
+    ASSERT_NE(checks, doc.end());
+    const std::vector<std::string> listed = listedUsages(checks->second, "| CHECK |");
+    for (const CheckSpec* spec : checkTable())
+        EXPECT_NE(std::find(listed.begin(), listed.end(), spec->usage), listed.end())
+            << "\"" << spec->usage << "\" is not in the CHECK table";
+    for (const std::string& usage : listed)
+        EXPECT_NE(findCheck(firstWord(usage)), nullptr)
+            << "the CHECK table lists \"" << usage << "\", which is no check";
+}
+
 // `groundworks run --help` names every command.
 TEST(ScenarioReference, TheHelpNamesEveryCommand) {
     const std::string help = kRunHelp;
@@ -185,6 +231,17 @@ TEST(ScenarioReference, TheHelpNamesEveryCommand) {
             }
             EXPECT_TRUE(found) << spec.word << " is not in groundworks run --help";
         }
+    const std::string checks = help.substr(help.find("  CHECK "));
+    for (const CheckSpec* spec : checkTable()) {
+        bool found = false;
+        for (std::size_t at = checks.find(spec->word); at != std::string::npos && !found;
+             at = checks.find(spec->word, at + 1)) {
+            const std::size_t end = at + spec->word.size();
+            found = at > 0 && !wordChar(checks[at - 1]) && end < checks.size() &&
+                    (checks[end] == ' ' || checks[end] == '\n');
+        }
+        EXPECT_TRUE(found) << spec->word << " is not among the checks of groundworks run --help";
+    }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "harness/commands/check_table.h"
 #include "harness/commands/command_table.h"
 #include "platform/engine.h"
 #include "platform/objects.h"
@@ -180,10 +181,21 @@ TEST(ScenarioParser, EveryCommandParses) {
 
     const auto until = std::get<UntilArgs>(one("until active name:Dialog yes within 5").args);
     EXPECT_EQ(until.seconds, 5);
-    EXPECT_EQ(until.check.kind, CheckKind::Active);
+    EXPECT_TRUE(std::holds_alternative<ObjectFlagCheck>(until.check.args));
+    ASSERT_NE(until.check.spec, nullptr);
+    EXPECT_EQ(until.check.spec->word, "active");
     EXPECT_EQ(std::get<UntilArgs>(one("until scene 2").args).seconds, 120);
     EXPECT_EQ(std::get<SceneArgs>(one("scene MainMenu").args).scene.name, "MainMenu");
     EXPECT_EQ(std::get<SceneArgs>(one("scene 4").args).scene.index.value_or(-1), 4);
+}
+
+// The words of a line, as text.
+std::vector<std::string> splitWordsOf(const std::string& line) {
+    std::string error;
+    std::vector<std::string> out;
+    for (const Word& w : splitWords(line, error).value_or(std::vector<Word>{}))
+        out.push_back(w.text);
+    return out;
 }
 
 // The check of an `expect` line.
@@ -193,38 +205,58 @@ Check checkOf(const std::string& line) {
     return holds<ExpectArgs>(cmd) ? std::get<ExpectArgs>(cmd.args).check : Check{};
 }
 
+// Whether a check was read as the arguments of type T.
+template <class T>
+bool holdsCheck(const Check& c) {
+    return std::holds_alternative<T>(c.args);
+}
+
 TEST(ScenarioParser, EveryCheckParses) {
     struct Case {
         const char* line;
-        CheckKind kind;
+        bool (*readAs)(const Check&);
     } cases[] = {
-        {"expect store levelno 2", CheckKind::Store},
-        {"expect store levelno absent", CheckKind::StoreAbsent},
-        {"expect active path:Canvas/Pause no", CheckKind::Active},
-        {"expect event ObjectiveDialogeEvent true \"Drive\"", CheckKind::Event},
-        {"expect no-event GameFailEvent", CheckKind::NoEvent},
-        {"expect log \"Level Complete\"", CheckKind::Log},
-        {"expect analytics Complete Level_1 CareerMode", CheckKind::Analytics},
-        {"expect timescale 0", CheckKind::Timescale},
-        {"expect scene LevelSelection", CheckKind::Scene},
-        {"expect text name:Title \"Level 1\"", CheckKind::Text},
-        {"expect fill name:Bar 0.5", CheckKind::Fill},
-        {"expect slider name:Timer 155 100", CheckKind::Slider},
-        {"expect position player 1 2 3 0.5", CheckKind::Position},
-        {"expect sound click", CheckKind::Sound},
-        {"expect playing name:Music yes", CheckKind::Playing},
-        {"expect toast \"No video\"", CheckKind::Toast},
-        {"expect url https://example.org/x", CheckKind::Url},
-        {"expect record ad load interstitial", CheckKind::Record},
-        {"expect no-record ad show", CheckKind::NoRecord},
-        {"expect field LevelManager.totalTasks 1", CheckKind::Field},
+        {"expect store levelno 2", holdsCheck<StoreCheck>},
+        {"expect store levelno absent", holdsCheck<StoreCheck>},
+        {"expect active path:Canvas/Pause no", holdsCheck<ObjectFlagCheck>},
+        {"expect event ObjectiveDialogeEvent true \"Drive\"", holdsCheck<EventCheck>},
+        {"expect no-event GameFailEvent", holdsCheck<EventCheck>},
+        {"expect log \"Level Complete\"", holdsCheck<TextRecordCheck>},
+        {"expect analytics Complete Level_1 CareerMode", holdsCheck<AnalyticsCheck>},
+        {"expect timescale 0", holdsCheck<TimescaleCheck>},
+        {"expect scene LevelSelection", holdsCheck<SceneCheck>},
+        {"expect text name:Title \"Level 1\"", holdsCheck<TextCheck>},
+        {"expect fill name:Bar 0.5", holdsCheck<ObjectNumbersCheck>},
+        {"expect slider name:Timer 155 100", holdsCheck<ObjectNumbersCheck>},
+        {"expect position player 1 2 3 0.5", holdsCheck<ObjectNumbersCheck>},
+        {"expect sound click", holdsCheck<TextRecordCheck>},
+        {"expect playing name:Music yes", holdsCheck<ObjectFlagCheck>},
+        {"expect toast \"No video\"", holdsCheck<TextRecordCheck>},
+        {"expect url https://example.org/x", holdsCheck<TextRecordCheck>},
+        {"expect record ad load interstitial", holdsCheck<RecordCheck>},
+        {"expect no-record ad show", holdsCheck<RecordCheck>},
+        {"expect field LevelManager.totalTasks 1", holdsCheck<FieldCheck>},
     };
-    for (const auto& c : cases) EXPECT_EQ(checkOf(c.line).kind, c.kind) << c.line;
-    EXPECT_EQ(joinWords(checkOf("expect event ObjectiveDialogeEvent true \"Drive\"").words),
-              "true \"Drive\"");
-    EXPECT_EQ(checkOf("expect position player 1 2 3 0.5").tolerance.value_or(-1), 0.5f);
+    for (const auto& c : cases) {
+        Check check = checkOf(c.line);
+        EXPECT_TRUE(c.readAs(check)) << c.line;
+        ASSERT_NE(check.spec, nullptr) << c.line;
+        // The check's own word, the second of the line.
+        EXPECT_EQ(check.spec->word, splitWordsOf(c.line).at(1)) << c.line;
+    }
+    const auto event =
+        std::get<EventCheck>(checkOf("expect event ObjectiveDialogeEvent true \"Drive\"").args);
+    EXPECT_EQ(event.name, "ObjectiveDialogeEvent");
+    EXPECT_EQ(joinWords(event.payload), "true \"Drive\"");
+    const auto position =
+        std::get<ObjectNumbersCheck>(checkOf("expect position player 1 2 3 0.5").args);
+    EXPECT_EQ(position.numbers, (std::vector<float>{1, 2, 3}));
+    EXPECT_EQ(position.tolerance.value_or(-1), 0.5f);
+    EXPECT_FALSE(std::get<StoreCheck>(checkOf("expect store levelno absent").args).value);
     // A quoted "absent" is a value, not the absence check.
-    EXPECT_EQ(checkOf("expect store k \"absent\"").kind, CheckKind::Store);
+    EXPECT_EQ(std::get<StoreCheck>(checkOf("expect store k \"absent\"").args).value.value_or(""),
+              "absent");
+    EXPECT_EQ(std::get<CountCheck>(checkOf("expect count event ClickSoundEvent 2").args).count, 2);
 }
 
 TEST(ScenarioParser, ErrorsNameTheirLine) {
