@@ -56,8 +56,9 @@ WebGame* webGame() {
 extern "C" void gw_web_ready() {
     game = std::make_unique<WebGame>();
     gw::Engine& engine = game->engine;
-    engine.setStore(
-        gw::web::makePersistedStore(gw::openFileStore(gw::defaultStorePath(), engine.log())));
+    const std::string storePath = gw::defaultStorePath();
+    engine.setStore(gw::web::makePersistedStore(
+        [&engine, storePath] { return gw::openFileStore(storePath, engine.log()); }, storePath));
     engine.device().setHeadless(false);
     engine.device().setOpener(gw::web::openInNewTab);
     // A phone's page lays the screens out for thumbs.

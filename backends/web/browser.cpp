@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 namespace gw::web {
@@ -19,9 +20,27 @@ void persistFiles() {
 
 namespace {
 
+class PersistedStore;
+// The store the game plays with, reopened when this tab takes the saved files over.
+PersistedStore* current = nullptr;
+
 class PersistedStore : public Store {
 public:
-    explicit PersistedStore(std::unique_ptr<Store> inner) : inner_(std::move(inner)) {}
+    PersistedStore(std::function<std::unique_ptr<Store>()> open, std::string path)
+        : open_(std::move(open)), path_(std::move(path)), inner_(open_()) {
+        current = this;
+    }
+    ~PersistedStore() override {
+        if (current == this) current = nullptr;
+    }
+    PersistedStore(const PersistedStore&) = delete;
+    PersistedStore& operator=(const PersistedStore&) = delete;
+    // Closes the store's file, lets the page put the saved one in its place, and opens it again.
+    void reopen() {
+        inner_.reset();
+        EM_ASM({ Module.gwStorage.applyTakenOver(UTF8ToString($0)); }, path_.c_str());
+        inner_ = open_();
+    }
     bool hasKey(std::string_view key) const override { return inner_->hasKey(key); }
     std::int32_t getInt(std::string_view key) const override { return inner_->getInt(key); }
     std::string getString(std::string_view key) const override { return inner_->getString(key); }
@@ -38,13 +57,16 @@ public:
 
 private:
     static void persist() { persistFiles(); }
+    std::function<std::unique_ptr<Store>()> open_;
+    std::string path_;
     std::unique_ptr<Store> inner_;
 };
 
 }  // namespace
 
-std::unique_ptr<Store> makePersistedStore(std::unique_ptr<Store> inner) {
-    return std::make_unique<PersistedStore>(std::move(inner));
+std::unique_ptr<Store> makePersistedStore(std::function<std::unique_ptr<Store>()> open,
+                                          std::string path) {
+    return std::make_unique<PersistedStore>(std::move(open), std::move(path));
 }
 
 void FileWatch::watch(std::string path) {
@@ -133,5 +155,10 @@ void mountPersistentHome(const char* readyFunction) {
 }
 
 }  // namespace gw::web
+
+// The page took the saved files over from a tab that closed.
+extern "C" EMSCRIPTEN_KEEPALIVE void gw_web_reopen_store() {
+    if (gw::web::current) gw::web::current->reopen();
+}
 
 #endif  // __EMSCRIPTEN__

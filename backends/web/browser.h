@@ -2,6 +2,7 @@
 // behind the player's files, new tabs for web addresses, and word to the page that the game runs.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,9 +50,12 @@ private:
     std::vector<Watched> files_;
 };
 
-// Wraps `inner` so that each write also asks the page to persist its files (a save already under
-// way is followed by one more, so the last write is never left out).
-std::unique_ptr<Store> makePersistedStore(std::unique_ptr<Store> inner);
+// The store `open` opens on the file at `path`, wrapped so that each write also asks the page to
+// persist its files (a save already under way is followed by one more, so the last write is
+// never left out). When this tab takes the saved files over from a tab that closed, the store
+// is closed, the page puts the saved file in its place and `open` opens it again.
+std::unique_ptr<Store> makePersistedStore(std::function<std::unique_ptr<Store>()> open,
+                                          std::string path);
 
 // Opens a checked web address in a new tab; the address is passed as data, never as code.
 bool openInNewTab(const std::string& address);

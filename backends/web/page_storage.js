@@ -6,6 +6,10 @@
 // One tab owns the saved files: the first one open holds a Web Lock (or, where the browser has
 // none, answers the others on a BroadcastChannel). A later tab says so on screen and plays with
 // what was saved, writing nothing back, so neither tab can overwrite what the other saved.
+// When the owner closes (its lock is released, or it says goodbye on the channel), a tab playing
+// without saving takes over: it loads the saved files afresh (what it played meanwhile is
+// dropped, as it was told), the game reopens its store from them, the tab tells the player
+// once and saves from then on.
 //
 // The files are kept as Emscripten's IDBFS keeps them (database named after the folder, version
 // 21, store FILE_DATA with a timestamp index, one entry per path), so progress saved by earlier
@@ -17,10 +21,14 @@ Module.gwStorage = (function () {
   const kStoreName = 'FILE_DATA';
   const kCannotSave = 'Progress cannot be saved in this browser';
   const kOtherTab = 'The game is open in another tab, which keeps the progress: this tab plays without saving';
+  const kTookOver = 'The other tab closed: this tab keeps the progress from now on';
   // How long a tab waits for the lock that a tab just reloaded or closed still holds.
   const kLockWaitMs = 2000;
-  // How long the BroadcastChannel asks before it takes the files for itself.
+  // How long the BroadcastChannel asks before it takes the files for itself, and how often a
+  // tab playing without saving asks whether the owner is still there.
   const kAskMs = 400;
+  const kAskEveryMs = 3000;
+  const kSilentAsks = 3;
   // After a failed save, the next try comes with the next change or after this long.
   const kRetryMs = 15000;
   // A save that has not finished after this long is taken as failed.
@@ -34,6 +42,10 @@ Module.gwStorage = (function () {
   let home = '';
   let told = false;
   let retryTimer = 0;
+  // Set once this tab has decided to take the files over, before it owns them.
+  let claiming = false;
+  let askingTimer = 0;
+  let asking = false;
 
   function notice(text) {
     if (Module.gwNotice) Module.gwNotice(text);
@@ -52,8 +64,13 @@ Module.gwStorage = (function () {
       try {
         const channel = new BroadcastChannel(kLockName);
         channel.onmessage = function (e) {
-          if (e.data === 'who' && state.owner) channel.postMessage('mine');
+          if (e.data === 'who' && (state.owner || claiming)) channel.postMessage('mine');
+          else if (e.data === 'bye' && state.waiting && !haveLocks()) askOwner(1);
         };
+        // The owner says goodbye as its page goes, so a tab without locks takes over.
+        window.addEventListener('pagehide', function () {
+          if (state.owner) channel.postMessage('bye');
+        });
         state.channel = channel;
       } catch (e) { /* no channel: the lock alone decides */ }
     }
@@ -68,7 +85,7 @@ Module.gwStorage = (function () {
         if (!lock) { done(false); return undefined; }
         done(true);
         // Held for as long as the page lives.
-        return new Promise(function () {});
+        return holdForever();
       }).catch(function () {
         if (!decided) { decided = true; done(false); }
       });
@@ -83,6 +100,90 @@ Module.gwStorage = (function () {
       state.channel.removeEventListener('message', listen);
       done(!answered);
     }, kAskMs);
+  }
+
+  function holdForever() {
+    return new Promise(function () {});
+  }
+  const haveLocks = function () { return !!(navigator.locks && navigator.locks.request); };
+
+  // Waits, in a tab playing without saving, until the owner is gone, then takes over.
+  function waitForOwnerToGo() {
+    state.waiting = true;
+    if (haveLocks()) {
+      navigator.locks.request(kLockName, function () {
+        takeOver();
+        return holdForever();
+      }).catch(function (e) { console.warn('groundworks: the store lock failed: ' + e); });
+    }
+    // Without locks the owner's goodbye on the channel starts askOwner; and since a page
+    // that goes may not get to say goodbye, the owner is asked for now and then too.
+    else if (state.channel) askingTimer = setInterval(function () { askOwner(kSilentAsks); }, kAskEveryMs);
+  }
+
+  // Another tab that played without saving may have heard the goodbye too: after a moment
+  // picked at random, ask who owns the files, and take them when no one answers `misses` times
+  // running (once after a goodbye; when asking now and then, a few times, so an owner busy
+  // loading a level for a moment keeps the files).
+  let unanswered = 0;
+  function askOwner(misses) {
+    if (asking) return;
+    asking = true;
+    setTimeout(function () {
+      if (claiming || state.owner) { asking = false; return; }
+      let answered = false;
+      const listen = function (e) { if (e.data === 'mine') answered = true; };
+      state.channel.addEventListener('message', listen);
+      state.channel.postMessage('who');
+      setTimeout(function () {
+        state.channel.removeEventListener('message', listen);
+        asking = false;
+        unanswered = answered ? 0 : unanswered + 1;
+        if (unanswered >= misses) takeOver();
+      }, kAskMs);
+    }, Math.random() * kAskMs);
+  }
+
+  // The files saved by the tab that closed replace this tab's, the game reopens its store from
+  // them, and this tab saves from now on.
+  let takenOver = null;
+  function takeOver() {
+    if (claiming || state.owner) return;
+    claiming = true;
+    state.waiting = false;
+    clearInterval(askingTimer);
+    readSaved(function (err, entries) {
+      if (err) {
+        // Saving then refuses to overwrite what could not be read.
+        console.warn('groundworks: the saved progress could not be read: ' + (err.name ? err.name + ': ' + err.message : err));
+        entries = null;
+      }
+      takenOver = entries;
+      // The game closes its store, applyTakenOver replaces the files, the store opens again.
+      Module.ccall('gw_web_reopen_store', null, [], []);
+      takenOver = null;
+      state.loaded = !!entries;
+      state.owner = true;
+      claiming = false;
+      notice(kTookOver);
+      save();
+    });
+  }
+
+  // Called by the game between closing its store and opening it again: the saved entries
+  // replace the files of `storePath` (the store's own and its journals') and become what this
+  // tab last saved.
+  function applyTakenOver(storePath) {
+    if (!takenOver) return;
+    const ofStore = function (path) { return path === storePath || path.indexOf(storePath + '-') === 0; };
+    const saved = {};
+    for (const pair of takenOver) saved[pair[0]] = true;
+    const local = walk(home, {});
+    for (const path of Object.keys(local)) {
+      if (ofStore(path) && !saved[path] && FS.isFile(local[path].mode)) FS.unlink(path);
+    }
+    for (const path of Object.keys(savedAs)) delete savedAs[path];
+    applyEntries(takenOver, ofStore);
   }
 
   function openDb(callback) {
@@ -162,8 +263,8 @@ Module.gwStorage = (function () {
     return out;
   }
 
-  // Reads every saved entry into the page's files; `callback(err, count)`.
-  function load(callback) {
+  // Every saved entry, in key order; `callback(err, entries)`.
+  function readSaved(callback) {
     transact('readonly', function (files, keep) {
       const entries = [];
       files.openCursor().onsuccess = function (e) {
@@ -172,28 +273,39 @@ Module.gwStorage = (function () {
         entries.push([cursor.primaryKey, cursor.value]);
         cursor.continue();
       };
-    }, function (err, entries) {
+    }, callback);
+  }
+
+  // Writes saved entries into the page's files (those `write` picks; every one's signature is
+  // kept as saved).
+  function applyEntries(entries, write) {
+    // In key order, so a folder comes before what it holds.
+    for (const pair of entries) {
+      const path = pair[0], entry = pair[1];
+      if (typeof path !== 'string' || path.indexOf(home + '/') !== 0 || !entry) continue;
+      if (!FS.isDir(entry.mode) && !FS.isFile(entry.mode)) continue;
+      savedAs[path] = signature(entry);
+      if (write && !write(path)) continue;
+      if (FS.isDir(entry.mode)) {
+        FS.mkdirTree(path, entry.mode);
+      } else {
+        FS.writeFile(path, entry.contents, { canOwn: true });
+        FS.chmod(path, entry.mode);
+      }
+      FS.utime(path, entry.timestamp, entry.timestamp);
+    }
+  }
+
+  // Reads every saved entry into the page's files; `callback(err)`.
+  function load(callback) {
+    readSaved(function (err, entries) {
       if (err) return callback(err);
       try {
-        // In key order, so a folder comes before what it holds.
-        for (const pair of entries) {
-          const path = pair[0], entry = pair[1];
-          if (typeof path !== 'string' || path.indexOf(home + '/') !== 0 || !entry) continue;
-          if (FS.isDir(entry.mode)) {
-            FS.mkdirTree(path, entry.mode);
-          } else if (FS.isFile(entry.mode)) {
-            FS.writeFile(path, entry.contents, { canOwn: true });
-            FS.chmod(path, entry.mode);
-          } else {
-            continue;
-          }
-          FS.utime(path, entry.timestamp, entry.timestamp);
-          savedAs[path] = signature(entry);
-        }
+        applyEntries(entries, null);
       } catch (e) {
         return callback(e);
       }
-      callback(null, entries.length);
+      callback(null);
     });
   }
 
@@ -292,6 +404,7 @@ Module.gwStorage = (function () {
           state.loaded = true;
         }
         Module.ccall(ready, null, [], []);
+        if (!owner) waitForOwnerToGo();
       });
     });
   }
@@ -307,5 +420,5 @@ Module.gwStorage = (function () {
     });
   }
 
-  return { start: start, save: save, settled: settled };
+  return { start: start, save: save, settled: settled, applyTakenOver: applyTakenOver };
 })();

@@ -622,6 +622,43 @@ test('two tabs: the second says the first keeps the progress and saves nothing, 
   }
 });
 
+const kTookOver = 'The other tab closed: this tab keeps the progress from now on';
+
+test('a tab playing without saving takes over when the owner closes: it reads what was saved, says so once and saves', async ({ browser, url }) => {
+  const lines = [];
+  for (const c of [{ how: 'web locks', locks: true }, { how: 'a broadcast channel', locks: false }]) {
+    const context = await browser.newContext({ viewport: { width: 844, height: 390 } });
+    if (!c.locks) await context.addInitScript(() => { Object.defineProperty(Navigator.prototype, 'locks', { get: () => undefined }); });
+    try {
+      const first = await openTab(context, url, lines);
+      const second = await openTab(context, url, lines);
+      await setStoreInt(first, 'unlocklevelno', 7);
+      await saved(first);
+      // Played in the second tab meanwhile, not saved (as it was told).
+      await setStoreInt(second, 'unlocklevelno', 2);
+      await first.close({ runBeforeUnload: true });
+      await until(`${c.how}: the second tab takes over`,
+                  async () => (await notices(second)).includes(kTookOver), 15000, second);
+      const told = await notices(second);
+      if (JSON.stringify(told) !== JSON.stringify([kOtherTab, kTookOver])) throw new Error(`${c.how}: the second tab told ${JSON.stringify(told)}`);
+      if ((await storeInt(second, 'unlocklevelno')) !== 7) throw new Error(`${c.how}: the second tab, taking over, reads unlocklevelno ${await storeInt(second, 'unlocklevelno')}, not what the first saved`);
+      // It saves now: a tab opened next plays without saving and reads what the second wrote.
+      await setStoreInt(second, 'cash', 4200);
+      await saved(second);
+      const third = await openTab(context, url, lines);
+      const n3 = await notices(third);
+      if (JSON.stringify(n3) !== JSON.stringify([kOtherTab])) throw new Error(`${c.how}: a tab opened after the takeover told ${JSON.stringify(n3)}`);
+      const got = [await storeInt(third, 'cash'), await storeInt(third, 'unlocklevelno')];
+      if (got[0] !== 4200 || got[1] !== 7) throw new Error(`${c.how}: the next tab reads cash ${got[0]}, unlocklevelno ${got[1]}`);
+      // The game goes on in the tab that took over: its frames run.
+      const f = await frames(second);
+      await second.waitForFunction((n) => Module._gw_frames() > n + 2, f);
+    } finally {
+      await context.close();
+    }
+  }
+});
+
 test('a save the browser refuses (quota, security, a closed database) is told once on screen, play goes on, and a later save keeps the progress', async ({ browser, url }) => {
   const lines = [];
   // Each fault comes from the page's start or in the middle of play, and is later lifted.
