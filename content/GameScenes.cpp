@@ -21,6 +21,7 @@
 #include "content/PanelToggle.h"
 #include "content/SoilGauge.h"
 #include "content/TrackTravel.h"
+#include "content/TyreMarks.h"
 #include "core/EventManager.h"
 #include "core/Game_EndStatus_Manager.h"
 #include "core/LevelManager.h"
@@ -145,6 +146,7 @@ void registerGameClasses(gw::Registry& registry) {
     registry.add<MachineDust>();
     registry.add<HydraulicRam>();
     registry.add<TrackTravel>();
+    registry.add<TyreMarks>();
     registry.add<PanelToggle>();
     registry.add<SoilGauge>();
     registry.add<InputHelp>();

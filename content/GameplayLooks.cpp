@@ -17,8 +17,10 @@
 #include "content/SceneKit.h"
 #include "content/SitePalette.h"
 #include "content/TrackTravel.h"
+#include "content/TyreMarks.h"
 #include "platform/mesh_shapes.h"
 #include "platform/physics/physics.h"
+#include "platform/store.h"
 #include "platform/visuals.h"
 
 using scenekit::object;
@@ -574,6 +576,23 @@ void cutSceneLooks(gw::Engine& e, const Palette& p, const GameplayObjects& g) {
         }
 }
 
+// The marks the machines' wheels and tracks leave on the ground.
+void tyreMarks(gw::Engine& e, const GameplayObjects& g) {
+    auto& marks = object(e, "TyreMarks").addComponent<TyreMarks>();
+    std::vector<gw::GameObject*> trucks = g.extraVehicles;
+    trucks.push_back(g.dumper);
+    for (gw::GameObject* truck : trucks)
+        if (truck)
+            for (const char* name : {"WheelFL", "WheelFR", "WheelRL", "WheelRR"})
+                if (gw::GameObject* w = child(truck, name))
+                    marks.wheels.push_back({w, 0.55f, 0.45f});
+    if (g.excavator)
+        for (gw::GameObject* o : g.excavator->children())
+            if (o->name() == "TrackLook") marks.wheels.push_back({o, 0.39f, 0.6f});
+    // Wet ground shows them more.
+    if (e.store().getString("Mode_selection") == "RainyMode") marks.darkness = 0.4f;
+}
+
 }  // namespace
 
 void buildLooks(gw::Engine& e, GameplayObjects& g) {
@@ -602,4 +621,5 @@ void buildLooks(gw::Engine& e, GameplayObjects& g) {
     lightsAndWeather(g);
     cameras(e, g);
     cutSceneLooks(e, p, g);
+    tyreMarks(e, g);
 }
