@@ -2,6 +2,7 @@
 #include "content/FrontEndScenes.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -303,9 +304,9 @@ void buildLevelSelectionScene(gw::Engine& e) {
     root.addComponent<gw::Image>().sprite = "site_backdrop";
     auto& ls = root.addComponent<LevelSelectionScript>();
     text(e, "Title", &root, pinned({0.5f, 1}, {0, -20}, {900, 90}), "Select Level", 64);
-    // A cell per level in rows of five (three rows for fifteen), above the banner's place; the
-    // two panels (levels 1 to 8 and 9 on) and the lock overlays share the grid's rectangle, so a
-    // lock lies exactly over its level.
+    // A cell per level in three rows of five, above the banner's place (up to six a row for
+    // more levels, then more rows); the two panels (levels 1 to 8 and 9 on) and the lock
+    // overlays share the grid's rectangle, so a lock lies exactly over its level.
     // On a touch screen the tiles stand in three rows, taller to hold an Unlock button a thumb
     // tall (more levels make more columns), and the grid is narrower to keep the tiles a
     // finger's width from the Back button.
@@ -313,13 +314,21 @@ void buildLevelSelectionScene(gw::Engine& e) {
     const Place grid =
         thumbs ? pinned({0.5f, 0}, {0, 90}, {1400, 765}) : pinned({0.5f, 0}, {0, 80}, {1500, 720});
     const int levelCount = levels::table().count();
-    const int rows = thumbs ? 3 : std::max(3, (levelCount + 4) / 5);
-    const int columns = thumbs ? std::max(5, (levelCount + 2) / 3) : 5;
+    const int columns =
+        thumbs ? std::max(5, (levelCount + 2) / 3) : std::clamp((levelCount + 2) / 3, 5, 6);
+    const int rows = thumbs ? 3 : std::max(3, (levelCount + columns - 1) / columns);
+    const float columnStep = 1.0f / static_cast<float>(columns);
     // 200 px high in three rows; lower when more rows share the grid.
     const float tileHeight =
         thumbs ? 230 : std::min(200.0f, 720.0f / static_cast<float>(rows) - 40);
     const float tileWidth =
         thumbs ? std::min(230.0f, grid.size.x / static_cast<float>(columns) - 30) : 230;
+    // What a tile holds shrinks with a lower tile.
+    const float k = thumbs ? 1 : tileHeight / 200;
+    auto scaled = [k](float v) { return v * k; };
+    auto font = [k](int size) {
+        return static_cast<int>(std::lround(static_cast<float>(size) * k));
+    };
     gw::GameObject& panel1 = widget(e, "levelsPanel1", &root, grid);
     gw::GameObject& panel2 = widget(e, "levelsPanel2", &root, grid);
     gw::GameObject& locks = widget(e, "levelsLock", &root, grid);
@@ -329,7 +338,7 @@ void buildLevelSelectionScene(gw::Engine& e) {
         const int column = (level - 1) % columns, row = (level - 1) / columns;
         const float across = thumbs
                                  ? (static_cast<float>(column) + 0.5f) / static_cast<float>(columns)
-                                 : 0.1f + 0.2f * static_cast<float>(column);
+                                 : columnStep / 2 + columnStep * static_cast<float>(column);
         const Place tile{{across, 1 - static_cast<float>(row) / static_cast<float>(rows)},
                          {0, -10},
                          {tileWidth, tileHeight},
@@ -337,14 +346,16 @@ void buildLevelSelectionScene(gw::Engine& e) {
         gw::Button& b =
             button(e, "Level" + std::to_string(level), panel, tile, std::to_string(level),
                    {call(root, "LevelSelectionScript.LevelSelect", level)});
-        setLabel(b, 80);
+        setLabel(b, font(80));
         tiles.push_back(&b.gameObject());
         // The stars the level has earned, along the tile's foot.
-        gw::GameObject& stars = widget(e, "Stars", &b.gameObject(), {{0.5f, 0.14f}, {}, {180, 54}});
+        gw::GameObject& stars =
+            widget(e, "Stars", &b.gameObject(), {{0.5f, 0.14f}, {}, {scaled(180), scaled(54)}});
         const int earned = LevelResults::EarnedStars(e.store(), level);
         for (int i = 0; i < 3; ++i)
             image(e, "Star" + std::to_string(i + 1), &stars,
-                  {{0.17f + 0.33f * static_cast<float>(i), 0.5f}, {}, {50, 50}}, "star")
+                  {{0.17f + 0.33f * static_cast<float>(i), 0.5f}, {}, {scaled(50), scaled(50)}},
+                  "star")
                 .color = i < earned ? LevelResults::kLit : LevelResults::kUnlit;
         // The lock overlay over the same place: a tap says to play the earlier levels first; the
         // video button on it asks for the rewarded unlock of this level.
@@ -357,8 +368,8 @@ void buildLevelSelectionScene(gw::Engine& e) {
                  std::to_string(level), 56);
             icon(e, lock.gameObject(), "lock", {0.55f, 0.71f, 0.83f, 0.97f});
         } else {
-            text(e, "Number", &lock.gameObject(), {{0.3f, 0.75f}, {}, {110, 92}},
-                 std::to_string(level), 64);
+            text(e, "Number", &lock.gameObject(), {{0.3f, 0.75f}, {}, {scaled(110), scaled(92)}},
+                 std::to_string(level), font(64));
             icon(e, lock.gameObject(), "lock", {0.52f, 0.54f, 0.86f, 0.96f});
         }
         gw::Button& video =
