@@ -1,11 +1,7 @@
 #include "ads/AdShowInterstitial.h"
 
 #include "ads/AdsManager.h"
-#include "platform/class_wide.h"
 #include "platform/engine.h"
-
-gw::Ref<AdShowInterstitial> AdShowInterstitial::instance;
-GW_CLASS_WIDE(AdShowInterstitial::instance);
 
 void AdShowInterstitial::Start() {
     if (AdShowInterstitial* first = instance.get(); first && first != this) {

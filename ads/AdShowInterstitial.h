@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/objects.h"
+#include "platform/session.h"
 
 class AdShowInterstitial : public gw::Component {
     GW_COMPONENT(AdShowInterstitial)
@@ -10,8 +11,12 @@ public:
     // Part of the persistent object's own hierarchy, so it outlives the scene that asked.
     gw::Ref<gw::GameObject> adShowPanel;
 
+    // Kept per game (the engine's session), reached through the names below.
+    struct ClassWide {
+        gw::Ref<AdShowInterstitial> instance;
+    };
     // The ad-break host of this run; reads as empty before the launch scene started one.
-    static gw::Ref<AdShowInterstitial> instance;
+    static constexpr gw::PerGame<&ClassWide::instance> instance{};
 
     void Start() override;
 

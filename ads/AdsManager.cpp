@@ -4,16 +4,8 @@
 #include <climits>
 
 #include "ads/AdShowInterstitial.h"
-#include "platform/class_wide.h"
 #include "platform/store.h"
 #include "platform/toast.h"
-
-gw::Ref<AdsManager> AdsManager::instance;
-GW_CLASS_WIDE(AdsManager::instance);
-bool AdsManager::rewardonce = false;
-GW_CLASS_WIDE(AdsManager::rewardonce);
-AdsManager::RewardUnlockHook AdsManager::rewardUnlockHook;
-GW_CLASS_WIDE(AdsManager::rewardUnlockHook);
 
 namespace {
 
@@ -240,11 +232,12 @@ void AdsManager::OnRewardedAdReceivedReward(const gw::AdCallback&) {
 
 void AdsManager::UnlockLevelSelection() {
     // Only the level selection on screen now; one from an unloaded scene reads as missing.
-    gw::Component* selection = rewardUnlockHook.screen.get();
-    if (!selection || !rewardUnlockHook.unlock || selection->gameObject().destroyPending() ||
+    const RewardUnlockHook& hook = rewardUnlockHook;
+    gw::Component* selection = hook.screen.get();
+    if (!selection || !hook.unlock || selection->gameObject().destroyPending() ||
         selection->gameObject().sceneIndex() != engine().activeSceneIndex())
         return;
-    rewardUnlockHook.unlock();
+    hook.unlock();
 }
 
 void AdsManager::OnRewardedAdRevenuePaid(const gw::AdCallback&) {

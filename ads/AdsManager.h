@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/objects.h"
+#include "platform/session.h"
 #include "services/ads_sdk.h"
 #include "services/settings.h"
 
@@ -31,11 +32,6 @@ public:
     int interstitialRetryAttempt = 0;
     int rewardedRetryAttempt = 0;
 
-    // The manager of this run; reads as empty before the launch scene started one.
-    static gw::Ref<AdsManager> instance;
-    // Set while a granted reward is being honoured, for 5 s.
-    static bool rewardonce;
-
     // What a granted reward unlocks: the screen that asks for the video registers itself here
     // when it starts (the level selection), so this layer never includes the screens above it.
     // A screen that has been destroyed, or that belongs to a scene no longer active, is skipped.
@@ -43,7 +39,17 @@ public:
         gw::Ref<gw::Component> screen;
         std::function<void()> unlock;
     };
-    static RewardUnlockHook rewardUnlockHook;
+    // Kept per game (the engine's session), reached through the names below.
+    struct ClassWide {
+        gw::Ref<AdsManager> instance;
+        bool rewardonce = false;
+        RewardUnlockHook rewardUnlockHook;
+    };
+    // The manager of this run; reads as empty before the launch scene started one.
+    static constexpr gw::PerGame<&ClassWide::instance> instance{};
+    // Set while a granted reward is being honoured, for 5 s.
+    static constexpr gw::PerGame<&ClassWide::rewardonce> rewardonce{};
+    static constexpr gw::PerGame<&ClassWide::rewardUnlockHook> rewardUnlockHook{};
 
     void Awake() override;
     void Start() override;

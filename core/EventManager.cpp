@@ -1,29 +1,7 @@
-// Definitions of the bus's class-wide events and the payload text of the transcript.
+// The bus's registered fields and the payload text of the transcript.
 #include "core/EventManager.h"
 
-#include "platform/class_wide.h"
 #include "platform/numbers.h"
-
-std::function<void(std::string_view, std::string_view)> BusObserver::onRaise;
-GW_CLASS_WIDE(BusObserver::onRaise);
-
-#define GW_DEFINE_EVENT(name, ...) GameEvent<__VA_ARGS__> EventManager::name(#name);
-GW_BUS_EVENTS(GW_DEFINE_EVENT)
-#undef GW_DEFINE_EVENT
-
-namespace {
-// Each event is a class-wide value; registered after all of them are made (same file, so in
-// order).
-[[maybe_unused]] const bool eventsRegistered = [] {
-#define GW_REGISTER_EVENT(name, ...) gw::classwide::add("EventManager::" #name, EventManager::name);
-    GW_BUS_EVENTS(GW_REGISTER_EVENT)
-#undef GW_REGISTER_EVENT
-    return true;
-}();
-}  // namespace
-
-int EventManager::saveVehicleIndex = 0;
-GW_CLASS_WIDE(EventManager::saveVehicleIndex);
 
 void EventManager::Describe(gw::ClassBuilder<EventManager>& c) {
     GW_FIELD(c, saveVehicleIndex);

@@ -23,24 +23,19 @@ requires std::is_enum_v<E> std::string format(E v) {
 }
 }  // namespace busformat
 
-// Sees every raise (the scenario transcript); class-wide like the event lists themselves.
-struct BusObserver {
-    static std::function<void(std::string_view name, std::string_view payload)> onRaise;
-};
+// Sees every raise of a bus (the scenario transcript).
+using BusObserver = std::function<void(std::string_view name, std::string_view payload)>;
 
 template <class... Args>
 class GameEvent {
 public:
-    explicit GameEvent(const char* name) : name_(name) {}
+    // `observer`, when given, sees every raise; it belongs to the bus and outlives the event.
+    explicit GameEvent(const char* name, const BusObserver* observer = nullptr)
+        : name_(name), observer_(observer) {}
     GameEvent(const GameEvent&) = delete;
     GameEvent& operator=(const GameEvent&) = delete;
 
     const char* name() const { return name_; }
-
-    // The listener list as it stands now, and what puts it back (the class-wide snapshot).
-    std::function<void()> saveState() {
-        return [this, saved = listeners_] { listeners_ = saved; };
-    }
 
     // Appends the pair to the end of the list.
     template <class C>
@@ -66,7 +61,7 @@ public:
 
     // Calls the listeners as the list stood when the raise began, in order, at once.
     void Raise(Args... args) {
-        if (BusObserver::onRaise) BusObserver::onRaise(name_, payloadText(args...));
+        if (observer_ && *observer_) (*observer_)(name_, payloadText(args...));
         if (listeners_.empty()) return;
         auto snapshot = listeners_;
         for (auto& l : snapshot)
@@ -95,5 +90,6 @@ private:
         std::function<void(Args...)> call;
     };
     const char* name_;
+    const BusObserver* observer_;
     std::vector<Listener> listeners_;
 };

@@ -8,24 +8,10 @@
 #include "core/EventManager.h"
 #include "core/LevelTable.h"
 #include "core/VehicleBody.h"
-#include "platform/class_wide.h"
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/objects.h"
 #include "platform/store.h"
-
-gw::Ref<LevelManager> LevelManager::instance;
-GW_CLASS_WIDE(LevelManager::instance);
-int LevelManager::dumperTasks = 0;
-GW_CLASS_WIDE(LevelManager::dumperTasks);
-int LevelManager::excavatorTasks = 0;
-GW_CLASS_WIDE(LevelManager::excavatorTasks);
-int LevelManager::dumperTotalTasks = 0;
-GW_CLASS_WIDE(LevelManager::dumperTotalTasks);
-int LevelManager::excavatorTotalTasks = 0;
-GW_CLASS_WIDE(LevelManager::excavatorTotalTasks);
-int LevelManager::totalTasks = 0;
-GW_CLASS_WIDE(LevelManager::totalTasks);
 
 namespace {
 

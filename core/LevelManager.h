@@ -7,20 +7,29 @@
 #include "core/CheckPointClass.h"
 #include "core/GameEnums.h"
 #include "platform/objects.h"
+#include "platform/session.h"
 #include "platform/visuals.h"
 
 class LevelManager : public gw::Component {
     GW_COMPONENT(LevelManager)
 public:
+    struct ClassWide {
+        gw::Ref<LevelManager> instance;
+        int dumperTasks = 0;
+        int excavatorTasks = 0;
+        int dumperTotalTasks = 0;
+        int excavatorTotalTasks = 0;
+        int totalTasks = 0;
+    };
     // The level manager of the running level scene; empty once that scene is gone.
-    static gw::Ref<LevelManager> instance;
+    static constexpr gw::PerGame<&ClassWide::instance> instance{};
     // Done so far, advanced only by the site work; zeroed at every level start.
-    static int dumperTasks;
-    static int excavatorTasks;
+    static constexpr gw::PerGame<&ClassWide::dumperTasks> dumperTasks{};
+    static constexpr gw::PerGame<&ClassWide::excavatorTasks> excavatorTasks{};
     // The level's targets; totalTasks is their sum once the setup is over.
-    static int dumperTotalTasks;
-    static int excavatorTotalTasks;
-    static int totalTasks;
+    static constexpr gw::PerGame<&ClassWide::dumperTotalTasks> dumperTotalTasks{};
+    static constexpr gw::PerGame<&ClassWide::excavatorTotalTasks> excavatorTotalTasks{};
+    static constexpr gw::PerGame<&ClassWide::totalTasks> totalTasks{};
 
     // 0 the dumper truck, 1 the excavator (the vehicle manager's children).
     std::vector<gw::Ref<gw::GameObject>> Player;

@@ -6,13 +6,9 @@
 #include "ads/AdShowInterstitial.h"
 #include "ads/AdsManager.h"
 #include "core/EventManager.h"
-#include "platform/class_wide.h"
 #include "platform/store.h"
 #include "platform/toast.h"
 #include "services/analytics_sdk.h"
-
-gw::Ref<LevelSelectionScript> LevelSelectionScript::instance;
-GW_CLASS_WIDE(LevelSelectionScript::instance);
 
 namespace {
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/objects.h"
+#include "platform/session.h"
 #include "platform/store.h"
 #include "platform/ui.h"
 
@@ -19,9 +20,13 @@ public:
     // The lock chosen for a video unlock (a child index of levelsLock).
     int Level_Number = 0;
 
+    // Kept per game (the engine's session), reached through the names below.
+    struct ClassWide {
+        gw::Ref<LevelSelectionScript> instance;
+    };
     // The level selection on screen; reads as empty once its scene is gone, so the ad manager's
     // reward handler can tell whether there is a lock to open.
-    static gw::Ref<LevelSelectionScript> instance;
+    static constexpr gw::PerGame<&ClassWide::instance> instance{};
 
     static constexpr float kFillStep = 0.01f;
     static constexpr double kFillStepSeconds = 0.02;

@@ -5,16 +5,12 @@
 #include "ads/AdShowInterstitial.h"
 #include "ads/AdsManager.h"
 #include "core/EventManager.h"
-#include "platform/class_wide.h"
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/store.h"
 #include "platform/visuals.h"
 #include "services/analytics_sdk.h"
 #include "services/settings.h"
-
-bool MainMenuScipt::openAppOnce = false;
-GW_CLASS_WIDE(MainMenuScipt::openAppOnce);
 
 namespace {
 

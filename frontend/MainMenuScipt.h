@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/objects.h"
+#include "platform/session.h"
 #include "platform/store.h"
 
 class MainMenuScipt : public gw::Component {
@@ -33,8 +34,12 @@ public:
     gw::Ref<gw::GameObject> ghostOff;
     bool ghostByDefault = false;
 
+    // Kept per game (the engine's session), reached through the names below.
+    struct ClassWide {
+        bool openAppOnce = false;
+    };
     // Set on the first start of the menu in a run; the black cover is shown that once.
-    static bool openAppOnce;
+    static constexpr gw::PerGame<&ClassWide::openAppOnce> openAppOnce{};
 
     // Remote values, empty until read.
     std::string modeSel;

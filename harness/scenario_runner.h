@@ -30,13 +30,13 @@ struct GameHooks {
     std::function<void(Engine&)> registerScenes;
     // Describes every class a script may name, so names are checked before anything runs.
     std::function<void(Registry&)> registerClasses;
-    // Routes every raise on the game's event bus to the listener; an empty one stops it.
-    std::function<void(BusListener)> observeBus;
+    // Routes every raise on the engine's game's event bus to the listener; an empty one stops it.
+    std::function<void(Engine&, BusListener)> observeBus;
     // The events a script may `raise`, with the kinds of their payloads (none: no raising).
     std::function<std::vector<BusEventSpec>()> busEvents;
-    // Raises the named event with values of its slots' kinds (an enum as its member's value,
-    // an object as a pointer, null for none), as the game itself would.
-    std::function<void(const std::string& name, const std::vector<PayloadValue>& payload)>
+    // Raises the named event on the engine's bus with values of its slots' kinds (an enum as its
+    // member's value, an object as a pointer, null for none), as the game itself would.
+    std::function<void(Engine&, const std::string& name, const std::vector<PayloadValue>& payload)>
         raiseEvent;
     // The player's devices (keys, mouse, fingers, pad, accelerometer, focus) as the window has
     // them: made on the run's engine at its first `device` line, handed every such line, and

@@ -1,11 +1,12 @@
-// Every raise on the game's bus goes through BusObserver, where the runner listens.
+// Every raise on the game's bus goes to the bus's observer, where the runner listens.
 #include "hooks/game_hooks.h"
 
 #include <utility>
 
 #include "content/GameScenes.h"
-#include "core/GameEvent.h"
+#include "core/EventManager.h"
 #include "hooks/scenario_bus.h"
+#include "platform/engine.h"
 
 namespace sc = gw::scenario;
 
@@ -13,7 +14,9 @@ sc::GameHooks gameHooks() {
     sc::GameHooks h;
     h.registerScenes = registerGameScenes;
     h.registerClasses = registerGameClasses;
-    h.observeBus = [](sc::BusListener l) { BusObserver::onRaise = std::move(l); };
+    h.observeBus = [](gw::Engine& engine, sc::BusListener l) {
+        engine.session().part<GameBus>().observer = std::move(l);
+    };
     h.busEvents = scenarioBusEvents;
     h.raiseEvent = raiseScenarioEvent;
     return h;

@@ -1,12 +1,12 @@
-// One table entry per event of EventManager, built from the event's own payload types.
+// One table entry per event of the bus's list, built from the event's own payload types.
 #include "hooks/scenario_bus.h"
 
-#include <functional>
 #include <string_view>
 #include <type_traits>
 #include <utility>
 
 #include "core/EventManager.h"
+#include "platform/engine.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ T valueAs(const sc::PayloadValue& v) {
 
 struct Entry {
     sc::BusEventSpec spec;
-    std::function<void(const std::vector<sc::PayloadValue>&)> raise;
+    void (*raise)(gw::Engine& engine, const std::vector<sc::PayloadValue>& values);
 };
 
 template <class... Args, std::size_t... I>
@@ -58,17 +58,26 @@ void raiseWith(GameEvent<Args...>& event, const std::vector<sc::PayloadValue>& v
     if (values.size() != sizeof...(Args)) return;
     event.Raise(valueAs<Args>(values[I])...);
 }
+template <class... Args>
+void raiseWith(GameEvent<Args...>& event, const std::vector<sc::PayloadValue>& values) {
+    raiseWith(event, values, std::index_sequence_for<Args...>{});
+}
 
 template <class... Args>
-Entry entry(GameEvent<Args...>& event) {
-    return {{event.name(), {slotOf<Args>()...}},
-            [&event](const std::vector<sc::PayloadValue>& values) {
-                raiseWith(event, values, std::index_sequence_for<Args...>{});
-            }};
+sc::BusEventSpec specOf(const char* name, GameEvent<Args...> GameBus::*) {
+    return {name, {slotOf<Args>()...}};
+}
+
+// The event of `engine`'s bus, raised with the engine playing, so its listeners find their own
+// game's values.
+template <auto Event>
+void raiseOn(gw::Engine& engine, const std::vector<sc::PayloadValue>& values) {
+    gw::Engine::Playing playing(engine);
+    raiseWith(engine.session().part<GameBus>().*Event, values);
 }
 
 const std::vector<Entry>& table() {
-#define GW_EVENT_ENTRY(name, ...) entry(EventManager::name),
+#define GW_EVENT_ENTRY(name, ...) {specOf(#name, &GameBus::name), &raiseOn<&GameBus::name>},
     static const std::vector<Entry> entries = {GW_BUS_EVENTS(GW_EVENT_ENTRY)};
 #undef GW_EVENT_ENTRY
     return entries;
@@ -82,7 +91,8 @@ std::vector<sc::BusEventSpec> scenarioBusEvents() {
     return out;
 }
 
-void raiseScenarioEvent(const std::string& name, const std::vector<sc::PayloadValue>& payload) {
+void raiseScenarioEvent(gw::Engine& engine, const std::string& name,
+                        const std::vector<sc::PayloadValue>& payload) {
     for (const Entry& e : table())
-        if (e.spec.name == name) return e.raise(payload);
+        if (e.spec.name == name) return e.raise(engine, payload);
 }

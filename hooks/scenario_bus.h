@@ -8,5 +8,6 @@
 #include "harness/scenario_runner.h"
 
 std::vector<gw::scenario::BusEventSpec> scenarioBusEvents();
-void raiseScenarioEvent(const std::string& name,
+// Raises the named event on `engine`'s bus, with that engine playing.
+void raiseScenarioEvent(gw::Engine& engine, const std::string& name,
                         const std::vector<gw::scenario::PayloadValue>& payload);

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/class_wide.h"
 #include "platform/input.h"
 #include "platform/physics/physics.h"
 #include "platform/terrain.h"
@@ -33,11 +32,6 @@ float lerpAngle(float from, float to, float t) {
 }
 
 }  // namespace
-
-bool VehicleKitSettings::useSteeringWheel = false;
-GW_CLASS_WIDE(VehicleKitSettings::useSteeringWheel);
-bool VehicleKitSettings::useAccelerometer = false;
-GW_CLASS_WIDE(VehicleKitSettings::useAccelerometer);
 
 // ------------------------------------------------------------------------------------ cameras
 

@@ -4,6 +4,7 @@
 
 #include "platform/engine.h"
 #include "platform/objects.h"
+#include "platform/session.h"
 #include "platform/ui.h"
 #include "platform/visuals.h"
 
@@ -126,8 +127,13 @@ public:
 // The kit's two global steering switches (class-wide): its vehicles steer with the kit's own
 // on-screen wheel, with the accelerometer, or (both false) with its left/right buttons.
 struct VehicleKitSettings {
-    static bool useSteeringWheel;
-    static bool useAccelerometer;
+    // Kept per game (the engine's session), reached through the names below.
+    struct ClassWide {
+        bool useSteeringWheel = false;
+        bool useAccelerometer = false;
+    };
+    static constexpr gw::PerGame<&ClassWide::useSteeringWheel> useSteeringWheel{};
+    static constexpr gw::PerGame<&ClassWide::useAccelerometer> useAccelerometer{};
 };
 
 }  // namespace gw

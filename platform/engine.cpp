@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <sstream>
 
 #include "platform/device.h"
@@ -15,15 +17,55 @@
 
 namespace gw {
 
+namespace {
+// Per thread, so engines on different threads never meet: the engines alive on this thread in
+// the order they were made, and the one calling into the game now (null: the newest alive).
+thread_local std::vector<Engine*> tAlive;
+thread_local Engine* tPlaying = nullptr;
+}  // namespace
+
+Engine& Engine::current() {
+    Engine* e = tPlaying ? tPlaying : (tAlive.empty() ? nullptr : tAlive.back());
+    if (!e) {
+        std::fputs("groundworks: a class-wide value was used with no engine on this thread\n",
+                   stderr);
+        std::abort();
+    }
+    return *e;
+}
+
+Session& currentSession() {
+    return Engine::current().session();
+}
+
+Engine::Playing::Playing(Engine& engine) : before_(tPlaying) {
+    tPlaying = &engine;
+}
+Engine::Playing::~Playing() {
+    tPlaying = before_;
+}
+
 Engine::Engine()
     : store_(makeMemoryStore()),
       input_(std::make_unique<Input>()),
       device_(std::make_unique<Device>(log_, trace_)),
       gui_(std::make_unique<Gui>()) {
     device_->setQuitHandler([this] { quitRequested_ = true; });
+    tAlive.push_back(this);
 }
 
 Engine::~Engine() {
+    {
+        Playing playing(*this);
+        tearDown();
+    }
+    std::erase(tAlive, this);
+    // An engine made on another thread is not in this thread's lists; one that was playing
+    // here while it went must not be left behind.
+    if (tPlaying == this) tPlaying = nullptr;
+}
+
+void Engine::tearDown() {
     // Disable and destroy whatever is still alive, so bus listeners and class-wide handles are
     // released through the components' own hooks.
     if (!quitDone_) {
@@ -37,6 +79,7 @@ Engine::~Engine() {
     // Components go first so their hooks never see a half-destroyed world.
     for (auto& o : objects_) o->components_.clear();
     objects_.clear();
+    session_.clear();
 }
 
 void Engine::setStore(std::unique_ptr<Store> store) {
@@ -197,6 +240,7 @@ void Engine::endOfFrame() {
 
 void Engine::frame(double dt) {
     if (quitDone_) return;
+    Playing playing(*this);
     if (!std::isfinite(dt) || dt < 0) dt = 0;
     ++time_.frameCount;
     time_.unscaledDeltaTime = static_cast<float>(dt);
@@ -224,6 +268,7 @@ void Engine::requestQuit() {
 
 void Engine::quit() {
     if (quitDone_) return;
+    Playing playing(*this);
     quitDone_ = true;
     quitRequested_ = true;
     std::vector<Component*> all = components_;

@@ -13,6 +13,7 @@
 #include "platform/debug_log.h"
 #include "platform/reflect.h"
 #include "platform/scenes.h"
+#include "platform/session.h"
 #include "platform/time.h"
 #include "platform/trace.h"
 
@@ -101,6 +102,28 @@ public:
     int activeSceneIndex() const { return activeScene_; }
     std::string activeSceneName() const;
 
+    // --- the game's per-game values ---
+    Session& session() { return session_; }
+    // The engine playing on this thread: the one running a frame, loading a scene or calling a
+    // component's hook right now, else the one made last on this thread that is still alive.
+    // What the game calls class-wide is found through it; asking with no engine alive on the
+    // thread is a fault of the caller and ends the program.
+    static Engine& current();
+
+    // Makes the engine the current one of its thread while it lives (the one before comes back
+    // after): for calling into the game from outside the engine's own calls, with two engines
+    // on one thread.
+    class Playing {
+    public:
+        explicit Playing(Engine& engine);
+        ~Playing();
+        Playing(const Playing&) = delete;
+        Playing& operator=(const Playing&) = delete;
+
+    private:
+        Engine* before_;
+    };
+
     // --- services ---
     Registry& registry() { return registry_; }
     const Registry& registry() const { return registry_; }
@@ -138,6 +161,7 @@ private:
     struct DelayedCall;
     struct RunningSequence;
 
+    void tearDown();
     void registerComponent(Component& c);
     void refreshSubtree(GameObject& root);
     void runFixedSteps();
@@ -184,6 +208,8 @@ private:
     void liveChanged(Component& c, bool live);
     void markStarted(Component& c);  // just before its Start
 
+    // First, so it goes last: components still reach their class-wide values while they go.
+    Session session_;
     Time time_;
     double fixedAccumulator_ = 0;
     SceneTable scenes_;

@@ -215,6 +215,7 @@ void Engine::registerComponent(Component& c) {
 }
 
 void Engine::refresh(Component& c) {
+    Playing playing(*this);
     GameObject& o = c.gameObject();
     bool objectActive = o.activeInHierarchy_ && !o.destroyPending_;
     if (objectActive && !c.awoken_ && !c.destroyPending_) {

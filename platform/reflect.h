@@ -176,10 +176,14 @@ public:
         info_.fields[name] = makeField<V>(
             [member](Component* c) -> V& { return static_cast<T*>(c)->*member; }, false);
     }
-    // A class-wide (static) value.
-    template <class V>
-    void field(const std::string& name, V* variable) {
-        info_.fields[name] = makeField<V>([variable](Component*) -> V& { return *variable; }, true);
+    // A class-wide value: kept per game, reached through its class-wide name
+    // (gw::PerGame), so each read or write is the current game's.
+    template <class P>
+    requires requires(const P& p) { p.value(); }
+    void field(const std::string& name, const P* perGame) {
+        using V = std::remove_reference_t<decltype(perGame->value())>;
+        info_.fields[name] =
+            makeField<V>([perGame](Component*) -> V& { return perGame->value(); }, true);
     }
 
 private:

@@ -53,6 +53,7 @@ void Engine::loadSceneNow(int index) {
         log("Scene " + std::to_string(index) + " is not in the scene table");
         return;
     }
+    Playing playing(*this);
     unloadScene();
     buildScene(index);
 }
@@ -97,6 +98,7 @@ void Engine::buildScene(int index) {
 }
 
 void Engine::disableThenDestroy(std::vector<Component*> doomed) {
+    Playing playing(*this);
     // Every one is disabled before any is destroyed, so no OnDestroy sees a neighbour still on.
     for (auto* c : doomed) {
         stopSequences(*c);
@@ -111,6 +113,7 @@ void Engine::disableThenDestroy(std::vector<Component*> doomed) {
 void Engine::finalize(Component& c) {
     c.destroyPending_ = true;
     if (c.destroyCalled_) return;
+    Playing playing(*this);
     c.destroyCalled_ = true;
     stopSequences(c);
     cancelCalls(c, "", true);

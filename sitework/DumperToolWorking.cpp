@@ -4,14 +4,10 @@
 
 #include "core/EventManager.h"
 #include "core/LevelManager.h"
-#include "platform/class_wide.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/visuals.h"
 #include "sitework/SoilLedger.h"
-
-gw::Ref<DumperToolWorking> DumperToolWorking::instance;
-GW_CLASS_WIDE(DumperToolWorking::instance);
 
 float DumperToolWorking::NextTiltAngle(float stored, float speed, float dt, float axis,
                                        float upper) {

@@ -3,12 +3,17 @@
 #pragma once
 
 #include "platform/objects.h"
+#include "platform/session.h"
 
 class DumperToolWorking : public gw::Component {
     GW_COMPONENT(DumperToolWorking)
 public:
+    // Kept per game (the engine's session), reached through the names below.
+    struct ClassWide {
+        gw::Ref<DumperToolWorking> instance;
+    };
     // The most recently started one.
-    static gw::Ref<DumperToolWorking> instance;
+    static constexpr gw::PerGame<&ClassWide::instance> instance{};
 
     gw::Ref<gw::GameObject> dumperBack;
     gw::Ref<gw::GameObject> dumperBackBar;

@@ -6,15 +6,9 @@
 
 #include "core/EventManager.h"
 #include "core/LevelManager.h"
-#include "platform/class_wide.h"
 #include "platform/terrain.h"
 #include "sitework/ExcavatorToolsWorking.h"
 #include "sitework/SoilLedger.h"
-
-gw::Vec3 ExcavatorDiging::hitPoint;
-GW_CLASS_WIDE(ExcavatorDiging::hitPoint);
-bool ExcavatorDiging::isdigg = false;
-GW_CLASS_WIDE(ExcavatorDiging::isdigg);
 
 void ExcavatorDiging::Start() {
     // The probe object's children are, by scene convention: effect, bucket colliders, sand.

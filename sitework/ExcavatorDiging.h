@@ -6,6 +6,7 @@
 
 #include "platform/objects.h"
 #include "platform/physics/physics.h"
+#include "platform/session.h"
 
 class ExcavatorDiging : public gw::Component {
     GW_COMPONENT(ExcavatorDiging)
@@ -16,9 +17,14 @@ public:
     static constexpr float kLevelCompleteDelay = 1.5f;
 
     gw::RaycastHit hit;
+    // Kept per game (the engine's session), reached through the names below.
+    struct ClassWide {
+        gw::Vec3 hitPoint;
+        bool isdigg = false;
+    };
     // Written by the probe every frame; read by the terrain deformation.
-    static gw::Vec3 hitPoint;
-    static bool isdigg;
+    static constexpr gw::PerGame<&ClassWide::hitPoint> hitPoint{};
+    static constexpr gw::PerGame<&ClassWide::isdigg> isdigg{};
     gw::Ref<gw::GameObject> particles;
     gw::Ref<gw::GameObject> toolColliders;
     gw::Ref<gw::GameObject> sand;

@@ -7,15 +7,11 @@
 
 #include "core/LevelManager.h"
 #include "core/LevelTable.h"
-#include "platform/class_wide.h"
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/physics/physics.h"
 #include "platform/store.h"
-
-bool ExcavatorToolsWorking::isShovelUp = false;
-GW_CLASS_WIDE(ExcavatorToolsWorking::isShovelUp);
 
 bool ExcavatorToolsWorking::AxisActs(float axis) {
     return (axis >= kAxisThreshold && axis <= 1.0f) || (axis <= -kAxisThreshold && axis >= -1.0f);

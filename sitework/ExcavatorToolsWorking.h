@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/objects.h"
+#include "platform/session.h"
 
 namespace gw {
 class BoxCollider;
@@ -30,8 +31,12 @@ public:
     // The arm's parts as they are drawn (objects with a box collider): boom, stick, bucket.
     std::vector<gw::Ref<gw::GameObject>> armOutlines;
 
+    // Kept per game (the engine's session), reached through the names below.
+    struct ClassWide {
+        bool isShovelUp = false;
+    };
     // True while the bucket joint lies in 0..80 degrees: curled, holding a load.
-    static bool isShovelUp;
+    static constexpr gw::PerGame<&ClassWide::isShovelUp> isShovelUp{};
 
     static constexpr float kAxisThreshold = 0.5f;
     static constexpr float kBigArmLimit = 55.0f;

@@ -5,12 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/class_wide.h"
 #include "platform/engine.h"
 #include "platform/terrain.h"
-
-gw::Ref<SoilLedger> SoilLedger::instance;
-GW_CLASS_WIDE(SoilLedger::instance);
 
 namespace {
 

@@ -7,13 +7,18 @@
 #include <algorithm>
 
 #include "platform/objects.h"
+#include "platform/session.h"
 #include "sitework/SoilPile.h"
 
 class SoilLedger : public gw::Component {
     GW_COMPONENT(SoilLedger)
 public:
+    // Kept per game (the engine's session), reached through the names below.
+    struct ClassWide {
+        gw::Ref<SoilLedger> instance;
+    };
     // The one of the running level (class-wide, so the site's components find it).
-    static gw::Ref<SoilLedger> instance;
+    static constexpr gw::PerGame<&ClassWide::instance> instance{};
 
     float bucketCapacity = 1.0f;  // m3, heaped
     float bedCapacity = 10.0f;    // m3

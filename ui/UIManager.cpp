@@ -9,14 +9,10 @@
 #include "core/EventManager.h"
 #include "core/LevelManager.h"
 #include "core/LevelTable.h"
-#include "platform/class_wide.h"
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/numbers.h"
 #include "platform/store.h"
-
-bool UIManager::Adbreakcheck = false;
-GW_CLASS_WIDE(UIManager::Adbreakcheck);
 
 namespace {
 
@@ -24,8 +20,8 @@ void show(const gw::Ref<gw::GameObject>& object, bool active) {
     if (gw::GameObject* o = object.get()) o->setActive(active);
 }
 
-template <class... A>
-void link(GameEvent<A...>& event, UIManager* self, void (UIManager::*handler)(A...), bool on) {
+template <class Event, class... A>
+void link(const Event& event, UIManager* self, void (UIManager::*handler)(A...), bool on) {
     if (on) {
         event.Subscribe(self, handler);
     } else {

@@ -8,6 +8,7 @@
 
 #include "core/GameEnums.h"
 #include "platform/objects.h"
+#include "platform/session.h"
 #include "platform/ui.h"
 #include "services/analytics_sdk.h"
 #include "ui/SteerLayout.h"
@@ -43,8 +44,12 @@ public:
     // a steering scheme lays them out as it does that one.
     std::vector<gw::Ref<SteerLayout>> otherDrivingPanels;
 
+    // Kept per game (the engine's session), reached through the names below.
+    struct ClassWide {
+        bool Adbreakcheck = false;
+    };
     // The level has ended (complete or failed): no more ad breaks in it.
-    static bool Adbreakcheck;
+    static constexpr gw::PerGame<&ClassWide::Adbreakcheck> Adbreakcheck{};
 
     void OnEnable() override;
     void OnDisable() override;

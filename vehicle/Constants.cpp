@@ -3,14 +3,6 @@
 #include "vehicle/Constants.h"
 
 #include "core/GameEnums.h"
-#include "platform/class_wide.h"
-
-bool Constants::isSteeringWheel = false;
-GW_CLASS_WIDE(Constants::isSteeringWheel);
-bool Constants::isSteerButton = false;
-GW_CLASS_WIDE(Constants::isSteerButton);
-bool Constants::isSteertilt = false;
-GW_CLASS_WIDE(Constants::isSteertilt);
 
 void Constants::SetSteerScheme(int index) {
     isSteeringWheel = index == static_cast<int>(eSteerControlType::SteeringWheel);

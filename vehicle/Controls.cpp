@@ -3,11 +3,7 @@
 #include "vehicle/Controls.h"
 
 #include "kit/vehicle_kit.h"
-#include "platform/class_wide.h"
 #include "platform/store.h"
-
-gw::Ref<Controls> Controls::instance;
-GW_CLASS_WIDE(Controls::instance);
 
 void Controls::Start() {
     instance = this;

@@ -4,12 +4,17 @@
 #include <string>
 
 #include "platform/objects.h"
+#include "platform/session.h"
 
 class Controls : public gw::Component {
     GW_COMPONENT(Controls)
 public:
+    // Kept per game (the engine's session), reached through the names below.
+    struct ClassWide {
+        gw::Ref<Controls> instance;
+    };
     // The Controls whose scene started last.
-    static gw::Ref<Controls> instance;
+    static constexpr gw::PerGame<&ClassWide::instance> instance{};
 
     void Start() override;
     // "steering", "tilt" or "LftRigjtBtns", compared exactly; any other text changes nothing.

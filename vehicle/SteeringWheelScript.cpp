@@ -2,18 +2,9 @@
 #include "vehicle/SteeringWheelScript.h"
 #include "platform/engine.h"
 
-#include "platform/class_wide.h"
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
-
-float SteeringWheelScript::maximumSteeringAngle = 200;
-GW_CLASS_WIDE(SteeringWheelScript::maximumSteeringAngle);
-float SteeringWheelScript::wheelAngle = 0;
-GW_CLASS_WIDE(SteeringWheelScript::wheelAngle);
-float SteeringWheelScript::wheelPrevAngle = 0;
-GW_CLASS_WIDE(SteeringWheelScript::wheelPrevAngle);
 
 namespace {
 

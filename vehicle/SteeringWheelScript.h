@@ -2,8 +2,8 @@
 // go. The angle is class-wide, so every wheel image shows it and the input stage reads it.
 #pragma once
 
-#include "platform/class_wide.h"
 #include "platform/objects.h"
+#include "platform/session.h"
 #include "platform/ui.h"
 
 class SteeringWheelScript : public gw::Component {
@@ -12,8 +12,14 @@ public:
     gw::Ref<gw::Image> UI_Element;
     float wheelReleasedSpeed = 200;
 
+    // Kept per game (the engine's session), reached through the names below.
+    struct ClassWide {
+        float maximumSteeringAngle = 200;
+        float wheelAngle = 0;
+        float wheelPrevAngle = 0;
+    };
     // Degrees the wheel may turn either way.
-    static float maximumSteeringAngle;
+    static constexpr gw::PerGame<&ClassWide::maximumSteeringAngle> maximumSteeringAngle{};
 
     // The wheel angle over its maximum, in [-1, 1].
     static float GetClampedValue();
@@ -32,7 +38,6 @@ public:
     static void Describe(gw::ClassBuilder<SteeringWheelScript>& c);
 
 private:
-    GW_CLASS_WIDE_FRIEND;
     void InitEventsSystem();
     void UpdateRect();
 
@@ -40,6 +45,6 @@ private:
     gw::Vec2 centerPoint;
     bool wheelBeingHeld = false;
 
-    static float wheelAngle;
-    static float wheelPrevAngle;
+    static constexpr gw::PerGame<&ClassWide::wheelAngle> wheelAngle{};
+    static constexpr gw::PerGame<&ClassWide::wheelPrevAngle> wheelPrevAngle{};
 };

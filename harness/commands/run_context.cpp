@@ -49,7 +49,7 @@ RunContext::RunContext(const Script& script, const GameHooks& hooks, const RunOp
         transcript_.add(stampFrame(), stampSeconds(), "log", line);
     });
     if (hooks_.observeBus)
-        hooks_.observeBus([this](std::string_view name, std::string_view payload) {
+        hooks_.observeBus(e, [this](std::string_view name, std::string_view payload) {
             std::string d(name);
             if (!payload.empty()) d += " " + std::string(payload);
             transcript_.add(stampFrame(), stampSeconds(), "event", d);
@@ -75,7 +75,7 @@ RunContext::RunContext(const Script& script, const GameHooks& hooks, const RunOp
 RunContext::~RunContext() {
     devices_.reset();
     view_.reset();
-    if (hooks_.observeBus) hooks_.observeBus({});
+    if (hooks_.observeBus) hooks_.observeBus(*engine_, {});
     engine_->trace().setListener({});
     engine_->log().setObserver({});
     // The session ends as a quit does, so every component is gone before the services.
@@ -343,7 +343,7 @@ bool RunContext::canRaise() const {
 }
 
 void RunContext::raise(const std::string& name, const std::vector<PayloadValue>& payload) const {
-    hooks_.raiseEvent(name, payload);
+    hooks_.raiseEvent(*engine_, name, payload);
 }
 
 bool RunContext::noteScreenshotSkipped() {

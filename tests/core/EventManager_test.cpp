@@ -153,7 +153,7 @@ TEST_F(EventBus, NestedRaisesRunToCompletionBeforeTheOuterRaiseGoesOn) {
 
 TEST_F(EventBus, ARaiseWithoutListenersDoesNothingButIsStillSeen) {
     std::vector<std::string> seen;
-    BusObserver::onRaise = [&](std::string_view name, std::string_view payload) {
+    EventManager::observer = [&](std::string_view name, std::string_view payload) {
         seen.push_back(std::string(name) + " " + std::string(payload));
     };
     EventManager::CheckPointsCompleteStatusEvent.Raise(true);
@@ -166,7 +166,7 @@ TEST_F(EventBus, ARaiseWithoutListenersDoesNothingButIsStillSeen) {
 // The transcript's payload text for every kind of payload the bus carries.
 TEST_F(EventBus, EveryPayloadKindIsWrittenForTheTranscript) {
     std::vector<std::string> seen;
-    BusObserver::onRaise = [&](std::string_view name, std::string_view payload) {
+    EventManager::observer = [&](std::string_view name, std::string_view payload) {
         seen.push_back(std::string(name) + "|" + std::string(payload));
     };
     auto& parent = engine.createObject("Vehicles");

@@ -131,19 +131,19 @@ TEST_F(Outcome, OnlyTheFirstOutcomeOfALevelCounts) {
     };
     const std::vector<Case> cases = {
         {"fail then complete",
-         {&EventManager::GameFailEvent, &EventManager::GameCompleteEvent},
+         {&EventManager::GameFailEvent.value(), &EventManager::GameCompleteEvent.value()},
          3,
          0},
         {"time up then complete",
-         {&EventManager::GameTimeUpEvent, &EventManager::GameCompleteEvent},
+         {&EventManager::GameTimeUpEvent.value(), &EventManager::GameCompleteEvent.value()},
          3,
          0},
         {"complete twice",
-         {&EventManager::GameCompleteEvent, &EventManager::GameCompleteEvent},
+         {&EventManager::GameCompleteEvent.value(), &EventManager::GameCompleteEvent.value()},
          4,
          2500},
         {"complete then fail",
-         {&EventManager::GameCompleteEvent, &EventManager::GameFailEvent},
+         {&EventManager::GameCompleteEvent.value(), &EventManager::GameFailEvent.value()},
          4,
          2500},
     };
@@ -159,7 +159,7 @@ TEST_F(Outcome, OnlyTheFirstOutcomeOfALevelCounts) {
         EXPECT_EQ(store().getInt("levelno"), c.levelnoAfter);
         EXPECT_EQ(store().getInt("cash"), c.cashAfter);
         // A failure or time-up first leaves every key as it was.
-        if (c.raises.front() != &EventManager::GameCompleteEvent) {
+        if (c.raises.front() != &EventManager::GameCompleteEvent.value()) {
             EXPECT_TRUE(writes.empty());
         }
         EXPECT_EQ(engine.timeScale(), 0.0f);
@@ -172,7 +172,8 @@ TEST_F(Outcome, OnlyTheFirstOutcomeOfALevelCounts) {
 }
 
 TEST_F(Outcome, FailureAndTimeUpSaveNothing) {
-    for (auto* ev : {&EventManager::GameFailEvent, &EventManager::GameTimeUpEvent}) {
+    for (auto* ev :
+         {&EventManager::GameFailEvent.value(), &EventManager::GameTimeUpEvent.value()}) {
         SCOPED_TRACE(ev->name());
         fromLevelSelection(6);
         startWithOutcome(6);
@@ -248,8 +249,8 @@ TEST_F(Outcome, DisablingAndEnablingAgainLeavesOneSubscriptionPerOutcome) {
         manager->setEnabled(true);
     }
     manager->setEnabled(false);
-    for (auto* ev : {&EventManager::GameCompleteEvent, &EventManager::GameFailEvent,
-                     &EventManager::GameTimeUpEvent})
+    for (auto* ev : {&EventManager::GameCompleteEvent.value(), &EventManager::GameFailEvent.value(),
+                     &EventManager::GameTimeUpEvent.value()})
         ev->Raise();
     EXPECT_TRUE(writes.empty());
     EXPECT_EQ(engine.timeScale(), 1.0f);

@@ -499,7 +499,10 @@ public:
     gw::Vec3 spot;
     gw::Ref<gw::GameObject> Panel;
     std::vector<gw::Ref<gw::GameObject>> Lamps;
-    static int totalGates;
+    struct ClassWide {
+        int totalGates = 0;
+    };
+    static constexpr gw::PerGame<&ClassWide::totalGates> totalGates{};
     void Open() {}
     void SetCount(int) {}
     void Lock(bool) {}
@@ -518,7 +521,6 @@ public:
         c.field("totalGates", &Gate::totalGates);
     }
 };
-int Gate::totalGates = 0;
 
 // ---- include
 

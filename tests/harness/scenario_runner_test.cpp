@@ -41,7 +41,10 @@ public:
     std::string label = "front";
     gw::Ref<gw::GameObject> Panel;
     std::vector<gw::Ref<gw::GameObject>> Lamps;
-    static int totalDoors;
+    struct ClassWide {
+        int totalDoors = 0;
+    };
+    static constexpr gw::PerGame<&ClassWide::totalDoors> totalDoors{};
 
     void Start() override {
         engine().store().setInt("roll", engine().device().random().range(0, 1000000));
@@ -76,10 +79,6 @@ public:
         c.field("totalDoors", &Door::totalDoors);
     }
 };
-int Door::totalDoors = 0;
-}  // namespace
-GW_CLASS_WIDE(Door::totalDoors);
-namespace {
 
 class Zone : public gw::Component {
     GW_COMPONENT(Zone)
@@ -231,14 +230,12 @@ GameHooks fixtureHooks() {
         r.add<Probe>();
         r.add<Note>();
     };
-    h.observeBus = [](BusListener l) { gBus = std::move(l); };
+    h.observeBus = [](gw::Engine&, BusListener l) { gBus = std::move(l); };
     return h;
 }
 
 class ScenarioRunnerTest : public ::testing::Test {
 protected:
-    void SetUp() override { Door::totalDoors = 0; }
-
     RunResult run(const std::string& text, RunOptions options = {}) {
         return gwtest::runScriptText(text, fixtureHooks(), options);
     }
@@ -287,7 +284,6 @@ expect record scene unload 0 Menu
 
 TEST_F(ScenarioRunnerTest, TranscriptOfAFixedScriptIsIdenticalAcrossRuns) {
     RunResult a = run(kTour);
-    Door::totalDoors = 0;
     RunResult b = run(kTour);
     EXPECT_EQ(a.failed, 0) << dump(a);
     EXPECT_EQ(a.passed, 21) << dump(a);
@@ -863,6 +859,8 @@ TEST_F(ScenarioRunnerTest, ScriptsThatAreNoRegularFileOrTooLargeAreRefused) {
     std::filesystem::remove(big);
 }
 
+// Each script is a game of its own, in a child process or in this one alike: a class-wide
+// value one script wrote is not there for the next.
 TEST_F(ScenarioRunnerTest, IsolatedRunsKeepClassWideStateApart) {
     std::string first = writeScript("first.scn",
                                     "set-field Door.totalDoors 5\n"
@@ -871,20 +869,16 @@ TEST_F(ScenarioRunnerTest, IsolatedRunsKeepClassWideStateApart) {
     CliRun r = cli({"--quiet", first, second}, true);
     EXPECT_EQ(r.status, kAllHeld) << r.out;
     EXPECT_EQ(lastLine(r.out), "2 passed, 0 failed");
-    EXPECT_EQ(Door::totalDoors, 0);  // the children's writes never reach this process
 }
 
-TEST_F(ScenarioRunnerTest, InProcessRunsStartFromTheClassWideValuesOfTheFirst) {
-    Door::totalDoors = 2;  // as the caller left it
+TEST_F(ScenarioRunnerTest, InProcessRunsEachStartAFreshGame) {
     std::string first = writeScript("first.scn",
                                     "set-field Door.totalDoors 5\n"
                                     "expect field Door.totalDoors 5\n");
-    std::string second = writeScript("second.scn", "expect field Door.totalDoors 2\n");
+    std::string second = writeScript("second.scn", "expect field Door.totalDoors 0\n");
     CliRun r = cli({"--quiet", first, second, first, second}, false);
     EXPECT_EQ(r.status, kAllHeld) << r.out;
     EXPECT_EQ(lastLine(r.out), "4 passed, 0 failed");
-    EXPECT_EQ(Door::totalDoors, 2) << "put back after the last script";
-    Door::totalDoors = 0;
 }
 
 TEST(ScenarioCli, ArgumentErrors) {

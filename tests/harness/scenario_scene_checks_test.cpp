@@ -172,9 +172,10 @@ GameHooks hooks() {
         r.add<gw::Animator>();
         r.add<gw::ParticleEffect>();
     };
-    h.observeBus = [](BusListener l) { gBus = std::move(l); };
+    h.observeBus = [](gw::Engine&, BusListener l) { gBus = std::move(l); };
     h.busEvents = busEvents;
-    h.raiseEvent = [](const std::string& name, const std::vector<PayloadValue>& values) {
+    h.raiseEvent = [](gw::Engine&, const std::string& name,
+                      const std::vector<PayloadValue>& values) {
         std::string payload;
         for (std::size_t i = 0; i < values.size(); ++i) {
             std::string shown = show(values[i]);

@@ -26,7 +26,10 @@ public:
     int presses = 0;
     std::string said;
     float level = 0;
-    static int panels;
+    struct ClassWide {
+        int panels = 0;
+    };
+    static constexpr gw::PerGame<&ClassWide::panels> panels{};
     gw::Ref<gw::GameObject> target;
     gw::Ref<Lamp> lamp;
     std::vector<gw::Ref<gw::GameObject>> marks;
@@ -35,7 +38,6 @@ public:
     void Switch(bool v) { on = v; }
     static void Describe(gw::ClassBuilder<Panel>& c);
 };
-int Panel::panels = 0;
 
 void say(Panel& p, std::string text) {
     p.said = text;
@@ -160,7 +162,6 @@ TEST_F(RegistryTest, FieldsDeclaredByTheMemberAloneKeepItsNameAndKind) {
     EXPECT_EQ(panel->presses, 4);
     EXPECT_TRUE(field("Panel.panels").set(nullptr, 2));
     EXPECT_EQ(Panel::panels, 2);
-    Panel::panels = 0;
 }
 
 TEST_F(RegistryTest, ObjectFieldsAreWrittenWithAnObjectOrTheComponentItCarries) {

@@ -167,9 +167,9 @@ TEST_F(ProbeTest, TheUpwardRayFindsTheSurfaceOnlyFromBelow) {
         EXPECT_EQ(ExcavatorDiging::isdigg, c.digging);
         EXPECT_EQ(s.sand->activeSelf(), c.sandShown);
         if (c.digging) {
-            EXPECT_NEAR(ExcavatorDiging::hitPoint.x, c.probeAt.x, 1e-3);
-            EXPECT_NEAR(ExcavatorDiging::hitPoint.y, kSurface, 1e-3);
-            EXPECT_NEAR(ExcavatorDiging::hitPoint.z, c.probeAt.z, 1e-3);
+            EXPECT_NEAR(ExcavatorDiging::hitPoint->x, c.probeAt.x, 1e-3);
+            EXPECT_NEAR(ExcavatorDiging::hitPoint->y, kSurface, 1e-3);
+            EXPECT_NEAR(ExcavatorDiging::hitPoint->z, c.probeAt.z, 1e-3);
             EXPECT_TRUE(s.logged("hit obj : terrain"));
         } else {
             EXPECT_EQ(ExcavatorDiging::hitPoint, (gw::Vec3{-1, -1, -1}));

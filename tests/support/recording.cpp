@@ -8,28 +8,29 @@
 namespace gwtest {
 
 Recording::~Recording() {
-    if (onBus_) BusObserver::onRaise = nullptr;
+    *self_ = nullptr;
 }
 
 void Recording::attach(gw::Engine& engine, Sources sources) {
     engine_ = &engine;
     if (sources.bus) {
-        onBus_ = true;
-        BusObserver::onRaise = [this, prefix = sources.busPrefix, payload = sources.busPayload](
-                                   std::string_view name, std::string_view text) {
-            std::string line = prefix + std::string(name);
-            if (payload && !text.empty()) line += " " + std::string(text);
-            add(std::move(line));
-        };
+        engine.session().part<GameBus>().observer =
+            [self = self_, prefix = sources.busPrefix, payload = sources.busPayload](
+                std::string_view name, std::string_view text) {
+                if (!*self) return;
+                std::string line = prefix + std::string(name);
+                if (payload && !text.empty()) line += " " + std::string(text);
+                (*self)->add(std::move(line));
+            };
     }
     if (sources.trace) {
-        engine.trace().setListener([this](std::string_view kind, std::string_view details) {
-            add(std::string(kind) + " " + std::string(details));
+        engine.trace().setListener([self = self_](std::string_view kind, std::string_view details) {
+            if (*self) (*self)->add(std::string(kind) + " " + std::string(details));
         });
     }
     if (sources.log) {
-        engine.log().setSink([this, prefix = sources.logPrefix](std::string_view line) {
-            add(prefix + std::string(line));
+        engine.log().setSink([self = self_, prefix = sources.logPrefix](std::string_view line) {
+            if (*self) (*self)->add(prefix + std::string(line));
         });
     }
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,12 +37,12 @@ public:
     };
 
     Recording() = default;
-    // Stops hearing the bus (the engine's listeners go with the engine).
+    // Stops hearing (the engine's listeners and its bus go with the engine).
     ~Recording();
     Recording(const Recording&) = delete;
     Recording& operator=(const Recording&) = delete;
 
-    // Starts hearing `engine` (and the bus, which is class-wide) as `sources` says.
+    // Starts hearing `engine` (and its game's bus) as `sources` says.
     void attach(gw::Engine& engine, Sources sources);
     void attach(gw::Engine& engine) { attach(engine, Sources{}); }
 
@@ -64,7 +65,9 @@ private:
     void add(std::string line);
 
     gw::Engine* engine_ = nullptr;
-    bool onBus_ = false;
+    // What the bus's observer reaches this recording through; emptied when the recording goes,
+    // so a bus that outlives it (its engine's session) hears into nothing.
+    std::shared_ptr<Recording*> self_ = std::make_shared<Recording*>(this);
 };
 
 // A log's lines alone (the engine's, or a log of its own), kept from construction on.

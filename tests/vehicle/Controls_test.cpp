@@ -13,6 +13,7 @@ namespace {
 using gw::VehicleKitSettings;
 
 TEST(ConstantsScheme, FlagsByIndex) {
+    gw::Engine engine;  // the game whose flags these are
     struct Case {
         int index;
         bool wheel, button, tilt;
@@ -33,7 +34,6 @@ TEST(ConstantsScheme, FlagsByIndex) {
     EXPECT_TRUE(Constants::isSteeringWheel);
     EXPECT_FALSE(Constants::isSteerButton);
     EXPECT_FALSE(Constants::isSteertilt);
-    Constants::isSteeringWheel = Constants::isSteerButton = Constants::isSteertilt = false;
 }
 
 TEST(ConstantsScheme, FlagsSurviveASceneReload) {
@@ -46,7 +46,6 @@ TEST(ConstantsScheme, FlagsSurviveASceneReload) {
     auto* f = engine.registry().findField("Constants.isSteeringWheel");
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(std::get<bool>(f->get(nullptr)), true);
-    Constants::isSteeringWheel = false;
 }
 
 struct ControlsFixture : gwtest::EngineTest {
