@@ -268,21 +268,23 @@ void main() { fragColor = texture(uTexture, vUv) * vColor; }
     "    vSheen = uWet * (0.7 * grazing * sky + 0.35 * glint * uSunColor) * (1.0 - vFog);\n" \
     "}\n"
 
-#define GW_PIXEL_LIGHTING                                                                    \
-    "uniform sampler2DShadow uShadowMap;\n"                                                  \
-    "uniform float uShadowOn;\n"                                                             \
-    "uniform vec3 uFogColor;\n"                                                              \
-    "in vec4 vSun;\n"                                                                        \
-    "in vec3 vShade;\n"                                                                      \
-    "in float vFog;\n"                                                                       \
-    "in vec3 vShadow;\n"                                                                     \
-    "vec3 litSimple(vec3 albedo) {\n"                                                        \
-    "    float sh = 1.0;\n"                                                                  \
-    "    vec3 p = vShadow;\n"                                                                \
-    "    if (uShadowOn > 0.5 && vSun.a > 0.0 && p.x > 0.0 && p.x < 1.0 && p.y > 0.0 &&\n"    \
-    "        p.y < 1.0 && p.z < 1.0)\n"                                                      \
-    "        sh = texture(uShadowMap, vec3(p.xy, p.z - 0.0015 - 0.004 * (1.0 - vSun.a)));\n" \
-    "    return mix(albedo * (vShade + vSun.rgb * sh), uFogColor, vFog);\n"                  \
+#define GW_PIXEL_LIGHTING                                                                      \
+    "uniform sampler2DShadow uShadowMap;\n"                                                    \
+    "uniform float uShadowOn;\n"                                                               \
+    "uniform vec3 uFogColor;\n"                                                                \
+    "in vec4 vSun;\n"                                                                          \
+    "in vec3 vShade;\n"                                                                        \
+    "in float vFog;\n"                                                                         \
+    "in vec3 vShadow;\n"                                                                       \
+    "float sunShadow() {\n"                                                                    \
+    "    vec3 p = vShadow;\n"                                                                  \
+    "    if (uShadowOn > 0.5 && vSun.a > 0.0 && p.x > 0.0 && p.x < 1.0 && p.y > 0.0 &&\n"      \
+    "        p.y < 1.0 && p.z < 1.0)\n"                                                        \
+    "        return texture(uShadowMap, vec3(p.xy, p.z - 0.0015 - 0.004 * (1.0 - vSun.a)));\n" \
+    "    return 1.0;\n"                                                                        \
+    "}\n"                                                                                      \
+    "vec3 litSimple(vec3 albedo) {\n"                                                          \
+    "    return mix(albedo * (vShade + vSun.rgb * sunShadow()), uFogColor, vFog);\n"           \
     "}\n"
 
 // Meshes drawn as instances of their shape: each instance brings its model and normal matrices,
@@ -327,6 +329,53 @@ layout(location = 0) out vec4 fragColor;
 void main() {
     vec3 albedo = vColor.rgb * pattern(vUv);
     fragColor = vec4(litSimple(albedo) + vEmission * (1.0 - vFog), vColor.a);
+}
+)";
+
+// A faceted mesh (each triangle's corners share one normal) with the full shading: the light of
+// its vertices is the light of its every pixel, so it is worked out there; the pixels add the
+// pattern, the shadow and the fog (which is not linear across a big triangle).
+const char* const kFacetedMeshVertex = GW_VERTEX_LIGHTING R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 13) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProj;
+uniform vec4 uColor;
+uniform vec2 uTexOffset;
+uniform vec2 uTexScale;
+uniform int uTwoSided;
+out vec2 vUv;
+out vec3 vAlbedo;
+out vec3 vWorld;
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vec3 n = normalize(uNormalMatrix * aNormal);
+    if (uTwoSided != 0 && dot(n, uEye - w.xyz) < 0.0) n = -n;
+    lightVertex(w.xyz, n);
+    vWorld = w.xyz;
+    vUv = aUv * uTexScale + uTexOffset;
+    vAlbedo = uColor.rgb * aColor.rgb;
+    gl_Position = uViewProj * w;
+}
+)";
+
+const char* const kFacetedMeshFragment = GW_PIXEL_LIGHTING GW_SURFACE_PATTERNS R"(
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform vec3 uEye;
+uniform float uFogDensity;
+in vec2 vUv;
+in vec3 vAlbedo;
+in vec3 vWorld;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    vec3 albedo = vAlbedo * pattern(vUv);
+    vec3 c = albedo * (vShade + vSun.rgb * sunShadow()) + uEmission;
+    float d = length(vWorld - uEye) * uFogDensity;
+    fragColor = vec4(mix(c, uFogColor, 1.0 - exp(-d * d)), uColor.a);
 }
 )";
 

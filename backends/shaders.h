@@ -7,6 +7,9 @@ namespace gw::shaders {
 extern const char* const kPrelude;  // precision lines, then shared lighting and fog
 extern const char* const kMeshVertex;
 extern const char* const kMeshFragment;
+// The full shading of a faceted mesh: lit at its vertices, shadow and fog per pixel.
+extern const char* const kFacetedMeshVertex;
+extern const char* const kFacetedMeshFragment;
 extern const char* const kTerrainVertex;
 extern const char* const kTerrainFragment;
 extern const char* const kTerrainFarFragment;

@@ -7,21 +7,27 @@ namespace gw {
 
 std::vector<MeshChunk> chunkTriangles(const MeshData& mesh, int grid,
                                       std::vector<std::uint32_t>& indices) {
+    return chunkTriangles(mesh.vertices, mesh.indices, grid, indices);
+}
+
+std::vector<MeshChunk> chunkTriangles(const std::vector<MeshVertex>& vertices,
+                                      const std::vector<std::uint32_t>& source, int grid,
+                                      std::vector<std::uint32_t>& indices) {
     indices.clear();
-    const std::size_t triangles = mesh.indices.size() / 3;
+    const std::size_t triangles = source.size() / 3;
     if (triangles == 0) return {};
     auto vertex = [&](std::uint32_t i) {
-        const MeshVertex& v = mesh.vertices[i];
+        const MeshVertex& v = vertices[i];
         return Vec3{v.px, v.py, v.pz};
     };
-    Vec3 lo = vertex(mesh.indices[0]), hi = lo;
-    for (std::uint32_t i : mesh.indices) {
+    Vec3 lo = vertex(source[0]), hi = lo;
+    for (std::uint32_t i : source) {
         const Vec3 p = vertex(i);
         lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
         hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
     }
     if (triangles < kChunkMinTriangles || grid < 2) {
-        indices.assign(mesh.indices.begin(), mesh.indices.begin() + triangles * 3);
+        indices.assign(source.begin(), source.begin() + static_cast<std::ptrdiff_t>(triangles * 3));
         return {{lo, hi, 0, indices.size()}};
     }
     // Each triangle to the cell of its middle.
@@ -30,14 +36,14 @@ std::vector<MeshChunk> chunkTriangles(const MeshData& mesh, int grid,
     const float sx = hi.x > lo.x ? static_cast<float>(grid) / (hi.x - lo.x) : 0.f;
     const float sz = hi.z > lo.z ? static_cast<float>(grid) / (hi.z - lo.z) : 0.f;
     for (std::size_t t = 0; t < triangles; ++t) {
-        const Vec3 mid = (vertex(mesh.indices[t * 3]) + vertex(mesh.indices[t * 3 + 1]) +
-                          vertex(mesh.indices[t * 3 + 2])) *
-                         (1.f / 3.f);
+        const Vec3 mid =
+            (vertex(source[t * 3]) + vertex(source[t * 3 + 1]) + vertex(source[t * 3 + 2])) *
+            (1.f / 3.f);
         const int cx = std::clamp(static_cast<int>((mid.x - lo.x) * sx), 0, grid - 1);
         const int cz = std::clamp(static_cast<int>((mid.z - lo.z) * sz), 0, grid - 1);
         auto& cell = byCell[static_cast<std::size_t>(cz * grid + cx)];
-        cell.insert(cell.end(), mesh.indices.begin() + static_cast<std::ptrdiff_t>(t * 3),
-                    mesh.indices.begin() + static_cast<std::ptrdiff_t>(t * 3 + 3));
+        cell.insert(cell.end(), source.begin() + static_cast<std::ptrdiff_t>(t * 3),
+                    source.begin() + static_cast<std::ptrdiff_t>(t * 3 + 3));
     }
     std::vector<MeshChunk> chunks;
     for (const auto& cell : byCell) {

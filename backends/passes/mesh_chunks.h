@@ -23,5 +23,9 @@ constexpr std::size_t kChunkMinTriangles = 4096;
 // them cell by cell, the chunks say where each cell's run lies. Empty cells give no chunk.
 std::vector<MeshChunk> chunkTriangles(const MeshData& mesh, int grid,
                                       std::vector<std::uint32_t>& indices);
+// The same for some of a mesh's triangles (`triangles`, three indices each, into `vertices`).
+std::vector<MeshChunk> chunkTriangles(const std::vector<MeshVertex>& vertices,
+                                      const std::vector<std::uint32_t>& triangles, int grid,
+                                      std::vector<std::uint32_t>& indices);
 
 }  // namespace gw

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "backends/passes/mesh_facets.h"
 #include "backends/shaders.h"
 #include "backends/terrain_paint.h"
 #include "platform/mesh_shapes.h"
@@ -75,13 +76,16 @@ bool RenderShared::create(std::string& error) {
         const std::string pixel = define + kMeshFragment,
                           simplePixel = define + kSimpleMeshFragment;
         const auto i = static_cast<std::size_t>(k);
+        const std::string facetedPixel = define + kFacetedMeshFragment;
         if (!mesh[i].build(kMeshVertex, pixel.c_str(), error) ||
+            !facetedMesh[i].build(kFacetedMeshVertex, facetedPixel.c_str(), error) ||
             !simpleMesh[i].build(kSimpleMeshVertex, simplePixel.c_str(), error))
             return false;
     }
     const gl::VertexLayout meshLayout{{{0, 3, 0}, {1, 3, 3}, {2, 2, 6}, {13, 4, 8}}, 12};
     for (MeshShape s : {MeshShape::Box, MeshShape::Cylinder, MeshShape::Plane, MeshShape::Sphere}) {
         MeshData d = makeShapeMesh(s);
+        facetedShapes[s] = gw::facetedMesh(d);
         shapes[s].create(meshLayout, d.vertices.data(), d.vertices.size() * sizeof(MeshVertex),
                          d.indices.data(), d.indices.size());
         gl::Mesh& instanced = instancedShapes[s];
@@ -136,16 +140,24 @@ void RenderShared::bind(gl::Program& p) {
 }
 
 void RenderShared::lightMeshes(const WorldLight& light, bool simple) {
-    for (gl::Program& p : simple ? simpleMesh : mesh) {
-        p.use();
-        light.apply(p);
-        bound_ = &p;
+    auto apply = [&](std::array<gl::Program, kPatternCount>& programs) {
+        for (gl::Program& p : programs) {
+            p.use();
+            light.apply(p);
+            bound_ = &p;
+        }
+    };
+    if (simple) {
+        apply(simpleMesh);
+    } else {
+        apply(facetedMesh);
+        apply(mesh);
     }
 }
 
-void RenderShared::drawMesh(const DrawItem& d, const Frustum& frustum) {
-    const Material& mat = materialOf(d);
-    gl::Program& program = mesh[static_cast<std::size_t>(patternOf(mat.mainTexture))];
+gl::Program& RenderShared::bindFor(const DrawItem& d, const Material& mat, bool faceted) {
+    const auto pattern = static_cast<std::size_t>(patternOf(mat.mainTexture));
+    gl::Program& program = faceted ? facetedMesh[pattern] : mesh[pattern];
     bind(program);
     setMat4(program, "uModel", d.model);
     const auto nm = normalMatrix(d.model);
@@ -154,9 +166,30 @@ void RenderShared::drawMesh(const DrawItem& d, const Frustum& frustum) {
     glUniform2f(program.uniform("uTexOffset"), mat.mainTextureOffset.x, mat.mainTextureOffset.y);
     glUniform2f(program.uniform("uTexScale"), mat.mainTextureScale.x, mat.mainTextureScale.y);
     setVec3(program, "uEmission", d.emission);
+    // A plane is lit on the side seen.
+    if (faceted) glUniform1i(program.uniform("uTwoSided"), d.shape == MeshShape::Plane ? 1 : 0);
+    return program;
+}
+
+void RenderShared::drawMesh(const DrawItem& d, const Frustum& frustum) {
+    const Material& mat = materialOf(d);
+    const gl::Mesh& gpu = meshOf(d);
+    if (d.custom) {
+        const CustomMesh& m = customMeshes[d.custom.get()];
+        if (m.facetedChunks > 0) {
+            bindFor(d, mat, true);
+            drawChunks(d, frustum, 0, m.facetedChunks);
+        }
+        if (m.facetedChunks < m.chunks.size()) {
+            bindFor(d, mat, false);
+            drawChunks(d, frustum, m.facetedChunks, m.chunks.size());
+        }
+        return;
+    }
+    bindFor(d, mat, facetedShapes[d.shape]);
     // Planes are seen from both sides.
     if (d.shape == MeshShape::Plane) glDisable(GL_CULL_FACE);
-    drawGeometry(d, frustum);
+    gpu.draw();
     if (d.shape == MeshShape::Plane) glEnable(GL_CULL_FACE);
 }
 
@@ -166,14 +199,21 @@ void RenderShared::drawGeometry(const DrawItem& d, const Frustum& frustum) {
         gpu.draw();
         return;
     }
-    const std::vector<MeshChunk>& chunks = customMeshes[d.custom.get()].chunks;
+    drawChunks(d, frustum, 0, customMeshes[d.custom.get()].chunks.size());
+}
+
+void RenderShared::drawChunks(const DrawItem& d, const Frustum& frustum, std::size_t from,
+                              std::size_t to) {
+    const CustomMesh& m = customMeshes[d.custom.get()];
+    const std::vector<MeshChunk>& chunks = m.chunks;
     // Runs of visible chunks, each run one draw.
     std::size_t runFirst = 0, runCount = 0;
-    for (const MeshChunk& c : chunks) {
+    for (std::size_t k = from; k < to && k < chunks.size(); ++k) {
+        const MeshChunk& c = chunks[k];
         Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
-        for (int k = 0; k < 8; ++k) {
+        for (int i = 0; i < 8; ++i) {
             const Vec3 p = d.model.transformPoint(
-                {k & 1 ? c.hi.x : c.lo.x, k & 2 ? c.hi.y : c.lo.y, k & 4 ? c.hi.z : c.lo.z});
+                {i & 1 ? c.hi.x : c.lo.x, i & 2 ? c.hi.y : c.lo.y, i & 4 ? c.hi.z : c.lo.z});
             lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
             hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
         }
@@ -182,11 +222,11 @@ void RenderShared::drawGeometry(const DrawItem& d, const Frustum& frustum) {
             runCount += c.count;
             continue;
         }
-        if (runCount) gpu.drawIndices(runFirst, runCount);
+        if (runCount) m.gpu.drawIndices(runFirst, runCount);
         runFirst = c.first;
         runCount = c.count;
     }
-    if (runCount) gpu.drawIndices(runFirst, runCount);
+    if (runCount) m.gpu.drawIndices(runFirst, runCount);
 }
 
 const gl::Mesh& RenderShared::meshOf(const DrawItem& d) {
@@ -196,8 +236,16 @@ const gl::Mesh& RenderShared::meshOf(const DrawItem& d) {
     if (m.data.lock() != d.custom) {
         const gl::VertexLayout layout{{{0, 3, 0}, {1, 3, 3}, {2, 2, 6}, {13, 4, 8}}, 12};
         const MeshData& data = *d.custom;
-        std::vector<std::uint32_t> indices;
-        m.chunks = chunkTriangles(data, 8, indices);
+        // The faceted triangles' chunks, then the rounded ones', in one index store.
+        std::vector<std::uint32_t> faceted, rounded, indices, part;
+        splitByFacets(data, faceted, rounded);
+        m.chunks = chunkTriangles(data.vertices, faceted, 8, indices);
+        m.facetedChunks = m.chunks.size();
+        for (MeshChunk c : chunkTriangles(data.vertices, rounded, 8, part)) {
+            c.first += indices.size();
+            m.chunks.push_back(c);
+        }
+        indices.insert(indices.end(), part.begin(), part.end());
         m.gpu = gl::Mesh();
         m.gpu.create(layout, data.vertices.data(), data.vertices.size() * sizeof(MeshVertex),
                      indices.data(), indices.size());

@@ -37,11 +37,13 @@ float hash01(std::uint32_t x);
 void appendInstance(std::vector<float>& out, const DrawItem& d, const Material& mat);
 
 struct RenderShared {
-    // Lit meshes by pattern, per pixel and (instanced) per vertex.
-    std::array<gl::Program, kPatternCount> mesh, simpleMesh;
+    // Lit meshes by pattern: per pixel, faceted ones at their vertices (the same picture for
+    // less), and (instanced) the simple shading's.
+    std::array<gl::Program, kPatternCount> mesh, facetedMesh, simpleMesh;
     gl::Program sprite;  // particles, rain and the widget pass's single draws
     gl::Texture detail;  // value-noise grain, four in its channels
     std::map<MeshShape, gl::Mesh> shapes;
+    std::map<MeshShape, bool> facetedShapes;  // shapes whose triangles each carry one normal
     // The shapes again, their vertex arrays also reading an instance buffer (simple shading).
     std::map<MeshShape, gl::Mesh> instancedShapes;
     GLuint instanceBuffer = 0;
@@ -51,7 +53,10 @@ struct RenderShared {
     struct CustomMesh {
         std::weak_ptr<const MeshData> data;
         gl::Mesh gpu;
-        std::vector<MeshChunk> chunks;  // its triangles by where they lie
+        // Its triangles by where they lie: the faceted ones' chunks first (lit at their
+        // vertices), then the rounded ones' (lit per pixel).
+        std::vector<MeshChunk> chunks;
+        std::size_t facetedChunks = 0;
     };
     std::unordered_map<const MeshData*, CustomMesh> customMeshes;
 
@@ -75,16 +80,21 @@ struct RenderShared {
     void pruneCustomMeshes();
     // Sets the light on every mesh program of a tier (before its meshes are drawn).
     void lightMeshes(const WorldLight& light, bool simple);
-    // One mesh with its pattern's per-pixel program.
+    // One mesh with its pattern's program of the full shading (lit per pixel, or at its
+    // vertices when it is faceted).
     void drawMesh(const DrawItem& d, const Frustum& frustum);
     // An item's triangles with whatever program is bound; of a big custom mesh only the
     // chunks inside `frustum`.
     void drawGeometry(const DrawItem& d, const Frustum& frustum);
+    // Chunks [from, to) of a custom mesh's, those inside `frustum`, with the bound program.
+    void drawChunks(const DrawItem& d, const Frustum& frustum, std::size_t from, std::size_t to);
     // Instances of one shape and pattern with that pattern's simple program.
     void drawMeshInstances(MeshShape shape, int pattern, std::size_t first, std::size_t count);
 
 private:
     void bind(gl::Program& p);
+    // Binds the pattern's program (faceted or not) and sets the item's own uniforms on it.
+    gl::Program& bindFor(const DrawItem& d, const Material& mat, bool faceted);
     const gl::Program* bound_ = nullptr;
 };
 
