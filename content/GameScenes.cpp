@@ -19,6 +19,7 @@
 #include "content/LoadFeedback.h"
 #include "content/MachineDust.h"
 #include "content/PanelToggle.h"
+#include "content/SandStream.h"
 #include "content/SoilGauge.h"
 #include "content/TrackTravel.h"
 #include "content/TyreMarks.h"
@@ -147,6 +148,7 @@ void registerGameClasses(gw::Registry& registry) {
     registry.add<HydraulicRam>();
     registry.add<TrackTravel>();
     registry.add<TyreMarks>();
+    registry.add<SandStream>();
     registry.add<PanelToggle>();
     registry.add<SoilGauge>();
     registry.add<InputHelp>();

@@ -14,6 +14,7 @@
 #include "content/MachineDust.h"
 #include "content/MachineMeshes.h"
 #include "content/Machines.h"
+#include "content/SandStream.h"
 #include "content/SceneKit.h"
 #include "content/SitePalette.h"
 #include "content/TrackTravel.h"
@@ -298,7 +299,7 @@ void dumperLooks(gw::Engine& e, gw::GameObject& truck, const Palette& p,
     hide(child(&truck, "ParkingCollider"));
 }
 
-void excavatorLooks(gw::Engine& e, gw::GameObject& x, const Palette& p) {
+void excavatorLooks(gw::Engine& e, gw::GameObject& x, const Palette& p, const GameplayObjects& g) {
     dust(e, x, {0, 0.3f, -2.4f}, 1.6f);
     // Each track a loop of links round its sprocket at the back and idler at the front, rollers
     // showing between the runs; the links run round as the track rolls. (The game's own tread
@@ -392,6 +393,27 @@ void excavatorLooks(gw::Engine& e, gw::GameObject& x, const Palette& p) {
                 fx->radius = 0.45f;
                 fx->size = 0.3f;
                 fx->count = 80;
+                // And the stream the grains fall in, from the mouth down to what it lands on.
+                gw::GameObject& stream = object(e, "SandStream");
+                custom(&stream, gw::makeTaperedCylinderMesh(0.6f, 10));
+                // Lighter than the heaps: loose grains in the air catch the light all round.
+                renderer(&stream)->sharedMaterial = paint("sand stream", {1.0f, 0.86f, 0.58f, 1},
+                                                          gw::MaterialTexture::Rough, {1, 0.4f});
+                renderer(&stream)->castShadows = false;
+                // A faint glow of its own (the renderer lights a mesh that carries a point
+                // light), so the side away from the sun is not a dark pole.
+                auto& glow = stream.addComponent<gw::Light>();
+                glow.type = gw::LightType::Point;
+                glow.color = {0.8f, 0.66f, 0.42f, 1};
+                glow.intensity = 2.5f;
+                glow.range = 1;
+                auto& falling = stream.addComponent<SandStream>();
+                falling.source = pour;
+                std::vector<gw::GameObject*> trucks = g.extraVehicles;
+                trucks.push_back(g.dumper);
+                for (gw::GameObject* truck : trucks)
+                    for (const char* c : {"dumperBack/BedFloorOutline", "dumperBack/DumperSand"})
+                        if (gw::GameObject* o = child(truck, c)) falling.catchers.emplace_back(o);
             }
     }
 }
@@ -602,7 +624,7 @@ void buildLooks(gw::Engine& e, GameplayObjects& g) {
         mapMarker(*g.dumper, p);
     }
     if (g.excavator) {
-        excavatorLooks(e, *g.excavator, p);
+        excavatorLooks(e, *g.excavator, p, g);
         mapMarker(*g.excavator, p);
     }
     for (std::size_t i = 0; i < g.extraVehicles.size(); ++i) {
