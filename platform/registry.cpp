@@ -1,6 +1,7 @@
 // The registry of classes, operations and fields that widgets, delayed calls, scene builders
 // and scripts reach by name.
 #include "platform/debug_log.h"
+#include "platform/engine.h"
 #include "platform/objects.h"
 
 namespace gw {
@@ -76,6 +77,8 @@ bool Registry::call(Component& target, std::string_view operation, const Arg& ar
                 argKindName(given));
         return false;
     }
+    // The operation runs in its component's game, whoever calls it.
+    Engine::Playing playing(target.engine());
     o->invoke(target, arg);
     return true;
 }
