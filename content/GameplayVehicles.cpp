@@ -87,9 +87,22 @@ TruckSize truckSize(const machines::Description& d) {
     return {d.entry().halfTrack, d.entry().halfWheelBase, d.entry().mass};
 }
 
+gw::FollowCameraView& chaseView(gw::GameObject& root, const machines::ChaseView& v) {
+    auto& view = root.addComponent<gw::FollowCameraView>();
+    view.distance = v.distance;
+    view.height = v.height;
+    view.lookHeight = v.lookHeight;
+    view.lookAhead = v.lookAhead;
+    view.lookForward = v.lookForward;
+    view.sideOffset = v.sideOffset;
+    return view;
+}
+
 // A truck on the wheeled-vehicle controller: body, four wheels (front steering, rear driven),
 // rear lamps, and the game's input and lamp records.
-gw::WheeledVehicleController& truck(gw::Engine& e, gw::GameObject& root, TruckSize s) {
+gw::WheeledVehicleController& truck(gw::Engine& e, gw::GameObject& root,
+                                    const machines::Description& d) {
+    const TruckSize s = truckSize(d);
     auto& body = root.addComponent<gw::Rigidbody>();
     body.setMass(s.mass);
     root.addComponent<gw::BoxCollider>(gw::Vec3{0, 1.2f, 0}, gw::Vec3{2.4f, 1.4f, 6.0f}, false);
@@ -143,12 +156,7 @@ gw::WheeledVehicleController& truck(gw::Engine& e, gw::GameObject& root, TruckSi
     // Weight low in the frame, so full braking does not tip the truck over its nose.
     root.addComponent<COM>().com = {0, 0.7f, 0.2f};
     viewPoints(e, root, 6);
-    // The chase view looks over the bed at the road ahead, leading into the truck's travel.
-    auto& view = root.addComponent<gw::FollowCameraView>();
-    view.distance = 11;
-    view.height = 5.5f;
-    view.lookHeight = 1.6f;
-    view.lookAhead = 0.35f;
+    chaseView(root, d.entry().view);
     return car;
 }
 
@@ -211,7 +219,7 @@ void addCargoWeight(gw::GameObject& truckRoot, const DumperBed& b, bool ledgerSa
 gw::GameObject& buildDumper(gw::Engine& e, gw::GameObject& parent, GameplayObjects& g) {
     const machines::Description& d = machines::of(levels::Machine::Dumper);
     gw::GameObject& root = object(e, d.name(), &parent, false);
-    truck(e, root, truckSize(d));
+    truck(e, root, d);
     DumperBed b = bed(e, root);
     // The excavator pours into this zone above the bed; the digging levels show it.
     gw::GameObject& upper =
@@ -274,13 +282,7 @@ gw::GameObject& buildExcavator(gw::Engine& e, gw::GameObject& parent, GameplayOb
     // Faces where the arm reaches, whatever the swing: the chase view stands behind it, above the
     // right shoulder (away from the cab), so the arm and the bucket are seen from the side.
     gw::GameObject& heading = at(object(e, "ViewHeading", &swing), {}, {90, 0, 0});
-    auto& view = root.addComponent<gw::FollowCameraView>();
-    view.distance = 7;
-    view.height = 7.5f;
-    view.lookHeight = 0.5f;
-    view.lookForward = 5;
-    view.sideOffset = 4.5f;
-    view.heading = &heading;
+    chaseView(root, d.entry().view).heading = &heading;
     gw::GameObject& mount = at(object(e, "ArmMount", &swing), {0, -1.0f, 0}, {0, 90, 0});
     gw::GameObject& bigArm = mesh(e, "BigArm", &mount, {});
     // The boom rises at 45 degrees from its foot while the big arm's joint stands at 0.
@@ -364,7 +366,7 @@ gw::GameObject& buildExcavator(gw::Engine& e, gw::GameObject& parent, GameplayOb
 gw::GameObject& buildExtraTruck(gw::Engine& e, const machines::Description& d, GameplayObjects& g) {
     gw::GameObject& root = object(e, d.name(), nullptr, false);
     if (d.onWheels()) {
-        gw::WheeledVehicleController& car = truck(e, root, truckSize(d));
+        gw::WheeledVehicleController& car = truck(e, root, d);
         root.addComponent<GameController>().carControls = &car;
         gw::GameObject& parking =
             solid(e, "ParkingCollider", &root, {0, 1.2f, 0}, {2.2f, 1.2f, 5.6f}, true);

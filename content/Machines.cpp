@@ -14,6 +14,14 @@ namespace {
 
 using levels::Machine;
 
+// A truck's chase view looks over the bed at the road ahead, leading into its travel.
+constexpr ChaseView kTruckView{.distance = 11,
+                               .height = 5.5f,
+                               .lookHeight = 1.6f,
+                               .lookAhead = 0.35f,
+                               .lookForward = 0,
+                               .sideOffset = 0};
+
 std::vector<Entry> gameMachines() {
     return {
         {.machine = Machine::Dumper,
@@ -25,6 +33,7 @@ std::vector<Entry> gameMachines() {
          .halfWheelBase = 2.1f,
          .paint = Paint::Yellow,
          .panel = Panel::Vehicle,
+         .view = kTruckView,
          .cutScene = "CutSceneDumper"},
         {.machine = Machine::Excavator,
          .name = "Excavator",
@@ -32,6 +41,14 @@ std::vector<Entry> gameMachines() {
          .mass = 20000,
          .paint = Paint::Yellow,
          .panel = Panel::Vehicle,
+         // Stands behind where the arm reaches, above the right shoulder (away from the cab),
+         // so the arm and the bucket are seen from the side.
+         .view = {.distance = 7,
+                  .height = 7.5f,
+                  .lookHeight = 0.5f,
+                  .lookAhead = 0,
+                  .lookForward = 5,
+                  .sideOffset = 4.5f},
          .cutScene = "CutSceneExcavator"},
         {.machine = Machine::NewDumper,
          .name = "NewDumper",
@@ -42,6 +59,7 @@ std::vector<Entry> gameMachines() {
          .halfWheelBase = 2.2f,
          .paint = Paint::Yellow,
          .panel = Panel::Extra,
+         .view = kTruckView,
          .cutScene = "CutSceneNewDumper"},
         {.machine = Machine::Mixer,
          .name = "Mixer",
@@ -52,6 +70,7 @@ std::vector<Entry> gameMachines() {
          .halfWheelBase = 2.2f,
          .paint = Paint::Orange,
          .panel = Panel::Extra,
+         .view = kTruckView,
          .cutScene = "CutSceneMixer"},
         {.machine = Machine::PlacedDumper,
          .name = "PlacedDumper",
@@ -60,6 +79,7 @@ std::vector<Entry> gameMachines() {
          .mass = 3000,
          .paint = Paint::Yellow,
          .panel = Panel::None,
+         .view = {},
          .cutScene = {}},
     };
 }
@@ -95,6 +115,11 @@ Described Described::from(const Entry& e) {
         d.error = refused(e, "panel: a parked machine is not driven");
     } else if (e.chassis != Chassis::Parked && e.panel == Panel::None) {
         d.error = refused(e, "panel: a machine that moves is driven with a panel");
+    } else if (e.chassis != Chassis::Parked &&
+               (!positive(e.view.distance) || !positive(e.view.height))) {
+        d.error = refused(e, "view: a driven machine needs a chase view behind and above it");
+    } else if (e.chassis == Chassis::Parked && e.view.distance != 0) {
+        d.error = refused(e, "view: a parked machine is not followed by the chase camera");
     } else {
         d.description = Description(e);
     }

@@ -32,6 +32,16 @@ enum class Panel {
 
 enum class Paint { Yellow, Orange };
 
+// The chase camera's place behind a driven machine (metres; lookAhead in seconds of travel).
+struct ChaseView {
+    float distance = 0;     // behind it
+    float height = 0;       // above its origin
+    float lookHeight = 0;   // the point looked at, above its origin
+    float lookAhead = 0;    // the look point leads its travel by this long
+    float lookForward = 0;  // the look point ahead along its heading (where a tool works)
+    float sideOffset = 0;   // to its right: an over-the-shoulder view
+};
+
 struct Entry {
     levels::Machine machine = levels::Machine::Dumper;
     std::string name;  // its scene object
@@ -42,6 +52,7 @@ struct Entry {
     float halfWheelBase = 0;  // on wheels: half the distance between the axles
     Paint paint = Paint::Yellow;
     Panel panel = Panel::Vehicle;
+    ChaseView view;        // none (all 0) for a machine that is not driven
     std::string cutScene;  // its copy in the parking scene; empty for none
 };
 
@@ -66,7 +77,7 @@ struct Described {
 };
 
 // Checks an entry: a name, a weight, a wheel layout exactly when it runs on wheels, a bed or a
-// drum only on a truck, a panel only for a machine that moves.
+// drum only on a truck, a panel and a chase view only for a machine that moves.
 inline Described describe(const Entry& e) {
     return Described::from(e);
 }

@@ -31,6 +31,12 @@ Entry truck() {
             .halfTrack = 1.1f,
             .halfWheelBase = 2.0f,
             .panel = Panel::Extra,
+            .view = {.distance = 10,
+                     .height = 5,
+                     .lookHeight = 1.5f,
+                     .lookAhead = 0,
+                     .lookForward = 0,
+                     .sideOffset = 0},
             .cutScene = {}};
 }
 
@@ -70,6 +76,14 @@ TEST(MachineDescriptions, AWrongEntryIsOneLineNamingTheMachineAndTheValue) {
              e.halfTrack = e.halfWheelBase = 0;
          }),
          "machine \"Tipper\": panel: a parked machine is not driven"},
+        {"a driven machine without a chase view", with([](Entry& e) { e.view = {}; }),
+         "machine \"Tipper\": view: a driven machine needs a chase view behind and above it"},
+        {"a parked machine with a chase view", with([](Entry& e) {
+             e.chassis = Chassis::Parked;
+             e.halfTrack = e.halfWheelBase = 0;
+             e.panel = Panel::None;
+         }),
+         "machine \"Tipper\": view: a parked machine is not followed by the chase camera"},
         {"a truck without a panel", with([](Entry& e) { e.panel = Panel::None; }),
          "machine \"Tipper\": panel: a machine that moves is driven with a panel"},
     };
