@@ -9,8 +9,10 @@
 #include <optional>
 
 #include "app/live_play.h"
+#include "autopilot/ShowMeOnRequest.h"
 #include "backends/audio/audio_output.h"
 #include "backends/frame_loop.h"
+#include "backends/input/sdl_device_events.h"
 #include "backends/input/sdl_input.h"
 #include "backends/window_presenter.h"
 #include "content/GameLevels.h"
@@ -302,6 +304,12 @@ int play(const std::vector<std::string>& args) {
     const gw::Settings* settings = engine.service<gw::Settings>();
     gw::SdlInput input(engine, settings ? settings->controls : gw::Settings::defaults().controls);
     input.onFocus([&audio](bool focused) { audio.setSilenced(!focused); });
+    // "Show me": the operator plays the next step when asked; the player's next press, before
+    // it reaches the game, takes the controls back.
+    autopilot::ShowMeOnRequest showMe;
+    presenter->window().addEventHandler([&showMe, &engine](const SDL_Event& e) {
+        if (gw::SdlDeviceEvents::isPress(e)) showMe.playerPressed(engine);
+    });
     presenter->window().addEventHandler([&input](const SDL_Event& e) { input.handle(e); });
     if (o.level > 0) {
         // As the menus leave it, then the gameplay scene.
@@ -311,7 +319,10 @@ int play(const std::vector<std::string>& args) {
         engine.loadSceneNow(0);
     }
     gw::FrameLoop loop;
-    loop.beforeFrame([&input](gw::Engine&, double) { input.update(); });
+    loop.beforeFrame([&input, &showMe](gw::Engine& e, double) {
+        input.update();
+        showMe.frame(e);
+    });
     loop.run(engine, *presenter, o.frames);
     return 0;
 }

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <fstream>
@@ -218,6 +219,40 @@ void letGoDirectly(gw::Engine& e, const std::string& line) {
         e.input().setAxis(line.substr(axis.size(), space - axis.size()), 0, "script");
     } else if (line == "touches 0") {
         e.input().setTouchCount(0);
+    }
+}
+
+void playDirectly(gw::Engine& e, const std::string& line) {
+    const std::size_t space = line.find(' ');
+    const std::string word = line.substr(0, space);
+    const std::string rest = space == std::string::npos ? "" : line.substr(space + 1);
+    if (word == "press" || word == "release" || word == "click") {
+        const std::string prefix = "name:";
+        if (rest.rfind(prefix, 0) != 0) return;
+        gw::GameObject* o = e.find(rest.substr(prefix.size()));
+        if (!o || !o->activeInHierarchy()) return;
+        auto* button = o->getComponent<gw::Button>();
+        auto* trigger = o->getComponent<gw::EventTrigger>();
+        if (button && (!button->isActiveAndEnabled() || !button->interactable)) button = nullptr;
+        if (trigger && !trigger->isActiveAndEnabled()) trigger = nullptr;
+        auto* rt = o->getComponent<gw::RectTransform>();
+        const gw::Vec2 at = rt ? rt->screenRect().center() : e.input().pointerPosition();
+        if (word != "release") {
+            if (button) button->press();
+            if (trigger) trigger->firePointerDown(at);
+        }
+        if (word != "press") {
+            if (button) button->release();
+            if (trigger) trigger->firePointerUp(at);
+        }
+        if (word == "click" && button) button->click();
+    } else if (word == "axis") {
+        const std::size_t gap = rest.find(' ');
+        if (gap == std::string::npos) return;
+        const float value = std::strtof(rest.c_str() + gap + 1, nullptr);
+        e.input().setAxis(rest.substr(0, gap), std::clamp(value, -1.0f, 1.0f), "script");
+    } else if (word == "touches") {
+        e.input().setTouchCount(std::clamp(std::atoi(rest.c_str()), 0, 10));
     }
 }
 

@@ -131,6 +131,10 @@ private:
 // What a let-go line of the operator's does ("release name:...", "axis ... 0", "touches 0"),
 // done at once between two frames.
 void letGoDirectly(gw::Engine& e, const std::string& line);
+// Any line of the operator's done at once, as a script does it: "press name:W", "release
+// name:W" and "click name:W" on a shown widget's button or event trigger, "axis NAME V",
+// "touches N". Other lines, and widgets not on screen, are passed over.
+void playDirectly(gw::Engine& e, const std::string& line);
 
 // The operator as an attract mode: plays the level the game was started in and, unless told to
 // play only that one, goes on level after level (through the result dialog's Next, from the
