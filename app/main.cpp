@@ -145,7 +145,7 @@ int autopilotDemo(const std::vector<std::string>& args) {
     };
     bool recordFailed = false;
     if (!record.empty()) {
-        const autopilot::Outcome o = autopilot::playIsolated(runs.front(), record);
+        const autopilot::Outcome o = autopilot::playRecorded(runs.front(), record);
         report(runs.front(), o);
         if (!o.recordError.empty()) {
             std::fprintf(stderr, "groundworks demo: %s\n", o.recordError.c_str());

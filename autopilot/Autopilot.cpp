@@ -3,24 +3,24 @@
 // between them.
 #include "autopilot/Autopilot.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
+#include <exception>
 #include <fstream>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 #include "autopilot/Operator.h"
 #include "content/SiteData.h"
 #include "core/LevelTable.h"
 #include "frontend/LevelShortcut.h"
 #include "hooks/game_hooks.h"
-#include "platform/child_process.h"
 #include "platform/engine.h"
 #include "platform/escape.h"
 #include "platform/input.h"
@@ -370,122 +370,75 @@ Played play(const Run& run, std::uint64_t seed, const std::vector<double>& frame
 
 namespace {
 
-// What a child process reports back through its pipe.
-struct Report {
-    int won = 0;
-    int attempts = 0;
-    int stars = 0;
-    char time[32] = {};
-    double gameTime = 0;
-    double wallSeconds = 0;
-    char why[240] = {};
-    char recordError[240] = {};
-};
+// Writes the recording; why not, when it could not be written.
+std::string writeRecording(const std::string& path, const std::string& text) {
+    errno = 0;
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << text;
+    // Closed before the check: a full disk shows only when the last bytes are flushed.
+    file.close();
+    if (file) return {};
+    const int error = errno;
+    return "cannot write the recording to " + gw::escapeControlBytes(path) +
+           (error ? " (" + std::string(std::strerror(error)) + ")" : "");
+}
 
-bool readAll(int fd, void* data, std::size_t size) {
-    std::size_t got = 0;
-    while (got < size) {
-        ssize_t n = read(fd, static_cast<char*>(data) + got, size - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        got += static_cast<std::size_t>(n);
+// A run that stopped with an exception is lost with its reason, not the whole batch.
+Outcome playSafely(const Run& run, const std::string& recordPath, std::uint64_t seed) {
+    try {
+        return playRecorded(run, recordPath, seed);
+    } catch (const std::exception& e) {
+        Outcome o;
+        o.why = std::string("the run stopped: ") + e.what();
+        return o;
     }
-    return true;
 }
 
 }  // namespace
 
-Child startIsolated(const Run& run, const std::string& recordPath, std::uint64_t seed) {
-    Child c;
-    int fds[2];
-    if (pipe(fds) != 0) {
-        c.failure = "no pipe for the child process";
-        return c;
-    }
-    // Nothing buffered here may be written twice by the child.
-    std::fflush(stdout);
-    std::fflush(stderr);
-    const pid_t parent = getpid();
-    pid_t pid = fork();
-    if (pid < 0) {
-        close(fds[0]);
-        close(fds[1]);
-        c.failure = "no child process";
-        return c;
-    }
-    if (pid == 0) {
-        gw::endWithParent(parent);
-        close(fds[0]);
-        Played p = play(run, seed);
-        Report rep;
-        rep.won = p.outcome.won ? 1 : 0;
-        rep.attempts = p.outcome.attempts;
-        rep.stars = p.outcome.stars;
-        std::strncpy(rep.time, p.outcome.time.c_str(), sizeof rep.time - 1);
-        rep.gameTime = p.outcome.gameTime;
-        rep.wallSeconds = p.outcome.wallSeconds;
-        std::string recordError;
-        if (!recordPath.empty()) {
-            errno = 0;
-            std::ofstream file(recordPath, std::ios::binary | std::ios::trunc);
-            file << p.recording;
-            // Closed before the check: a full disk shows only when the last bytes are flushed.
-            file.close();
-            if (!file) {
-                const int error = errno;
-                recordError = "cannot write the recording to " +
-                              gw::escapeControlBytes(recordPath) +
-                              (error ? " (" + std::string(std::strerror(error)) + ")" : "");
-            }
-        }
-        std::strncpy(rep.why, p.outcome.why.c_str(), sizeof rep.why - 1);
-        std::strncpy(rep.recordError, recordError.c_str(), sizeof rep.recordError - 1);
-        ssize_t n = write(fds[1], &rep, sizeof rep);
-        close(fds[1]);
-        _exit(n == static_cast<ssize_t>(sizeof rep) ? 0 : 3);
-    }
-    close(fds[1]);
-    c.pid = pid;
-    c.fd = fds[0];
-    return c;
-}
-
-Outcome finishIsolated(Child& c) {
-    if (c.pid < 0) return {false, 0, 0, 0, 0, c.failure, {}, {}};
-    Report rep;
-    bool got = readAll(c.fd, &rep, sizeof rep);
-    close(c.fd);
-    int status = 0;
-    while (waitpid(c.pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    c.pid = c.fd = -1;
-    if (!got || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::string why = WIFSIGNALED(status)
-                              ? "the run crashed (signal " + std::to_string(WTERMSIG(status)) + ")"
-                              : "the run ended without reporting its result";
-        return {false, 0, 0, 0, 0, why, {}, {}};
-    }
-    return {rep.won != 0,    rep.gameTime, rep.attempts,    rep.stars,
-            rep.wallSeconds, rep.why,      rep.recordError, rep.time};
-}
-
-Outcome playIsolated(const Run& run, const std::string& recordPath, std::uint64_t seed) {
-    Child c = startIsolated(run, recordPath, seed);
-    return finishIsolated(c);
+Outcome playRecorded(const Run& run, const std::string& recordPath, std::uint64_t seed) {
+    Played p = play(run, seed);
+    if (!recordPath.empty()) p.outcome.recordError = writeRecording(recordPath, p.recording);
+    return p.outcome;
 }
 
 void playAll(const std::vector<Run>& runs, int jobs,
              const std::function<void(const Run&, const Outcome&)>& done) {
-    const std::size_t most = static_cast<std::size_t>(std::max(1, jobs));
-    std::deque<Child> running;
-    std::size_t next = 0;
-    for (std::size_t finished = 0; finished < runs.size(); ++finished) {
-        while (running.size() < most && next < runs.size())
-            running.push_back(startIsolated(runs[next++]));
-        Outcome o = finishIsolated(running.front());
-        running.pop_front();
-        done(runs[finished], o);
+    const std::size_t threads = std::min(runs.size(), static_cast<std::size_t>(std::max(1, jobs)));
+    std::vector<std::optional<Outcome>> outcomes(runs.size());
+    std::mutex mutex;
+    std::condition_variable finished;
+    std::size_t next = 0;  // the next run a worker takes
+    auto work = [&] {
+        for (;;) {
+            std::size_t i;
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                if (next == runs.size()) return;
+                i = next++;
+            }
+            Outcome o = playSafely(runs[i], {}, 1);
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                outcomes[i] = std::move(o);
+            }
+            finished.notify_all();
+        }
+    };
+    std::vector<std::thread> workers;
+    workers.reserve(threads);
+    for (std::size_t t = 0; t < threads; ++t) workers.emplace_back(work);
+    // Reported here, in the order of the runs, as each one's turn comes and it is done.
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        Outcome o;
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            finished.wait(lock, [&] { return outcomes[i].has_value(); });
+            o = std::move(*outcomes[i]);
+        }
+        done(runs[i], o);
     }
+    for (auto& w : workers) w.join();
 }
 
 }  // namespace autopilot

@@ -68,26 +68,16 @@ struct Played {
     std::string recording;                // the script that plays the run again
 };
 
-// Plays one run in this process (the game's class-wide values carry over from earlier runs
-// here, as they would in one session of play). `frameTimes`: the lengths of the frames in turn,
-// over and over, as a window's real time gives them (empty: the runner's 1/60 s).
+// Plays one run, a game of its own: nothing an earlier run left class-wide reaches it.
+// `frameTimes`: the lengths of the frames in turn, over and over, as a window's real time gives
+// them (empty: the runner's 1/60 s).
 Played play(const Run& run, std::uint64_t seed = 1, const std::vector<double>& frameTimes = {});
 
-// Plays one run in a child process of its own, so no class-wide value of one run reaches the
-// next; with a path, writes the run's recording there.
-Outcome playIsolated(const Run& run, const std::string& recordPath = {}, std::uint64_t seed = 1);
+// Plays one run as play() does and, with a path, writes the run's recording there.
+Outcome playRecorded(const Run& run, const std::string& recordPath = {}, std::uint64_t seed = 1);
 
-// The same in two halves, so several runs can be under way at once.
-struct Child {
-    int pid = -1;
-    int fd = -1;
-    std::string failure;  // why no child could be started
-};
-Child startIsolated(const Run& run, const std::string& recordPath = {}, std::uint64_t seed = 1);
-Outcome finishIsolated(Child& child);
-
-// Plays the runs, up to `jobs` at a time, each in its own child process, and hands each
-// outcome to `done` in the order of `runs`.
+// Plays the runs, up to `jobs` at a time, each on a thread of its own with an engine of its
+// own, and hands each outcome to `done` on the calling thread in the order of `runs`.
 void playAll(const std::vector<Run>& runs, int jobs,
              const std::function<void(const Run&, const Outcome&)>& done);
 

@@ -1,7 +1,7 @@
-// The operator's thirty runs as `demo --autopilot --all` plays them (each level and mode in a
-// process of its own), one at a time and eight at a time: the wall time of the whole and the
-// ratio of game time to wall time. The goal is the thirty levels in under a minute, at 500
-// times real time or more.
+// The operator's thirty runs as `demo --autopilot --all` plays them (each level and mode a game
+// of its own, on a thread of its own), one at a time and eight at a time: the wall time of the
+// whole and the ratio of game time to wall time. The goal is the thirty levels in under a minute,
+// at 500 times real time or more.
 #include <benchmark/benchmark.h>
 
 #include <vector>

@@ -56,7 +56,7 @@ class OperatorWins : public gwtest::FreshValuesTest, public ::testing::WithParam
 
 TEST_P(OperatorWins, TheLevelThroughThePlayersControls) {
     const Case& c = GetParam();
-    autopilot::Outcome o = autopilot::playIsolated({c.level, c.mode});
+    autopilot::Outcome o = autopilot::playRecorded({c.level, c.mode});
     EXPECT_TRUE(o.won) << o.why;
     EXPECT_LE(o.gameTime, autopilot::budgetFor(c.level));
     EXPECT_EQ(o.attempts, 1) << "a careful player wins at the first attempt";
@@ -245,8 +245,8 @@ TEST(OperatorReplay, ARecordingPlaysBackTheSameAfterOtherRunsInTheSameProcess) {
         std::ofstream(drive, std::ios::binary) << p.recording;
     });
     const std::vector<std::string> live = gameRecords(readLines(liveOut));
-    ASSERT_EQ(autopilot::playIsolated({3, Mode::Career}, dig).won, true);
-    ASSERT_EQ(autopilot::playIsolated({12, Mode::Career}, lift).won, true);
+    ASSERT_EQ(autopilot::playRecorded({3, Mode::Career}, dig).won, true);
+    ASSERT_EQ(autopilot::playRecorded({12, Mode::Career}, lift).won, true);
     // The drive first, after a digging run, and again after a stone lifted by the bucket.
     const auto runs = replayInOneProcess({drive, dig, drive, lift, drive});
     ASSERT_FALSE(live.empty());
