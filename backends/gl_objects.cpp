@@ -185,6 +185,13 @@ void Texture::updateRgba(int x, int y, int width, int height, const std::uint8_t
     glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
 }
 
+void Texture::updateRgbaLevel(int level, int x, int y, int width, int height,
+                              const std::uint8_t* pixels) {
+    glBindTexture(GL_TEXTURE_2D, id_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, level, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+}
+
 void Texture::beginLevels(int width, int height, int levels) {
     if (!id_) glGenTextures(1, &id_);
     width_ = width;

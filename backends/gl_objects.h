@@ -83,6 +83,9 @@ public:
     Texture& operator=(const Texture&) = delete;
     void createRgba(int width, int height, const std::uint8_t* pixels, bool repeat, bool mipmaps);
     void updateRgba(int x, int y, int width, int height, const std::uint8_t* pixels);
+    // Replaces the rectangle x, y, width, height of `level` with `pixels` (tight RGBA rows).
+    void updateRgbaLevel(int level, int x, int y, int width, int height,
+                         const std::uint8_t* pixels);
     // A picture with `levels` mipmap levels given by the caller (`pixels(level)`, each half the
     // one before), read bilinear within the nearest level; clamped at the edges.
     template <class LevelPixels>

@@ -8,9 +8,31 @@ namespace gw {
 void WidgetBatch::clear(int width, int height) {
     width_ = width;
     height_ = height;
+    pending_.clear();
+    last_ = 0;
+    lastIsScreenFill_ = false;
+    flat_ = false;
+}
+
+void WidgetBatch::flatten() const {
+    if (flat_) return;
     vertices_.clear();
     runs_.clear();
-    lastIsScreenFill_ = false;
+    for (const Pending& p : pending_) {
+        runs_.push_back({p.texture, vertices_.size(), p.vertices.size(), p.mode});
+        vertices_.insert(vertices_.end(), p.vertices.begin(), p.vertices.end());
+    }
+    flat_ = true;
+}
+
+const std::vector<SpriteVertex>& WidgetBatch::vertices() const {
+    flatten();
+    return vertices_;
+}
+
+const std::vector<WidgetBatch::Run>& WidgetBatch::runs() const {
+    flatten();
+    return runs_;
 }
 
 bool WidgetBatch::coversScreen(const std::array<Vec2, 4>& c) const {
@@ -34,12 +56,15 @@ void WidgetBatch::add(const std::array<Vec2, 4>& c, const std::array<Vec2, 4>& u
         y0 >= static_cast<float>(height_) || x0 >= x1 || y0 >= y1)
         return;
     const bool screenFill = (flat || mode == kPlain) && coversScreen(c);
+    flat_ = false;
     if (screenFill && colour.a >= 1) {
         clear(width_, height_);  // nothing drawn before shows through
     } else if (screenFill && lastIsScreenFill_) {
         // Two see-through fills of the whole screen, one over the other, as one: the picture
-        // keeps (1 - a1)(1 - a2) of itself and gets the rest from the two colours.
-        SpriteVertex* last = &vertices_[vertices_.size() - 6];
+        // keeps (1 - a1)(1 - a2) of itself and gets the rest from the two colours. (A fill of
+        // the whole screen overlaps everything, so the last one is the last run's last quad.)
+        std::vector<SpriteVertex>& verts = pending_.back().vertices;
+        SpriteVertex* last = &verts[verts.size() - 6];
         const float a1 = last->a, a2 = colour.a;
         const float a = 1 - (1 - a1) * (1 - a2);
         const float w1 = a1 * (1 - a2) / a, w2 = a2 / a;
@@ -53,16 +78,31 @@ void WidgetBatch::add(const std::array<Vec2, 4>& c, const std::array<Vec2, 4>& u
         return;
     }
     if (mode == kPlain) texture = 0;
-    if (runs_.empty() || runs_.back().texture != texture || runs_.back().mode != mode)
-        runs_.push_back({texture, vertices_.size(), 0, mode});
+    // The earliest place it may go: the last run of its kind that nothing after overlaps.
+    const Box box{x0, y0, x1, y1};
+    auto overlaps = [&box](const Box& o) {
+        return box.x0 < o.x1 && o.x0 < box.x1 && box.y0 < o.y1 && o.y0 < box.y1;
+    };
+    std::size_t to = pending_.size();
+    for (std::size_t r = pending_.size(); r-- > 0;) {
+        const Pending& p = pending_[r];
+        if (p.texture == texture && p.mode == mode) {
+            to = r;
+            break;
+        }
+        if (std::any_of(p.boxes.begin(), p.boxes.end(), overlaps)) break;
+    }
+    if (to == pending_.size()) pending_.push_back({texture, mode, {}, {}});
+    Pending& run = pending_[to];
     auto v = [&](int i) {
         const auto k = static_cast<std::size_t>(i);
         return SpriteVertex{c[k].x,   c[k].y,   0,        uv[k].x, uv[k].y,
                             colour.r, colour.g, colour.b, colour.a};
     };
     const SpriteVertex q[6] = {v(0), v(1), v(2), v(0), v(2), v(3)};
-    vertices_.insert(vertices_.end(), std::begin(q), std::end(q));
-    runs_.back().count += 6;
+    run.vertices.insert(run.vertices.end(), std::begin(q), std::end(q));
+    run.boxes.push_back(box);
+    last_ = to;
     lastIsScreenFill_ = screenFill;
 }
 

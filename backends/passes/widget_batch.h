@@ -1,7 +1,9 @@
 // The widget pass's quads as they are gathered: vertices in runs of one texture and shading
 // mode, leaving out what would draw nothing: quads without opacity, quads wholly off the screen,
 // everything under a screen-wide opaque fill; and screen-wide see-through fills laid one on
-// another (a dialog's dimming over another's) become one fill of the same result.
+// another (a dialog's dimming over another's) become one fill of the same result. A quad joins
+// an earlier run of its texture and mode when nothing drawn after that run overlaps it, so the
+// picture is the same as drawn in order (only overlapping quads' order counts) in fewer runs.
 #pragma once
 
 #include <array>
@@ -31,16 +33,32 @@ public:
     void add(const std::array<Vec2, 4>& corners, const std::array<Vec2, 4>& uv, Color colour,
              unsigned texture, int mode, bool flat = false);
 
-    const std::vector<SpriteVertex>& vertices() const { return vertices_; }
-    const std::vector<Run>& runs() const { return runs_; }
+    // The runs' vertices one run after another, and the runs.
+    const std::vector<SpriteVertex>& vertices() const;
+    const std::vector<Run>& runs() const;
+    // The texture of the run the last quad went to (0: none yet).
+    unsigned lastTexture() const { return last_ < pending_.size() ? pending_[last_].texture : 0; }
 
 private:
+    struct Box {
+        float x0, y0, x1, y1;
+    };
+    struct Pending {
+        unsigned texture = 0;
+        int mode = kPlain;
+        std::vector<SpriteVertex> vertices;
+        std::vector<Box> boxes;  // of its quads
+    };
     bool coversScreen(const std::array<Vec2, 4>& c) const;
+    void flatten() const;
 
     int width_ = 0, height_ = 0;
-    std::vector<SpriteVertex> vertices_;
-    std::vector<Run> runs_;
+    std::vector<Pending> pending_;
+    std::size_t last_ = 0;           // the run the last quad went to
     bool lastIsScreenFill_ = false;  // the last quad is a plain fill of the whole screen
+    mutable bool flat_ = true;       // vertices_ and runs_ follow pending_
+    mutable std::vector<SpriteVertex> vertices_;
+    mutable std::vector<Run> runs_;
 };
 
 }  // namespace gw

@@ -17,8 +17,8 @@ class SpriteCanvas : public UiCanvas {
 public:
     SpriteCanvas(int w, int h, WidgetBatch& batch,
                  const std::map<std::string, std::unique_ptr<gl::RenderTarget>>& textures,
-                 std::map<std::string, std::unique_ptr<gl::Texture>>& pictures)
-        : w_(w), h_(h), batch_(batch), textures_(textures), pictures_(pictures) {
+                 WidgetAtlas& atlas, std::map<std::string, std::unique_ptr<gl::Texture>>& pictures)
+        : w_(w), h_(h), batch_(batch), textures_(textures), atlas_(atlas), pictures_(pictures) {
         batch_.clear(w, h);
     }
     int width() const override { return w_; }
@@ -34,18 +34,31 @@ public:
     }
     void imageQuad(const std::array<Vec2, 4>& c, const std::array<Vec2, 4>& uv, const Image& image,
                    Color tint) override {
-        auto& texture = pictures_[image.key];
-        if (!texture) {
-            texture = std::make_unique<gl::Texture>();
-            // Small pictures are drawn smaller than made: mipmaps keep them smooth.
-            texture->createRgba(image.width, image.height, image.rgba, false,
-                                image.width >= 64 && image.key.rfind("ui:glyphs", 0) != 0);
-        }
         // A picture of one white texel shows its tint all over. (Still drawn with the texture:
         // the software rasteriser draws a textured quad faster than a plain one.)
         const bool white = image.width == 1 && image.height == 1 && image.rgba &&
                            image.rgba[0] == 255 && image.rgba[1] == 255 && image.rgba[2] == 255 &&
                            image.rgba[3] == 255;
+        // Pictures drawn smaller than made get mipmaps to stay smooth (glyph sheets are made
+        // wider than drawn and stay sharp without). A plain fill takes the white of the page
+        // the last quad went to, so it draws in that run.
+        const bool mipmapped = image.width >= 64 && image.key.rfind("ui:glyphs", 0) != 0;
+        const WidgetAtlas::Place place =
+            white ? atlas_.white(batch_.lastTexture())
+                  : atlas_.place(image.key, image.width, image.height, image.rgba, mipmapped);
+        if (place.texture) {
+            std::array<Vec2, 4> onPage;
+            for (std::size_t i = 0; i < 4; ++i)
+                onPage[i] = {place.offset.x + uv[i].x * place.scale.x,
+                             place.offset.y + uv[i].y * place.scale.y};
+            batch_.add(c, onPage, tint, place.texture, WidgetBatch::kPicture, white);
+            return;
+        }
+        auto& texture = pictures_[image.key];
+        if (!texture) {
+            texture = std::make_unique<gl::Texture>();
+            texture->createRgba(image.width, image.height, image.rgba, false, mipmapped);
+        }
         batch_.add(c, uv, tint, texture->id(), WidgetBatch::kPicture, white);
     }
 
@@ -58,6 +71,7 @@ private:
     int w_, h_;
     WidgetBatch& batch_;
     const std::map<std::string, std::unique_ptr<gl::RenderTarget>>& textures_;
+    WidgetAtlas& atlas_;
     std::map<std::string, std::unique_ptr<gl::Texture>>& pictures_;
 };
 
@@ -134,7 +148,7 @@ void WidgetPass::gather(Engine& engine, UiPainter& painter, int width, int heigh
                         const MinimapPass::Targets& cameras) {
     width_ = width;
     height_ = height;
-    SpriteCanvas canvas(width, height, batch_, cameras, pictures_);
+    SpriteCanvas canvas(width, height, batch_, cameras, atlas_, pictures_);
     painter.paint(engine, canvas);
 }
 

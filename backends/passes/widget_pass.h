@@ -1,5 +1,6 @@
 // The widget pass over the world: the painter's quads gathered on a canvas, then drawn in runs
-// of one texture (or, in the simple shading, in as few draws as eight texture units allow).
+// of one texture (or, in the simple shading, in as few draws as eight texture units allow); its
+// pictures share a few big textures, so most of the screen's quads are one run.
 #pragma once
 
 #include <map>
@@ -11,6 +12,7 @@
 #include "backends/passes/minimap_pass.h"
 #include "backends/passes/pass_stats.h"
 #include "backends/passes/render_shared.h"
+#include "backends/passes/widget_atlas.h"
 #include "backends/passes/widget_batch.h"
 #include "backends/renderer.h"
 #include "backends/ui_painter.h"
@@ -45,8 +47,9 @@ private:
     gl::Mesh batchMesh_, spriteMesh_;
     std::vector<BatchVertex> batchVertices_;
     WidgetBatch batch_;
-    int width_ = 1, height_ = 1;                                    // of the screen gathered for
-    std::map<std::string, std::unique_ptr<gl::Texture>> pictures_;  // the painter's pictures
+    int width_ = 1, height_ = 1;  // of the screen gathered for
+    WidgetAtlas atlas_;           // the painter's pictures, on pages
+    std::map<std::string, std::unique_ptr<gl::Texture>> pictures_;  // those too big for a page
 };
 
 }  // namespace gw

@@ -1,11 +1,13 @@
 // The widget pass's quads: what draws nothing is left out (no opacity, off the screen, under a
 // screen-wide opaque fill), screen-wide see-through fills one over another become one fill
-// with the same result, and quads of one texture and mode share a run.
+// with the same result, and quads of one texture and mode share a run, also across quads of
+// others that they do not overlap, with the same picture as the quads drawn in order.
 #include "backends/passes/widget_batch.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -144,6 +146,92 @@ TEST(WidgetBatch, QuadsOfOneTextureAndModeShareARun) {
         EXPECT_EQ(runs[i].mode, want[i].mode) << "run " << i;
         EXPECT_EQ(runs[i].first, want[i].first) << "run " << i;
         EXPECT_EQ(runs[i].count, want[i].count) << "run " << i;
+    }
+}
+
+// The colours of a kW x kH screen after rectangles (corners' extent) drawn in order, each
+// pixel's centre inside a rectangle taking its colour blended over.
+std::vector<Color> composite(const std::vector<std::array<float, 4>>& boxes,
+                             const std::vector<Color>& colours) {
+    std::vector<Color> px(static_cast<std::size_t>(kW * kH), Color{0, 0, 0, 1});
+    for (std::size_t q = 0; q < boxes.size(); ++q)
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const float cx = static_cast<float>(x) + 0.5f, cy = static_cast<float>(y) + 0.5f;
+                const auto& b = boxes[q];
+                if (cx < b[0] || cx >= b[2] || cy < b[1] || cy >= b[3]) continue;
+                Color& p = px[static_cast<std::size_t>(y * kW + x)];
+                p = blendAll(p, {colours[q]});
+            }
+    return px;
+}
+
+TEST(WidgetBatch, AQuadJoinsAnEarlierRunOfItsKindWhenNothingBetweenOverlapsIt) {
+    const Color a{1, 0.5f, 0, 0.8f}, b{0, 0.4f, 1, 0.6f}, c{0.2f, 1, 0.3f, 0.7f},
+        d{0.9f, 0.9f, 0.1f, 0.5f};
+    const struct {
+        const char* name;
+        std::vector<Quad> quads;
+        std::size_t runs;
+    } cases[] = {
+        {"buttons (one picture) and their labels (another) in turn",
+         {{10, 10, 60, 30, a, 1, WidgetBatch::kPicture},
+          {15, 15, 55, 25, b, 2, WidgetBatch::kPicture},
+          {70, 10, 120, 30, c, 1, WidgetBatch::kPicture},
+          {75, 15, 115, 25, d, 2, WidgetBatch::kPicture}},
+         2},
+        {"each over the one before",
+         {{10, 10, 60, 60, a, 1, WidgetBatch::kPicture},
+          {30, 30, 80, 80, b, 2, WidgetBatch::kPicture},
+          {50, 50, 100, 90, c, 1, WidgetBatch::kPicture}},
+         3},
+        {"one held back by what it overlaps, the next free to go back",
+         {{10, 10, 40, 40, a, 1, WidgetBatch::kPicture},
+          {50, 10, 80, 40, b, 2, WidgetBatch::kPicture},
+          {60, 20, 90, 50, c, 1, WidgetBatch::kPicture},
+          {120, 10, 150, 40, d, 2, WidgetBatch::kPicture}},
+         3},
+        {"touching edges do not overlap",
+         {{10, 10, 40, 40, a, 1, WidgetBatch::kPicture},
+          {40, 10, 70, 40, b, 2, WidgetBatch::kPicture},
+          {70, 10, 100, 40, c, 1, WidgetBatch::kPicture}},
+         2},
+        {"not past a see-through screen fill",
+         {{10, 10, 40, 40, a, 1, WidgetBatch::kPicture},
+          {0, 0, kW, kH, kDim},
+          {120, 10, 150, 40, c, 1, WidgetBatch::kPicture}},
+         3},
+    };
+    for (const auto& k : cases) {
+        WidgetBatch batch;
+        batch.clear(kW, kH);
+        std::vector<std::array<float, 4>> inOrder;
+        std::vector<Color> inOrderColours;
+        for (const Quad& q : k.quads) {
+            add(batch, q);
+            inOrder.push_back({q.x0, q.y0, q.x1, q.y1});
+            inOrderColours.push_back(q.colour);
+        }
+        EXPECT_EQ(batch.runs().size(), k.runs) << k.name;
+        std::vector<std::array<float, 4>> batched;
+        std::vector<Color> batchedColours;
+        for (const WidgetBatch::Run& r : batch.runs())
+            for (std::size_t i = r.first; i < r.first + r.count; i += 6) {
+                const gw::SpriteVertex& lo = batch.vertices()[i];      // bottom left
+                const gw::SpriteVertex& hi = batch.vertices()[i + 2];  // top right
+                batched.push_back({lo.x, lo.y, hi.x, hi.y});
+                batchedColours.push_back({lo.r, lo.g, lo.b, lo.a});
+            }
+        const std::vector<Color> want = composite(inOrder, inOrderColours);
+        const std::vector<Color> got = composite(batched, batchedColours);
+        int differing = 0;
+        for (std::size_t i = 0; i < want.size(); ++i)
+            differing += std::fabs(want[i].r - got[i].r) + std::fabs(want[i].g - got[i].g) +
+                                     std::fabs(want[i].b - got[i].b) >
+                                 1e-5f
+                             ? 1
+                             : 0;
+        EXPECT_EQ(differing, 0) << k.name;
     }
 }
 
