@@ -216,6 +216,28 @@ void truckBody(gw::Engine& e, gw::GameObject& truck, const Palette& p,
             look(l, gw::MeshShape::Box, {0.3f, 0.2f, 0.06f}, p.redLamp);
 }
 
+// A stream of sand falling from `source`'s place while it is active, `width` across.
+void sandStream(gw::Engine& e, gw::GameObject& source, float width,
+                const std::vector<gw::GameObject*>& catchers) {
+    gw::GameObject& stream = object(e, "SandStream");
+    custom(&stream, gw::makeTaperedCylinderMesh(0.6f, 10));
+    // Lighter than the heaps: loose grains in the air catch the light all round.
+    renderer(&stream)->sharedMaterial =
+        paint("sand stream", {1.0f, 0.86f, 0.58f, 1}, gw::MaterialTexture::Rough, {1, 0.4f});
+    renderer(&stream)->castShadows = false;
+    // A faint glow of its own (the renderer lights a mesh that carries a point light), so the
+    // side away from the sun is not a dark pole.
+    auto& glow = stream.addComponent<gw::Light>();
+    glow.type = gw::LightType::Point;
+    glow.color = {0.8f, 0.66f, 0.42f, 1};
+    glow.intensity = 2.5f;
+    glow.range = 1;
+    auto& falling = stream.addComponent<SandStream>();
+    falling.source = &source;
+    falling.width = width;
+    for (gw::GameObject* c : catchers) falling.catchers.emplace_back(c);
+}
+
 // The tipping bed (turning about its rear edge) with its loads.
 void bedLooks(gw::Engine& e, gw::GameObject& truck, const Palette& p,
               const std::shared_ptr<gw::Material>& colour) {
@@ -255,6 +277,10 @@ void bedLooks(gw::Engine& e, gw::GameObject& truck, const Palette& p,
             fx->radius = 0.9f;
             fx->size = 0.35f;
             fx->count = 120;
+            // Over the tail as the bed tips its load out, onto the heap it makes.
+            std::vector<gw::GameObject*> heap;
+            if (gw::GameObject* outside = child(&truck, "OutsideSand")) heap.push_back(outside);
+            sandStream(e, *pour, 1.6f, heap);
         }
     // The tipping ram: from its foot between the chassis rails to the bed's underside ahead of
     // the pivot, three stages that slide out as the bed rises.
@@ -394,26 +420,13 @@ void excavatorLooks(gw::Engine& e, gw::GameObject& x, const Palette& p, const Ga
                 fx->size = 0.3f;
                 fx->count = 80;
                 // And the stream the grains fall in, from the mouth down to what it lands on.
-                gw::GameObject& stream = object(e, "SandStream");
-                custom(&stream, gw::makeTaperedCylinderMesh(0.6f, 10));
-                // Lighter than the heaps: loose grains in the air catch the light all round.
-                renderer(&stream)->sharedMaterial = paint("sand stream", {1.0f, 0.86f, 0.58f, 1},
-                                                          gw::MaterialTexture::Rough, {1, 0.4f});
-                renderer(&stream)->castShadows = false;
-                // A faint glow of its own (the renderer lights a mesh that carries a point
-                // light), so the side away from the sun is not a dark pole.
-                auto& glow = stream.addComponent<gw::Light>();
-                glow.type = gw::LightType::Point;
-                glow.color = {0.8f, 0.66f, 0.42f, 1};
-                glow.intensity = 2.5f;
-                glow.range = 1;
-                auto& falling = stream.addComponent<SandStream>();
-                falling.source = pour;
+                std::vector<gw::GameObject*> catchers;
                 std::vector<gw::GameObject*> trucks = g.extraVehicles;
                 trucks.push_back(g.dumper);
                 for (gw::GameObject* truck : trucks)
                     for (const char* c : {"dumperBack/BedFloorOutline", "dumperBack/DumperSand"})
-                        if (gw::GameObject* o = child(truck, c)) falling.catchers.emplace_back(o);
+                        if (gw::GameObject* o = child(truck, c)) catchers.push_back(o);
+                sandStream(e, *pour, 0.45f, catchers);
             }
     }
 }
