@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/sources.sh
 
-folders=(platform core ads sitework audio vehicle frontend ui content)
+folders=(platform services kit core ads sitework audio vehicle frontend ui content)
 patterns=()
 for f in "${folders[@]}"; do patterns+=("$f/*.cpp" "$f/*.h"); done
 
