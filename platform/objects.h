@@ -100,9 +100,13 @@ private:
 };
 
 // Declares the class name used by the registry and the clone used by instantiation.
-#define GW_COMPONENT(ClassName)                                  \
+#define GW_COMPONENT(ClassName) GW_COMPONENT_NAMED(ClassName, #ClassName)
+
+// The same for a class whose scripts know it by another name than its C++ name: scenes,
+// scripts, widgets' bindings and the registry reach it as `scriptName`.
+#define GW_COMPONENT_NAMED(ClassName, scriptName)                \
 public:                                                          \
-    static constexpr const char* kClassName = #ClassName;        \
+    static constexpr const char* kClassName = scriptName;        \
     const char* className() const override {                     \
         return kClassName;                                       \
     }                                                            \
