@@ -16,7 +16,7 @@
 #include "hooks/game_hooks.h"
 #include "platform/engine.h"
 #include "platform/objects.h"
-#include "sitework/ExcavatorDiging.h"
+#include "sitework/ExcavatorDigging.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "content/SceneKit.h"
 #include "core/LevelTable.h"
 #include "frontend/LevelSelectionScript.h"
-#include "frontend/MainMenuScipt.h"
+#include "frontend/MainMenuScript.h"
 #include "frontend/ModeSelection.h"
 #include "frontend/SplashLoader.h"
 #include "platform/engine.h"

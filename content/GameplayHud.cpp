@@ -18,7 +18,7 @@
 #include "sitework/FinishPointHandling.h"
 #include "ui/ContextHints.h"
 #include "ui/GameControl.h"
-#include "ui/Generic_UI_Controllers.h"
+#include "ui/InLevelButtons.h"
 #include "ui/LevelResults.h"
 #include "ui/SteerLayout.h"
 #include "ui/UIManager.h"

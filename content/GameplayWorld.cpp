@@ -24,13 +24,13 @@
 #include "platform/store.h"
 #include "platform/terrain.h"
 #include "platform/visuals.h"
-#include "sitework/Digg.h"
+#include "sitework/CraterStamp.h"
 #include "sitework/FinishPointHandling.h"
 #include "sitework/LoadingStone.h"
 #include "sitework/SoilLedger.h"
 #include "sitework/TextureChanger.h"
 #include "sitework/WaterMovement.h"
-#include "vehicle/CameraControler.h"
+#include "vehicle/CameraController.h"
 #include "vehicle/MiniMapManager.h"
 
 using scenekit::object;

@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "platform/engine.h"
-#include "sitework/Digg.h"
-#include "sitework/ExcavatorDiging.h"
+#include "sitework/CraterStamp.h"
+#include "sitework/ExcavatorDigging.h"
 #include "sitework/SoilLedger.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "frontend/LevelShortcut.h"
 
 #include "frontend/LevelSelectionScript.h"
-#include "frontend/MainMenuScipt.h"
+#include "frontend/MainMenuScript.h"
 #include "frontend/ModeSelection.h"
 
 namespace levelshortcut {

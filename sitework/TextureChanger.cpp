@@ -2,7 +2,7 @@
 // others down, and the terrain store keeps them as written.
 #include "sitework/TextureChanger.h"
 
-#include "sitework/ExcavatorDiging.h"
+#include "sitework/ExcavatorDigging.h"
 
 void TextureChanger::Start() {
     auto* terrain = gw::Terrain::active(engine());

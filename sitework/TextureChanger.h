@@ -7,7 +7,7 @@
 
 #include "platform/objects.h"
 #include "platform/terrain.h"
-#include "sitework/Digg.h"
+#include "sitework/CraterStamp.h"
 
 class TextureChanger : public gw::Component {
     GW_COMPONENT(TextureChanger)

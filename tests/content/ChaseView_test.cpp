@@ -24,7 +24,7 @@
 #include "platform/store.h"
 #include "platform/terrain.h"
 #include "tests/support/engine_test.h"
-#include "vehicle/CameraControler.h"
+#include "vehicle/CameraController.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "backends/input/widget_pointers.h"
 #include "core/EventManager.h"
 #include "platform/ui.h"
-#include "ui/Generic_UI_Controllers.h"
+#include "ui/InLevelButtons.h"
 #include "vehicle/Constants.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "platform/engine.h"
 #include "platform/objects.h"
 #include "platform/store.h"
-#include "ui/Generic_UI_Controllers.h"
+#include "ui/InLevelButtons.h"
 #include "vehicle/Constants.h"
 
 namespace screens {

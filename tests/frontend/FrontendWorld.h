@@ -15,7 +15,7 @@
 #include "ads/AdsManager.h"
 #include "core/EventManager.h"
 #include "frontend/LevelSelectionScript.h"
-#include "frontend/MainMenuScipt.h"
+#include "frontend/MainMenuScript.h"
 #include "harness/traced_store.h"
 #include "platform/store.h"
 #include "platform/toast.h"

@@ -11,9 +11,9 @@
 #include <random>
 
 #include "SiteFixture.h"
-#include "sitework/Digg.h"
+#include "sitework/CraterStamp.h"
 #include "sitework/DumperToolWorking.h"
-#include "sitework/ExcavatorDiging.h"
+#include "sitework/ExcavatorDigging.h"
 #include "sitework/ExcavatorToolsWorking.h"
 
 namespace {

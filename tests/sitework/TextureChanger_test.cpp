@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "SiteFixture.h"
-#include "sitework/ExcavatorDiging.h"
+#include "sitework/ExcavatorDigging.h"
 
 namespace {
 

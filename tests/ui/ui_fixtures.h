@@ -28,7 +28,7 @@
 #include "tests/support/recording.h"
 #include "tests/support/services.h"
 #include "ui/GameControl.h"
-#include "ui/Generic_UI_Controllers.h"
+#include "ui/InLevelButtons.h"
 #include "ui/UIManager.h"
 #include "vehicle/Constants.h"
 

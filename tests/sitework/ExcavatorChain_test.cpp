@@ -1,5 +1,5 @@
 // The track chain's texture offset is the body's current speed, not a running sum.
-#include "sitework/Excavatorchain.h"
+#include "sitework/ExcavatorChain.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // Each frame of digging reads and writes only the stamp's block, so its cost does not grow with
 // the terrain's resolution.
-#include "sitework/Digg.h"
+#include "sitework/CraterStamp.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "sitework/ExcavatorDiging.h"
+#include "sitework/ExcavatorDigging.h"
 #include "sitework/ExcavatorToolsWorking.h"
 #include "sitework/SoilLedger.h"
 

@@ -1,5 +1,5 @@
 // View alternation and the per-level choice of the vehicle the orbit camera aims at.
-#include "vehicle/CameraControler.h"
+#include "vehicle/CameraController.h"
 
 #include <gtest/gtest.h>
 

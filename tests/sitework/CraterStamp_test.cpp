@@ -1,13 +1,13 @@
 // The stamp's cell mapping at both edges, for odd stamps and for a zero-size terrain; the
 // crater stamp on a small terrain against hand-computed heights; restore on disable and quit.
-#include "sitework/Digg.h"
+#include "sitework/CraterStamp.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "SiteFixture.h"
-#include "sitework/ExcavatorDiging.h"
+#include "sitework/ExcavatorDigging.h"
 
 namespace {
 

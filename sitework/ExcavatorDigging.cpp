@@ -1,6 +1,6 @@
 // The probe's ray looks up from inside the ground, so digging lasts only while the surface is
 // still above the probe: once the crater has sunk below it, the ray misses and digging stops.
-#include "sitework/ExcavatorDiging.h"
+#include "sitework/ExcavatorDigging.h"
 
 #include <string>
 

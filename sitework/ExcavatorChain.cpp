@@ -1,6 +1,6 @@
 // The offset is the speed itself, not a running sum: at constant speed the chain stands still
 // and it shifts as the speed changes.
-#include "sitework/Excavatorchain.h"
+#include "sitework/ExcavatorChain.h"
 
 #include "platform/physics/physics.h"
 

@@ -1,4 +1,4 @@
-#include "frontend/MainMenuScipt.h"
+#include "frontend/MainMenuScript.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 // The view index advances even when no vehicle can be aimed at; the cameras then stay as they
 // are until a press finds one.
-#include "vehicle/CameraControler.h"
+#include "vehicle/CameraController.h"
 
 #include "core/EventManager.h"
 #include "core/LevelManager.h"

@@ -1,6 +1,6 @@
 // Main menu: the start steps and their clock, the settings toggles, play, the dialogs and the
 // outward links.
-#include "frontend/MainMenuScipt.h"
+#include "frontend/MainMenuScript.h"
 
 #include <gtest/gtest.h>
 

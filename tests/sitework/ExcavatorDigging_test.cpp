@@ -1,6 +1,6 @@
 // The bucket probe: the upward ray from under the surface, terrain entry and exit, the load
 // states and the single count per pour into the dumper's zone.
-#include "sitework/ExcavatorDiging.h"
+#include "sitework/ExcavatorDigging.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include "platform/physics/physics.h"
 #include "platform/physics/testing.h"
 #include "platform/terrain.h"
-#include "sitework/Digg.h"
+#include "sitework/CraterStamp.h"
 #include "sitework/ExcavatorToolsWorking.h"
 #include "tests/support/scenes.h"
 

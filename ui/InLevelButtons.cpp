@@ -1,4 +1,4 @@
-#include "ui/Generic_UI_Controllers.h"
+#include "ui/InLevelButtons.h"
 
 #include <string>
 
