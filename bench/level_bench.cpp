@@ -80,7 +80,7 @@ private:
 
     // Driving: the machine has moved from where it stood; digging: the bucket has.
     bool driving(gw::Engine& e) {
-        gw::GameObject* m = dig_ ? e.find(ExcavatorDiging::kProbeName) : playerMachine(e);
+        gw::GameObject* m = dig_ ? e.find(ExcavatorDigging::kProbeName) : playerMachine(e);
         if (!m) return false;
         const gw::Vec3 p = m->transform().position();
         if (!placed_) {

@@ -28,8 +28,8 @@ constexpr int kLayers = 4;
 struct DigSite {
     gw::Engine engine;
     gw::PhysicsWorld physics{engine};
-    ExcavatorDiging* probe = nullptr;
-    Digg* digg = nullptr;
+    ExcavatorDigging* probe = nullptr;
+    CraterStamp* digg = nullptr;
     TextureChanger* paint = nullptr;
 
     SoilLedger* ledger = nullptr;
@@ -48,20 +48,20 @@ struct DigSite {
                 const float d = 1.0f - (dx * dx + dz * dz);
                 alpha[static_cast<std::size_t>(r) * kStamp + c] = d > 0 ? d : 0;
             }
-        const Digg::Texture stamp = Digg::Texture::FromAlpha(kStamp, kStamp, alpha);
+        const CraterStamp::Texture stamp = CraterStamp::Texture::FromAlpha(kStamp, kStamp, alpha);
         engine.scenes().add("Dig", [&](gw::Engine& e) {
             auto& t = e.createObject("Terrain");
             t.setTag("terrain");
             t.addComponent<gw::Terrain>(data);
             t.addComponent<gw::TerrainCollider>();
-            auto& p = e.createObject(std::string(ExcavatorDiging::kProbeName));
+            auto& p = e.createObject(std::string(ExcavatorDigging::kProbeName));
             p.transform().setPosition({100, 10, 100});  // 5 units under the surface
             e.createObject("particles", &p).setActive(false);
             e.createObject("toolColliders", &p);
             e.createObject("sand", &p).setActive(false);
-            probe = &p.addComponent<ExcavatorDiging>();
+            probe = &p.addComponent<ExcavatorDigging>();
             auto& d = e.createObject("Digger");
-            digg = &d.addComponent<Digg>();
+            digg = &d.addComponent<CraterStamp>();
             // No depth: the frame does all its reading and writing but the pit never sinks
             // below the probe, so every iteration is a digging frame.
             digg->DepthofDigg = 0;
@@ -82,7 +82,7 @@ struct DigSite {
 void BM_DiggingFrame(benchmark::State& state) {
     DigSite site(static_cast<int>(state.range(0)));
     site.probe->Update();
-    if (!ExcavatorDiging::isdigg) {
+    if (!ExcavatorDigging::isdigg) {
         state.SkipWithError("the probe is not under the terrain");
         return;
     }
@@ -91,7 +91,7 @@ void BM_DiggingFrame(benchmark::State& state) {
         site.digg->Update();
         site.paint->Update();
     }
-    benchmark::DoNotOptimize(ExcavatorDiging::hitPoint);
+    benchmark::DoNotOptimize(ExcavatorDigging::hitPoint);
     gw::classwide::resetAll();
 }
 BENCHMARK(BM_DiggingFrame)->Arg(129)->Arg(257)->Arg(513)->Arg(1025)->Unit(benchmark::kMicrosecond);
@@ -170,7 +170,7 @@ BENCHMARK(BM_DiggingPart)
 void BM_EngineFrameWhileDigging(benchmark::State& state) {
     DigSite site(static_cast<int>(state.range(0)));
     for (auto _ : state) site.engine.frame(1.0 / 60);
-    if (!ExcavatorDiging::isdigg) state.SkipWithError("the probe stopped digging");
+    if (!ExcavatorDigging::isdigg) state.SkipWithError("the probe stopped digging");
     gw::classwide::resetAll();
 }
 BENCHMARK(BM_EngineFrameWhileDigging)->Arg(129)->Arg(1025)->Unit(benchmark::kMicrosecond);

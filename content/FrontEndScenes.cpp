@@ -105,7 +105,7 @@ void buildMainMenuScene(gw::Engine& e) {
     menu.addComponent<gw::Image>().sprite = "site_backdrop";
     // The settings dialog's close delay is the length of this animator's playing state.
     menu.addComponent<gw::Animator>().addState(0, "MenuIdle", 0.5f);
-    auto& mm = menu.addComponent<MainMenuScipt>();
+    auto& mm = menu.addComponent<MainMenuScript>();
 
     image(e, "Title", &menu, pinned({0.5f, 1}, {0, -50}, {1000, 220}), "title");
     gw::Button& play =

@@ -356,7 +356,7 @@ void buildHud(gw::Engine& e, GameplayObjects& g) {
     g.canvas = &canvas;
     auto& hud = canvas.addComponent<UIManager>();
     // After the level manager: its setup has shown the level's objects when this one starts.
-    canvas.addComponent<Generic_UI_Controllers>();
+    canvas.addComponent<InLevelButtons>();
     canvas.addComponent<Controls>();
     canvas.addComponent<FPSDisplay>();
     // Each press drops a marker where the canvas stands, its bottom-left corner: the marker is

@@ -295,7 +295,7 @@ gw::GameObject& buildExcavator(gw::Engine& e, gw::GameObject& parent, GameplayOb
                 {0.65f, kBoomLength + 0.1f, 0.55f}, {0, 0, -45});
     gw::GameObject& stickOutline =
         outline(e, "StickOutline", &smallArm, {0, -1.5f, 0}, {0.35f, 3.1f, 0.4f});
-    gw::GameObject& probe = solid(e, std::string(ExcavatorDiging::kProbeName), &bucket,
+    gw::GameObject& probe = solid(e, std::string(ExcavatorDigging::kProbeName), &bucket,
                                   {0.87f, -0.5f, 0}, {0.6f, 0.6f, 0.6f}, true);
     // The probe's children by index: the pouring effect, the bucket's colliders, the load.
     gw::GameObject& pour = object(e, "PourParticles", &probe, false);
@@ -322,7 +322,7 @@ gw::GameObject& buildExcavator(gw::Engine& e, gw::GameObject& parent, GameplayOb
     cup("BucketSideL", {0.5f, 0, 1.3f}, {1.2f, 2.6f, 0.2f});
     cup("BucketSideR", {0.5f, 0, -1.3f}, {1.2f, 2.6f, 0.2f});
     gw::GameObject& sand = mesh(e, "BucketSand", &probe, {}, false);
-    auto& dig = probe.addComponent<ExcavatorDiging>();
+    auto& dig = probe.addComponent<ExcavatorDigging>();
     dig.particles = &pour;
     dig.toolColliders = &toolColliders;
     dig.sand = &sand;
@@ -355,7 +355,7 @@ gw::GameObject& buildExcavator(gw::Engine& e, gw::GameObject& parent, GameplayOb
     drive.WheelBackLeft = &wbl;
     drive.WheelBackRight = &wbr;
     root.addComponent<ExcavatorTasks>();
-    root.addComponent<Excavatorchain>().chainMaterial = chain;
+    root.addComponent<ExcavatorChain>().chainMaterial = chain;
     g.excavator = &root;
     return root;
 }

@@ -84,10 +84,10 @@ std::shared_ptr<gw::TerrainData> makeTerrainData(const TerrainSpec& t, const Lev
 }
 
 // The crater's shape as a 0..1 mask: the bucket takes the most out at its centre.
-Digg::Texture craterTexture() {
+CraterStamp::Texture craterTexture() {
     std::vector<float> crater = makeCraterStamp(kCraterCells, 1.0f);
     for (float& v : crater) v = -v;
-    return Digg::Texture::FromAlpha(kCraterCells, kCraterCells, crater);
+    return CraterStamp::Texture::FromAlpha(kCraterCells, kCraterCells, crater);
 }
 
 // The level's site in the data, if it has one.
@@ -198,11 +198,12 @@ void buildEnvironment(gw::Engine& e, const SiteData& data, GameplayObjects& g) {
     ground.addComponent<gw::Terrain>(std::move(groundData));
     buildSiteTopView(e, data.terrain, played);
     ground.addComponent<gw::TerrainCollider>();
-    auto& digg = ground.addComponent<Digg>();
+    auto& digg = ground.addComponent<CraterStamp>();
     digg.DepthofDigg = kDigDepth;
     digg.DiggTexture = craterTexture();
     auto& paint = ground.addComponent<TextureChanger>();
-    paint.tex = Digg::Texture::FromAlpha(kPaintCells, kPaintCells, makePaintStamp(kPaintCells));
+    paint.tex =
+        CraterStamp::Texture::FromAlpha(kPaintCells, kPaintCells, makePaintStamp(kPaintCells));
     g.soilPile = &ground.addComponent<SoilPile>();
 
     // The mound the levels that move it bring next to the site, and where it goes: beside the
@@ -314,7 +315,7 @@ void buildCameras(gw::Engine& e, GameplayObjects& g) {
     auto& follow = cam.addComponent<gw::FollowCamera>();
     auto& orbit = cam.addComponent<gw::OrbitCamera>();
     orbit.setEnabled(false);
-    auto& views = cam.addComponent<CameraControler>();
+    auto& views = cam.addComponent<CameraController>();
     views.cam = &follow;
     views.orbitCam = &orbit;
     cam.addComponent<FollowCameraTarget>();

@@ -42,8 +42,8 @@ void SoilGauge::Write(gw::Text* label, const std::string& text) {
 
 // How far the digging probe stands under the ground as it was when the level started.
 float SoilGauge::BucketDepth() const {
-    const auto* probe = engine().findComponent<ExcavatorDiging>();
-    const auto* digg = engine().findComponent<Digg>();
+    const auto* probe = engine().findComponent<ExcavatorDigging>();
+    const auto* digg = engine().findComponent<CraterStamp>();
     if (!probe || !digg) return 0;
     const gw::Vec3 at = probe->transform().position();
     return digg->OriginalHeight(at) - at.y;
@@ -61,7 +61,7 @@ void SoilGauge::Update() {
     Write(bedLabel.get(), Load("Bed", ledger->tonnes(ledger->bed)));
     if (auto* bar = bedBar.get()) bar->setFillAmount(fraction(ledger->bed, ledger->bedCapacity));
     Write(depthLabel.get(),
-          ExcavatorDiging::isdigg || BucketDepth() > 0 ? Depth(BucketDepth()) : std::string());
+          ExcavatorDigging::isdigg || BucketDepth() > 0 ? Depth(BucketDepth()) : std::string());
     // Kept up to date while hidden, so a dialog shows the line from its first frame.
     const std::string line = Result(ledger->dug + ledger->tipped, ledger->spill);
     for (const auto& r : results) Write(r.get(), line);

@@ -7,7 +7,7 @@
 namespace levelshortcut {
 
 void SaveAsChosen(gw::Store& store, int levelnum, bool rain) {
-    MainMenuScipt::SeedSettings(store);
+    MainMenuScript::SeedSettings(store);
     ModeSelection::SaveMode(store, rain ? ModeSelection::kRainyMode : ModeSelection::kCareerMode);
     LevelSelectionScript::SaveVisit(store);
     LevelSelectionScript::SaveChoice(store, levelnum);

@@ -36,13 +36,13 @@ void openLink(gw::Engine& engine, std::string gw::LinkSettings::*which) {
 
 }  // namespace
 
-void MainMenuScipt::SeedSettings(gw::Store& store) {
+void MainMenuScript::SeedSettings(gw::Store& store) {
     if (!store.hasKey("traction")) store.setInt("traction", 1);
     if (!store.hasKey("sound")) store.setInt("sound", 0);
     if (!store.hasKey("music")) store.setInt("music", 0);
 }
 
-void MainMenuScipt::Start() {
+void MainMenuScript::Start() {
     SeedSettings(engine().store());
     DefaultSet();
     Invoke("Invokesplasinter", kBannerDelay);
@@ -57,7 +57,7 @@ void MainMenuScipt::Start() {
     ValueGet();
 }
 
-void MainMenuScipt::DefaultSet() {
+void MainMenuScript::DefaultSet() {
     auto& store = engine().store();
     const bool manual = store.getInt("traction") == 2;
     setActive(TManual, manual);
@@ -79,43 +79,43 @@ void MainMenuScipt::DefaultSet() {
     setActive(ghostOff, !ghost);
 }
 
-bool MainMenuScipt::ghostShown() const {
+bool MainMenuScript::ghostShown() const {
     const auto& store = engine().store();
     return store.hasKey("show_ghost") ? store.getInt("show_ghost") == 1 : ghostByDefault;
 }
 
-void MainMenuScipt::ValueGet() {
+void MainMenuScript::ValueGet() {
     auto* analytics = engine().service<gw::AnalyticsSdk>();
     if (!analytics || !analytics->isRemoteConfigsReady()) return;
     modeSel = analytics->getRemoteConfigsValueAsString("modeSel");
     mainplay = analytics->getRemoteConfigsValueAsString("mainplay");
 }
 
-void MainMenuScipt::BlackOff() {
+void MainMenuScript::BlackOff() {
     setActive(blackAd, false);
 }
 
-void MainMenuScipt::Invokesplasinter() {
+void MainMenuScript::Invokesplasinter() {
     if (auto* ads = AdsManager::instance.get()) ads->ShowBannerBottom();
 }
 
-void MainMenuScipt::PlayClicked(gw::GameObject* obj) {
+void MainMenuScript::PlayClicked(gw::GameObject* obj) {
     scaleTo(obj, kPressedScale);
     click();
     setActive(loadingIngame, true);
     Invoke("SceneChange", kSceneChangeDelay);
 }
 
-void MainMenuScipt::buttonUnPress(gw::GameObject* obj) {
+void MainMenuScript::buttonUnPress(gw::GameObject* obj) {
     scaleTo(obj, 1);
 }
 
-void MainMenuScipt::SceneChange() {
+void MainMenuScript::SceneChange() {
     setActive(loadingIngame, false);
     engine().loadScene(kModeSelectionScene);
 }
 
-void MainMenuScipt::SettingBtn() {
+void MainMenuScript::SettingBtn() {
     click();
     auto* dialog = SettingDialoge.get();
     if (!dialog) return;
@@ -126,7 +126,7 @@ void MainMenuScipt::SettingBtn() {
     }
 }
 
-void MainMenuScipt::SettingDialogeClose() {
+void MainMenuScript::SettingDialogeClose() {
     click();
     if (auto* dialog = SettingDialoge.get())
         if (auto* animator = dialog->getComponent<gw::Animator>()) {
@@ -139,11 +139,11 @@ void MainMenuScipt::SettingDialogeClose() {
     Invoke("DisableSettingDialoge", own ? own->currentStateLength(0) : 0.0f);
 }
 
-void MainMenuScipt::DisableSettingDialoge() {
+void MainMenuScript::DisableSettingDialoge() {
     setActive(SettingDialoge, false);
 }
 
-void MainMenuScipt::TransmissionNext() {
+void MainMenuScript::TransmissionNext() {
     click();
     auto& store = engine().store();
     if (store.getInt("traction") == 1) {
@@ -158,7 +158,7 @@ void MainMenuScipt::TransmissionNext() {
     engine().log("traction : " + std::to_string(store.getInt("traction")));
 }
 
-void MainMenuScipt::SoundBtn() {
+void MainMenuScript::SoundBtn() {
     auto& store = engine().store();
     if (store.getInt("sound") != 0) {
         setActive(soundOn, true);
@@ -172,7 +172,7 @@ void MainMenuScipt::SoundBtn() {
     click();
 }
 
-void MainMenuScipt::MusicBtn() {
+void MainMenuScript::MusicBtn() {
     click();
     auto& store = engine().store();
     if (store.getInt("music") != 0) {
@@ -189,7 +189,7 @@ void MainMenuScipt::MusicBtn() {
 // Ads stay on until the player turns them off: the key is not seeded, and absent reads 0. Off
 // takes the banner and the medium rectangle (the dialog's own) off the screen at once; on brings
 // them back where the game next asks for them.
-void MainMenuScipt::AdsBtn() {
+void MainMenuScript::AdsBtn() {
     click();
     auto& store = engine().store();
     const bool removing = store.getInt("remove_ads") != 1;
@@ -203,7 +203,7 @@ void MainMenuScipt::AdsBtn() {
 }
 
 // Like the ads, on until the player turns it off: the key is not seeded and absent reads 0.
-void MainMenuScipt::VibrationBtn() {
+void MainMenuScript::VibrationBtn() {
     click();
     auto& store = engine().store();
     const bool turningOff = store.getInt("vibration") != 1;
@@ -213,7 +213,7 @@ void MainMenuScipt::VibrationBtn() {
 }
 
 // Off until the settings or the player turn it on; each tap is the player's own choice.
-void MainMenuScipt::GhostBtn() {
+void MainMenuScript::GhostBtn() {
     click();
     const bool showing = !ghostShown();
     engine().store().setInt("show_ghost", showing ? 1 : 0);
@@ -221,68 +221,68 @@ void MainMenuScipt::GhostBtn() {
     setActive(ghostOff, !showing);
 }
 
-void MainMenuScipt::ExitBtn() {
+void MainMenuScript::ExitBtn() {
     setActive(ExitDialoge, true);
     if (auto* ads = AdsManager::instance.get()) ads->HideMrecBanner();
 }
 
-void MainMenuScipt::ExitYes() {
+void MainMenuScript::ExitYes() {
     click();
     engine().device().quit();
 }
 
-void MainMenuScipt::Close() {
+void MainMenuScript::Close() {
     ExitYes();
 }
 
-void MainMenuScipt::ExitNo() {
+void MainMenuScript::ExitNo() {
     click();
     setActive(ExitDialoge, false);
 }
 
-void MainMenuScipt::MoreApps() {
+void MainMenuScript::MoreApps() {
     click();
     openLink(engine(), &gw::LinkSettings::moreGames);
 }
 
-void MainMenuScipt::Feedback() {
+void MainMenuScript::Feedback() {
     click();
     openLink(engine(), &gw::LinkSettings::storePage);
 }
 
-void MainMenuScipt::PrivacyPolicy() {
+void MainMenuScript::PrivacyPolicy() {
     openLink(engine(), &gw::LinkSettings::privacyPolicy);
 }
 
-void MainMenuScipt::Link1() {
+void MainMenuScript::Link1() {
     openLink(engine(), &gw::LinkSettings::crossPromo1);
 }
 
-void MainMenuScipt::Link2() {
+void MainMenuScript::Link2() {
     openLink(engine(), &gw::LinkSettings::crossPromo2);
 }
 
-void MainMenuScipt::Link3() {
+void MainMenuScript::Link3() {
     openLink(engine(), &gw::LinkSettings::crossPromo3);
 }
 
-void MainMenuScipt::OtherGameIcon(const std::string& url) {
+void MainMenuScript::OtherGameIcon(const std::string& url) {
     click();
     // The device opens web addresses only; anything else is refused there with one log line.
     engine().device().openUrl(url);
 }
 
-void MainMenuScipt::Adshow() {
+void MainMenuScript::Adshow() {
     if (mainplay != "true") return;
     if (auto* adBreak = AdShowInterstitial::instance.get()) adBreak->Show_Interstitial(false);
 }
 
-void MainMenuScipt::ShowAppOpeneAds() {
+void MainMenuScript::ShowAppOpeneAds() {
     if (auto* ads = AdsManager::instance.get()) ads->ShowAdIfReady();
 }
 
-void MainMenuScipt::Describe(gw::ClassBuilder<MainMenuScipt>& c) {
-    using T = MainMenuScipt;
+void MainMenuScript::Describe(gw::ClassBuilder<MainMenuScript>& c) {
+    using T = MainMenuScript;
     GW_FIELD(c, SettingDialoge);
     GW_FIELD(c, loadingIngame);
     GW_FIELD(c, blackAd);

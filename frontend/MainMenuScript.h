@@ -8,8 +8,8 @@
 #include "platform/session.h"
 #include "platform/store.h"
 
-class MainMenuScipt : public gw::Component {
-    GW_COMPONENT(MainMenuScipt)
+class MainMenuScript : public gw::Component {
+    GW_COMPONENT_NAMED(MainMenuScript, "MainMenuScipt")
 public:
     // Carries an animator with the bools "in" and "out".
     gw::Ref<gw::GameObject> SettingDialoge;
@@ -88,7 +88,7 @@ public:
     void Adshow();
     void ShowAppOpeneAds();
 
-    static void Describe(gw::ClassBuilder<MainMenuScipt>& c);
+    static void Describe(gw::ClassBuilder<MainMenuScript>& c);
 
 private:
     bool ghostShown() const;

@@ -9,7 +9,8 @@
 #include "sitework/ExcavatorToolsWorking.h"
 #include "sitework/SoilLedger.h"
 
-Digg::Texture Digg::Texture::FromAlpha(int width, int height, const std::vector<float>& alpha) {
+CraterStamp::Texture CraterStamp::Texture::FromAlpha(int width, int height,
+                                                     const std::vector<float>& alpha) {
     Texture t;
     t.width = std::max(0, width);
     t.height = std::max(0, height);
@@ -43,14 +44,15 @@ void axisSpan(float fraction, int res, int size, int& start, int& span) {
 
 }  // namespace
 
-Digg::Block Digg::BlockAt(gw::Vec3 point, gw::Vec3 size, int xRes, int yRes, int w, int h) {
+CraterStamp::Block CraterStamp::BlockAt(gw::Vec3 point, gw::Vec3 size, int xRes, int yRes, int w,
+                                        int h) {
     Block b;
     axisSpan(fractionAlong(point.x, size.x), xRes, w, b.x, b.width);
     axisSpan(fractionAlong(point.z, size.z), yRes, h, b.y, b.height);
     return b;
 }
 
-void Digg::Start() {
+void CraterStamp::Start() {
     auto* terrain = gw::Terrain::active(engine());
     if (!terrain) return;
     tData = terrain->sharedData();
@@ -60,14 +62,14 @@ void Digg::Start() {
     craterData = DiggTexture.pixels;
 }
 
-void Digg::Update() {
-    if (!ExcavatorDiging::isdigg || !tData) return;
+void CraterStamp::Update() {
+    if (!ExcavatorDigging::isdigg || !tData) return;
     engine().log("isdig : True");
     const int w = DiggTexture.width;
     const int h = DiggTexture.height;
     // The hit point is a world position; the map starts at the terrain's corner, where this
     // object (the terrain's) stands.
-    const gw::Vec3 hit = ExcavatorDiging::hitPoint - transform().position();
+    const gw::Vec3 hit = ExcavatorDigging::hitPoint - transform().position();
     const Block b = BlockAt(hit, tData->size(), xRes, yRes, w, h);
     if (b.width <= 0 || b.height <= 0) return;
     gw::HeightBlock heights = tData->getHeights(b.x, b.y, b.width, b.height);
@@ -88,10 +90,10 @@ void Digg::Update() {
     // Measured after the write, so heights the map held at its floor count as they stand.
     if (auto* ledger = SoilLedger::instance.get())
         ledger->Dug(before - tData->volume(b.x, b.y, b.width, b.height),
-                    ExcavatorToolsWorking::isShovelUp, ExcavatorDiging::hitPoint);
+                    ExcavatorToolsWorking::isShovelUp, ExcavatorDigging::hitPoint);
 }
 
-float Digg::OriginalHeight(gw::Vec3 world) const {
+float CraterStamp::OriginalHeight(gw::Vec3 world) const {
     if (!tData || saved.width < 2 || saved.height < 2) return world.y;
     const gw::Vec3 size = tData->size();
     const gw::Vec3 local = world - transform().position();
@@ -105,7 +107,7 @@ float Digg::OriginalHeight(gw::Vec3 world) const {
     return transform().position().y + saved.at(row, col) * size.y;
 }
 
-void Digg::Restore() {
+void CraterStamp::Restore() {
     if (!tData) {
         engine().log("ni set hua");
         return;
@@ -114,15 +116,15 @@ void Digg::Restore() {
     if (auto* ledger = SoilLedger::instance.get()) ledger->GroundRestored();
 }
 
-void Digg::OnDisable() {
+void CraterStamp::OnDisable() {
     Restore();
 }
 
-void Digg::OnApplicationQuit() {
+void CraterStamp::OnApplicationQuit() {
     Restore();
 }
 
-void Digg::Describe(gw::ClassBuilder<Digg>& c) {
+void CraterStamp::Describe(gw::ClassBuilder<CraterStamp>& c) {
     GW_FIELD(c, DepthofDigg);
     GW_FIELD(c, xRes);
     GW_FIELD(c, yRes);

@@ -9,8 +9,8 @@
 #include "platform/terrain.h"
 #include "platform/ui.h"
 
-class Digg : public gw::Component {
-    GW_COMPONENT(Digg)
+class CraterStamp : public gw::Component {
+    GW_COMPONENT_NAMED(CraterStamp, "Digg")
 public:
     // A stamp picture: RGBA pixels row by row from the bottom row; only alpha is used.
     struct Texture {
@@ -54,7 +54,7 @@ public:
     // (the nearest sample); the point's own height before the capture.
     float OriginalHeight(gw::Vec3 world) const;
 
-    static void Describe(gw::ClassBuilder<Digg>& c);
+    static void Describe(gw::ClassBuilder<CraterStamp>& c);
 
 private:
     void Restore();

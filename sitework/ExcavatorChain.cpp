@@ -4,11 +4,11 @@
 
 #include "platform/physics/physics.h"
 
-void Excavatorchain::Update() {
+void ExcavatorChain::Update() {
     if (!chainMaterial) return;
     auto* body = gameObject().getComponent<gw::Rigidbody>();
     if (!body) return;
     chainMaterial->mainTextureOffset = {0, body->speed()};
 }
 
-void Excavatorchain::Describe(gw::ClassBuilder<Excavatorchain>&) {}
+void ExcavatorChain::Describe(gw::ClassBuilder<ExcavatorChain>&) {}

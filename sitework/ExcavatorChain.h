@@ -6,12 +6,12 @@
 #include "platform/objects.h"
 #include "platform/visuals.h"
 
-class Excavatorchain : public gw::Component {
-    GW_COMPONENT(Excavatorchain)
+class ExcavatorChain : public gw::Component {
+    GW_COMPONENT_NAMED(ExcavatorChain, "Excavatorchain")
 public:
     std::shared_ptr<gw::Material> chainMaterial;
 
     void Update() override;
 
-    static void Describe(gw::ClassBuilder<Excavatorchain>& c);
+    static void Describe(gw::ClassBuilder<ExcavatorChain>& c);
 };

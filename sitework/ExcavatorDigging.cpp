@@ -10,7 +10,7 @@
 #include "sitework/ExcavatorToolsWorking.h"
 #include "sitework/SoilLedger.h"
 
-void ExcavatorDiging::Start() {
+void ExcavatorDigging::Start() {
     // The probe object's children are, by scene convention: effect, bucket colliders, sand.
     auto& self = gameObject();
     particles = self.child(0);
@@ -18,7 +18,7 @@ void ExcavatorDiging::Start() {
     sand = self.child(2);
 }
 
-void ExcavatorDiging::Update() {
+void ExcavatorDigging::Update() {
     const auto* world = engine().service<gw::PhysicsWorld>();
     hit = {};
     const gw::Vec3 from = transform().position();
@@ -39,36 +39,36 @@ void ExcavatorDiging::Update() {
 
 // The vertical ray can meet the ground only where the probe is under the surface at its own
 // spot, so higher up it is not cast; near the surface it is, so the ray alone decides there.
-bool ExcavatorDiging::MayBeUnderGround(gw::Vec3 from) const {
+bool ExcavatorDigging::MayBeUnderGround(gw::Vec3 from) const {
     const gw::Terrain* ground = gw::Terrain::active(engine());
     return !ground || from.y < ground->sampleHeight(from) + kSurfaceMargin;
 }
 
-void ExcavatorDiging::SetDigging(bool digging) {
+void ExcavatorDigging::SetDigging(bool digging) {
     isdigg = digging;
     digging_ = digging;
 }
 
-void ExcavatorDiging::OnDisable() {
+void ExcavatorDigging::OnDisable() {
     // Another probe that still digs writes the flag again in its next frame.
     if (digging_) SetDigging(false);
 }
 
-void ExcavatorDiging::PourIfOpened() {
+void ExcavatorDigging::PourIfOpened() {
     if (ExcavatorToolsWorking::isShovelUp || !Shown(sand)) return;
     if (auto* p = particles.get()) p->setActive(true);
     // One call per frame that meets this: the later ones keep the bucket clear for a while.
     Invoke("StopParticles", kStopParticlesDelay);
 }
 
-void ExcavatorDiging::SetToolCollidersTrigger(bool trigger) {
+void ExcavatorDigging::SetToolCollidersTrigger(bool trigger) {
     auto* holder = toolColliders.get();
     if (!holder) return;
     for (auto* child : holder->children())
         if (auto* box = child->getComponent<gw::BoxCollider>()) box->setIsTrigger(trigger);
 }
 
-void ExcavatorDiging::OnTriggerEnter(gw::Collider& other) {
+void ExcavatorDigging::OnTriggerEnter(gw::Collider& other) {
     const std::string tag = other.gameObject().tag();
     engine().log("Excavator trigger with : " + tag);
     if (tag != "terrain") return;
@@ -89,7 +89,7 @@ void ExcavatorDiging::OnTriggerEnter(gw::Collider& other) {
     }
 }
 
-void ExcavatorDiging::OnTriggerStay(gw::Collider& other) {
+void ExcavatorDigging::OnTriggerStay(gw::Collider& other) {
     if (!other.gameObject().compareTag("dumpertrigger")) return;
     if (!Shown(sand) || ExcavatorToolsWorking::isShovelUp || fillingSand) return;
     // Counted once: fillingSand holds until StopParticles has emptied the bucket.
@@ -105,11 +105,11 @@ void ExcavatorDiging::OnTriggerStay(gw::Collider& other) {
     }
 }
 
-void ExcavatorDiging::OnTriggerExit(gw::Collider& other) {
+void ExcavatorDigging::OnTriggerExit(gw::Collider& other) {
     if (other.gameObject().compareTag("terrain")) SetToolCollidersTrigger(false);
 }
 
-void ExcavatorDiging::StopParticles() {
+void ExcavatorDigging::StopParticles() {
     if (auto* s = sand.get()) s->setActive(false);
     if (auto* p = particles.get()) p->setActive(false);
     fillingSand = false;
@@ -117,13 +117,13 @@ void ExcavatorDiging::StopParticles() {
     if (auto* ledger = SoilLedger::instance.get()) ledger->EmptyBucket();
 }
 
-void ExcavatorDiging::LevelComplete() {
+void ExcavatorDigging::LevelComplete() {
     EventManager::GameCompleteEvent.Raise();
 }
 
-void ExcavatorDiging::Describe(gw::ClassBuilder<ExcavatorDiging>& c) {
-    c.op("StopParticles", &ExcavatorDiging::StopParticles);
-    c.op("LevelComplete", &ExcavatorDiging::LevelComplete);
+void ExcavatorDigging::Describe(gw::ClassBuilder<ExcavatorDigging>& c) {
+    c.op("StopParticles", &ExcavatorDigging::StopParticles);
+    c.op("LevelComplete", &ExcavatorDigging::LevelComplete);
     GW_FIELD(c, hitPoint);
     GW_FIELD(c, isdigg);
     GW_FIELD(c, particles);

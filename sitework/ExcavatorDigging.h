@@ -8,8 +8,8 @@
 #include "platform/physics/physics.h"
 #include "platform/session.h"
 
-class ExcavatorDiging : public gw::Component {
-    GW_COMPONENT(ExcavatorDiging)
+class ExcavatorDigging : public gw::Component {
+    GW_COMPONENT_NAMED(ExcavatorDigging, "ExcavatorDiging")
 public:
     // The name the probe object carries; only a probe of this name loads on terrain entry.
     static constexpr std::string_view kProbeName = "DiggingProbe";
@@ -42,7 +42,7 @@ public:
     void StopParticles();
     void LevelComplete();
 
-    static void Describe(gw::ClassBuilder<ExcavatorDiging>& c);
+    static void Describe(gw::ClassBuilder<ExcavatorDigging>& c);
 
 private:
     // How far above the surface at its spot the probe still casts its ray.

@@ -16,13 +16,13 @@ void TextureChanger::Start() {
 }
 
 void TextureChanger::Update() {
-    if (!ExcavatorDiging::isdigg || !tData) return;
+    if (!ExcavatorDigging::isdigg || !tData) return;
     const int w = tex.width;
     const int h = tex.height;
     // The hit point is a world position; the map starts at the terrain's corner, where this
     // object (the terrain's) stands.
-    const gw::Vec3 hit = ExcavatorDiging::hitPoint - transform().position();
-    const Digg::Block b = Digg::BlockAt(hit, tData->size(), xRes, yRes, w, h);
+    const gw::Vec3 hit = ExcavatorDigging::hitPoint - transform().position();
+    const CraterStamp::Block b = CraterStamp::BlockAt(hit, tData->size(), xRes, yRes, w, h);
     if (b.width <= 0 || b.height <= 0) return;
     gw::AlphaBlock weights = tData->getAlphamaps(b.x, b.y, b.width, b.height);
     const int n = weights.layers;

@@ -14,7 +14,7 @@ class TextureChanger : public gw::Component {
 public:
     gw::AlphaBlock saved;
     std::shared_ptr<gw::TerrainData> tData;
-    Digg::Texture tex;
+    CraterStamp::Texture tex;
     int xRes = 0;
     int yRes = 0;
     int x = 0;

@@ -30,28 +30,28 @@ void click() {
 
 }  // namespace
 
-void Generic_UI_Controllers::Start() {
+void InLevelButtons::Start() {
     if (LevelManager* level = LevelManager::instance.get())
         show(level->Tuch_Off, !extraVehicleLevel(engine().store().getInt("levelno")));
     if (AdsManager* ads = AdsManager::instance.get()) ads->ShowBannerTop();
 }
 
-void Generic_UI_Controllers::hideMrec() const {
+void InLevelButtons::hideMrec() const {
     if (AdsManager* ads = AdsManager::instance.get()) ads->HideMrecBanner();
 }
 
-void Generic_UI_Controllers::openStorePage() const {
+void InLevelButtons::openStorePage() const {
     const gw::Settings* settings = engine().service<gw::Settings>();
     const std::string address =
         settings ? settings->links.storePage : gw::Settings::defaults().links.storePage;
     engine().device().openUrl(address);
 }
 
-void Generic_UI_Controllers::reloadLevel() {
+void InLevelButtons::reloadLevel() {
     engine().loadScene(engine().activeSceneIndex());
 }
 
-void Generic_UI_Controllers::GamePause(bool isPause) {
+void InLevelButtons::GamePause(bool isPause) {
     click();
     LevelManager* level = LevelManager::instance.get();
     if (level) {
@@ -71,14 +71,14 @@ void Generic_UI_Controllers::GamePause(bool isPause) {
     EventManager::GamePauseEvent.Raise(isPause);
 }
 
-void Generic_UI_Controllers::GameRestart() {
+void InLevelButtons::GameRestart() {
     click();
     engine().setTimeScale(1);
     hideMrec();
     reloadLevel();
 }
 
-void Generic_UI_Controllers::GameCompleteRestart() {
+void InLevelButtons::GameCompleteRestart() {
     click();
     engine().setTimeScale(1);
     gw::Store& store = engine().store();
@@ -93,21 +93,21 @@ void Generic_UI_Controllers::GameCompleteRestart() {
     reloadLevel();
 }
 
-void Generic_UI_Controllers::MainMenu() {
+void InLevelButtons::MainMenu() {
     click();
     engine().setTimeScale(1);
     hideMrec();
     engine().loadScene(kMainMenuScene);
 }
 
-void Generic_UI_Controllers::NextLevel() {
+void InLevelButtons::NextLevel() {
     click();
     engine().setTimeScale(1);
     hideMrec();
     reloadLevel();
 }
 
-void Generic_UI_Controllers::ObjectiveOk() {
+void InLevelButtons::ObjectiveOk() {
     click();
     EventManager::ObjectiveDialogeEvent.Raise(false, "");
     if (isDone) return;
@@ -121,31 +121,31 @@ void Generic_UI_Controllers::ObjectiveOk() {
     }
 }
 
-void Generic_UI_Controllers::RateUs() {
+void InLevelButtons::RateUs() {
     click();
     openStorePage();
 }
 
-void Generic_UI_Controllers::RateUsOk() {
+void InLevelButtons::RateUsOk() {
     click();
     engine().store().setInt("rateuscount", -1);
     EventManager::RateUS_LikeItEvent.Raise();
     openStorePage();
 }
 
-void Generic_UI_Controllers::RateUsLater() {
+void InLevelButtons::RateUsLater() {
     click();
     EventManager::RateUS_NotnowEvent.Raise();
 }
 
-void Generic_UI_Controllers::SwitchControls() {
+void InLevelButtons::SwitchControls() {
     temp = !temp;
     if (temp) EventManager::ToolSelectEvent.Raise(1);
     EventManager::SwitchToolControlsEvent.Raise(temp);
     hideMrec();
 }
 
-void Generic_UI_Controllers::SwitchSteer(int index) {
+void InLevelButtons::SwitchSteer(int index) {
     EventManager::HowToplayDialogeEvent.Raise(false);
     EventManager::SwitchSteerControlEvent.Raise(static_cast<eSteerControlType>(index));
     // Anything that is neither the wheel nor the buttons steers by tilt.
@@ -153,24 +153,24 @@ void Generic_UI_Controllers::SwitchSteer(int index) {
     hideMrec();
 }
 
-void Generic_UI_Controllers::helpScreenCross() {
+void InLevelButtons::helpScreenCross() {
     EventManager::ShowHelpScreenEvent.Raise(false);
 }
 
-void Generic_UI_Controllers::Describe(gw::ClassBuilder<Generic_UI_Controllers>& c) {
+void InLevelButtons::Describe(gw::ClassBuilder<InLevelButtons>& c) {
     GW_FIELD(c, temp);
     GW_FIELD(c, isDone);
 
-    c.op("GamePause", &Generic_UI_Controllers::GamePause);
-    c.op("GameRestart", &Generic_UI_Controllers::GameRestart);
-    c.op("GameCompleteRestart", &Generic_UI_Controllers::GameCompleteRestart);
-    c.op("MainMenu", &Generic_UI_Controllers::MainMenu);
-    c.op("NextLevel", &Generic_UI_Controllers::NextLevel);
-    c.op("ObjectiveOk", &Generic_UI_Controllers::ObjectiveOk);
-    c.op("RateUs", &Generic_UI_Controllers::RateUs);
-    c.op("RateUsOk", &Generic_UI_Controllers::RateUsOk);
-    c.op("RateUsLater", &Generic_UI_Controllers::RateUsLater);
-    c.op("SwitchControls", &Generic_UI_Controllers::SwitchControls);
-    c.op("SwitchSteer", &Generic_UI_Controllers::SwitchSteer);
-    c.op("helpScreenCross", &Generic_UI_Controllers::helpScreenCross);
+    c.op("GamePause", &InLevelButtons::GamePause);
+    c.op("GameRestart", &InLevelButtons::GameRestart);
+    c.op("GameCompleteRestart", &InLevelButtons::GameCompleteRestart);
+    c.op("MainMenu", &InLevelButtons::MainMenu);
+    c.op("NextLevel", &InLevelButtons::NextLevel);
+    c.op("ObjectiveOk", &InLevelButtons::ObjectiveOk);
+    c.op("RateUs", &InLevelButtons::RateUs);
+    c.op("RateUsOk", &InLevelButtons::RateUsOk);
+    c.op("RateUsLater", &InLevelButtons::RateUsLater);
+    c.op("SwitchControls", &InLevelButtons::SwitchControls);
+    c.op("SwitchSteer", &InLevelButtons::SwitchSteer);
+    c.op("helpScreenCross", &InLevelButtons::helpScreenCross);
 }

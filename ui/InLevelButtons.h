@@ -4,8 +4,8 @@
 
 #include "platform/objects.h"
 
-class Generic_UI_Controllers : public gw::Component {
-    GW_COMPONENT(Generic_UI_Controllers)
+class InLevelButtons : public gw::Component {
+    GW_COMPONENT_NAMED(InLevelButtons, "Generic_UI_Controllers")
 public:
     void Start() override;
 
@@ -24,7 +24,7 @@ public:
 
     static constexpr int kMainMenuScene = 1;
 
-    static void Describe(gw::ClassBuilder<Generic_UI_Controllers>& c);
+    static void Describe(gw::ClassBuilder<InLevelButtons>& c);
 
 private:
     void hideMrec() const;

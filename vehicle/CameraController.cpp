@@ -8,16 +8,16 @@
 #include "platform/store.h"
 #include "vehicle/LevelVehicles.h"
 
-void CameraControler::ChangeCamera() {
+void CameraController::ChangeCamera() {
     count = count > 0 ? 0 : count + 1;
     CameraPos(count);
 }
 
-gw::GameObject* CameraControler::currentVehicle() const {
+gw::GameObject* CameraController::currentVehicle() const {
     return levelvehicles::drivenVehicle(engine().store().getInt("levelno"));
 }
 
-void CameraControler::CameraPos(int index) {
+void CameraController::CameraPos(int index) {
     gw::GameObject* vehicle = currentVehicle();
     if (!vehicle) return;
     gw::GameObject* lookAt = vehiclebody::lookAtPoint(vehicle);
@@ -38,11 +38,11 @@ void CameraControler::CameraPos(int index) {
     if (orbit) orbit->setEnabled(!followView);
 }
 
-void CameraControler::Describe(gw::ClassBuilder<CameraControler>& c) {
+void CameraController::Describe(gw::ClassBuilder<CameraController>& c) {
     GW_FIELD(c, cam);
     GW_FIELD(c, orbitCam);
     GW_FIELD(c, playerCamPos);
     GW_FIELD(c, count);
-    c.op("ChangeCamera", &CameraControler::ChangeCamera);
-    c.op("CameraPos", &CameraControler::CameraPos);
+    c.op("ChangeCamera", &CameraController::ChangeCamera);
+    c.op("CameraPos", &CameraController::CameraPos);
 }

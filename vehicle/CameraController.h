@@ -5,15 +5,15 @@
 #include "kit/vehicle_kit.h"
 #include "platform/objects.h"
 
-class CameraControler : public gw::Component {
-    GW_COMPONENT(CameraControler)
+class CameraController : public gw::Component {
+    GW_COMPONENT_NAMED(CameraController, "CameraControler")
 public:
     gw::Ref<gw::FollowCamera> cam;
     gw::Ref<gw::OrbitCamera> orbitCam;
 
     void ChangeCamera();
 
-    static void Describe(gw::ClassBuilder<CameraControler>& c);
+    static void Describe(gw::ClassBuilder<CameraController>& c);
 
 private:
     void CameraPos(int index);

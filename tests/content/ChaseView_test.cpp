@@ -232,9 +232,9 @@ TEST_P(OrbitView, TheEyeIsInsideNoSolidOfAnyMachine) {
     e.runFrames(30, kFrame);
     gw::GameObject* machine = e.find(o.machine.vehicle);
     ASSERT_NE(machine, nullptr);
-    CameraControler* controls = nullptr;
+    CameraController* controls = nullptr;
     for (gw::Component* c : e.allComponents())
-        if (auto* found = dynamic_cast<CameraControler*>(c)) controls = found;
+        if (auto* found = dynamic_cast<CameraController*>(c)) controls = found;
     ASSERT_NE(controls, nullptr);
     controls->ChangeCamera();
     auto* orbit = e.find("Main Camera")->getComponent<gw::OrbitCamera>();

@@ -19,9 +19,9 @@ namespace {
 
 using Names = std::set<std::string>;
 
-Generic_UI_Controllers* dialogButtons(GameWorld& w) {
+InLevelButtons* dialogButtons(GameWorld& w) {
     for (gw::Component* c : w.engine.allComponents())
-        if (auto* d = dynamic_cast<Generic_UI_Controllers*>(c)) return d;
+        if (auto* d = dynamic_cast<InLevelButtons*>(c)) return d;
     return nullptr;
 }
 
@@ -65,7 +65,7 @@ TEST(DrivingPanels, EveryLevelShowsItsVehicleTheSameControlsInEachScheme) {
             w.engine.store().setString("Mode_selection", "CareerMode");
             w.load(4);
             w.engine.device().setScreenSize(1920, 1080);
-            Generic_UI_Controllers* dialogs = dialogButtons(w);
+            InLevelButtons* dialogs = dialogButtons(w);
             ASSERT_NE(dialogs, nullptr);
             dialogs->ObjectiveOk();
             if (gw::GameObject* howTo = screens::findPath(w, "HUDCanvas/HowToPlayDialoge");

@@ -49,10 +49,10 @@ struct Values {
                 Constants::isSteeringWheel,
                 Constants::isSteertilt,
                 ExcavatorToolsWorking::isShovelUp,
-                ExcavatorDiging::isdigg,
+                ExcavatorDigging::isdigg,
                 UIManager::Adbreakcheck,
                 AdsManager::rewardonce,
-                MainMenuScipt::openAppOnce,
+                MainMenuScript::openAppOnce,
                 gw::VehicleKitSettings::useSteeringWheel,
                 SteeringWheelScript::maximumSteeringAngle,
                 static_cast<bool>(EventManager::observer)};
@@ -72,10 +72,10 @@ void playAndChange(GameWorld& w) {
     Constants::isSteeringWheel = true;
     Constants::isSteertilt = true;
     ExcavatorToolsWorking::isShovelUp = true;
-    ExcavatorDiging::isdigg = true;
+    ExcavatorDigging::isdigg = true;
     UIManager::Adbreakcheck = true;
     AdsManager::rewardonce = true;
-    MainMenuScipt::openAppOnce = true;
+    MainMenuScript::openAppOnce = true;
     gw::VehicleKitSettings::useSteeringWheel = true;
     SteeringWheelScript::maximumSteeringAngle = 90;
     EventManager::observer = [](std::string_view, std::string_view) {};

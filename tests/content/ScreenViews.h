@@ -69,7 +69,7 @@ inline View extraVehiclePanel(int level, int scheme) {
     v.setup = [scheme](GameWorld& w) {
         Constants::SetSteerScheme(scheme);
         for (gw::Component* c : w.engine.allComponents())
-            if (auto* dialogs = dynamic_cast<Generic_UI_Controllers*>(c)) dialogs->ObjectiveOk();
+            if (auto* dialogs = dynamic_cast<InLevelButtons*>(c)) dialogs->ObjectiveOk();
     };
     return v;
 }

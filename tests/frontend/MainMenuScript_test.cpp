@@ -27,7 +27,7 @@ void buildMenu(gw::Engine& e, bool ownAnimator) {
     if (ownAnimator) root.addComponent<gw::Animator>().addState(0, "MenuIdle", kOwnStateLength);
     auto& dialog = fe::child(e, "SettingDialoge", &root, false);
     dialog.addComponent<gw::Animator>().addState(0, "SettingIn", kDialogStateLength);
-    auto& mm = root.addComponent<MainMenuScipt>();
+    auto& mm = root.addComponent<MainMenuScript>();
     mm.SettingDialoge = &dialog;
     mm.loadingIngame = &fe::child(e, "loadingIngame", &root, false);
     mm.blackAd = &fe::child(e, "blackAd", &root, false);
@@ -55,7 +55,7 @@ protected:
         world.bootInto(1);
         world.engine.frame(fe::kFrame);
     }
-    MainMenuScipt& menu() { return *world.engine.findComponent<MainMenuScipt>(); }
+    MainMenuScript& menu() { return *world.engine.findComponent<MainMenuScript>(); }
     gw::GameObject& obj(const char* name) { return *world.engine.findIncludingInactive(name); }
     bool shown(const char* name) { return obj(name).activeSelf(); }
     void call(const char* op, const gw::Arg& arg = {}) { ASSERT_TRUE(world.call(menu(), op, arg)); }
@@ -114,7 +114,7 @@ TEST_F(MainMenuTest, StartClockCoversTheFirstVisitOnlyAndAsksForTheBannerAt2s) {
         EXPECT_EQ(world.count("analytics Start MMStart"), 1);
         EXPECT_FALSE(world.bannerShown()) << "hidden at once";
         EXPECT_EQ(shown("blackAd"), visit == 1) << "black cover once per run";
-        EXPECT_TRUE(MainMenuScipt::openAppOnce);
+        EXPECT_TRUE(MainMenuScript::openAppOnce);
 
         world.runSeconds(0.5 - 2 * fe::kFrame);
         EXPECT_EQ(shown("blackAd"), visit == 1);
@@ -139,7 +139,7 @@ TEST_F(MainMenuTest, RemoteValuesAreReadOnlyWhenReady) {
         gw::setRemoteReadyOverride(w.analytics(), ready);
         w.bootInto(1);
         w.engine.frame(fe::kFrame);
-        auto& m = *w.engine.findComponent<MainMenuScipt>();
+        auto& m = *w.engine.findComponent<MainMenuScript>();
         EXPECT_EQ(m.modeSel, ready ? "true" : "");
         EXPECT_EQ(m.mainplay, ready ? "false" : "");
     }
@@ -165,7 +165,7 @@ TEST_F(MainMenuTest, TogglesSaveAndClickInTheirOwnOrder) {
         w.menu = world.menu;
         w.bootInto(1);
         w.engine.frame(fe::kFrame);
-        auto& m = *w.engine.findComponent<MainMenuScipt>();
+        auto& m = *w.engine.findComponent<MainMenuScript>();
         auto on = [&](const char* n) { return w.engine.findIncludingInactive(n)->activeSelf(); };
         const int def = w.store().getInt(c.key);
         for (int expected : {c.other, def}) {
@@ -266,7 +266,7 @@ TEST_F(MainMenuTest, SettingsDialogClosesAfterTheMenuAnimatorsStateLength) {
         w.menu = [own](gw::Engine& e) { buildMenu(e, own); };
         w.bootInto(1);
         w.engine.frame(fe::kFrame);
-        auto& m = *w.engine.findComponent<MainMenuScipt>();
+        auto& m = *w.engine.findComponent<MainMenuScript>();
         auto& dialog = *w.engine.findIncludingInactive("SettingDialoge");
         auto& anim = *dialog.getComponent<gw::Animator>();
 
@@ -387,7 +387,7 @@ TEST_F(MainMenuTest, AdshowAsksForTheAdBreakOnlyWhenMainplayIsTrue) {
         gw::setRemoteReadyOverride(w.analytics(), true);
         w.bootInto(1);
         w.engine.frame(fe::kFrame);
-        auto& m = *w.engine.findComponent<MainMenuScipt>();
+        auto& m = *w.engine.findComponent<MainMenuScript>();
         ASSERT_EQ(m.mainplay, value);
         ASSERT_TRUE(w.call(m, "Adshow"));
         const bool wanted = std::string(value) == "true";
@@ -406,7 +406,7 @@ TEST_F(MainMenuTest, ShowAppOpeneAdsFallsBackToTheAdBreak) {
         if (!appOpen) gw::setAdFill(w.ads(), gw::AdFormat::AppOpen, gw::AdFill::empty());
         w.bootInto(1);
         w.engine.frame(fe::kFrame);
-        ASSERT_TRUE(w.call(*w.engine.findComponent<MainMenuScipt>(), "ShowAppOpeneAds"));
+        ASSERT_TRUE(w.call(*w.engine.findComponent<MainMenuScript>(), "ShowAppOpeneAds"));
         w.runSeconds(1);
         EXPECT_EQ(w.count("ad show appopen"), appOpen ? 1 : 0);
         EXPECT_EQ(w.count("ad show interstitial"), appOpen ? 0 : 1);

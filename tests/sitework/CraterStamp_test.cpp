@@ -17,7 +17,7 @@ struct BlockCase {
     gw::Vec3 size;
     int res;
     int w;
-    Digg::Block expected;  // x, y, width, height
+    CraterStamp::Block expected;  // x, y, width, height
 };
 
 TEST(DiggBlock, MapsTheDiggingPointToAStampSizedBlockInsideTheMap) {
@@ -38,19 +38,19 @@ TEST(DiggBlock, MapsTheDiggingPointToAStampSizedBlockInsideTheMap) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(Digg::BlockAt(c.point, c.size, c.res, c.res, c.w, c.w), c.expected);
+        EXPECT_EQ(CraterStamp::BlockAt(c.point, c.size, c.res, c.res, c.w, c.w), c.expected);
     }
 }
 
 TEST(DiggBlock, ColumnsFollowXAndRowsFollowZWithTheirOwnStampSides) {
-    const Digg::Block b = Digg::BlockAt({0, 0, 100}, {8, 1, 8}, 16, 8, 2, 6);
-    EXPECT_EQ(b, (Digg::Block{0, 2, 2, 6}));
+    const CraterStamp::Block b = CraterStamp::BlockAt({0, 0, 100}, {8, 1, 8}, 16, 8, 2, 6);
+    EXPECT_EQ(b, (CraterStamp::Block{0, 2, 2, 6}));
 }
 
 // A 9 x 9 height map over 8 x 8 world units, flat at 0.5, and a 4 x 4 stamp.
 struct DiggTest : SiteTest {
     std::shared_ptr<gw::TerrainData> data;
-    Digg* digg = nullptr;
+    CraterStamp* digg = nullptr;
     gw::GameObject* holder = nullptr;
     std::vector<float> flat;
 
@@ -69,13 +69,13 @@ struct DiggTest : SiteTest {
             t.setTag("terrain");
             t.addComponent<gw::Terrain>(data);
             holder = &e.createObject("Digger");
-            digg = &holder->addComponent<Digg>();
+            digg = &holder->addComponent<CraterStamp>();
             digg->DepthofDigg = 0.1f;
             // Alpha 1 at stamp column 3 of row 0 and 0.5 at column 0 of row 2; 0 elsewhere.
             std::vector<float> alpha(16, 0);
             alpha[3 + 0 * 4] = 1;
             alpha[0 + 2 * 4] = 0.5f;
-            digg->DiggTexture = Digg::Texture::FromAlpha(4, 4, alpha);
+            digg->DiggTexture = CraterStamp::Texture::FromAlpha(4, 4, alpha);
         });
         engine.runFrames(1);  // Start: capture
         flat = digg->saved.values;
@@ -93,8 +93,8 @@ TEST_F(DiggTest, CaptureTakesTheWholeMap) {
 }
 
 TEST_F(DiggTest, CraterStampLowersTheHandComputedCellsOnly) {
-    ExcavatorDiging::hitPoint = {4, 3, 4};  // block starts at column 2, row 2
-    ExcavatorDiging::isdigg = true;
+    ExcavatorDigging::hitPoint = {4, 3, 4};  // block starts at column 2, row 2
+    ExcavatorDigging::isdigg = true;
     engine.runFrames(1);
     EXPECT_TRUE(logged("isdig : True"));
     for (int row = 0; row < 9; ++row)
@@ -117,22 +117,22 @@ TEST_F(DiggTest, CraterStampLowersTheHandComputedCellsOnly) {
 }
 
 TEST_F(DiggTest, NotDiggingReadsAndWritesNothing) {
-    ExcavatorDiging::hitPoint = {4, 3, 4};
+    ExcavatorDigging::hitPoint = {4, 3, 4};
     engine.runFrames(5);
     EXPECT_TRUE(data->takeDirtyHeights().empty());
     EXPECT_FALSE(logged("isdig : True"));
 }
 
 TEST_F(DiggTest, DisableRestoresAtOnceAndReEnableDoesNotCaptureAgain) {
-    ExcavatorDiging::hitPoint = {4, 3, 4};
-    ExcavatorDiging::isdigg = true;
+    ExcavatorDigging::hitPoint = {4, 3, 4};
+    ExcavatorDigging::isdigg = true;
     engine.runFrames(3);
     digg->setEnabled(false);
-    ExcavatorDiging::isdigg = false;
+    ExcavatorDigging::isdigg = false;
     EXPECT_EQ(data->getHeights(0, 0, 9, 9).values, flat);
 
     digg->setEnabled(true);
-    ExcavatorDiging::isdigg = true;
+    ExcavatorDigging::isdigg = true;
     engine.runFrames(1);
     EXPECT_FLOAT_EQ(h(2, 5), 0.4f);  // one frame from the restored surface
     engine.quit();
@@ -140,8 +140,8 @@ TEST_F(DiggTest, DisableRestoresAtOnceAndReEnableDoesNotCaptureAgain) {
 }
 
 TEST_F(DiggTest, QuitRestoresTheSceneStartHeights) {
-    ExcavatorDiging::hitPoint = {100, 0, 100};
-    ExcavatorDiging::isdigg = true;
+    ExcavatorDigging::hitPoint = {100, 0, 100};
+    ExcavatorDigging::isdigg = true;
     engine.runFrames(4);
     EXPECT_NE(data->getHeights(0, 0, 9, 9).values, flat);
     engine.quit();
@@ -149,11 +149,11 @@ TEST_F(DiggTest, QuitRestoresTheSceneStartHeights) {
 }
 
 TEST_F(SiteTest, DiggWithoutTerrainSaysSoWhenRestoring) {
-    scene([](gw::Engine& e) { e.createObject("Digger").addComponent<Digg>(); });
-    ExcavatorDiging::isdigg = true;
+    scene([](gw::Engine& e) { e.createObject("Digger").addComponent<CraterStamp>(); });
+    ExcavatorDigging::isdigg = true;
     engine.runFrames(2);
     engine.quit();
-    ExcavatorDiging::isdigg = false;
+    ExcavatorDigging::isdigg = false;
     EXPECT_TRUE(logged("ni set hua"));
 }
 

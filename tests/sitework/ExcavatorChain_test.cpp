@@ -11,7 +11,7 @@ namespace {
 struct ChainTest : SiteTest {
     gw::PhysicsWorld physics{engine};
     gw::Rigidbody* body = nullptr;
-    Excavatorchain* chain = nullptr;
+    ExcavatorChain* chain = nullptr;
     std::shared_ptr<gw::Material> material = std::make_shared<gw::Material>();
 
     void build(bool withBody) {
@@ -22,7 +22,7 @@ struct ChainTest : SiteTest {
                 body->setUseGravity(false);
                 o.addComponent<gw::BoxCollider>();
             }
-            chain = &o.addComponent<Excavatorchain>();
+            chain = &o.addComponent<ExcavatorChain>();
             chain->chainMaterial = material;
         });
     }

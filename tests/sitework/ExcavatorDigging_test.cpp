@@ -37,8 +37,8 @@ struct ProbeScene {
     gw::GameObject* zone = nullptr;
     gw::BoxCollider* probeVolume = nullptr;
     std::vector<gw::BoxCollider*> bucket;
-    ExcavatorDiging* diging = nullptr;
-    Digg* digg = nullptr;
+    ExcavatorDigging* diging = nullptr;
+    CraterStamp* digg = nullptr;
     BusRecorder* bus = nullptr;
 
     bool logged(const std::string& line) const { return logLines.has(line); }
@@ -47,7 +47,7 @@ struct ProbeScene {
     }
 
     // The probe at `where`, named `name`, with its three children in scene order.
-    void build(gw::Vec3 where, std::string name = std::string(ExcavatorDiging::kProbeName),
+    void build(gw::Vec3 where, std::string name = std::string(ExcavatorDigging::kProbeName),
                bool withDigg = false) {
         data = std::make_shared<gw::TerrainData>(17, gw::Vec3{16, 10, 16}, 16, 2);
         data->setHeights(0, 0, gw::HeightBlock(17, 17, 0.5f));
@@ -78,11 +78,11 @@ struct ProbeScene {
             }
             sand = &e.createObject("sand", probe);
             sand->setActive(false);
-            diging = &probe->addComponent<ExcavatorDiging>();
+            diging = &probe->addComponent<ExcavatorDigging>();
             if (withDigg) {
-                digg = &e.createObject("Digger").addComponent<Digg>();
+                digg = &e.createObject("Digger").addComponent<CraterStamp>();
                 digg->DepthofDigg = 0.01f;
-                digg->DiggTexture = Digg::Texture::FromAlpha(2, 2, {1, 1, 1, 1});
+                digg->DiggTexture = CraterStamp::Texture::FromAlpha(2, 2, {1, 1, 1, 1});
             }
         });
     }
@@ -161,34 +161,34 @@ TEST_F(ProbeTest, TheUpwardRayFindsTheSurfaceOnlyFromBelow) {
             rock.addComponent<gw::BoxCollider>(gw::Vec3{}, gw::Vec3{1, 0.5f, 1}, false);
         }
         ExcavatorToolsWorking::isShovelUp = c.shovelUp;
-        ExcavatorDiging::isdigg = !c.digging;
-        ExcavatorDiging::hitPoint = {-1, -1, -1};
+        ExcavatorDigging::isdigg = !c.digging;
+        ExcavatorDigging::hitPoint = {-1, -1, -1};
         s.engine.runFrames(2, kFrame);
-        EXPECT_EQ(ExcavatorDiging::isdigg, c.digging);
+        EXPECT_EQ(ExcavatorDigging::isdigg, c.digging);
         EXPECT_EQ(s.sand->activeSelf(), c.sandShown);
         if (c.digging) {
-            EXPECT_NEAR(ExcavatorDiging::hitPoint->x, c.probeAt.x, 1e-3);
-            EXPECT_NEAR(ExcavatorDiging::hitPoint->y, kSurface, 1e-3);
-            EXPECT_NEAR(ExcavatorDiging::hitPoint->z, c.probeAt.z, 1e-3);
+            EXPECT_NEAR(ExcavatorDigging::hitPoint->x, c.probeAt.x, 1e-3);
+            EXPECT_NEAR(ExcavatorDigging::hitPoint->y, kSurface, 1e-3);
+            EXPECT_NEAR(ExcavatorDigging::hitPoint->z, c.probeAt.z, 1e-3);
             EXPECT_TRUE(s.logged("hit obj : terrain"));
         } else {
-            EXPECT_EQ(ExcavatorDiging::hitPoint, (gw::Vec3{-1, -1, -1}));
+            EXPECT_EQ(ExcavatorDigging::hitPoint, (gw::Vec3{-1, -1, -1}));
         }
     }
 }
 TEST_F(ProbeTest, DiggingLastsUntilTheCraterHasSunkBelowTheProbe) {
     ProbeScene s;
     // 0.3 units under the surface; each frame lowers the cell by 0.01 of the 10-unit range.
-    s.build({8, kSurface - 0.3f, 8}, std::string(ExcavatorDiging::kProbeName), true);
+    s.build({8, kSurface - 0.3f, 8}, std::string(ExcavatorDigging::kProbeName), true);
     ExcavatorToolsWorking::isShovelUp = true;
     int frames = 0;
     s.engine.runFrames(1, kFrame);
-    ASSERT_TRUE(ExcavatorDiging::isdigg);
-    while (ExcavatorDiging::isdigg && frames < 100) {
+    ASSERT_TRUE(ExcavatorDigging::isdigg);
+    while (ExcavatorDigging::isdigg && frames < 100) {
         s.engine.runFrames(1, kFrame);
         ++frames;
     }
-    EXPECT_FALSE(ExcavatorDiging::isdigg);
+    EXPECT_FALSE(ExcavatorDigging::isdigg);
     EXPECT_GT(frames, 1);
     EXPECT_LT(frames, 10);
     // The surface over the probe now lies below it, and stays: nothing digs any more.
@@ -210,7 +210,7 @@ struct EntryCase {
 };
 
 TEST_F(ProbeTest, TerrainEntrySwitchesTheBucketToTriggersAndUpdatesTheLoadPerCollider) {
-    const std::string probe(ExcavatorDiging::kProbeName);
+    const std::string probe(ExcavatorDigging::kProbeName);
     const EntryCase cases[] = {
         {"the probe, bucket curled: loads", probe, true, false, true, true, false},
         {"another name never loads", "Bucket", true, false, false, false, false},
@@ -224,12 +224,12 @@ TEST_F(ProbeTest, TerrainEntrySwitchesTheBucketToTriggersAndUpdatesTheLoadPerCol
         s.build({8, kSurface + 2, 8}, c.probeName);
         s.engine.runFrames(1, kFrame);  // Start: the children are looked up
         ExcavatorToolsWorking::isShovelUp = c.shovelUp;
-        ExcavatorDiging::isdigg = !c.digging;
+        ExcavatorDigging::isdigg = !c.digging;
         s.sand->setActive(c.sandBefore);
         s.logLines.clear();
         s.enter(s.terrainCollider());
         EXPECT_TRUE(s.bucketIsTrigger());
-        EXPECT_EQ(ExcavatorDiging::isdigg, c.digging);
+        EXPECT_EQ(ExcavatorDigging::isdigg, c.digging);
         EXPECT_EQ(s.sand->activeSelf(), c.sandAfter);
         EXPECT_EQ(s.particles->activeSelf(), c.pouring);
         EXPECT_EQ(s.diging->IsInvoking("StopParticles"), c.pouring);
@@ -388,11 +388,11 @@ TEST_F(ProbeTest, AProbeWithoutItsChildrenStillProbes) {
             t.setTag("terrain");
             t.addComponent<gw::Terrain>(std::make_shared<gw::TerrainData>(9, gw::Vec3{8, 10, 8}));
             t.addComponent<gw::TerrainCollider>();
-            auto& p = e.createObject(std::string(ExcavatorDiging::kProbeName));
+            auto& p = e.createObject(std::string(ExcavatorDigging::kProbeName));
             p.transform().setPosition({4, -1, 4});
             s.probeVolume =
                 &p.addComponent<gw::BoxCollider>(gw::Vec3{}, gw::Vec3{0.2f, 0.2f, 0.2f}, true);
-            s.diging = &p.addComponent<ExcavatorDiging>();
+            s.diging = &p.addComponent<ExcavatorDigging>();
             s.terrain = &t;
             s.zone = &e.createObject("zone");
             s.zone->setTag("dumpertrigger");
@@ -401,7 +401,7 @@ TEST_F(ProbeTest, AProbeWithoutItsChildrenStillProbes) {
         "Bare");
     ExcavatorToolsWorking::isShovelUp = true;
     s.engine.runFrames(2, kFrame);
-    EXPECT_TRUE(ExcavatorDiging::isdigg);
+    EXPECT_TRUE(ExcavatorDigging::isdigg);
     s.enter(s.terrainCollider());
     ExcavatorToolsWorking::isShovelUp = false;
     s.stay(s.zoneCollider());
@@ -442,26 +442,26 @@ TEST_F(ProbeTest, DiggingEndsWithTheProbe) {
             auto& t = e.createObject("Terrain");
             t.setTag("terrain");
             t.addComponent<gw::Terrain>(s.data);
-            auto& d = e.createObject("Digger").addComponent<Digg>();
+            auto& d = e.createObject("Digger").addComponent<CraterStamp>();
             d.DepthofDigg = 0.01f;
-            d.DiggTexture = Digg::Texture::FromAlpha(2, 2, {1, 1, 1, 1});
+            d.DiggTexture = CraterStamp::Texture::FromAlpha(2, 2, {1, 1, 1, 1});
             s.digg = &d;
         });
         if (!c.toNextLevel) {
-            auto& d = s.engine.createObject("Digger").addComponent<Digg>();
+            auto& d = s.engine.createObject("Digger").addComponent<CraterStamp>();
             d.DepthofDigg = 0.01f;
-            d.DiggTexture = Digg::Texture::FromAlpha(2, 2, {1, 1, 1, 1});
+            d.DiggTexture = CraterStamp::Texture::FromAlpha(2, 2, {1, 1, 1, 1});
         }
         ExcavatorToolsWorking::isShovelUp = true;
         s.engine.runFrames(1, kFrame);
-        ASSERT_TRUE(ExcavatorDiging::isdigg);
+        ASSERT_TRUE(ExcavatorDigging::isdigg);
         c.leave(s);
-        EXPECT_FALSE(ExcavatorDiging::isdigg);
+        EXPECT_FALSE(ExcavatorDigging::isdigg);
         s.engine.runFrames(1, kFrame);
         const float before = s.data->height(8, 8);
         s.logLines.clear();
         s.engine.runFrames(30, kFrame);
-        EXPECT_FALSE(ExcavatorDiging::isdigg);
+        EXPECT_FALSE(ExcavatorDigging::isdigg);
         EXPECT_EQ(s.data->height(8, 8), before);
         EXPECT_FALSE(s.logged("isdig : True"));
     }

@@ -27,7 +27,7 @@ struct LedgerTest : SiteTest {
     std::shared_ptr<gw::TerrainData> data;
     SoilLedger* ledger = nullptr;
     SoilPile* pile = nullptr;
-    Digg* digg = nullptr;
+    CraterStamp* digg = nullptr;
     gw::GameObject* heap = nullptr;
     double start = 0;
 
@@ -39,7 +39,7 @@ struct LedgerTest : SiteTest {
             auto& t = e.createObject("Terrain");
             t.setTag("terrain");
             t.addComponent<gw::Terrain>(data);
-            digg = &t.addComponent<Digg>();
+            digg = &t.addComponent<CraterStamp>();
             digg->DepthofDigg = 0.002f;
             std::vector<float> crater(36);
             for (int r = 0; r < 6; ++r)
@@ -47,7 +47,7 @@ struct LedgerTest : SiteTest {
                     const float d = std::hypot(c - 2.5f, r - 2.5f) / 3.0f;
                     crater[r * 6 + c] = d < 1 ? 0.5f * (1 + std::cos(d * 3.14159265f)) : 0;
                 }
-            digg->DiggTexture = Digg::Texture::FromAlpha(6, 6, crater);
+            digg->DiggTexture = CraterStamp::Texture::FromAlpha(6, 6, crater);
             pile = &t.addComponent<SoilPile>();
             auto& root = e.createObject("SoilLedger");
             ledger = &root.addComponent<SoilLedger>();
@@ -68,11 +68,11 @@ struct LedgerTest : SiteTest {
     double moved() const { return ledger->dug + ledger->tipped + ledger->brought; }
 
     void dig(gw::Vec3 at, bool curled, int frames) {
-        ExcavatorDiging::hitPoint = at;
+        ExcavatorDigging::hitPoint = at;
         ExcavatorToolsWorking::isShovelUp = curled;
-        ExcavatorDiging::isdigg = true;
+        ExcavatorDigging::isdigg = true;
         engine.runFrames(frames);
-        ExcavatorDiging::isdigg = false;
+        ExcavatorDigging::isdigg = false;
     }
 
     void tip(gw::Vec3 at, int steps) {

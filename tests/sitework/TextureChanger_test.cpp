@@ -23,7 +23,7 @@ struct PaintTest : SiteTest {
             e.createObject("Terrain").addComponent<gw::Terrain>(data);
             paint = &e.createObject("Painter").addComponent<TextureChanger>();
             // Bottom row: 1, 0; top row: 0.25, 0.
-            paint->tex = Digg::Texture::FromAlpha(2, 2, {1, 0, 0.25f, 0});
+            paint->tex = CraterStamp::Texture::FromAlpha(2, 2, {1, 0, 0.25f, 0});
         });
         engine.runFrames(1);
         start = data->getAlphamaps(0, 0, 8, 8).values;
@@ -41,10 +41,10 @@ TEST_F(PaintTest, CaptureReadsTheLayoutAndAllLayers) {
 }
 
 TEST_F(PaintTest, MovesWeightOntoLayerOneWithoutClamping) {
-    ExcavatorDiging::hitPoint = {3, 0, 5};  // cx = 3, cz = 5: block at column 2, row 4
-    ExcavatorDiging::isdigg = true;
+    ExcavatorDigging::hitPoint = {3, 0, 5};  // cx = 3, cz = 5: block at column 2, row 4
+    ExcavatorDigging::isdigg = true;
     engine.runFrames(2);
-    ExcavatorDiging::isdigg = false;
+    ExcavatorDigging::isdigg = false;
     // Stamp (row 0, col 0) alpha 1 -> cell (4, 2); (row 1, col 0) alpha 0.25 -> cell (5, 2).
     EXPECT_FLOAT_EQ(w(4, 2, 0), 1 - 2 * 1.0f);
     EXPECT_FLOAT_EQ(w(4, 2, 1), 2 * 1.0f);
@@ -65,10 +65,10 @@ TEST_F(PaintTest, MovesWeightOntoLayerOneWithoutClamping) {
 }
 
 TEST_F(PaintTest, PaintSurvivesDisableAndGoesOnQuit) {
-    ExcavatorDiging::hitPoint = {0, 0, 0};
-    ExcavatorDiging::isdigg = true;
+    ExcavatorDigging::hitPoint = {0, 0, 0};
+    ExcavatorDigging::isdigg = true;
     engine.runFrames(1);
-    ExcavatorDiging::isdigg = false;
+    ExcavatorDigging::isdigg = false;
     paint->setEnabled(false);
     EXPECT_FLOAT_EQ(w(0, 0, 1), 1);
     paint->setEnabled(true);

@@ -196,7 +196,7 @@ public:
 
     // The components of the gameplay scene as last built.
     gw::Ref<UIManager> hud;
-    gw::Ref<Generic_UI_Controllers> buttons;
+    gw::Ref<InLevelButtons> buttons;
     gw::Ref<GameControl> panel;
     gw::Ref<LevelManager> level;
     gw::Ref<CompletionProbe> probe;
@@ -272,8 +272,7 @@ private:
         auto& p = e.createObject("Probe").addComponent<CompletionProbe>();
         p.hud = hud;
         probe = &p;
-        if (layout.buttons)
-            buttons = &e.createObject("Buttons").addComponent<Generic_UI_Controllers>();
+        if (layout.buttons) buttons = &e.createObject("Buttons").addComponent<InLevelButtons>();
         if (layout.panel) panel = &addPanel(e);
     }
 };

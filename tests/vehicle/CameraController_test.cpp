@@ -14,7 +14,7 @@
 namespace {
 
 struct CameraFixture : gwtest::EngineTest {
-    CameraControler* controler = nullptr;
+    CameraController* controler = nullptr;
     gw::FollowCamera* follow = nullptr;
     gw::OrbitCamera* orbit = nullptr;
     LevelManager* level = nullptr;
@@ -45,7 +45,7 @@ struct CameraFixture : gwtest::EngineTest {
                 level = &lmObj.addComponent<LevelManager>();
                 level->Player = {v[0], v[1]};
                 level->NewDumper = {v[2], v[3]};
-                auto& ctl = e.createObject("camera button").addComponent<CameraControler>();
+                auto& ctl = e.createObject("camera button").addComponent<CameraController>();
                 ctl.cam = follow;
                 ctl.orbitCam = orbit;
                 controler = &ctl;
