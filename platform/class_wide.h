@@ -83,19 +83,13 @@ struct Registrar {
 #define GW_CLASS_WIDE_JOIN(a, b) GW_CLASS_WIDE_JOIN2(a, b)
 // Registers a class-wide value, named as it is written: `GW_CLASS_WIDE(LevelManager::instance);`
 // right after the value's definition, at namespace scope, once.
-#define GW_CLASS_WIDE(variable) GW_CLASS_WIDE_AS(#variable, variable)
-// The same for a component's value, named by the class's script name (GW_COMPONENT_NAMED):
-// `GW_CLASS_WIDE_OF(ExcavatorDigging, isdigg);` registers ExcavatorDigging::isdigg under the
-// name the scripts know the class by.
-#define GW_CLASS_WIDE_OF(ClassName, field) \
-    GW_CLASS_WIDE_AS(std::string(ClassName::kClassName) + "::" #field, ClassName::field)
-#define GW_CLASS_WIDE_AS(name, variable)                                                      \
+#define GW_CLASS_WIDE(variable)                                                               \
     namespace {                                                                               \
     struct GW_CLASS_WIDE_JOIN(GwClassWideTag, __LINE__) {};                                   \
     }                                                                                         \
     template <>                                                                               \
     bool ::gw::classwide::Registrar::run<GW_CLASS_WIDE_JOIN(GwClassWideTag, __LINE__)>() {    \
-        return ::gw::classwide::add(name, variable);                                          \
+        return ::gw::classwide::add(#variable, variable);                                     \
     }                                                                                         \
     [[maybe_unused]] static const bool GW_CLASS_WIDE_JOIN(gwClassWideRegistered_, __LINE__) = \
         ::gw::classwide::Registrar::run<GW_CLASS_WIDE_JOIN(GwClassWideTag, __LINE__)>()

@@ -20,8 +20,7 @@ while IFS= read -r -d '' file; do
         line=${hit%%:*}
         text=${hit#*:}
         name=$(sed -E 's/^.*[ *&]([A-Za-z_][A-Za-z0-9_]*::[A-Za-z_][A-Za-z0-9_]*)( = .*|\{.*\}|\(.*\))?;$/\1/' <<<"$text")
-        cls=${name%%::*} field=${name#*::}
-        if ! grep -qE "^GW_CLASS_WIDE\(${name}\);|^GW_CLASS_WIDE_OF\(${cls}, ${field}\);" "$file"; then
+        if ! grep -qE "^GW_CLASS_WIDE\(${name}\);" "$file"; then
             echo "$file:$line: class-wide value $name is not registered: add GW_CLASS_WIDE($name); after it" >&2
             failed=1
         fi
