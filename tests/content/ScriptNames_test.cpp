@@ -21,8 +21,10 @@
 #include "content/LoadFeedback.h"
 #include "content/MachineDust.h"
 #include "content/PanelToggle.h"
+#include "content/SandStream.h"
 #include "content/SoilGauge.h"
 #include "content/TrackTravel.h"
+#include "content/TyreMarks.h"
 #include "core/EventManager.h"
 #include "core/Game_EndStatus_Manager.h"
 #include "core/LevelManager.h"
@@ -148,6 +150,8 @@ const ScriptName kScriptNames[] = {
     {SoilGauge::kClassName, "SoilGauge"},
     {InputHelp::kClassName, "InputHelp"},
     {ChosenModeMark::kClassName, "ChosenModeMark"},
+    {TyreMarks::kClassName, "TyreMarks"},
+    {SandStream::kClassName, "SandStream"},
     {gw::Button::kClassName, "Button"},
     {gw::Image::kClassName, "Image"},
     {gw::Slider::kClassName, "Slider"},
