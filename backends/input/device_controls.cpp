@@ -508,8 +508,9 @@ void DeviceControls::letGo() {
 }
 
 void DeviceControls::focusLost() {
+    // The mouse button or finger was not lifted over what it holds: nothing is clicked.
+    pointers_.cancelAll();
     letGo();
-    pointers_.releaseAll();
     padGone();
     tap("pause");
 }

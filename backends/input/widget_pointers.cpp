@@ -254,10 +254,6 @@ void WidgetPointers::up(PointerId id) {
     if (const Pointer* ptr = find(id)) up(id, ptr->position);
 }
 
-void WidgetPointers::releaseAll() {
-    while (!pointers_.empty()) up(pointers_.back().id, pointers_.back().position);
-}
-
 void WidgetPointers::cancelAll() {
     std::vector<Pointer> gone;
     gone.swap(pointers_);

@@ -51,10 +51,8 @@ public:
     // The holding amount of a virtual finger (a trigger pressed further).
     void setAmount(PointerId id, float amount);
     bool held(PointerId id) const { return find(id) != nullptr; }
-    // Every pointer lets go (the window lost focus).
-    void releaseAll();
     // Every pointer lets go without clicking what it holds, and the rest of its touch belongs to
-    // nothing (a full-screen ad came over the widgets).
+    // nothing (the window lost the focus, a full-screen ad came over the widgets).
     void cancelAll();
     // Runs the analog calls of the held widgets and drops pointers whose widget is gone; once
     // a frame, before the engine's frame.

@@ -549,6 +549,47 @@ TEST(Focus, LosingFocusLetsGoAndPausesTheRunningLevel) {
     p.controls->keyUp("W");
 }
 
+// A mouse button or finger held on a button when the window loses the focus lets go of it
+// without a click: the player never lifted it there, so neither quitting nor a restart happens.
+TEST(Focus, LosingFocusCancelsThePressOnAButtonInsteadOfClickingIt) {
+    struct Case {
+        const char* name;
+        Kind kind;
+        gw::WidgetPointers::PointerId id;
+    };
+    const Case pointers[] = {{"mouse", Kind::Mouse, gw::WidgetPointers::kMouse},
+                             {"finger", Kind::Finger, 4}};
+    for (const Case& c : pointers) {
+        SCOPED_TRACE(c.name);
+        {
+            Play p;
+            p.load(1, 3);
+            p.seconds(1);
+            p.tapKey("Escape");
+            ASSERT_NE(p.engine.find("ExitYes"), nullptr);
+            p.pointers.down(c.id, p.centreOf("ExitYes"), c.kind);
+            p.frames(2);
+            p.controls->focusLost();
+            p.seconds(1);
+            EXPECT_FALSE(p.engine.quitRequested()) << "the exit dialog's Yes was clicked";
+            EXPECT_FALSE(p.pointers.held(c.id));
+            EXPECT_FALSE(p.engine.input().pointerHeld());
+        }
+        {
+            Play p;
+            p.level(1);
+            const gw::Ref<gw::GameObject> car(p.engine.find("N_V_control"));
+            p.pointers.down(c.id, p.centreOf("ResetButton"), c.kind);
+            p.frames(2);
+            p.controls->focusLost();
+            p.seconds(1);
+            EXPECT_TRUE(car.get() != nullptr) << "the level was restarted";
+            EXPECT_NE(p.engine.find("PauseDialoge"), nullptr);
+            EXPECT_EQ(p.engine.input().touchCount(), 0);
+        }
+    }
+}
+
 TEST(Keys, TheTurnKeysTurnTheOnScreenWheelWhereItIsShown) {
     Play p;
     p.level(1);

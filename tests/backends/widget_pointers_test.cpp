@@ -137,7 +137,7 @@ TEST(WidgetPointers, EachFingerHoldsItsOwnButtonAndSlidingOffReleasesIt) {
     EXPECT_FALSE(f.e.input().pointerHeld());
 }
 
-TEST(WidgetPointers, TheMouseIsThePrimaryPointerButNoTouchAndFocusLossLetsEverythingGo) {
+TEST(WidgetPointers, TheMouseIsThePrimaryPointerButNoTouchAndCancellingLetsGoWithoutAClick) {
     Fixture f;
     f.button("a", {300, 300}, {100, 100});
     f.button("b", {600, 300}, {100, 100});
@@ -148,13 +148,14 @@ TEST(WidgetPointers, TheMouseIsThePrimaryPointerButNoTouchAndFocusLossLetsEveryt
     f.e.runFrames(1);
     EXPECT_EQ(f.e.input().touchCount(), 1);
     EXPECT_EQ(f.e.input().pointerPosition(), (gw::Vec2{300, 300}));
-    f.pointers.releaseAll();
+    f.pointers.cancelAll();
     f.e.runFrames(1);
     EXPECT_EQ(f.e.input().touchCount(), 0);
     EXPECT_FALSE(f.e.input().pointerHeld());
-    int ups = 0;
-    for (const auto& l : f.r.log) ups += l.starts_with("up ");
-    EXPECT_EQ(ups, 3);
+    EXPECT_FALSE(f.pointers.held(gw::WidgetPointers::kMouse));
+    // Each lets go where it was, and none of the three is clicked.
+    EXPECT_EQ(f.r.log,
+              (std::vector<std::string>{"down b", "down a", "down c", "up b", "up a", "up c"}));
 }
 
 // What the player sees of the ads, and what their taps did to them.
