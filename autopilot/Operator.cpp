@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "autopilot/AimAlong.h"
 #include "core/LevelTable.h"
 #include "platform/engine.h"
 #include "platform/objects.h"
@@ -38,17 +39,6 @@ bool visible(gw::GameObject* o) {
 
 float flat(gw::Vec3 v) {
     return std::sqrt(v.x * v.x + v.z * v.z);
-}
-
-// The point `lead` metres past the driver's place along the leg from `from` to `to` (on the
-// ground plane), never past `to`.
-gw::Vec3 aimAlong(gw::Vec3 from, gw::Vec3 to, gw::Vec3 at, float lead = 12) {
-    const gw::Vec3 leg{to.x - from.x, 0, to.z - from.z};
-    const float length = flat(leg);
-    if (length < 1) return to;
-    const float along = ((at.x - from.x) * leg.x + (at.z - from.z) * leg.z) / length;
-    const float t = std::min(1.f, std::max(0.f, along + lead) / length);
-    return {from.x + leg.x * t, to.y, from.z + leg.z * t};
 }
 
 // "0:26.4" from the result dialog's "Time 0:26.4   Par 0:35.0"; empty when it shows none.

@@ -1,13 +1,26 @@
-// Matrices and view volumes for the renderer. Column-major 4x4 as OpenGL takes them. The world
-// is left-handed (+X right, +Y up, +Z forward); view space is OpenGL's (looking down -Z).
+// Matrices, view volumes and the scattering hash for the renderer. Column-major 4x4 as OpenGL
+// takes them. The world is left-handed (+X right, +Y up, +Z forward); view space is OpenGL's
+// (looking down -Z).
 #pragma once
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/math.h"
 
 namespace gw {
+
+// A well-mixed number in [0, 1) for `x`: the same everywhere for the same `x`, so the grain
+// pictures and the scattered particles come out alike on every machine.
+inline float hash01(std::uint32_t x) {
+    x ^= x >> 16;
+    x *= 0x7feb352dU;
+    x ^= x >> 15;
+    x *= 0x846ca68bU;
+    x ^= x >> 16;
+    return static_cast<float>(x & 0xffffff) / static_cast<float>(0x1000000);
+}
 
 struct Mat4 {
     std::array<float, 16> m{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};

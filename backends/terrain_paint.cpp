@@ -4,18 +4,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "backends/render_math.h"
+
 namespace gw {
 
 namespace {
-
-float hash01(std::uint32_t x) {
-    x ^= x >> 16;
-    x *= 0x7feb352dU;
-    x ^= x >> 15;
-    x *= 0x846ca68bU;
-    x ^= x >> 16;
-    return static_cast<float>(x & 0xffffff) / static_cast<float>(0x1000000);
-}
 
 std::uint8_t byte(float v) {
     return static_cast<std::uint8_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f);

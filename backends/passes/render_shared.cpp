@@ -26,15 +26,6 @@ std::array<float, 9> normalMatrix(const Mat4& m) {
     return {A * s, B * s, C * s, D * s, E * s, F * s, G * s, H * s, I * s};
 }
 
-float hash01(std::uint32_t x) {
-    x ^= x >> 16;
-    x *= 0x7feb352dU;
-    x ^= x >> 15;
-    x *= 0x846ca68bU;
-    x ^= x >> 16;
-    return static_cast<float>(x & 0xffffff) / static_cast<float>(0x1000000);
-}
-
 int patternOf(MaterialTexture t) {
     switch (t) {
         case MaterialTexture::None:

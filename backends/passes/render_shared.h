@@ -33,7 +33,6 @@ constexpr std::array<MeshShape, 4> kShapes{MeshShape::Box, MeshShape::Cylinder, 
 // The inverse transpose of the upper 3x3, for normals under non-uniform scale.
 std::array<float, 9> normalMatrix(const Mat4& m);
 int patternOf(MaterialTexture t);
-float hash01(std::uint32_t x);
 void appendInstance(std::vector<float>& out, const DrawItem& d, const Material& mat);
 
 struct RenderShared {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "GameWorld.h"
+#include "autopilot/AimAlong.h"
 #include "autopilot/Autopilot.h"
 #include "platform/device.h"
 #include "platform/engine.h"
@@ -33,16 +34,6 @@ struct Case {
     bool tracked;
 };
 
-// The point `lead` metres past `at` along the leg from `from` to `to`, never past `to`.
-gw::Vec3 aimAlong(gw::Vec3 from, gw::Vec3 to, gw::Vec3 at, float lead = 12) {
-    const float lx = to.x - from.x, lz = to.z - from.z;
-    const float length = std::sqrt(lx * lx + lz * lz);
-    if (length < 1) return to;
-    const float along = ((at.x - from.x) * lx + (at.z - from.z) * lz) / length;
-    const float t = std::min(1.f, std::max(0.f, along + lead) / length);
-    return {from.x + lx * t, to.y, from.z + lz * t};
-}
-
 class Driver {
 public:
     // `straight`: heads for the goal along the straight line from the start, ignoring the
@@ -61,7 +52,7 @@ public:
             leg_ = target;
         }
         // Along the road from the last gate to the next, a little ahead of the truck.
-        gw::Vec3 to = aimAlong(legStart_, target->transform().position(), here) - here;
+        gw::Vec3 to = autopilot::aimAlong(legStart_, target->transform().position(), here) - here;
         gw::Vec3 f = vehicle->transform().forward();
         float side = f.z * to.x - f.x * to.z;  // > 0: the target lies to the right
         float ahead = f.x * to.x + f.z * to.z;
