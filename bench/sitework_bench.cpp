@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/class_wide.h"
 #include "platform/engine.h"
 #include "platform/objects.h"
 #include "platform/physics/physics.h"
@@ -91,8 +90,7 @@ void BM_DiggingFrame(benchmark::State& state) {
         site.digg->Update();
         site.paint->Update();
     }
-    benchmark::DoNotOptimize(ExcavatorDigging::hitPoint);
-    gw::classwide::resetAll();
+    benchmark::DoNotOptimize(ExcavatorDigging::hitPoint.value());
 }
 BENCHMARK(BM_DiggingFrame)->Arg(129)->Arg(257)->Arg(513)->Arg(1025)->Unit(benchmark::kMicrosecond);
 
@@ -107,7 +105,6 @@ void BM_DiggingFrameWithLedger(benchmark::State& state) {
         site.paint->Update();
     }
     benchmark::DoNotOptimize(site.ledger->spill);
-    gw::classwide::resetAll();
 }
 BENCHMARK(BM_DiggingFrameWithLedger)->Arg(513)->Unit(benchmark::kMicrosecond);
 
@@ -144,7 +141,6 @@ void BM_PileRelaxationFrame(benchmark::State& state) {
         pile->Update();
         ++frames;
     }
-    gw::classwide::resetAll();
 }
 BENCHMARK(BM_PileRelaxationFrame)
     ->ArgName("first_frame_only")
@@ -159,7 +155,6 @@ void BM_DiggingPart(benchmark::State& state) {
                           : state.range(0) == 1 ? static_cast<gw::Component*>(site.digg)
                                                 : static_cast<gw::Component*>(site.paint);
     for (auto _ : state) part->Update();
-    gw::classwide::resetAll();
 }
 BENCHMARK(BM_DiggingPart)
     ->ArgName("probe0_crater1_paint2")
@@ -171,7 +166,6 @@ void BM_EngineFrameWhileDigging(benchmark::State& state) {
     DigSite site(static_cast<int>(state.range(0)));
     for (auto _ : state) site.engine.frame(1.0 / 60);
     if (!ExcavatorDigging::isdigg) state.SkipWithError("the probe stopped digging");
-    gw::classwide::resetAll();
 }
 BENCHMARK(BM_EngineFrameWhileDigging)->Arg(129)->Arg(1025)->Unit(benchmark::kMicrosecond);
 

@@ -12,7 +12,6 @@
 #include <fstream>
 
 #include "platform/child_process.h"
-#include "platform/class_wide.h"
 #include "platform/escape.h"
 
 namespace gw::scenario {
@@ -244,11 +243,8 @@ int runScripts(const CliOptions& options, const GameHooks& hooks, std::FILE* out
     std::vector<Script> scripts = loadScripts(options.scripts, hooks, errors);
     if (!errors.empty()) return reportErrors(errors, out, err);
     Totals total;
-    // Every script starts from the class-wide values as they stood before the first one (a run
-    // in a child process starts from them anyway; the child is the crash guard).
-    const classwide::Snapshot start = classwide::snapshot();
+    // Every script is a game of its own; a child process only guards against a crash.
     for (const Script& s : scripts) {
-        classwide::restore(start);
         Totals t;
         if (isolate) {
             t = runIsolated(s, hooks, options, out, err);
@@ -259,7 +255,6 @@ int runScripts(const CliOptions& options, const GameHooks& hooks, std::FILE* out
         total.passed += t.passed;
         total.failed += t.failed;
     }
-    classwide::restore(start);
     return finish(total, out);
 }
 

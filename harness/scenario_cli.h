@@ -27,9 +27,8 @@ extern const char* const kRunHelp;
 
 // Runs the scripts, printing the transcript (or, quiet, only the expectation results) to `out`
 // and script errors to `err`; the summary line is always the last line on `out`. Every script
-// starts from the class-wide values (platform/class_wide.h) as they were before the first, and
-// they are put back after the last. With `isolate` each script also runs in a child process, so
-// a crash is reported as a failure of that script.
+// is a game of its own, on an engine of its own. With `isolate` each script also runs in a
+// child process, so a crash is reported as a failure of that script.
 int runScripts(const CliOptions& options, const GameHooks& hooks, std::FILE* out, std::FILE* err,
                bool isolate);
 

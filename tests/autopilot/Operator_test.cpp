@@ -52,7 +52,7 @@ void PrintTo(const Case& c, std::ostream* os) {
 }
 
 // Each level starts from the class-wide values of a fresh run.
-class OperatorWins : public gwtest::FreshValuesTest, public ::testing::WithParamInterface<Case> {};
+class OperatorWins : public ::testing::Test, public ::testing::WithParamInterface<Case> {};
 
 TEST_P(OperatorWins, TheLevelThroughThePlayersControls) {
     const Case& c = GetParam();
@@ -282,7 +282,7 @@ void PrintTo(const PacedCase& c, std::ostream* os) {
 }
 
 // Each run starts from the class-wide values of a fresh run.
-class OperatorInRealTime : public gwtest::FreshValuesTest,
+class OperatorInRealTime : public ::testing::Test,
                            public ::testing::WithParamInterface<PacedCase> {};
 
 TEST_P(OperatorInRealTime, WinsWithTheFramesAWindowGives) {

@@ -54,7 +54,7 @@ void run(const std::string& script, gw::scenario::Driver& driver) {
     EXPECT_EQ(gw::scenario::runScript(loaded, hooks, {}, {}, &driver).failed, 0);
 }
 
-class ShowMeOnRequest : public gwtest::FreshValuesTest {};
+class ShowMeOnRequest : public ::testing::Test {};
 
 TEST_F(ShowMeOnRequest, PlaysTheAskedStepThroughTheControls) {
     struct Case {

@@ -64,7 +64,7 @@ struct Case {
     double within;  // game seconds
 };
 
-class ShowMeFinishes : public gwtest::FreshValuesTest {};
+class ShowMeFinishes : public ::testing::Test {};
 
 TEST_F(ShowMeFinishes, TheNextStepFromWhereThePlayerLeftIt) {
     const Case cases[] = {

@@ -21,7 +21,6 @@
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
-#include "tests/support/class_wide.h"
 #include "vehicle/GameController.h"
 
 namespace {
@@ -203,7 +202,6 @@ TEST(DeviceReplay, APlayersOwnInputRecordedAsDeviceLinesReplaysToTheSameTranscri
     const sc::Script setup = sc::loadScriptText(kSetup, "live", h, errors);
     ASSERT_TRUE(errors.empty()) << errors.front().text();
 
-    gwtest::resetClassWideValues();
     SdlPlayer player;
     std::string recording = kSetup;
     autopilot::Recorder recorder(player, recording);
@@ -228,7 +226,6 @@ TEST(DeviceReplay, APlayersOwnInputRecordedAsDeviceLinesReplaysToTheSameTranscri
         paused = paused || l.find("timescale 0") != std::string::npos;
     EXPECT_TRUE(paused);
 
-    gwtest::resetClassWideValues();
     const sc::Script replay = sc::loadScriptText(recording, "replay", h, errors);
     ASSERT_TRUE(errors.empty()) << errors.front().text();
     SpeedReader end;

@@ -333,7 +333,7 @@ private:
 // The stone level: the operator digs round each stone, lifts it with the bucket, swings it over
 // the dumper and lowers it into the bed, as a player does with the tool sticks; the chase view
 // keeps the bucket in the picture nearly all the time.
-class ChaseViewWhileLoadingStones : public gwtest::FreshValuesTest {};
+class ChaseViewWhileLoadingStones : public ::testing::Test {};
 
 TEST_F(ChaseViewWhileLoadingStones, TheBucketIsInViewWhileTheOperatorLiftsAndLoadsThem) {
     const autopilot::Run run{12, autopilot::Mode::Career};

@@ -12,7 +12,6 @@
 #include "platform/physics/physics.h"
 #include "services/game_services.h"
 #include "services/settings.h"
-#include "tests/support/class_wide.h"
 
 struct GameWorld {
     gw::Engine engine;
@@ -20,7 +19,6 @@ struct GameWorld {
     gw::PhysicsWorld physics{engine};
 
     GameWorld() {
-        gwtest::resetClassWideValues();
         engine.log().setSink([](std::string_view) {});
         engine.device().setHeadless(true);
         registerGameScenes(engine);

@@ -20,7 +20,6 @@
 #include "platform/store.h"
 #include "platform/toast.h"
 #include "services/game_services.h"
-#include "tests/support/class_wide.h"
 #include "tests/support/frames.h"
 #include "tests/support/recording.h"
 #include "tests/support/services.h"
@@ -52,7 +51,6 @@ public:
 
     FrontendWorld() {
         engine.setStore(gw::makeTracedStore(gw::makeMemoryStore(), engine.trace()));
-        gwtest::resetClassWideValues();
         gwtest::Recording::Sources heard;
         heard.busPayload = false;
         heard.log = false;
@@ -86,7 +84,6 @@ public:
         engine.quit();
         toasts.reset();
         services.reset();
-        gwtest::resetClassWideValues();
     }
 
     // Launch scene, a second for the ad service to come up and load, then scene `index`.

@@ -16,7 +16,6 @@
 
 #include "harness/scenario_cli.h"
 #include "platform/audio.h"
-#include "platform/class_wide.h"
 #include "platform/device.h"
 #include "platform/input.h"
 #include "platform/physics/physics.h"

@@ -167,7 +167,6 @@ TEST_F(DumperTest, StonesCountAtOnceAndFailOnlyWhenTippedSteeply) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        gwtest::resetClassWideValues();
         gw::Engine fresh;
         BusRecorder* rec = nullptr;
         gw::GameObject* bedObj = nullptr;

@@ -120,7 +120,7 @@ struct ProbeScene {
     }
 };
 
-using ProbeTest = gwtest::FreshValuesTest;
+using ProbeTest = ::testing::Test;
 
 struct RayCase {
     const char* name;
@@ -152,7 +152,6 @@ TEST_F(ProbeTest, TheUpwardRayFindsTheSurfaceOnlyFromBelow) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        gwtest::resetClassWideValues();
         ProbeScene s;
         s.build(c.probeAt);
         if (c.rockAbove) {
@@ -219,7 +218,6 @@ TEST_F(ProbeTest, TerrainEntrySwitchesTheBucketToTriggersAndUpdatesTheLoadPerCol
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        gwtest::resetClassWideValues();
         ProbeScene s;
         s.build({8, kSurface + 2, 8}, c.probeName);
         s.engine.runFrames(1, kFrame);  // Start: the children are looked up
@@ -363,7 +361,6 @@ TEST_F(ProbeTest, TheSimulationReportsTheBucketGoingIntoTheGroundAndOut) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        gwtest::resetClassWideValues();
         ProbeScene s;
         s.build({8, kSurface + 2, 8});
         s.engine.runFrames(3, kFrame);
@@ -434,7 +431,6 @@ TEST_F(ProbeTest, DiggingEndsWithTheProbe) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        gwtest::resetClassWideValues();
         ProbeScene s;
         s.build({8, kSurface - 1, 8});
         // The next level: the same terrain data and its own stamp, but no excavator.

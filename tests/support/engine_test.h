@@ -1,5 +1,5 @@
-// The base of the tests that build a small world: an engine, the class-wide values reset before
-// and after each test, and the kit's scene and frame helpers at hand.
+// The base of the tests that build a small world: an engine (a game of its own, its class-wide
+// values fresh), and the kit's scene and frame helpers at hand.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,19 +7,12 @@
 #include <functional>
 
 #include "platform/engine.h"
-#include "tests/support/class_wide.h"
 #include "tests/support/frames.h"
 #include "tests/support/scenes.h"
 
 namespace gwtest {
 
-// For tests that make their own engines: only the reset before and after.
-struct FreshValuesTest : ::testing::Test {
-    void SetUp() override { resetClassWideValues(); }
-    void TearDown() override { resetClassWideValues(); }
-};
-
-struct EngineTest : FreshValuesTest {
+struct EngineTest : ::testing::Test {
     gw::Engine engine;
 
     // Builds a one-scene world with `build` and loads it.

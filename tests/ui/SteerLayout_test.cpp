@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "kit/vehicle_kit.h"
 #include "platform/ui.h"
 #include "tests/support/engine_test.h"
 #include "vehicle/Constants.h"
@@ -59,7 +60,9 @@ TEST_F(SteerLayoutTest, APanelShownTakesTheSchemeTheVehiclesSteerBy) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        gwtest::resetClassWideValues();
+        // Each case a game whose player has not chosen a scheme yet.
+        engine.session().part<Constants::ClassWide>() = {};
+        engine.session().part<gw::VehicleKitSettings::ClassWide>() = {};
         if (c.chosen >= 0) Constants::SetSteerScheme(c.chosen);
         build();
         panel->setActive(true);

@@ -23,7 +23,6 @@
 #include "platform/store.h"
 #include "platform/ui.h"
 #include "services/game_services.h"
-#include "tests/support/class_wide.h"
 #include "tests/support/frames.h"
 #include "tests/support/recording.h"
 #include "tests/support/services.h"
@@ -206,8 +205,6 @@ public:
     static gw::Settings fastServices() { return gwtest::standInSettings(0.1, 0.2); }
 
     explicit UiWorld(Layout l = {}) : layout(l) {
-        // Class-wide values outlive a test's engine; every test starts from a fresh run.
-        gwtest::resetClassWideValues();
         engine.setStore(gw::makeTracedStore(gw::makeMemoryStore(), engine.trace()));
         rec.attach(engine);
         services = std::make_unique<gw::GameServices>(engine, fastServices());
@@ -229,7 +226,6 @@ public:
         // Components go while the services they use are still there.
         engine.quit();
         services.reset();
-        gwtest::resetClassWideValues();
     }
     UiWorld(const UiWorld&) = delete;
     UiWorld& operator=(const UiWorld&) = delete;
