@@ -52,9 +52,10 @@ void vehicle(Engine& e, Vec3 at) {
     c.setTag("Vehicle");
     c.transform().setPosition(at);
     c.addComponent<gw::Rigidbody>().setMass(4000);
-    c.addComponent<gw::BoxCollider>(Vec3{0, 0.6f, 0}, Vec3{2.4f, 1.2f, 6});
+    c.addComponent<gw::BoxCollider>(
+        gw::BoxColliderDef{.center = {0, 0.6f, 0}, .size = {2.4f, 1.2f, 6}});
     auto& parking = e.createObject("ParkingCollider", &c);
-    parking.addComponent<gw::BoxCollider>(Vec3{}, Vec3{2, 1, 5}, true);
+    parking.addComponent<gw::BoxCollider>(gw::BoxColliderDef{.size = {2, 1, 5}, .trigger = true});
     c.addComponent<Heard>();
     auto& ctl = c.addComponent<gw::WheeledVehicleController>();
     ctl.axles.resize(2);
@@ -93,7 +94,7 @@ void buildSite(Engine& e) {
         auto& z = e.createObject("Zone");
         z.transform().setPosition({25.f + static_cast<float>(i % 20) * 22.f, 3,
                                    25.f + static_cast<float>(i / 20) * 45.f});
-        z.addComponent<gw::BoxCollider>(Vec3{}, Vec3{8, 6, 8}, true);
+        z.addComponent<gw::BoxCollider>(gw::BoxColliderDef{.size = {8, 6, 8}, .trigger = true});
     }
     vehicle(e, {100, 4, 100});
     vehicle(e, {250, 4, 250});
@@ -101,10 +102,10 @@ void buildSite(Engine& e) {
     auto& ex = e.createObject("Excavator");
     ex.transform().setPosition({300, 4, 400});
     ex.addComponent<gw::Rigidbody>().setMass(20000);
-    ex.addComponent<gw::BoxCollider>(Vec3{0, 1, 0}, Vec3{3, 2, 5});
+    ex.addComponent<gw::BoxCollider>(gw::BoxColliderDef{.center = {0, 1, 0}, .size = {3, 2, 5}});
     auto& arm = e.createObject("Bucket", &ex);
     arm.transform().setLocalPosition({0, 1, 4});
-    arm.addComponent<gw::BoxCollider>(Vec3{}, Vec3{1, 1, 1}, true);
+    arm.addComponent<gw::BoxCollider>(gw::BoxColliderDef{.size = {1, 1, 1}, .trigger = true});
     ex.addComponent<TrackDrive>();
 }
 
@@ -194,7 +195,7 @@ void BM_HeightBlockWriteUnderARestingBox(benchmark::State& state) {
         terrain = terrainObject(e, hills(resolution, 500)).getComponent<gw::Terrain>();
         auto& crate = e.createObject("Crate");
         crate.addComponent<gw::Rigidbody>();
-        crate.addComponent<gw::BoxCollider>(Vec3{}, Vec3{1, 1, 1});
+        crate.addComponent<gw::BoxCollider>(gw::BoxColliderDef{.size = {1, 1, 1}});
         crate.transform().setPosition(middle + Vec3{0, 6.5f, 0});
     });
     engine.loadSceneNow(0);
@@ -259,7 +260,8 @@ void BM_CheckpointRouteBuildAndTeardown(benchmark::State& state) {
             auto& cp = engine.createObject("CheckPoint", &route);
             cp.transform().setPosition(
                 {static_cast<float>(i % 100) * 10.f, 0, static_cast<float>(i / 100) * 10.f});
-            cp.addComponent<gw::BoxCollider>(Vec3{}, Vec3{5, 3, 2}, true);
+            cp.addComponent<gw::BoxCollider>(
+                gw::BoxColliderDef{.size = {5, 3, 2}, .trigger = true});
         }
         engine.frame(0.02);
     }

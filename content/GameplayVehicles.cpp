@@ -50,7 +50,7 @@ gw::GameObject& mesh(gw::Engine& e, const std::string& name, gw::GameObject* par
 gw::GameObject& solid(gw::Engine& e, const std::string& name, gw::GameObject* parent, gw::Vec3 pos,
                       gw::Vec3 size, bool trigger = false, bool active = true) {
     gw::GameObject& o = mesh(e, name, parent, pos, active);
-    o.addComponent<gw::BoxCollider>(gw::Vec3{}, size, trigger);
+    o.addComponent<gw::BoxCollider>(gw::BoxColliderDef{.size = size, .trigger = trigger});
     return o;
 }
 
@@ -60,7 +60,7 @@ gw::GameObject& solid(gw::Engine& e, const std::string& name, gw::GameObject* pa
 gw::GameObject& outline(gw::Engine& e, const std::string& name, gw::GameObject* parent,
                         gw::Vec3 pos, gw::Vec3 size, gw::Vec3 euler = {}) {
     gw::GameObject& o = at(object(e, name, parent), pos, euler);
-    o.addComponent<gw::BoxCollider>(gw::Vec3{}, size, false).setEnabled(false);
+    o.addComponent<gw::BoxCollider>(gw::BoxColliderDef{.size = size}).setEnabled(false);
     return o;
 }
 
@@ -105,7 +105,8 @@ gw::WheeledVehicleController& truck(gw::Engine& e, gw::GameObject& root,
     const TruckSize s = truckSize(d);
     auto& body = root.addComponent<gw::Rigidbody>();
     body.setMass(s.mass);
-    root.addComponent<gw::BoxCollider>(gw::Vec3{0, 1.2f, 0}, gw::Vec3{2.4f, 1.4f, 6.0f}, false);
+    root.addComponent<gw::BoxCollider>(
+        gw::BoxColliderDef{.center = {0, 1.2f, 0}, .size = {2.4f, 1.4f, 6.0f}});
     // The controller runs the game's input and lamp stages only on an object tagged "Vehicle";
     // the root carries the player's tag once the level picks the truck, so it sits on a child.
     gw::GameObject& chassis = object(e, "Chassis", &root);
@@ -249,7 +250,8 @@ gw::GameObject& buildExcavator(gw::Engine& e, gw::GameObject& parent, GameplayOb
     gw::GameObject& root = object(e, d.name(), &parent, false);
     root.addComponent<gw::Rigidbody>().setMass(d.entry().mass);
     // The box meets walls, machines, zones and props; the tracks carry it over the ground.
-    root.addComponent<gw::BoxCollider>(gw::Vec3{0, 1.2f, 0}, gw::Vec3{3.0f, 1.8f, 4.2f}, false)
+    root.addComponent<gw::BoxCollider>(
+            gw::BoxColliderDef{.center = {0, 1.2f, 0}, .size = {3.0f, 1.8f, 4.2f}})
         .setTouchesTerrain(false);
     auto& tracks = root.addComponent<TrackSupports>();
     tracks.halfGauge = 1.35f;
@@ -375,7 +377,8 @@ gw::GameObject& buildExtraTruck(gw::Engine& e, const machines::Description& d, G
         auto& body = root.addComponent<gw::Rigidbody>();
         body.setMass(d.entry().mass);
         body.setIsKinematic(true);
-        root.addComponent<gw::BoxCollider>(gw::Vec3{0, 1.2f, 0}, gw::Vec3{2.4f, 1.4f, 6.0f}, false);
+        root.addComponent<gw::BoxCollider>(
+            gw::BoxColliderDef{.center = {0, 1.2f, 0}, .size = {2.4f, 1.4f, 6.0f}});
         cab(e, root);
         viewPoints(e, root, 6);
     }

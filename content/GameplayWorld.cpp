@@ -64,7 +64,7 @@ gw::GameObject& at(gw::GameObject& o, gw::Vec3 local, float yaw = 0) {
 gw::GameObject& box(gw::Engine& e, const std::string& name, gw::GameObject* parent, gw::Vec3 pos,
                     gw::Vec3 size, bool trigger, const std::string& tag = {}, bool active = true) {
     gw::GameObject& o = at(object(e, name, parent, active), pos);
-    o.addComponent<gw::BoxCollider>(gw::Vec3{}, size, trigger);
+    o.addComponent<gw::BoxCollider>(gw::BoxColliderDef{.size = size, .trigger = trigger});
     o.addComponent<gw::MeshRenderer>();
     if (!tag.empty()) o.setTag(tag);
     return o;

@@ -298,7 +298,8 @@ void buildProp(gw::Engine& e, const LevelSite& level, const SiteProp& p, gw::Gam
     gw::GameObject& o = object(e, name, &parent);
     o.transform().setLocalPosition(level.origin + p.position);
     if (p.yaw != 0) o.transform().setLocalEulerAngles({0, p.yaw, 0});
-    o.addComponent<gw::BoxCollider>(gw::Vec3{0, p.size.y / 2, 0}, p.size, false);
+    o.addComponent<gw::BoxCollider>(
+        gw::BoxColliderDef{.center = {0, p.size.y / 2, 0}, .size = p.size});
 }
 
 void drawProp(SiteMesher& m, const LevelSite& level, const SiteProp& p) {

@@ -64,8 +64,8 @@ void Collider::shapeChanged() {
     if (state_) state_->world->rebuild(*this);
 }
 
-BoxCollider::BoxCollider(Vec3 center, Vec3 size, bool trigger)
-    : Collider(trigger), center_(center), size_(size) {}
+BoxCollider::BoxCollider(const BoxColliderDef& def)
+    : Collider(def.trigger), center_(def.center), size_(def.size) {}
 
 void BoxCollider::setCenter(Vec3 c) {
     center_ = c;

@@ -108,12 +108,19 @@ private:
     ColliderState* state_ = nullptr;  // owned by the world while in it
 };
 
+// What a box collider is made with: `BoxColliderDef{.size = {2, 1, 5}, .trigger = true}`.
+struct BoxColliderDef {
+    Vec3 center = {};         // in its object's space
+    Vec3 size = Vec3::one();  // scaled by the object's scale
+    bool trigger = false;     // reports overlaps instead of pushing
+};
+
 // An oriented box in its object's space (scaled by the object's scale).
 class BoxCollider : public Collider {
     GW_COMPONENT(BoxCollider)
 public:
     BoxCollider() = default;
-    BoxCollider(Vec3 center, Vec3 size, bool trigger = false);
+    explicit BoxCollider(const BoxColliderDef& def);
 
     Vec3 center() const { return center_; }
     void setCenter(Vec3 c);

@@ -24,7 +24,7 @@ struct SandStreamTest : gwtest::EngineTest {
             // The ground: a wide slab whose top is at y 0.
             auto& ground = e.createObject("Ground");
             ground.transform().setPosition({0, -0.5f, 0});
-            ground.addComponent<gw::BoxCollider>(gw::Vec3{}, gw::Vec3{100, 1, 100}, false);
+            ground.addComponent<gw::BoxCollider>(gw::BoxColliderDef{.size = {100, 1, 100}});
             // The machine, its bucket tipped over at 6 m with a part of it just below.
             machine = &e.createObject("Machine");
             auto& body = machine->addComponent<gw::Rigidbody>();
@@ -34,13 +34,13 @@ struct SandStreamTest : gwtest::EngineTest {
             bucket.transform().setLocalEulerAngles({0, 30, 120});
             auto& arm = e.createObject("Arm", machine);
             arm.transform().setPosition({0, 5.4f, 0});
-            arm.addComponent<gw::BoxCollider>(gw::Vec3{}, gw::Vec3{1, 0.4f, 1}, false);
+            arm.addComponent<gw::BoxCollider>(gw::BoxColliderDef{.size = {1, 0.4f, 1}});
             pour = &e.createObject("PourParticles", &bucket);
             pour->setActive(false);
             // A truck's bed: its floor an outline at 2 m (no part in the physics).
             bedFloor = &e.createObject("BedFloorOutline");
             bedFloor->transform().setPosition({5, 2, 0});
-            bedFloor->addComponent<gw::BoxCollider>(gw::Vec3{}, gw::Vec3{2.4f, 0.16f, 4.4f}, false)
+            bedFloor->addComponent<gw::BoxCollider>(gw::BoxColliderDef{.size = {2.4f, 0.16f, 4.4f}})
                 .setEnabled(false);
             auto& o = e.createObject("SandStream");
             auto& r = o.addComponent<gw::MeshRenderer>();

@@ -206,12 +206,12 @@ void buildMenu(gw::Engine& e) {
     auto& player = e.createObject("Player");
     player.setTag("NewPlayer");
     player.transform().setPosition({0, 0, -20});
-    player.addComponent<gw::BoxCollider>(gw::Vec3{}, gw::Vec3{1, 1, 1});
+    player.addComponent<gw::BoxCollider>(gw::BoxColliderDef{.size = {1, 1, 1}});
     player.addComponent<gw::Rigidbody>().setIsKinematic(true);
     player.addComponent<Feeler>();
     auto& zone = e.createObject("Zone");
     zone.transform().setPosition({5, 0, 5});
-    zone.addComponent<gw::BoxCollider>(gw::Vec3{}, gw::Vec3{2, 2, 2}, true);
+    zone.addComponent<gw::BoxCollider>(gw::BoxColliderDef{.size = {2, 2, 2}, .trigger = true});
     zone.addComponent<Zone>();
     d.Panel = &title;
     d.Lamps = {&bar, &timer};

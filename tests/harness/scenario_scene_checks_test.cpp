@@ -121,14 +121,15 @@ void buildYard(gw::Engine& e) {
     e.createObject("Smoke").addComponent<gw::ParticleEffect>();
 
     auto& truck = e.createObject("Truck");
-    truck.addComponent<gw::BoxCollider>(gw::Vec3{}, gw::Vec3{1, 1, 1});
+    truck.addComponent<gw::BoxCollider>(gw::BoxColliderDef{.size = {1, 1, 1}});
     auto& body = truck.addComponent<gw::Rigidbody>();
     body.setIsKinematic(true);
     body.setCenterOfMass({0, -0.5f, 0.25f});
     body.setConstraints(gw::RigidbodyConstraints::FreezeRotationX |
                         gw::RigidbodyConstraints::FreezeRotationZ);
     auto& zone = e.createObject("Zone");
-    e.createObject("Box", &zone).addComponent<gw::BoxCollider>(gw::Vec3{}, gw::Vec3{1, 1, 1}, true);
+    e.createObject("Box", &zone)
+        .addComponent<gw::BoxCollider>(gw::BoxColliderDef{.size = {1, 1, 1}, .trigger = true});
     auto& hidden = e.createObject("Hidden");
     hidden.setActive(false);
     e.createObject("Ears").addComponent<Listener>();

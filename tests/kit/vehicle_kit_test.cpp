@@ -61,13 +61,14 @@ struct CarFixture : ::testing::Test {
         engine.scenes().add("T", [this](Engine& e) {
             auto& ground = e.createObject("Ground");
             ground.transform().setPosition({0, -0.5f, 0});
-            ground.addComponent<gw::BoxCollider>(Vec3{}, Vec3{400, 1, 400});
+            ground.addComponent<gw::BoxCollider>(gw::BoxColliderDef{.size = {400, 1, 400}});
 
             auto& c = e.createObject("Car");
             c.setTag("Vehicle");
             c.transform().setPosition({0, 0.8f, 0});
             c.addComponent<gw::Rigidbody>().setMass(1200);
-            c.addComponent<gw::BoxCollider>(Vec3{0, 0.3f, 0}, Vec3{1.8f, 0.6f, 4});
+            c.addComponent<gw::BoxCollider>(
+                gw::BoxColliderDef{.center = {0, 0.3f, 0}, .size = {1.8f, 0.6f, 4}});
             car = &c.addComponent<WheeledVehicleController>(std::move(records));
             const Vec3 mounts[] = {
                 {-0.8f, 0, 1.3f}, {0.8f, 0, 1.3f}, {-0.8f, 0, -1.3f}, {0.8f, 0, -1.3f}};
@@ -294,13 +295,13 @@ TEST(VehicleLifetime, WorldBodyOrVehicleMayGoFirst) {
         auto physics = std::make_unique<gw::PhysicsWorld>(engine);
         WheeledVehicleController* car = nullptr;
         gwtest::loadScene(engine, [&](Engine& e) {
-            e.createObject("Ground").addComponent<gw::BoxCollider>(Vec3{0, -0.5f, 0},
-                                                                   Vec3{100, 1, 100});
+            e.createObject("Ground").addComponent<gw::BoxCollider>(
+                gw::BoxColliderDef{.center = {0, -0.5f, 0}, .size = {100, 1, 100}});
             auto& c = e.createObject("Car");
             c.setTag("Vehicle");
             c.transform().setPosition({0, 0.6f, 0});
             c.addComponent<gw::Rigidbody>().setMass(1000);
-            c.addComponent<gw::BoxCollider>(Vec3{}, Vec3{1, 0.5f, 2});
+            c.addComponent<gw::BoxCollider>(gw::BoxColliderDef{.size = {1, 0.5f, 2}});
             car = &c.addComponent<WheeledVehicleController>();
             car->axles.resize(1);
             auto& w = e.createObject("W", &c);
@@ -390,9 +391,10 @@ struct ChaseYard : ::testing::Test {
             auto& body = machine->addComponent<gw::Rigidbody>();
             body.setIsKinematic(true);
             // The machine's own box reaches back over the camera's ray.
-            machine->addComponent<gw::BoxCollider>(Vec3{0, 1.5f, -2}, Vec3{2.5f, 3, 7}, false);
+            machine->addComponent<gw::BoxCollider>(
+                gw::BoxColliderDef{.center = {0, 1.5f, -2}, .size = {2.5f, 3, 7}});
             wall = &e.createObject("Wall");
-            wall->addComponent<gw::BoxCollider>(Vec3{}, Vec3{10, 8, 0.4f}, false);
+            wall->addComponent<gw::BoxCollider>(gw::BoxColliderDef{.size = {10, 8, 0.4f}});
             wall->setActive(false);
             cam = &e.createObject("Cam").addComponent<gw::FollowCamera>();
             cam->target = machine;

@@ -29,7 +29,7 @@ struct GripTest : SiteTest {
             stone = &e.createObject("Stone");
             stone->setTag("stone");
             stone->transform().setPosition(cup->transform().transformPoint(inCup));
-            stone->addComponent<gw::BoxCollider>(gw::Vec3{}, gw::Vec3{0.6f, 0.6f, 0.6f});
+            stone->addComponent<gw::BoxCollider>(gw::BoxColliderDef{.size = {0.6f, 0.6f, 0.6f}});
             stone->addComponent<gw::Rigidbody>().setMass(60);
             grip = &machine.addComponent<BucketGrip>();
             grip->cup = cup;

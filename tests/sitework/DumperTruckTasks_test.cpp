@@ -78,7 +78,7 @@ struct DumperTasksTest : SiteTest {
         auto& z = e.createObject(name);
         z.setTag(tag);
         z.transform().setPosition(at);
-        z.addComponent<gw::BoxCollider>(gw::Vec3{}, gw::Vec3{2, 2, 2}, true);
+        z.addComponent<gw::BoxCollider>(gw::BoxColliderDef{.size = {2, 2, 2}, .trigger = true});
         return z;
     }
     void enter(gw::GameObject& zone) {

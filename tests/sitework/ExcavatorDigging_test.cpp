@@ -60,21 +60,22 @@ struct ProbeScene {
             zone = &e.createObject("DumperZone");
             zone->setTag("dumpertrigger");
             zone->transform().setPosition({40, 0, 40});
-            zone->addComponent<gw::BoxCollider>(gw::Vec3{}, gw::Vec3{2, 2, 2}, true);
+            zone->addComponent<gw::BoxCollider>(
+                gw::BoxColliderDef{.size = {2, 2, 2}, .trigger = true});
 
             auto& arm = e.createObject("Excavator");
             arm.addComponent<gw::Rigidbody>().setIsKinematic(true);
             probe = &e.createObject(name, &arm);
             probe->transform().setPosition(where);
-            probeVolume =
-                &probe->addComponent<gw::BoxCollider>(gw::Vec3{}, gw::Vec3{0.2f, 0.2f, 0.2f}, true);
+            probeVolume = &probe->addComponent<gw::BoxCollider>(
+                gw::BoxColliderDef{.size = {0.2f, 0.2f, 0.2f}, .trigger = true});
             particles = &e.createObject("particles", probe);
             particles->setActive(false);
             tools = &e.createObject("toolColliders", probe);
             for (int k = 0; k < 2; ++k) {
                 auto& c = e.createObject("box" + std::to_string(k), tools);
                 bucket.push_back(&c.addComponent<gw::BoxCollider>(
-                    gw::Vec3{}, gw::Vec3{0.1f, 0.1f, 0.1f}, false));
+                    gw::BoxColliderDef{.size = {0.1f, 0.1f, 0.1f}}));
             }
             sand = &e.createObject("sand", probe);
             sand->setActive(false);
@@ -157,7 +158,7 @@ TEST_F(ProbeTest, TheUpwardRayFindsTheSurfaceOnlyFromBelow) {
         if (c.rockAbove) {
             auto& rock = s.engine.createObject("rock");
             rock.transform().setPosition(c.probeAt + gw::Vec3{0, 0.6f, 0});
-            rock.addComponent<gw::BoxCollider>(gw::Vec3{}, gw::Vec3{1, 0.5f, 1}, false);
+            rock.addComponent<gw::BoxCollider>(gw::BoxColliderDef{.size = {1, 0.5f, 1}});
         }
         ExcavatorToolsWorking::isShovelUp = c.shovelUp;
         ExcavatorDigging::isdigg = !c.digging;
@@ -387,13 +388,14 @@ TEST_F(ProbeTest, AProbeWithoutItsChildrenStillProbes) {
             t.addComponent<gw::TerrainCollider>();
             auto& p = e.createObject(std::string(ExcavatorDigging::kProbeName));
             p.transform().setPosition({4, -1, 4});
-            s.probeVolume =
-                &p.addComponent<gw::BoxCollider>(gw::Vec3{}, gw::Vec3{0.2f, 0.2f, 0.2f}, true);
+            s.probeVolume = &p.addComponent<gw::BoxCollider>(
+                gw::BoxColliderDef{.size = {0.2f, 0.2f, 0.2f}, .trigger = true});
             s.diging = &p.addComponent<ExcavatorDigging>();
             s.terrain = &t;
             s.zone = &e.createObject("zone");
             s.zone->setTag("dumpertrigger");
-            s.zone->addComponent<gw::BoxCollider>(gw::Vec3{}, gw::Vec3{1, 1, 1}, true);
+            s.zone->addComponent<gw::BoxCollider>(
+                gw::BoxColliderDef{.size = {1, 1, 1}, .trigger = true});
         },
         "Bare");
     ExcavatorToolsWorking::isShovelUp = true;

@@ -50,7 +50,8 @@ struct TriggerTest : SiteTest {
                 auto& z = e.createObject(std::string("zone-") + tag);
                 z.setTag(tag);
                 z.transform().setPosition({-30, 0, 10.0f * static_cast<float>(zones.size())});
-                z.addComponent<gw::BoxCollider>(gw::Vec3{}, gw::Vec3{2, 2, 2}, true);
+                z.addComponent<gw::BoxCollider>(
+                    gw::BoxColliderDef{.size = {2, 2, 2}, .trigger = true});
                 zones.push_back(&z);
             }
         });

@@ -235,17 +235,18 @@ struct ArmAgainstAMachine : ArmTest {
         build();
         part = &engine.createObject("part", this->*joint);
         part->transform().setLocalPosition({2, 0, 0});
-        part->addComponent<gw::BoxCollider>(gw::Vec3{}, gw::Vec3{0.2f, 0.2f, 0.2f});
+        part->addComponent<gw::BoxCollider>(gw::BoxColliderDef{.size = {0.2f, 0.2f, 0.2f}});
         truck = &engine.createObject("truck");
         gw::GameObject& wall = engine.createObject("wall", truck);
         const gw::Quat at = gw::Quat::fromEuler({0, 0, 35});
         wall.transform().setPosition(at * gw::Vec3{2, 0, 0});
         wall.transform().setRotation(at);
         // Drawn only: the arm stops against it all the same.
-        wall.addComponent<gw::BoxCollider>(gw::Vec3{}, gw::Vec3{1, 0.1f, 1}).setEnabled(false);
+        wall.addComponent<gw::BoxCollider>(gw::BoxColliderDef{.size = {1, 0.1f, 1}})
+            .setEnabled(false);
         // A trigger on the machine stops nothing.
         engine.createObject("zone", truck)
-            .addComponent<gw::BoxCollider>(gw::Vec3{}, gw::Vec3{9, 9, 9}, true);
+            .addComponent<gw::BoxCollider>(gw::BoxColliderDef{.size = {9, 9, 9}, .trigger = true});
         tools->armOutlines.emplace_back(part);
         tools->otherVehicles.emplace_back(truck);
     }

@@ -25,13 +25,15 @@ struct LoadingStoneTest : SiteTest {
         scene([this](gw::Engine& e) {
             bus = &e.createObject("bus").addComponent<BusRecorder>();
             auto& z = e.createObject("LoadingZone");
-            volume = &z.addComponent<gw::BoxCollider>(gw::Vec3{}, gw::Vec3{4, 4, 4}, true);
+            volume = &z.addComponent<gw::BoxCollider>(
+                gw::BoxColliderDef{.size = {4, 4, 4}, .trigger = true});
             zone = &z.addComponent<LoadingStone>();
             auto& s = e.createObject("Stone");
             s.setTag("stone");
             s.transform().setPosition({0, 10, 0});
             s.addComponent<gw::Rigidbody>().setUseGravity(false);
-            stone = &s.addComponent<gw::BoxCollider>(gw::Vec3{}, gw::Vec3{0.5f, 0.5f, 0.5f});
+            stone =
+                &s.addComponent<gw::BoxCollider>(gw::BoxColliderDef{.size = {0.5f, 0.5f, 0.5f}});
             auto& t = e.createObject("Dumper");
             t.transform().setPosition({20, 0, 0});
             t.addComponent<gw::Rigidbody>().setUseGravity(false);

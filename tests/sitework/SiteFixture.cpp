@@ -67,7 +67,7 @@ RouteSite buildRoute(gw::Engine& e, int checkpoints) {
         auto& cp = e.createObject("CP" + std::to_string(k), &route);
         cp.setTag("CheckPoint");
         cp.transform().setPosition({-50.0f - 10.0f * static_cast<float>(k), 0, -50});
-        cp.addComponent<gw::BoxCollider>(gw::Vec3{}, gw::Vec3{1, 1, 1}, true);
+        cp.addComponent<gw::BoxCollider>(gw::BoxColliderDef{.size = {1, 1, 1}, .trigger = true});
         site.checkPoints.push_back(&cp);
     }
     site.level->checkPointParents.push_back({&route});

@@ -49,7 +49,9 @@ struct TrackSupportsFixture : ::testing::Test {
             machine->transform().setEulerAngles({0, headingDegrees, 0});
             body = &machine->addComponent<gw::Rigidbody>();
             body->setMass(20000);
-            machine->addComponent<gw::BoxCollider>(Vec3{0, 1.2f, 0}, Vec3{3.0f, 1.8f, 4.2f})
+            machine
+                ->addComponent<gw::BoxCollider>(
+                    gw::BoxColliderDef{.center = {0, 1.2f, 0}, .size = {3.0f, 1.8f, 4.2f}})
                 .setTouchesTerrain(false);
             auto& tracks = machine->addComponent<TrackSupports>();
             tracks.halfLength = 1.9f;

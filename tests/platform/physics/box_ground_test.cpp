@@ -66,7 +66,8 @@ Outcome run(const Ground& g, bool simple, int steps) {
         auto& b = e.createObject("Stone");
         b.transform().setPosition(g.drop);
         b.transform().setLocalEulerAngles({0, g.yaw, 0});
-        b.addComponent<gw::BoxCollider>(Vec3{}, Vec3{2 * kHalf, 2 * kHalf, 2 * kHalf})
+        b.addComponent<gw::BoxCollider>(
+             gw::BoxColliderDef{.size = {2 * kHalf, 2 * kHalf, 2 * kHalf}})
             .setSimpleGroundContact(simple);
         body = &b.addComponent<gw::Rigidbody>();
         body->setMass(60);

@@ -23,6 +23,7 @@
 namespace {
 
 using gw::BoxCollider;
+using gw::BoxColliderDef;
 using gw::Engine;
 using gw::GameObject;
 using gw::RaycastHit;
@@ -88,7 +89,7 @@ struct PhysicsFixture : ::testing::Test {
     static GameObject& zone(Engine& e, const std::string& name, Vec3 pos, Vec3 size) {
         auto& z = e.createObject(name);
         z.transform().setPosition(pos);
-        z.addComponent<BoxCollider>(Vec3{}, size, true);
+        z.addComponent<BoxCollider>(BoxColliderDef{.size = size, .trigger = true});
         z.addComponent<PhysicsProbe>();
         return z;
     }
@@ -96,7 +97,7 @@ struct PhysicsFixture : ::testing::Test {
         auto& b = e.createObject(name);
         b.transform().setPosition(pos);
         if (withBody) b.addComponent<Rigidbody>();
-        b.addComponent<BoxCollider>(Vec3{}, Vec3{1, 1, 1});
+        b.addComponent<BoxCollider>(BoxColliderDef{.size = {1, 1, 1}});
         b.addComponent<PhysicsProbe>();
         return b;
     }
@@ -184,7 +185,7 @@ TEST_F(PhysicsFixture, ColliderBelowABodyDeliversToItsObjectAndToTheBodysObject)
         truck.addComponent<PhysicsProbe>();
         auto& part = e.createObject("ParkingCollider", &truck);
         part.transform().setLocalPosition({0, 0, 0});
-        part.addComponent<BoxCollider>(Vec3{}, Vec3{1, 1, 1}, true);
+        part.addComponent<BoxCollider>(BoxColliderDef{.size = {1, 1, 1}, .trigger = true});
         part.addComponent<PhysicsProbe>();
     });
     Rigidbody* seenBody = nullptr;
@@ -362,10 +363,10 @@ TEST_F(PhysicsFixture, CallbackHidingTheZoneCancelsLaterCallbacksNamingIt) {
         auto& truck = e.createObject("Truck");
         auto& rb = truck.addComponent<Rigidbody>();
         rb.setUseGravity(false);
-        truck.addComponent<BoxCollider>(Vec3{}, Vec3{1, 1, 1});
+        truck.addComponent<BoxCollider>(BoxColliderDef{.size = {1, 1, 1}});
         truck.addComponent<PhysicsProbe>();
         auto& part = e.createObject("Parking", &truck);
-        part.addComponent<BoxCollider>(Vec3{}, Vec3{1, 1, 1}, true);
+        part.addComponent<BoxCollider>(BoxColliderDef{.size = {1, 1, 1}, .trigger = true});
         part.addComponent<PhysicsProbe>();
     });
     int reached = 0;
@@ -400,11 +401,11 @@ TEST_F(PhysicsFixture, APartMovedWithinAFrozenBodyLiftsWhatRestsOnIt) {
         auto& machine = e.createObject("Machine");
         machine.transform().setPosition({5, 1, 0});
         machine.addComponent<Rigidbody>().setMass(20000);
-        machine.addComponent<BoxCollider>(Vec3{}, Vec3{1, 1, 1});
+        machine.addComponent<BoxCollider>(BoxColliderDef{.size = {1, 1, 1}});
         auto& plate = e.createObject("Plate");
         plate.setParent(&machine);
         plate.transform().setLocalPosition({-5, -0.9f, 0});
-        plate.addComponent<BoxCollider>(Vec3{}, Vec3{2, 0.2f, 2});
+        plate.addComponent<BoxCollider>(BoxColliderDef{.size = {2, 0.2f, 2}});
         box(e, "Crate", {0, 0.8f, 0});
     });
     engine.find("Machine")->getComponent<Rigidbody>()->setConstraints(
@@ -433,7 +434,7 @@ TEST_F(PhysicsFixture, AColliderHungElsewhereBelongsWhereItHangsNow) {
         e.find("Other")->transform().setPosition({20, 0, 0});
         auto& part = e.createObject("Part");
         part.setParent(e.find("Carrier"));
-        part.addComponent<BoxCollider>(Vec3{}, Vec3{1, 1, 1});
+        part.addComponent<BoxCollider>(BoxColliderDef{.size = {1, 1, 1}});
     });
     GameObject& part = *engine.find("Part");
     auto bodyUnderPart = [&]() -> const Rigidbody* {
@@ -734,7 +735,7 @@ TEST_F(TerrainFixture, BoxDroppedOnTheSlopeComesToRestOnTheGround) {
     auto& crate = engine.createObject("Crate");
     crate.transform().setPosition(at(4, 4) + Vec3{0, 6, 0});
     crate.addComponent<Rigidbody>();
-    crate.addComponent<BoxCollider>(Vec3{}, Vec3{1, 1, 1});
+    crate.addComponent<BoxCollider>(BoxColliderDef{.size = {1, 1, 1}});
     crate.addComponent<PhysicsProbe>();
     steps(150);
     EXPECT_EQ(probeOf("Crate").count("Crate:contact:Ground"), 1);
@@ -750,7 +751,7 @@ TEST_F(TerrainFixture, TriggerUnderABodyEntersTheTerrainWhenLoweredIntoIt) {
     rb.setIsKinematic(true);
     auto& probe = engine.createObject("BucketProbe", &arm);
     probe.transform().setLocalPosition({0, -1, 0});
-    probe.addComponent<BoxCollider>(Vec3{}, Vec3{0.5f, 0.5f, 0.5f}, true);
+    probe.addComponent<BoxCollider>(BoxColliderDef{.size = {0.5f, 0.5f, 0.5f}, .trigger = true});
     probe.addComponent<PhysicsProbe>();
     steps(3);
     EXPECT_TRUE(probeOf("BucketProbe").heard.empty());
@@ -771,12 +772,12 @@ TEST_F(TerrainFixture, PartsThatPassTheTerrainMeetEverythingButIt) {
     const Vec3 spot = at(6, 6);
     auto& shelf = engine.createObject("Shelf");
     shelf.transform().setPosition({spot.x, corner.y - 3.f, spot.z + 3});
-    shelf.addComponent<BoxCollider>(Vec3{}, Vec3{20, 1, 30});
+    shelf.addComponent<BoxCollider>(BoxColliderDef{.size = {20, 1, 30}});
     // The sinker passes through the ground onto the shelf under it.
     auto& sinker = engine.createObject("Sinker");
     sinker.transform().setPosition(spot + Vec3{0, 8, 0});
     sinker.addComponent<Rigidbody>();
-    sinker.addComponent<BoxCollider>(Vec3{}, Vec3{1, 1, 1}).setTouchesTerrain(false);
+    sinker.addComponent<BoxCollider>(BoxColliderDef{.size = {1, 1, 1}}).setTouchesTerrain(false);
     sinker.addComponent<PhysicsProbe>();
     // The cart's own box passes, its wide skid below does not: it stands on the skid, on the
     // flat ground at the terrain's corner.
@@ -784,16 +785,17 @@ TEST_F(TerrainFixture, PartsThatPassTheTerrainMeetEverythingButIt) {
     auto& cart = engine.createObject("Cart");
     cart.transform().setPosition(flat + Vec3{0, 1.5f, 0});
     cart.addComponent<Rigidbody>();
-    cart.addComponent<BoxCollider>(Vec3{}, Vec3{1, 1, 1}).setTouchesTerrain(false);
+    cart.addComponent<BoxCollider>(BoxColliderDef{.size = {1, 1, 1}}).setTouchesTerrain(false);
     auto& skid = engine.createObject("Skid", &cart);
     skid.transform().setLocalPosition({0, -1, 0});
-    skid.addComponent<BoxCollider>(Vec3{}, Vec3{3, 0.4f, 3});
+    skid.addComponent<BoxCollider>(BoxColliderDef{.size = {3, 0.4f, 3}});
     // The trigger is lowered into the ground and onto the shelf.
     auto& arm = engine.createObject("Arm");
     arm.transform().setPosition(at(12, 6) + Vec3{0, 3, 0});
     arm.addComponent<Rigidbody>().setIsKinematic(true);
     auto& feeler = engine.createObject("Feeler", &arm);
-    feeler.addComponent<BoxCollider>(Vec3{}, Vec3{0.5f, 0.5f, 0.5f}, true).setTouchesTerrain(false);
+    feeler.addComponent<BoxCollider>(BoxColliderDef{.size = {0.5f, 0.5f, 0.5f}, .trigger = true})
+        .setTouchesTerrain(false);
     feeler.addComponent<PhysicsProbe>();
     steps(150);
 
@@ -847,7 +849,7 @@ TriggerBox triggerBox(Engine& e, const Holder& h, Vec3 at) {
     rb.setIsKinematic(h.onKinematicArm);
     GameObject& box = h.onKinematicArm ? e.createObject("BucketProbe", t.holder) : *t.holder;
     if (h.onKinematicArm) box.transform().setLocalPosition({0, -1, 0});
-    box.addComponent<BoxCollider>(Vec3{}, Vec3{0.5f, 0.5f, 0.5f}, true);
+    box.addComponent<BoxCollider>(BoxColliderDef{.size = {0.5f, 0.5f, 0.5f}, .trigger = true});
     t.probe = &box.addComponent<PhysicsProbe>();
     t.name = box.name();
     t.place(at);
@@ -962,7 +964,7 @@ TEST_F(TerrainFixture, BlockEditUnderARestingBoxMovesItOntoTheNewSurfaceAndLeave
         auto& crate = engine.createObject("Crate");
         crate.transform().setPosition({top.x, terrain->sampleHeight(top) + 0.55f, top.z});
         auto& rb = crate.addComponent<Rigidbody>();
-        crate.addComponent<BoxCollider>(Vec3{}, Vec3{1, 1, 1});
+        crate.addComponent<BoxCollider>(BoxColliderDef{.size = {1, 1, 1}});
         steps(50);
         const Vec3 rest = crate.transform().position();
         ASSERT_NEAR(rest.y, corner.y + 8.5f, 0.05f);
@@ -1084,7 +1086,7 @@ namespace {
 // landing where it did and on the order in which the contacts are found and solved.
 void buildPile(Engine& e) {
     auto& floor = e.createObject("floor");
-    floor.addComponent<BoxCollider>(Vec3{}, Vec3{40, 1, 40});
+    floor.addComponent<BoxCollider>(BoxColliderDef{.size = {40, 1, 40}});
     for (int i = 0; i < 12; ++i) {
         auto& b = e.createObject("pile" + std::to_string(i));
         const float f = static_cast<float>(i);
@@ -1092,21 +1094,21 @@ void buildPile(Engine& e) {
             {0.3f * static_cast<float>(i % 3), 1.2f + 1.1f * f, 0.2f * static_cast<float>(i % 4)});
         b.transform().setRotation(gw::Quat::fromEuler({7 * f, 11 * f, 5 * f}));
         b.addComponent<Rigidbody>();
-        b.addComponent<BoxCollider>(Vec3{}, Vec3{1, 1, 1});
+        b.addComponent<BoxCollider>(BoxColliderDef{.size = {1, 1, 1}});
     }
 }
 
 // Many bodies spread over a wide field.
 void buildCrowd(Engine& e) {
     auto& floor = e.createObject("floor");
-    floor.addComponent<BoxCollider>(Vec3{}, Vec3{400, 1, 400});
+    floor.addComponent<BoxCollider>(BoxColliderDef{.size = {400, 1, 400}});
     for (int i = 0; i < 150; ++i) {
         auto& b = e.createObject("crowd" + std::to_string(i));
         b.transform().setPosition({static_cast<float>((i * 37) % 150) - 75.f,
                                    1.5f + static_cast<float>(i % 5),
                                    static_cast<float>((i * 53) % 150) - 75.f});
         b.addComponent<Rigidbody>();
-        b.addComponent<BoxCollider>(Vec3{}, Vec3{1, 1, 1});
+        b.addComponent<BoxCollider>(BoxColliderDef{.size = {1, 1, 1}});
     }
 }
 
@@ -1173,7 +1175,7 @@ TEST(PhysicsWorldLoads, ABodyKeptAcrossLoadsTakesPartInTheNextSceneAtItsOwnSpeed
         [](Engine& e) {
             auto& wall = e.createObject("wall");
             wall.transform().setPosition({3, 0, 0});
-            wall.addComponent<BoxCollider>(Vec3{}, Vec3{1, 4, 4});
+            wall.addComponent<BoxCollider>(BoxColliderDef{.size = {1, 4, 4}});
         },
         "walled");
     ASSERT_TRUE(kept.getComponent<BoxCollider>()->inWorld());
@@ -1212,8 +1214,8 @@ TEST_P(Penetration, TwoBoxesReachIntoEachOtherWhereTheyStandNow) {
         parent.transform().setPosition({-3, 0, 0});
         auto& part = e.createObject("part", &parent);
         part.transform().setLocalPosition({3, 0, 0});
-        part.addComponent<BoxCollider>(Vec3{}, Vec3{1, 1, 1}).setEnabled(false);
-        e.createObject("probe").addComponent<BoxCollider>(Vec3{}, Vec3{1, 1, 1});
+        part.addComponent<BoxCollider>(BoxColliderDef{.size = {1, 1, 1}}).setEnabled(false);
+        e.createObject("probe").addComponent<BoxCollider>(BoxColliderDef{.size = {1, 1, 1}});
     });
     GameObject& probe = *engine.find("probe");
     probe.transform().setPosition(r.at);
