@@ -69,6 +69,26 @@ std::vector<Script> loadScripts(const std::vector<std::string>& paths, const Gam
     return scripts;
 }
 
+SteppedRun::SteppedRun(Script script, GameHooks hooks, const RunOptions& options,
+                       const Transcript::Printer& printer)
+    : script_(std::move(script)),
+      hooks_(std::move(hooks)),
+      run_(std::make_unique<RunContext>(script_, hooks_, options, printer, nullptr)) {}
+
+SteppedRun::~SteppedRun() = default;
+
+bool SteppedRun::advance() {
+    return run_->advance();
+}
+
+RunResult SteppedRun::result() const {
+    return run_->result();
+}
+
+Engine& SteppedRun::engine() const {
+    return run_->engine();
+}
+
 RunResult runScript(const Script& script, const GameHooks& hooks, const RunOptions& options,
                     const Transcript::Printer& printer, Driver* driver) {
     RunContext run(script, hooks, options, printer, driver);

@@ -99,6 +99,28 @@ Script loadScriptText(std::string_view text, const std::string& file, const Game
 RunResult runScript(const Script& script, const GameHooks& hooks, const RunOptions& options,
                     const Transcript::Printer& printer = {}, Driver* driver = nullptr);
 
+class RunContext;
+
+// A script played a frame at a time, for a page that shows one frame per animation frame: the
+// same run as runScript gives, with the same transcript.
+class SteppedRun {
+public:
+    SteppedRun(Script script, GameHooks hooks, const RunOptions& options,
+               const Transcript::Printer& printer = {});
+    ~SteppedRun();
+    SteppedRun(const SteppedRun&) = delete;
+    SteppedRun& operator=(const SteppedRun&) = delete;
+    // Runs the commands up to the next frame and that frame; false once the script is done.
+    bool advance();
+    RunResult result() const;
+    Engine& engine() const;
+
+private:
+    Script script_;
+    GameHooks hooks_;
+    std::unique_ptr<RunContext> run_;
+};
+
 // "N passed, N failed"
 std::string summaryLine(int passed, int failed);
 

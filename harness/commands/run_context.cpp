@@ -90,6 +90,38 @@ RunResult RunContext::run() {
     for (const Command& c : script_.commands) execute(c);
     if (!started_) start(0);
     if (driver_) drive();
+    return result();
+}
+
+bool RunContext::advance() {
+    const std::uint64_t before = engine_->time().frameCount;
+    while (engine_->time().frameCount == before) {
+        if (pendingFrames_ > 0 && !over()) {
+            --pendingFrames_;
+            step();
+            // Past the frame cap nothing more runs; the command that met it fails, once.
+            if (frameCapHit_)
+                fail(*pending_, "stopped: " + whyOver() + "; the rest of the script is skipped");
+            continue;
+        }
+        pendingFrames_ = 0;
+        if (frameCapHit_ || next_ >= script_.commands.size()) {
+            if (!started_) start(0);
+            return false;
+        }
+        const Command& c = script_.commands[next_++];
+        if (const std::optional<long long> frames = framesOf(*this, c)) {
+            setStageFor(c);
+            pendingFrames_ = *frames;
+            pending_ = &c;
+            continue;
+        }
+        execute(c);
+    }
+    return true;
+}
+
+RunResult RunContext::result() const {
     RunResult r;
     r.passed = passed_;
     r.failed = failed_;
@@ -177,9 +209,13 @@ void RunContext::execute(const Command& c) {
     }
 }
 
-void RunContext::executeCommand(const Command& c) {
+void RunContext::setStageFor(const Command& c) {
     if (!started_ && !(c.spec->setsTheStage && c.spec->setsTheStage(c, engine_->registry())))
         start(0);
+}
+
+void RunContext::executeCommand(const Command& c) {
+    setStageFor(c);
     c.spec->run(*this, c);
 }
 

@@ -37,6 +37,11 @@ public:
 
     // Every command of the script, then the driver's, then the result.
     RunResult run();
+    // The script a frame at a time: the commands up to the next frame, and that frame; false
+    // once every command has run (the first scene is built by then). `frames` and `wait` are
+    // spread over as many calls as they have frames; any other command runs whole.
+    bool advance();
+    RunResult result() const;
 
     Engine& engine() const { return *engine_; }
     GameServices& services() const { return *services_; }
@@ -116,6 +121,8 @@ private:
     void drive();
     void execute(const Command& c);
     void executeCommand(const Command& c);
+    // Builds scene 0 before a command that needs a scene, if none is built yet.
+    void setStageFor(const Command& c);
     void noteTerrain();
 
     const Script& script_;
@@ -137,7 +144,14 @@ private:
     bool started_ = false;
     int passed_ = 0;
     int failed_ = 0;
+    // Played a frame at a time: the next command, and the frames left of the current one.
+    std::size_t next_ = 0;
+    long long pendingFrames_ = 0;
+    const Command* pending_ = nullptr;
 };
+
+// The frames a `frames` or `wait` command runs now (none for any other command).
+std::optional<long long> framesOf(const RunContext& run, const Command& c);
 
 // Registers the engine's own widget and sound classes, which scripts may name with comp:.
 void registerEngineClasses(Registry& r);

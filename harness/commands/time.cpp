@@ -21,9 +21,9 @@ bool parseFrames(LineParser& p, CommandArgs& out) {
     return true;
 }
 
-void runFrames(RunContext& r, const Command& c) {
-    const auto& a = std::get<FramesArgs>(c.args);
-    for (long long i = 0; i < a.count && !r.over(); ++i) r.step();
+void runSteps(RunContext& r, const Command& c) {
+    const long long n = framesOf(r, c).value_or(0);
+    for (long long i = 0; i < n && !r.over(); ++i) r.step();
 }
 
 bool parseWait(LineParser& p, CommandArgs& out) {
@@ -31,13 +31,6 @@ bool parseWait(LineParser& p, CommandArgs& out) {
     if (!p.number(1, s, "S", 0, kMaxWaitSeconds)) return false;
     out = WaitArgs{s};
     return true;
-}
-
-void runWait(RunContext& r, const Command& c) {
-    const double seconds = std::get<WaitArgs>(c.args).seconds;
-    auto n = static_cast<long long>(std::ceil(
-        r.frameSeconds() > 0 ? seconds / r.frameSeconds() - 1e-6 : seconds * r.fps() - 1e-6));
-    for (long long i = 0; i < n && !r.over(); ++i) r.step();
 }
 
 bool parseWaitGame(LineParser& p, CommandArgs& out) {
@@ -91,13 +84,13 @@ constexpr CommandSpec kCommands[] = {
      .minArgs = 1,
      .maxArgs = 1,
      .parse = parseFrames,
-     .run = runFrames},
+     .run = runSteps},
     {.word = "wait",
      .usage = "wait S",
      .minArgs = 1,
      .maxArgs = 1,
      .parse = parseWait,
-     .run = runWait},
+     .run = runSteps},
     {.word = "wait-game",
      .usage = "wait-game S",
      .minArgs = 1,
@@ -121,6 +114,15 @@ constexpr CommandSpec kCommands[] = {
 };
 
 }  // namespace
+
+std::optional<long long> framesOf(const RunContext& r, const Command& c) {
+    if (const auto* frames = std::get_if<FramesArgs>(&c.args)) return frames->count;
+    if (const auto* wait = std::get_if<WaitArgs>(&c.args))
+        return static_cast<long long>(std::ceil(r.frameSeconds() > 0
+                                                    ? wait->seconds / r.frameSeconds() - 1e-6
+                                                    : wait->seconds * r.fps() - 1e-6));
+    return std::nullopt;
+}
 
 std::span<const CommandSpec> timeCommands() {
     return kCommands;

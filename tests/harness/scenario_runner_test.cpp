@@ -634,6 +634,50 @@ TEST_F(ScenarioRunnerTest, FailuresShowControlBytesOfTheScriptEscaped) {
     }
 }
 
+// A page plays a script a frame at a time: the same transcript as the whole run gives, each
+// step of `frames` and `wait` one frame, and the first scene built even for an empty script.
+TEST_F(ScenarioRunnerTest, AScriptPlayedAFrameAtATimeGivesTheSameTranscript) {
+    struct Case {
+        const char* name;
+        std::string script;
+    };
+    const Case cases[] = {
+        {"the tour", kTour},
+        {"waits at ten frames a second",
+         "fps 10\nwait 0.5\nclick name:Play\nwait 0.25\nexpect store doors 1\n"},
+        {"a wait for the game clock, run whole",
+         "call Door.Later\nwait-game 2\nexpect store doors 1\n"},
+        {"a failure", "frames 3\nexpect store doors 7\nframes 2\n"},
+        {"the game quits", "frames 1\ncall Door.Leave\nframes 50\nexpect timescale 1\n"},
+        {"nothing", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<ScriptError> errors;
+        Script s = loadScriptText(c.script, "t.scn", fixtureHooks(), errors);
+        ASSERT_TRUE(errors.empty()) << errors.front().text();
+        Door::totalDoors = 0;
+        const RunResult whole = runScript(s, fixtureHooks(), {});
+        Door::totalDoors = 0;
+        SteppedRun stepped(s, fixtureHooks(), {});
+        int steps = 0;
+        while (stepped.advance()) ASSERT_LT(++steps, 100000);
+        EXPECT_GE(stepped.engine().activeSceneIndex(), 0);
+        const RunResult r = stepped.result();
+        EXPECT_EQ(r.lines, whole.lines) << dump(r) << "\nwhole:\n" << dump(whole);
+        EXPECT_EQ(r.passed, whole.passed);
+        EXPECT_EQ(r.failed, whole.failed);
+    }
+    // `frames` and `wait` give one frame a step.
+    std::vector<ScriptError> errors;
+    Script s = loadScriptText("frames 4\nfps 20\nwait 0.2\n", "t.scn", fixtureHooks(), errors);
+    ASSERT_TRUE(errors.empty());
+    SteppedRun stepped(s, fixtureHooks(), {});
+    std::vector<std::uint64_t> frames;
+    while (stepped.advance()) frames.push_back(stepped.engine().time().frameCount);
+    EXPECT_EQ(frames, (std::vector<std::uint64_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+}
+
 TEST_F(ScenarioRunnerTest, WaitGameGivesUpWhileTheClockStands) {
     RunResult r = run("call Door.Pause\nwait-game 1\nexpect timescale 0\n");
     EXPECT_EQ(r.failed, 1) << dump(r);
