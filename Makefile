@@ -75,8 +75,9 @@ serve-web: web
 	@echo "serve-web: open http://$(WEB_BIND):$(WEB_PORT)/ (Ctrl+C stops)"
 	@cd build/web && python3 -m http.server --bind $(WEB_BIND) $(WEB_PORT)
 
-# The browser test: headless Chromium on a loopback server, driven by playwright-core.
-web-test: web
+# The browser test: headless Chromium on a loopback server, driven by playwright-core (the
+# desktop program records the replay it plays in the page).
+web-test: web build
 	@cd tests/web && npm ci --no-audit --no-fund --loglevel=error
 	@cd tests/web && node web_test.mjs
 

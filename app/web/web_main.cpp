@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/web/web_game.h"
+#include "app/web/web_replay.h"
 #include "backends/web/browser.h"
 #include "content/GameScenes.h"
 #include "platform/device.h"
@@ -54,6 +55,8 @@ WebGame* webGame() {
 
 // Called by the page once the saved files are loaded.
 extern "C" void gw_web_ready() {
+    // A replay the page holds plays instead of the game.
+    if (startReplayFromPage()) return;
     game = std::make_unique<WebGame>();
     gw::Engine& engine = game->engine;
     const std::string storePath = gw::defaultStorePath();

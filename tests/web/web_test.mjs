@@ -3,7 +3,9 @@
 // closing "N passed, N failed" line; exits non-zero when any case failed. GW_WEB_SHOTS=DIR keeps
 // the pictures the cases look at in DIR; GW_WEB_ONLY=WORDS runs only the cases whose name holds
 // WORDS.
-import { mkdirSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import { decodePng } from './png.mjs';
 import {
@@ -797,6 +799,83 @@ test('the keyboard alone: Enter past the launch screen, the arrows to the settin
     if ((await scene(page)) !== 'MainMenu') throw new Error(`left the menu for ${await scene(page)}`);
   } finally {
     await context.close();
+  }
+});
+
+// The desktop program beside the browser build (make web-test builds both).
+const desktop = process.env.GW_DESKTOP || path.resolve(new URL('.', import.meta.url).pathname, '../../build/default/groundworks');
+
+test('a recording made on the desktop plays in the page, a frame per animation frame, to the transcript the desktop prints for it', async ({ browser, url }) => {
+  // The operator's run of level 1, recorded by the desktop program, and its transcript there.
+  const dir = mkdtempSync(path.join(os.tmpdir(), 'gw-replay-'));
+  let recording, expected;
+  try {
+    const file = path.join(dir, 'level1.scn');
+    execFileSync(desktop, ['demo', '--autopilot', '--level', '1', '--record', file], { stdio: 'pipe' });
+    recording = readFileSync(file, 'utf8');
+    expected = execFileSync(desktop, ['run', file], { encoding: 'utf8' });
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+  const frameCount = recording.split('\n').reduce((n, l) => n + (/^frames (\d+)$/.test(l) ? Number(l.slice(7)) : 0), 0);
+  const lines = [];
+  const { context, page } = await openGame(browser, url + '#replay=' + encodeURIComponent(recording), lines,
+    { viewport: { width: 640, height: 360 }, deviceScaleFactor: 1, hasTouch: false });
+  try {
+    await waitStarted(page);
+    // One frame of the run per animation frame of the page, never more.
+    const paced = await page.evaluate((total) => new Promise((resolve) => {
+      let animationFrames = 0, most = 0, last = Module.gwReplayFrame || 0;
+      (function tick() {
+        animationFrames++;
+        const now = Module.gwReplayFrame || 0;
+        most = Math.max(most, now - last);
+        last = now;
+        if (window.gwReplay || animationFrames >= total + 600) resolve({ animationFrames, most, done: !!window.gwReplay });
+        else requestAnimationFrame(tick);
+      })();
+    }), frameCount);
+    if (!paced.done) throw new Error(`the replay of ${frameCount} frames did not end within ${paced.animationFrames} animation frames`);
+    if (paced.most !== 1) throw new Error(`the replay ran ${paced.most} frames in one animation frame`);
+    const got = await page.evaluate(() => window.gwReplay);
+    if (got.passed !== 1 || got.failed !== 0) throw new Error(`the replay ended ${got.passed} passed, ${got.failed} failed:\n${got.transcript.slice(-2000)}`);
+    // Line by line the same, the numbers within a millimetre (the ghost's sampled poses come
+    // out of the browser's maths library a digit apart); the desktop names the script by its
+    // path, the page "replay".
+    const transcriptOf = (text) => text.split('\n').filter((l) => l && !/^0 0\.000 script /.test(l) && !/^\d+ passed/.test(l));
+    const numbers = /-?\d+(?:\.\d+)?/g;
+    const same = (x, y) => {
+      if (x === y) return true;
+      if (x.replace(numbers, '#') !== y.replace(numbers, '#')) return false;
+      const nx = x.match(numbers), ny = y.match(numbers);
+      return nx.every((v, i) => Math.abs(Number(v) - Number(ny[i])) <= 0.001);
+    };
+    const a = transcriptOf(expected), b = transcriptOf(got.transcript);
+    const differ = a.findIndex((l, i) => b[i] === undefined || !same(l, b[i]));
+    if (differ >= 0 || a.length !== b.length) {
+      throw new Error(`the page's transcript (${b.length} lines) differs from the desktop's (${a.length}) at line ${differ}: desktop "${(a[differ] || '').slice(0, 160)}", page "${(b[differ] || '').slice(0, 160)}"`);
+    }
+    await keepShot(page, 'replay_done.png');
+  } finally {
+    await context.close();
+  }
+  // A recording dropped on the page plays in place of the game.
+  {
+    const { context, page } = await openGame(browser, url, [], { viewport: { width: 640, height: 360 }, deviceScaleFactor: 1, hasTouch: false });
+    try {
+      await waitStarted(page);
+      const drop = await page.evaluateHandle((text) => {
+        const data = new DataTransfer();
+        data.items.add(new File([text], 'level1.scn', { type: 'text/plain' }));
+        return data;
+      }, recording);
+      const played = page.waitForEvent('console', { predicate: (m) => /playing a replay of \d+ lines/.test(m.text()), timeout: 30000 });
+      await page.dispatchEvent('canvas', 'drop', { dataTransfer: drop });
+      await played;
+      if (!(await page.evaluate(() => location.hash === '#replay' && !!window.Module.gwReplayText))) throw new Error('the dropped recording is not what the page plays');
+    } finally {
+      await context.close();
+    }
   }
 });
 
