@@ -3,8 +3,6 @@
 // the canvas; its transcript goes to the console and to the page when it ends.
 #include "app/web/web_replay.h"
 
-#include <emscripten.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -37,38 +35,20 @@ private:
 
 std::unique_ptr<sc::SteppedRun> replay;
 
-// The recording the page holds, or nothing.
-bool pageReplayText(std::string& text) {
-    const int bytes = EM_ASM_INT({
-        return typeof Module.gwReplayText != 'string' ? -1 : lengthBytesUTF8(Module.gwReplayText);
-    });
-    if (bytes < 0) return false;
-    text.assign(static_cast<std::size_t>(bytes) + 1, '\0');
-    EM_ASM({ stringToUTF8(Module.gwReplayText, $0, $1); }, text.data(), bytes + 1);
-    text.resize(static_cast<std::size_t>(bytes));
-    return true;
-}
-
 void tellPage(const sc::RunResult& r) {
     std::string all;
     for (const std::string& line : r.lines) all += line + "\n";
-    const std::string summary = sc::summaryLine(r.passed, r.failed);
-    std::printf("%s%s\n", all.c_str(), summary.c_str());
-    EM_ASM(
-        {
-            if (Module.onReplayDone)
-                Module.onReplayDone({passed : $0, failed : $1, transcript : UTF8ToString($2)});
-        },
-        r.passed, r.failed, all.c_str());
+    std::printf("%s%s\n", all.c_str(), sc::summaryLine(r.passed, r.failed).c_str());
+    gw::web::announceReplayDone(r.passed, r.failed, all);
 }
 
 void replayFrame() {
     if (!replay) return;
     const bool more = replay->advance();
     // How far the run is, for the page (and its test).
-    EM_ASM({ Module.gwReplayFrame = $0; }, static_cast<double>(replay->engine().time().frameCount));
+    gw::web::announceReplayFrame(replay->engine().time().frameCount);
     if (more) return;
-    emscripten_cancel_main_loop();
+    gw::web::stopAnimationFrames();
     tellPage(replay->result());
 }
 
@@ -76,7 +56,7 @@ void replayFrame() {
 
 bool startReplayFromPage() {
     std::string text;
-    if (!pageReplayText(text)) return false;
+    if (!gw::web::pageReplay(text)) return false;
     sc::GameHooks hooks = gameHooks();
     hooks.devices = [](gw::Engine& e) { return std::make_unique<gw::PlayerDevices>(e); };
     std::vector<sc::ScriptError> errors;

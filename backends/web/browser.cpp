@@ -142,6 +142,34 @@ bool touchScreen() {
            }) != 0;
 }
 
+bool pageReplay(std::string& text) {
+    const int bytes = EM_ASM_INT({
+        return typeof Module.gwReplayText != 'string' ? -1 : lengthBytesUTF8(Module.gwReplayText);
+    });
+    if (bytes < 0) return false;
+    text.assign(static_cast<std::size_t>(bytes) + 1, '\0');
+    EM_ASM({ stringToUTF8(Module.gwReplayText, $0, $1); }, text.data(), bytes + 1);
+    text.resize(static_cast<std::size_t>(bytes));
+    return true;
+}
+
+void announceReplayFrame(unsigned long long frame) {
+    EM_ASM({ Module.gwReplayFrame = $0; }, static_cast<double>(frame));
+}
+
+void announceReplayDone(int passed, int failed, const std::string& transcript) {
+    EM_ASM(
+        {
+            if (Module.onReplayDone)
+                Module.onReplayDone({passed : $0, failed : $1, transcript : UTF8ToString($2)});
+        },
+        passed, failed, transcript.c_str());
+}
+
+void stopAnimationFrames() {
+    emscripten_cancel_main_loop();
+}
+
 float pinnedRenderScale() {
     return static_cast<float>(EM_ASM_DOUBLE({
         const m = /[?&]scale=([0-9.]+)/.exec(location.search);

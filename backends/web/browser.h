@@ -79,6 +79,16 @@ bool pageCoversGame();
 // True when the page's main pointer is a finger (a phone's or a tablet's touch screen).
 bool touchScreen();
 
+// A replay the page holds in place of the game (index.html#replay=..., or a recording file
+// dropped on the page), into `text`; false when it holds none.
+bool pageReplay(std::string& text);
+// Tells the page how far its replay is (the run's frame count).
+void announceReplayFrame(unsigned long long frame);
+// Tells the page how its replay ended: the checks passed and failed, the transcript.
+void announceReplayDone(int passed, int failed, const std::string& transcript);
+// Stops the animation frames runEveryAnimationFrame started.
+void stopAnimationFrames();
+
 // The drawing scale the page's address asks for (index.html?scale=0.75), or 0 when it names none.
 float pinnedRenderScale();
 
