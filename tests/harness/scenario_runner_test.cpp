@@ -656,9 +656,7 @@ TEST_F(ScenarioRunnerTest, AScriptPlayedAFrameAtATimeGivesTheSameTranscript) {
         std::vector<ScriptError> errors;
         Script s = loadScriptText(c.script, "t.scn", fixtureHooks(), errors);
         ASSERT_TRUE(errors.empty()) << errors.front().text();
-        Door::totalDoors = 0;
         const RunResult whole = runScript(s, fixtureHooks(), {});
-        Door::totalDoors = 0;
         SteppedRun stepped(s, fixtureHooks(), {});
         int steps = 0;
         while (stepped.advance()) ASSERT_LT(++steps, 100000);
