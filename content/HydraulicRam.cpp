@@ -30,7 +30,7 @@ void HydraulicRam::follow() {
     const gw::Vec3 to = base->transform().inverseTransformPoint(anchor->transform().position()) -
                         transform().localPosition();
     length_ = to.length();
-    if (length_ < 1e-5f) return;
+    if (!std::isfinite(length_) || length_ < 1e-5f) return;  // ends together, or a broken pose
     transform().setLocalRotation(upOnto(to * (1.0f / length_)));
     const int count = static_cast<int>(stages.size());
     for (int i = 0; i < count; ++i)

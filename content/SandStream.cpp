@@ -42,6 +42,11 @@ void SandStream::Update() {
     if (r) r->setEnabled(showing_);
     if (!showing_) return;
     const gw::Vec3 mouth = from->transform().position();
+    if (!std::isfinite(mouth.x) || !std::isfinite(mouth.y) || !std::isfinite(mouth.z)) {
+        r->setEnabled(false);
+        showing_ = false;
+        return;
+    }
     const gw::Rigidbody* own = from->getComponentInParent<gw::Rigidbody>();
     float ground = mouth.y - longest;
     if (const gw::Terrain* t = gw::Terrain::active(engine()))
