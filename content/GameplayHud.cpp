@@ -592,16 +592,27 @@ void buildHud(gw::Engine& e, GameplayObjects& g) {
            {call(canvas, "Generic_UI_Controllers.GameRestart")});
     button(e, "MainMenu", &newSetting, {{0.5f, pauseRow(2)}, {}, pauseChoice}, "Main Menu",
            {call(canvas, "Generic_UI_Controllers.MainMenu")});
-    // The vehicle package's own steering switches (the argument names the package's scheme).
-    const char* package[][3] = {{"PackageWheel", "steering", "Wheel"},
-                                {"PackageTilt", "tilt", "Tilt"},
-                                {"PackageButtons", "LftRigjtBtns", "Arrows"}};
-    for (int i = 0; i < 3; ++i)
-        setLabel(
-            button(e, package[i][0], &newSetting,
-                   pinned({0.2f + 0.3f * static_cast<float>(i), 0}, {0, 40}, {260, tall(100)}),
-                   package[i][2], {call(canvas, "Controls.Button", std::string(package[i][1]))}),
-            40);
+    // The steering schemes again: each sets the vehicle package's own switches (the argument
+    // names the package's scheme) and the scheme the vehicle steers by and the HUD shows, named
+    // as on the how-to-play dialog.
+    struct PackageScheme {
+        const char* name;
+        const char* package;
+        int scheme;  // as SwitchSteer takes it
+        const char* label;
+    };
+    const PackageScheme package[] = {{"PackageWheel", "steering", 1, "Wheel"},
+                                     {"PackageTilt", "tilt", 3, "Tilt"},
+                                     {"PackageButtons", "LftRigjtBtns", 2, "Buttons"}};
+    for (int i = 0; i < 3; ++i) {
+        const PackageScheme& p = package[i];
+        setLabel(button(e, p.name, &newSetting,
+                        pinned({0.2f + 0.3f * static_cast<float>(i), 0}, {0, 40}, {260, tall(100)}),
+                        p.label,
+                        {call(canvas, "Controls.Button", std::string(p.package)),
+                         call(canvas, "Generic_UI_Controllers.SwitchSteer", p.scheme)}),
+                 40);
+    }
 
     // The older pause panel: reached from the newer one, it runs its own small flow.
     gw::GameObject& oldSetting = fullPanel(e, "OldSetting", &pause, false);

@@ -1,6 +1,7 @@
 // The driving controls of every level, as the player has them once the objective is confirmed:
 // whichever panel drives the level's vehicle, every steering scheme shows the same controls, and
-// each of them is what a finger pressing its middle reaches.
+// each of them is what a finger pressing its middle reaches; the pause dialog's steering choice
+// changes them as the first choice does.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -82,6 +83,49 @@ TEST(DrivingPanels, EveryLevelShowsItsVehicleTheSameControlsInEachScheme) {
             if (hasTools(level)) expected.insert("SwitchToTools");
             EXPECT_EQ(reachableControls(w), expected);
         }
+}
+
+// The pause dialog offers the steering schemes again: each of its buttons steers the vehicle that
+// way from then on and shows that scheme's controls once the game resumes.
+TEST(DrivingPanels, ThePauseDialogsSteeringChoiceChangesTheShownControls) {
+    struct Case {
+        const char* button;
+        Names shown, hidden;
+        bool wheel, buttons, tilt;  // the scheme the vehicle steers by
+    } cases[] = {
+        {"PackageWheel", {"WheelImage"}, {"LeftButton", "RightButton"}, true, false, false},
+        {"PackageTilt", {}, {"WheelImage", "LeftButton", "RightButton"}, false, false, true},
+        {"PackageButtons", {"LeftButton", "RightButton"}, {"WheelImage"}, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        GameWorld w;
+        w.engine.store().setInt("levelno", 1);
+        w.engine.store().setString("Mode_selection", "CareerMode");
+        w.load(4);
+        w.engine.device().setScreenSize(1920, 1080);
+        InLevelButtons* dialogs = dialogButtons(w);
+        ASSERT_NE(dialogs, nullptr);
+        dialogs->ObjectiveOk();
+        // First the scheme that is none of the case's, so the change shows.
+        dialogs->SwitchSteer(std::string(c.button) == "PackageButtons" ? 1 : 2);
+        w.engine.runFrames(1);
+        dialogs->GamePause(true);
+        w.engine.runFrames(1);
+        gw::GameObject* choice = w.engine.find(c.button);
+        ASSERT_NE(choice, nullptr);
+        ASSERT_TRUE(choice->activeInHierarchy());
+        choice->getComponent<gw::Button>()->click();
+        dialogs->GamePause(false);
+        w.engine.runFrames(1);
+
+        const Names reachable = reachableControls(w);
+        for (const std::string& name : c.shown) EXPECT_TRUE(reachable.count(name)) << name;
+        for (const std::string& name : c.hidden) EXPECT_FALSE(reachable.count(name)) << name;
+        EXPECT_EQ(Constants::isSteeringWheel.value(), c.wheel);
+        EXPECT_EQ(Constants::isSteerButton.value(), c.buttons);
+        EXPECT_EQ(Constants::isSteertilt.value(), c.tilt);
+    }
 }
 
 }  // namespace
