@@ -13,6 +13,7 @@
 #include "platform/engine.h"
 #include "platform/numbers.h"
 #include "platform/store.h"
+#include "platform/ui.h"
 
 namespace {
 
@@ -38,6 +39,15 @@ std::optional<float> parseNumber(std::string_view text) {
     std::optional<float> out = gw::parseFloat(text);
     if (!out || !std::isfinite(*out)) return std::nullopt;
     return out;
+}
+
+// What the tool sticks work on the machine the player drives: the dumper's bed lever or the
+// excavator's arm.
+const char* toolSticksHelp(std::optional<levels::Machine> machine) {
+    return machine == levels::Machine::Dumper
+               ? "Left stick up and down (on a pad, the big arm's stick): raise and lower the "
+                 "bed to tip the load."
+               : "Left stick: big arm and swing. Right stick: stick and bucket.";
 }
 
 }  // namespace
@@ -106,6 +116,13 @@ void UIManager::HowToplay(bool isActive) {
 }
 
 void UIManager::ShowHelpScreen(bool isActive) {
+    if (gw::GameObject* help = helpScreen.get(); help && isActive)
+        if (gw::GameObject* line = help->findChild("HelpText"))
+            if (auto* text = line->getComponent<gw::Text>()) {
+                const int levelno = engine().store().getInt("levelno");
+                text->text = toolSticksHelp(
+                    levels::table().drivenMachine(levelno, EventManager::saveVehicleIndex));
+            }
     show(helpScreen, isActive);
 }
 
