@@ -26,6 +26,18 @@ InLevelButtons* dialogButtons(GameWorld& w) {
     return nullptr;
 }
 
+// Loads a career level on a full-HD screen and confirms its objective; its dialog buttons, or
+// null without them.
+InLevelButtons* startLevel(GameWorld& w, int level) {
+    w.engine.store().setInt("levelno", level);
+    w.engine.store().setString("Mode_selection", "CareerMode");
+    w.load(4);
+    w.engine.device().setScreenSize(1920, 1080);
+    InLevelButtons* dialogs = dialogButtons(w);
+    if (dialogs) dialogs->ObjectiveOk();
+    return dialogs;
+}
+
 void eachShown(gw::GameObject& o, const std::function<void(gw::GameObject&)>& visit) {
     if (!o.activeInHierarchy()) return;
     visit(o);
@@ -62,13 +74,8 @@ TEST(DrivingPanels, EveryLevelShowsItsVehicleTheSameControlsInEachScheme) {
             GameWorld w;
             // The scheme chosen in an earlier level, where a level offers no choice of its own.
             Constants::SetSteerScheme(scheme);
-            w.engine.store().setInt("levelno", level);
-            w.engine.store().setString("Mode_selection", "CareerMode");
-            w.load(4);
-            w.engine.device().setScreenSize(1920, 1080);
-            InLevelButtons* dialogs = dialogButtons(w);
+            InLevelButtons* dialogs = startLevel(w, level);
             ASSERT_NE(dialogs, nullptr);
-            dialogs->ObjectiveOk();
             if (gw::GameObject* howTo = screens::findPath(w, "HUDCanvas/HowToPlayDialoge");
                 howTo && howTo->activeInHierarchy())
                 dialogs->SwitchSteer(scheme);
@@ -100,13 +107,8 @@ TEST(DrivingPanels, ThePauseDialogsSteeringChoiceChangesTheShownControls) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
         GameWorld w;
-        w.engine.store().setInt("levelno", 1);
-        w.engine.store().setString("Mode_selection", "CareerMode");
-        w.load(4);
-        w.engine.device().setScreenSize(1920, 1080);
-        InLevelButtons* dialogs = dialogButtons(w);
+        InLevelButtons* dialogs = startLevel(w, 1);
         ASSERT_NE(dialogs, nullptr);
-        dialogs->ObjectiveOk();
         // First the scheme that is none of the case's, so the change shows.
         dialogs->SwitchSteer(std::string(c.button) == "PackageButtons" ? 1 : 2);
         w.engine.runFrames(1);
