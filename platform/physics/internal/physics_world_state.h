@@ -161,7 +161,12 @@ struct PhysicsWorldState {
         world.setGravity(btVector3(0, -9.81f, 0));
         world.getPairCache()->setOverlapFilterCallback(&filter);
         world.setForceUpdateAllAabbs(false);
-        gCompoundChildShapePairCallback = &partsMeet;
+        // Bullet keeps this hook for the whole process; every world wants the same one, so it
+        // is set once, and worlds on other threads never write it while one reads it.
+        [[maybe_unused]] static const bool hooked = [] {
+            gCompoundChildShapePairCallback = &partsMeet;
+            return true;
+        }();
     }
 
     PhysicsWorld& owner;
