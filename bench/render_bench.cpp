@@ -129,6 +129,11 @@ void measure(benchmark::State& state, Stage& s, gw::RenderOptions options) {
     state.counters["meshes"] = s.renderer->stats().meshes;
     state.counters["tiles"] = s.renderer->stats().tilesDrawn;
     state.counters["terrain_tris"] = s.renderer->stats().terrainTriangles;
+    // Draw calls cost the browser's WebGL far more than the software rasteriser: counted apart.
+    int draws = 0;
+    for (const gw::PassStats& p : s.renderer->stats().passes) draws += p.draws;
+    state.counters["draws"] = draws;
+    state.counters["widget_draws"] = s.renderer->stats().widgetDraws;
     if (!options.world) return;
     gw::RenderOptions timed = options;
     timed.timePasses = true;
