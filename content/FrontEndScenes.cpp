@@ -229,9 +229,9 @@ void buildMainMenuScene(gw::Engine& e) {
 
     // The dialogs carry the medium rectangle while they are open.
     dialog.addComponent<MrecEnabled>();
+    // Opening the exit dialog hides the medium rectangle, so it stands in the middle.
     gw::GameObject& exit =
-        dialogPanel(e, "ExitDialoge", &menu, {{0.5f, 0.5f}, {kBesideMrec, 0}, {880, 540}}, "Exit");
-    exit.addComponent<MrecEnabled>();
+        dialogPanel(e, "ExitDialoge", &menu, {{0.5f, 0.5f}, {}, {880, 540}}, "Exit");
     text(e, "ExitText", &exit, {{0.5f, 0.55f}, {}, {780, 120}}, "Do you want to exit?", 48);
     button(e, "ExitYes", &exit, pinned({0.3f, 0}, {0, 40}, {280, kThumb}), "Yes",
            {call(menu, "MainMenuScipt.ExitYes")});

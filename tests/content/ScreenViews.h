@@ -91,7 +91,7 @@ inline std::vector<View> makeViews() {
          "MainMenu/SettingDialoge",
          true,
          true},
-        {"exit", 1, {"MainMenu/ExitDialoge"}, "MainMenu/ExitDialoge", true, true},
+        {"exit", 1, {"MainMenu/ExitDialoge"}, "MainMenu/ExitDialoge", true, false},
         {"menu loading", 1, {"MainMenu/loadingIngame"}, "MainMenu/loadingIngame"},
         {"mode selection", 2, {}, ""},
         {"mode loading", 2, {"ModeSelection/loadingIngame"}, "ModeSelection/loadingIngame"},
