@@ -2,7 +2,6 @@
 // the game time a careful player needs, and a recorded run plays back to the same transcript.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -115,39 +114,25 @@ std::vector<std::string> gameRecords(const std::vector<std::string>& lines) {
     return out;
 }
 
-// Runs `body` in a child process, so no class-wide value of one run reaches the other.
-void inChild(const std::function<void()>& body) {
-    std::fflush(stdout);
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        body();
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-}
-
 struct Replayed {
     int passed = 0;
     int failed = 0;
     std::vector<std::string> transcript;
 };
 
-// A recorded run played live and then from its recording, each in a fresh process.
+// A recorded run played live and then from its recording, each a fresh game.
 void recordAndReplay(const autopilot::Run& run, std::vector<std::string>& live,
                      std::vector<std::string>& replayed, int& failed, std::string& recording,
                      const std::vector<double>& frameTimes = {}) {
     const std::string tag = std::to_string(run.level) + autopilot::modeName(run.mode);
     const std::string livePath = scratch("live" + tag), recordPath = scratch("rec" + tag + ".scn"),
                       replayPath = scratch("replay" + tag), countPath = scratch("count" + tag);
-    inChild([&] {
+    {
         autopilot::Played p = autopilot::play(run, 1, frameTimes);
         writeLines(livePath, p.transcript);
         std::ofstream(recordPath, std::ios::binary) << p.recording;
-    });
-    inChild([&] {
+    }
+    {
         std::vector<gw::scenario::ScriptError> errors;
         std::ifstream in(recordPath, std::ios::binary);
         std::stringstream text;
@@ -164,7 +149,7 @@ void recordAndReplay(const autopilot::Run& run, std::vector<std::string>& live,
         }
         writeLines(replayPath, lines);
         std::ofstream(countPath) << bad;
-    });
+    }
     live = gameRecords(readLines(livePath));
     replayed = gameRecords(readLines(replayPath));
     std::ifstream(countPath) >> failed;
@@ -214,13 +199,13 @@ TEST(OperatorReplay, ARecordedStoneLiftPlaysBackToTheSameTranscript) {
     EXPECT_EQ(live, replayed);
 }
 
-// Plays the scripts at `paths` one after the other in one child process, each in a fresh game
+// Plays the scripts at `paths` one after the other in this process, each in a fresh game
 // as `groundworks run` gives it, and reads back the game records of each.
 std::vector<std::vector<std::string>> replayInOneProcess(const std::vector<std::string>& paths) {
     std::vector<std::string> outs;
     for (std::size_t i = 0; i < paths.size(); ++i)
         outs.push_back(scratch("inone" + std::to_string(i)));
-    inChild([&] {
+    {
         auto hooks = gameHooks();
         for (std::size_t i = 0; i < paths.size(); ++i) {
             std::vector<gw::scenario::ScriptError> errors;
@@ -229,21 +214,20 @@ std::vector<std::vector<std::string>> replayInOneProcess(const std::vector<std::
             if (errors.empty()) lines = gw::scenario::runScript(scripts.front(), hooks, {}).lines;
             writeLines(outs[i], lines);
         }
-    });
+    }
     std::vector<std::vector<std::string>> records;
     for (const auto& o : outs) records.push_back(gameRecords(readLines(o)));
     return records;
 }
 
 TEST(OperatorReplay, ARecordingPlaysBackTheSameAfterOtherRunsInTheSameProcess) {
-    // Named before a child starts: the scratch folder is named after this process.
     const std::string drive = scratch("drive1.scn"), dig = scratch("dig3.scn"),
                       lift = scratch("lift12.scn"), liveOut = scratch("drive1.live");
-    inChild([&] {
+    {
         autopilot::Played p = autopilot::play({1, Mode::Career});
         writeLines(liveOut, p.transcript);
         std::ofstream(drive, std::ios::binary) << p.recording;
-    });
+    }
     const std::vector<std::string> live = gameRecords(readLines(liveOut));
     ASSERT_EQ(autopilot::playRecorded({3, Mode::Career}, dig).won, true);
     ASSERT_EQ(autopilot::playRecorded({12, Mode::Career}, lift).won, true);
@@ -288,14 +272,13 @@ class OperatorInRealTime : public ::testing::Test,
 TEST_P(OperatorInRealTime, WinsWithTheFramesAWindowGives) {
     const PacedCase& c = GetParam();
     const double budget = autopilot::budgetFor(c.level);
-    // Named before the child starts: the scratch folder is named after this process.
     const std::string result = scratch("paced" + std::to_string(c.level) + c.pace);
-    inChild([&] {
+    {
         autopilot::Played p = autopilot::play({c.level, Mode::Career}, 1, paceOf(c.pace));
         std::ofstream(result) << p.outcome.won << " " << p.outcome.gameTime << " "
                               << p.outcome.attempts << "\n"
                               << p.outcome.why;
-    });
+    }
     int won = 0, attempts = 0;
     double gameTime = 0;
     std::string why;
@@ -381,14 +364,14 @@ AttractRun attract(const autopilot::Run& first, double until, bool takeOver = fa
 
 TEST(OperatorAttract, GoesOnFromTheLastLevelToTheFirstAndWinsThatToo) {
     const std::string path = scratch("attract");
-    inChild([&] {
+    {
         AttractRun got = attract({15, Mode::Rain}, 150);
         // Level 15, then level 1 after it (the two take under 110 s of game time).
         std::ofstream(path) << got.reported.size() << " "
                             << (got.reported.size() > 0 && got.reported[0].second.won) << " "
                             << (got.reported.size() > 1 ? got.reported[1].first.level : 0) << " "
                             << (got.reported.size() > 1 && got.reported[1].second.won);
-    });
+    }
     std::size_t reports = 0;
     int firstWon = 0, secondLevel = 0, secondWon = 0;
     std::ifstream(path) >> reports >> firstWon >> secondLevel >> secondWon;
@@ -400,11 +383,11 @@ TEST(OperatorAttract, GoesOnFromTheLastLevelToTheFirstAndWinsThatToo) {
 
 TEST(OperatorAttract, ATakeOverLetsGoOfEverythingAndTouchesNothingAfter) {
     const std::string path = scratch("takeover");
-    inChild([&] {
+    {
         AttractRun got = attract({1, Mode::Career}, 20, true);
         std::ofstream out(path, std::ios::binary);
         for (const auto& l : got.afterTakeOver) out << l << "\n";
-    });
+    }
     std::vector<std::string> after = readLines(path);
     // The truck's pedal, held since the frame before, goes first.
     ASSERT_FALSE(after.empty());
@@ -453,7 +436,7 @@ private:
 
 TEST(OperatorAttract, ATakeOverAtOnceCentresTheSticksAndLiftsTheFingerBeforeTheNextFrame) {
     const std::string path = scratch("takeovernow");
-    inChild([&] {
+    {
         auto hooks = gameHooks();
         std::vector<gw::scenario::ScriptError> errors;
         const autopilot::Run run{3, Mode::Career};
@@ -463,7 +446,7 @@ TEST(OperatorAttract, ATakeOverAtOnceCentresTheSticksAndLiftsTheFingerBeforeTheN
         gw::scenario::runScript(script, hooks, {}, {}, &driver);
         std::ofstream(path) << driver.looked << " " << driver.axis << " " << driver.touches << " "
                             << driver.linesAfter;
-    });
+    }
     int looked = 0, touches = -1;
     float axis = -2;
     std::size_t linesAfter = 99;
