@@ -8,6 +8,7 @@
 #include "core/EventManager.h"
 #include "platform/store.h"
 #include "platform/toast.h"
+#include "platform/wiring.h"
 #include "services/analytics_sdk.h"
 
 namespace {
@@ -48,7 +49,7 @@ void LevelSelectionScript::SetLock() {
     auto& store = engine().store();
     SaveVisit(store);
     auto* locks = levelsLock.get();
-    if (!locks) return;
+    if (!GW_WIRED(locks)) return;
     // Compared without subtracting, so no saved value (however odd) can overflow or index
     // outside the overlays.
     const long long unlocked = store.getInt("unlocklevelno");

@@ -9,6 +9,7 @@
 #include "platform/engine.h"
 #include "platform/store.h"
 #include "platform/visuals.h"
+#include "platform/wiring.h"
 #include "services/analytics_sdk.h"
 #include "services/settings.h"
 
@@ -118,7 +119,7 @@ void MainMenuScript::SceneChange() {
 void MainMenuScript::SettingBtn() {
     click();
     auto* dialog = SettingDialoge.get();
-    if (!dialog) return;
+    if (!GW_WIRED(dialog)) return;
     dialog->setActive(true);
     if (auto* animator = dialog->getComponent<gw::Animator>()) {
         animator->setBool("in", true);

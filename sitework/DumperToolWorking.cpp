@@ -7,6 +7,7 @@
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/visuals.h"
+#include "platform/wiring.h"
 #include "sitework/SoilLedger.h"
 
 float DumperToolWorking::NextTiltAngle(float stored, float speed, float dt, float axis,
@@ -38,7 +39,7 @@ void DumperToolWorking::Tilt(gw::GameObject* part, float speed, float upper, flo
 
 void DumperToolWorking::UnloadTrigger() {
     auto* bed = dumperBack.get();
-    if (!bed) return;
+    if (!GW_WIRED(bed)) return;
     const float angle = bed->transform().localEulerAngles().x;
     if (angle >= kUnloadAngle && !ActivateParticles && (Shown(dumperSand) || Shown(DumperStones))) {
         ActivateParticles = true;

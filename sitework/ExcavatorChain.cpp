@@ -3,9 +3,10 @@
 #include "sitework/ExcavatorChain.h"
 
 #include "platform/physics/physics.h"
+#include "platform/wiring.h"
 
 void ExcavatorChain::Update() {
-    if (!chainMaterial) return;
+    if (!GW_WIRED(chainMaterial)) return;
     auto* body = gameObject().getComponent<gw::Rigidbody>();
     if (!body) return;
     chainMaterial->mainTextureOffset = {0, body->speed()};

@@ -12,6 +12,7 @@
 #include "platform/input.h"
 #include "platform/physics/physics.h"
 #include "platform/store.h"
+#include "platform/wiring.h"
 
 bool ExcavatorToolsWorking::AxisActs(float axis) {
     return (axis >= kAxisThreshold && axis <= 1.0f) || (axis <= -kAxisThreshold && axis >= -1.0f);
@@ -126,11 +127,11 @@ float ExcavatorToolsWorking::TurnFreely(float from, float to,
 void ExcavatorToolsWorking::DumperControlCheck() {
     if (!levels::table().rulesFor(engine().store().getInt("levelno")).loadsStones) return;
     auto* arm = bigArm.get();
-    if (!arm) return;
+    if (!GW_WIRED(arm)) return;
     LevelManager* level = LevelManager::instance.get();
-    if (!level) return;
+    if (!GW_WIRED(level)) return;
     auto* control = level->Dumpar_Control.get();
-    if (!control) return;
+    if (!GW_WIRED(control)) return;
     const float angle = arm->transform().localEulerAngles().z;
     if (angle > kDumperControlOn) {
         control->setActive(true);

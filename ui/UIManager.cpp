@@ -14,6 +14,7 @@
 #include "platform/numbers.h"
 #include "platform/store.h"
 #include "platform/ui.h"
+#include "platform/wiring.h"
 
 namespace {
 
@@ -102,7 +103,7 @@ void UIManager::sendProgression(gw::ProgressionStatus status, const char* name,
 
 void UIManager::SliderBarFillFunc(int sliderMaxVal, int currentTaskNumber) {
     gw::Slider* slider = taskSliderVal.get();
-    if (!slider) return;
+    if (!GW_WIRED(slider)) return;
     slider->maxValue = static_cast<float>(sliderMaxVal);
     slider->setValue(static_cast<float>(currentTaskNumber));
 }
@@ -140,7 +141,7 @@ void UIManager::SwitchVehicleCoontrols(bool temp) {
 
 void UIManager::EnableTool(int index) {
     gw::GameObject* tools = VehicleToolControls.get();
-    if (!tools || index < 0) return;
+    if (!GW_WIRED(tools) || index < 0) return;
     if (gw::GameObject* tool = tools->child(static_cast<std::size_t>(index))) tool->setActive(true);
 }
 
