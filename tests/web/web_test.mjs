@@ -756,6 +756,8 @@ test('Exit then Yes on the main menu leaves to a closing screen, not a frozen ga
       return { x: b.left + b.width / 2, y: b.top + b.height / 2, w: b.width, h: b.height };
     });
     if (button.w < 48 || button.h < 48) throw new Error(`Play again is ${button.w}x${button.h} CSS px`);
+    const pick = await page.evaluate(() => document.querySelector('#thanks .pick').getBoundingClientRect().height);
+    if (pick < 48) throw new Error(`"Watch a replay" is ${pick} CSS px tall`);
     await fingers.press(1, button.x, button.y);
     await fingers.release(1);
     await page.waitForFunction(() => !window.gwStarted, null, { timeout: 10000 }).catch(() => {});
@@ -859,20 +861,24 @@ test('a recording made on the desktop plays in the page, a frame per animation f
   } finally {
     await context.close();
   }
-  // A recording dropped on the page plays in place of the game.
-  {
+  // A recording dropped on the page, or picked on its closing screen, plays in place of the game.
+  for (const how of ['dropped', 'picked']) {
     const { context, page } = await openGame(browser, url, [], { viewport: { width: 640, height: 360 }, deviceScaleFactor: 1, hasTouch: false });
     try {
       await waitStarted(page);
-      const drop = await page.evaluateHandle((text) => {
-        const data = new DataTransfer();
-        data.items.add(new File([text], 'level1.scn', { type: 'text/plain' }));
-        return data;
-      }, recording);
       const played = page.waitForEvent('console', { predicate: (m) => /playing a replay of \d+ lines/.test(m.text()), timeout: 30000 });
-      await page.dispatchEvent('canvas', 'drop', { dataTransfer: drop });
+      if (how === 'dropped') {
+        const drop = await page.evaluateHandle((text) => {
+          const data = new DataTransfer();
+          data.items.add(new File([text], 'level1.scn', { type: 'text/plain' }));
+          return data;
+        }, recording);
+        await page.dispatchEvent('canvas', 'drop', { dataTransfer: drop });
+      } else {
+        await page.setInputFiles('#thanksReplayFile', { name: 'level1.scn', mimeType: 'text/plain', buffer: Buffer.from(recording) });
+      }
       await played;
-      if (!(await page.evaluate(() => location.hash === '#replay' && !!window.Module.gwReplayText))) throw new Error('the dropped recording is not what the page plays');
+      if (!(await page.evaluate((text) => location.hash === '#replay' && window.Module.gwReplayText === text, recording))) throw new Error(`the ${how} recording is not what the page plays`);
     } finally {
       await context.close();
     }
