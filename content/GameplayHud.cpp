@@ -285,6 +285,15 @@ void buildLevelResults(gw::Engine& e, const GameplayObjects& g, gw::GameObject& 
     results.bestText = &text(e, "ResultBest", &complete, {{0.55f, 0.38f}, {}, {640, 56}}, "", 40);
 }
 
+// The first object of that name at or below `root` (depth first); null when none is.
+gw::GameObject* findBelow(gw::GameObject* root, std::string_view name) {
+    if (!root) return nullptr;
+    if (root->name() == name) return root;
+    for (gw::GameObject* c : root->children())
+        if (gw::GameObject* found = findBelow(c, name)) return found;
+    return nullptr;
+}
+
 // The hints in context along the top of the screen, the excavator's stick diagram at the left
 // and the arrow over the stick that moves the boom.
 void buildHints(gw::Engine& e, const GameplayObjects& g, gw::GameObject& canvas,
@@ -306,11 +315,21 @@ void buildHints(gw::Engine& e, const GameplayObjects& g, gw::GameObject& canvas,
         for (gw::GameObject* c :
              g.levelRoot->child(static_cast<std::size_t>(level - 1))->children())
             if (c->compareTag("stone")) hints.stones.emplace_back(c);
+    const float high = thumbSized(e, 110) + 20;
     gw::GameObject& panel =
-        widget(e, "HintPanel", &canvas,
-               pinned({0.5f, 1}, {0, -260}, {1100, thumbSized(e, 110) + 20}), false);
+        widget(e, "HintPanel", &canvas, pinned({0.5f, 1}, {0, -260}, {1100, high}), false);
     panel.addComponent<gw::Image>().sprite = "panel";
-    hints.hintText = &text(e, "HintText", &panel, {{0.45f, 0.5f}, {}, {900, 120}}, "", 36);
+    // Two places: under the top row's middle, or, when what the hint is about lies under it
+    // there, along the screen's top between the soil gauge and the top right row.
+    hints.panelPlaces = {{{0.5f, 1}, {0.5f, 1}, {0, -260}, {1100, high}},
+                         {{0.025f, 1}, {0.975f, 1}, {-95, -15}, {-910, std::max(high + 10, 160.f)}}};
+    // The text fills the panel left of the show me button, wherever the panel stands.
+    gw::GameObject& hintText = widget(e, "HintText", &panel, {{0.5f, 0.5f}, {-90, 0}, {-220, -10}});
+    hintText.getComponent<gw::RectTransform>()->anchorMin = {0, 0};
+    hintText.getComponent<gw::RectTransform>()->anchorMax = {1, 1};
+    gw::Text& hintLabel = hintText.addComponent<gw::Text>();
+    hintLabel.fontSize = 36;
+    hints.hintText = &hintLabel;
     // Beside the hint: the operator plays the step for the player.
     gw::Button& showMe =
         button(e, "ShowMe", &panel, pinned({1, 0.5f}, {-10, 0}, {170, thumbSized(e, 100)}),
@@ -343,6 +362,16 @@ void buildHints(gw::Engine& e, const GameplayObjects& g, gw::GameObject& canvas,
     hints.armControls = &arm;
     hints.bedControl = &bed;
     hints.bucketLoad = e.findIncludingInactive("BucketSand");
+    // What the hints are about, for the panel to leave clear.
+    if (level >= 1 && static_cast<std::size_t>(level) <= g.routes.size())
+        hints.route = g.routes[static_cast<std::size_t>(level - 1)].allcheckPointParent;
+    hints.bucket = findBelow(g.excavator, "Bucket");
+    if (hints.lifts) {
+        hints.guideArrow = g.arrowEnd12;
+        if (g.extraVehicles.size() > 2) hints.dumper = g.extraVehicles[2];
+    } else if (hints.digs) {
+        hints.dumper = g.dumper;
+    }
     for (gw::GameObject* d : dialogs) hints.dialogs.emplace_back(d);
 }
 

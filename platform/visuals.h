@@ -3,6 +3,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -93,7 +94,16 @@ public:
     float orthographicSize = 50;  // half the view's height in metres
     std::string targetTexture;    // empty: the screen
     unsigned cullingMask = ~0u;   // bit N set: draws renderers of layer N
+
+    // Where a world point lands in a picture of width x height pixels drawn by this camera, in
+    // pixels from the bottom left (the widgets' screen rectangles); nullopt for a point at or
+    // behind the eye. Points outside the picture give pixels outside it.
+    std::optional<Vec2> worldToScreenPoint(Vec3 point, int width, int height) const;
 };
+
+// The camera the screen shows: the live one of the highest depth without a target texture (the
+// last of equals, as the renderer picks it); null when there is none.
+Camera* screenCamera(const Engine& engine);
 
 // A component on a camera's object that moves the camera after a target object (a chase or an
 // orbit view). The renderer moves the eye with the target's drawn pose between physics steps.

@@ -7,8 +7,10 @@
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/store.h"
+#include "platform/visuals.h"
 #include "services/settings.h"
 #include "ui/LevelResults.h"
+#include "ui/ScreenBox.h"
 
 namespace {
 
@@ -258,6 +260,7 @@ void ContextHints::Update() {
         if (next != Hint::None) setText(hintText, textOf(next));
     }
     show(panel, next != Hint::None);
+    if (next != Hint::None) placePanel(next);
     const bool armHint = next == Hint::Boom || next == Hint::Fill || next == Hint::Pour ||
                          next == Hint::Stone || next == Hint::Drop;
     showDiagram(armHint);
@@ -361,6 +364,87 @@ void ContextHints::showDiagram(bool on) {
             setText(diagramRight, "up/down stick\nsideways bucket");
             break;
     }
+}
+
+std::vector<gw::GameObject*> ContextHints::targetsOf(Hint hint) const {
+    std::vector<gw::GameObject*> out;
+    auto add = [&out](const gw::Ref<gw::GameObject>& o) {
+        if (shownOnScreen(o)) out.push_back(o.get());
+    };
+    switch (hint) {
+        case Hint::Drive:
+            if (shownOnScreen(route))
+                for (gw::GameObject* c : route->children())
+                    if (c->activeSelf()) {
+                        out.push_back(c);
+                        break;
+                    }
+            break;
+        case Hint::Tools:
+            add(guideArrow);
+            for (const auto& s : stones) add(s);
+            break;
+        case Hint::Stone:
+            for (const auto& s : stones) add(s);
+            break;
+        case Hint::Fill:
+            add(bucket);
+            break;
+        case Hint::Pour:
+        case Hint::Drop:
+            add(dumper);
+            break;
+        // The boom's hint is about a stick (the diagram and the arrow show it), the bed's about
+        // the truck the player drives: neither is about a place in the world.
+        case Hint::Boom:
+        case Hint::Tip:
+        case Hint::None:
+            break;
+    }
+    return out;
+}
+
+void ContextHints::applyPlace(std::size_t index) {
+    gw::GameObject* p = panel.get();
+    auto* rt = p ? p->getComponent<gw::RectTransform>() : nullptr;
+    if (!rt || index >= panelPlaces.size()) return;
+    const Place& place = panelPlaces[index];
+    rt->anchorMin = place.anchorMin;
+    rt->anchorMax = place.anchorMax;
+    rt->anchoredPosition = place.offset;
+    rt->sizeDelta = place.size;
+    rt->pivot = place.pivot;
+}
+
+void ContextHints::placePanel(Hint hint) {
+    gw::Engine& e = engine();
+    const gw::Camera* cam = gw::screenCamera(e);
+    gw::GameObject* p = panel.get();
+    auto* rt = p ? p->getComponent<gw::RectTransform>() : nullptr;
+    if (!cam || !rt || panelPlaces.empty()) return;
+    const int width = e.device().screenWidth(), height = e.device().screenHeight();
+    std::vector<gw::Rect> boxes;
+    for (gw::GameObject* t : targetsOf(hint))
+        if (auto box = gw::screenBoxOf(*t, *cam, width, height)) boxes.push_back(*box);
+    // How much of what the hint is about the panel hides at a place.
+    auto hidden = [&](std::size_t index) {
+        applyPlace(index);
+        const gw::Rect r = rt->screenRect();
+        float area = 0;
+        for (const gw::Rect& b : boxes)
+            if (gw::overlaps(r, b))
+                area += (std::min(r.x + r.width, b.x + b.width) - std::max(r.x, b.x)) *
+                        (std::min(r.y + r.height, b.y + b.height) - std::max(r.y, b.y));
+        return area;
+    };
+    // It stays where it stands while that is clear, so it does not jump about.
+    if (place_ >= panelPlaces.size()) place_ = 0;
+    float best = hidden(place_);
+    std::size_t chosen = place_;
+    for (std::size_t i = 0; i < panelPlaces.size() && best > 0; ++i)
+        if (const float h = hidden(i); h < best) best = h, chosen = i;
+    place_ = chosen;
+    applyPlace(place_);
 }
 
 void ContextHints::Describe(gw::ClassBuilder<ContextHints>& c) {

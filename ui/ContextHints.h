@@ -29,6 +29,13 @@ public:
     bool tips = false;    // tip the bed's load at the drop site
 
     gw::Ref<gw::GameObject> panel;
+    // Where the panel may stand, in the canvas's units: the first place unless what the hint is
+    // about lies under it there (the next gate, the bucket, the dumper's bed, the stones).
+    struct Place {
+        gw::Vec2 anchorMin, anchorMax, offset, size;
+        gw::Vec2 pivot{0.5f, 1};
+    };
+    std::vector<Place> panelPlaces;
     gw::Ref<gw::Text> hintText;
     gw::Ref<gw::GameObject> diagram;
     gw::Ref<gw::Text> diagramTitle;
@@ -44,6 +51,11 @@ public:
     gw::Ref<gw::GameObject> bedControl;
     gw::Ref<gw::GameObject> bucketLoad;
     std::vector<gw::Ref<gw::GameObject>> stones;
+    // What the hints are about, for the panel to leave clear.
+    gw::Ref<gw::GameObject> route;  // the checkpoints: the next is the first shown
+    gw::Ref<gw::GameObject> bucket;
+    gw::Ref<gw::GameObject> dumper;      // the one waiting to be loaded
+    gw::Ref<gw::GameObject> guideArrow;  // over the stone to lift first
     // While one of these is shown, no hint is.
     std::vector<gw::Ref<gw::GameObject>> dialogs;
 
@@ -56,6 +68,10 @@ public:
 
     // The hint on screen now (None when none is).
     Hint shown() const { return shown_; }
+    // The shown objects the hint is about (none for a hint about no one place).
+    std::vector<gw::GameObject*> targetsOf(Hint hint) const;
+    // The place of panelPlaces the panel stands at.
+    std::size_t placeIndex() const { return place_; }
 
     // "hint_boom": 1 once the player has done what the hint asks.
     static std::string KeyOf(Hint hint);
@@ -77,6 +93,9 @@ private:
     void markDone(Hint hint);
     std::string textOf(Hint hint) const;
     void showDiagram(bool on);
+    // Moves the panel off what the hint is about, where a place lets it.
+    void placePanel(Hint hint);
+    void applyPlace(std::size_t index);
     void CheckPointPassed();
     void Poured();
     void Completed();
@@ -84,6 +103,7 @@ private:
     Hint shown_ = Hint::None;
     int shownFor_ = -1;  // the controls the hint's text names
     bool showMeAsked_ = false;
+    std::size_t place_ = 0;
     double boomMoved_ = 0;  // seconds the boom's stick has been held
     std::vector<float> stoneHeights_;
 };

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "../content/GameWorld.h"
 #include "hooks/game_hooks.h"
@@ -15,7 +16,9 @@
 #include "platform/input.h"
 #include "platform/store.h"
 #include "platform/ui.h"
+#include "platform/visuals.h"
 #include "tests/support/scripts.h"
+#include "ui/ScreenBox.h"
 
 namespace {
 
@@ -192,3 +195,130 @@ expect store stars1 2
 }
 
 }  // namespace
+
+namespace {
+
+// The hint panel leaves clear what the hint is about (the next gate, the bucket, the dumper's
+// bed, the stones and the arrow over them), at every step of a first play of levels 1, 3 and 12,
+// in the desktop's layout and the touch screen's, and covers none of the level's controls.
+struct Step {
+    const char* what;
+    ContextHints::Hint hint;          // the hint up after the step
+    std::vector<const char*> clicks;  // buttons pressed first
+    const char* axis = nullptr;       // then an axis held
+    float value = 0;
+    double seconds = 0;       // for this long (released after)
+    bool aboutAPlace = true;  // the hint is about something in the world
+};
+
+struct Layout {
+    const char* name;
+    int width, height;
+    bool touch;
+};
+
+std::string text(const gw::Rect& r) {
+    return std::to_string(static_cast<int>(r.x)) + "," + std::to_string(static_cast<int>(r.y)) +
+           " " + std::to_string(static_cast<int>(r.width)) + "x" +
+           std::to_string(static_cast<int>(r.height));
+}
+
+bool below(const gw::GameObject* o, const gw::GameObject* root) {
+    for (; o; o = o->parent())
+        if (o == root) return true;
+    return false;
+}
+
+// What is wrong with where the panel stands now.
+std::vector<std::string> placementFaults(gw::Engine& e, const ContextHints& hints, bool about) {
+    std::vector<std::string> faults;
+    gw::GameObject* panel = e.find("HintPanel");
+    if (!panel) return {"no hint panel on screen"};
+    const gw::Rect r = panel->getComponent<gw::RectTransform>()->screenRect();
+    const gw::Camera* cam = gw::screenCamera(e);
+    if (!cam) return {"no camera shows the screen"};
+    const int w = e.device().screenWidth(), h = e.device().screenHeight();
+    if (r.x < 0 || r.y < 0 || r.x + r.width > w || r.y + r.height > h)
+        faults.push_back("panel " + text(r) + " leaves the screen");
+    const auto targets = hints.targetsOf(hints.shown());
+    if (targets.empty() && about) faults.push_back("the hint is about nothing shown");
+    if (!targets.empty() && !about) faults.push_back("the hint is about " + targets[0]->name());
+    for (gw::GameObject* t : targets) {
+        const auto box = gw::screenBoxOf(*t, *cam, w, h);
+        if (!box) {
+            faults.push_back(t->name() + " is not drawn");
+        } else if (gw::overlaps(*box, r)) {
+            faults.push_back("panel " + text(r) + " covers " + t->name() + " at " + text(*box));
+        }
+    }
+    for (gw::Component* c : e.allComponents())
+        if (auto* b = dynamic_cast<gw::Button*>(c);
+            b && b->isActiveAndEnabled() && !below(&b->gameObject(), panel))
+            if (auto* rt = b->gameObject().getComponent<gw::RectTransform>();
+                rt && gw::overlaps(rt->screenRect(), r))
+                faults.push_back("panel " + text(r) + " covers the button " +
+                                 b->gameObject().name());
+    return faults;
+}
+
+void play(gw::Engine& e, const Step& s) {
+    for (const char* name : s.clicks) {
+        gw::GameObject* o = e.find(name);
+        ASSERT_NE(o, nullptr) << name;
+        o->getComponent<gw::Button>()->click();
+    }
+    e.runFrames(3, 1.0 / 60);
+    if (s.axis) {
+        e.input().setAxis(s.axis, s.value);
+        e.runFrames(static_cast<int>(s.seconds * 60), 1.0 / 60);
+        e.input().setAxis(s.axis, 0);
+        e.runFrames(2, 1.0 / 60);
+    }
+}
+
+}  // namespace
+
+TEST(ContextHints, ThePanelLeavesTheWorkItTeachesClear) {
+    using H = ContextHints::Hint;
+    const struct {
+        int level;
+        std::vector<Step> steps;
+    } levels[] = {
+        {1, {{"at the start", H::Drive, {"ObjectiveOk", "ButtonsSteer"}}}},
+        {3,
+         {{"at the start", H::Boom, {"ObjectiveOk", "HelpClose"}, nullptr, 0, 0, false},
+          {"boom moved", H::Fill, {}, "Vertical1", 1, 0.5},
+          {"bucket filled", H::Pour, {}, "Vertical1", 1, 2},
+          {"boom raised", H::Pour, {}, "Vertical1", -1, 2.5},
+          {"swung over the bed", H::Pour, {}, "Horizontal1", 1, 3.6}}},
+        {12,
+         {{"at the start", H::Tools, {"ObjectiveOk", "ButtonsSteer"}},
+          {"arm controls shown", H::Boom, {"SwitchToTools", "HelpClose"}, nullptr, 0, 0, false},
+          {"boom moved", H::Stone, {}, "Vertical1", 1, 0.5}}},
+    };
+    const Layout layouts[] = {{"desktop", 1280, 720, false}, {"touch", 1292, 678, true}};
+    for (const Layout& layout : layouts)
+        for (const auto& l : levels) {
+            GameWorld world;
+            gw::Engine& e = world.engine;
+            e.device().setTouchScreen(layout.touch);
+            e.device().setScreenSize(layout.width, layout.height);
+            e.store().setString("unlockvideo", "false");
+            e.store().setInt("unlocklevelno", 12);
+            e.store().setInt("levelno", l.level);
+            e.store().setString("Mode_selection", "CareerMode");
+            world.load(4);
+            auto* hints = e.findComponent<ContextHints>();
+            ASSERT_NE(hints, nullptr);
+            for (const Step& s : l.steps) {
+                SCOPED_TRACE(std::string(layout.name) + ", level " + std::to_string(l.level) +
+                             ", " + s.what);
+                play(e, s);
+                ASSERT_EQ(hints->shown(), s.hint);
+                std::string all;
+                for (const std::string& f : placementFaults(e, *hints, s.aboutAPlace))
+                    all += "\n  " + f;
+                EXPECT_TRUE(all.empty()) << all;
+            }
+        }
+}
