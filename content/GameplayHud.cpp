@@ -321,8 +321,9 @@ void buildHints(gw::Engine& e, const GameplayObjects& g, gw::GameObject& canvas,
     panel.addComponent<gw::Image>().sprite = "panel";
     // Two places: under the top row's middle, or, when what the hint is about lies under it
     // there, along the screen's top between the soil gauge and the top right row.
-    hints.panelPlaces = {{{0.5f, 1}, {0.5f, 1}, {0, -260}, {1100, high}},
-                         {{0.025f, 1}, {0.975f, 1}, {-95, -15}, {-910, std::max(high + 10, 160.f)}}};
+    hints.panelPlaces = {
+        {{0.5f, 1}, {0.5f, 1}, {0, -260}, {1100, high}},
+        {{0.025f, 1}, {0.975f, 1}, {-95, -15}, {-910, std::max(high + 10, 160.f)}}};
     // The text fills the panel left of the show me button, wherever the panel stands.
     gw::GameObject& hintText = widget(e, "HintText", &panel, {{0.5f, 0.5f}, {-90, 0}, {-220, -10}});
     hintText.getComponent<gw::RectTransform>()->anchorMin = {0, 0};
@@ -366,6 +367,8 @@ void buildHints(gw::Engine& e, const GameplayObjects& g, gw::GameObject& canvas,
     if (level >= 1 && static_cast<std::size_t>(level) <= g.routes.size())
         hints.route = g.routes[static_cast<std::size_t>(level - 1)].allcheckPointParent;
     hints.bucket = findBelow(g.excavator, "Bucket");
+    for (gw::GameObject* shown : {e.findIncludingInactive("parkingBar"), g.dumperControl12})
+        if (shown) hints.keepClear.emplace_back(shown);
     if (hints.lifts) {
         hints.guideArrow = g.arrowEnd12;
         if (g.extraVehicles.size() > 2) hints.dumper = g.extraVehicles[2];

@@ -1,6 +1,8 @@
 #include "ui/ContextHints.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "core/EventManager.h"
 #include "platform/device.h"
@@ -423,26 +425,35 @@ void ContextHints::placePanel(Hint hint) {
     auto* rt = p ? p->getComponent<gw::RectTransform>() : nullptr;
     if (!cam || !rt || panelPlaces.empty()) return;
     const int width = e.device().screenWidth(), height = e.device().screenHeight();
-    std::vector<gw::Rect> boxes;
+    std::vector<gw::Rect> boxes, readOuts;
     for (gw::GameObject* t : targetsOf(hint))
         if (auto box = gw::screenBoxOf(*t, *cam, width, height)) boxes.push_back(*box);
-    // How much of what the hint is about the panel hides at a place.
-    auto hidden = [&](std::size_t index) {
-        applyPlace(index);
-        const gw::Rect r = rt->screenRect();
+    for (const auto& w : keepClear)
+        if (shownOnScreen(w))
+            if (auto* wrt = w->getComponent<gw::RectTransform>())
+                readOuts.push_back(wrt->screenRect());
+    auto covered = [](const gw::Rect& r, const std::vector<gw::Rect>& under) {
         float area = 0;
-        for (const gw::Rect& b : boxes)
+        for (const gw::Rect& b : under)
             if (gw::overlaps(r, b))
                 area += (std::min(r.x + r.width, b.x + b.width) - std::max(r.x, b.x)) *
                         (std::min(r.y + r.height, b.y + b.height) - std::max(r.y, b.y));
         return area;
     };
+    // How much the panel hides at a place: of the read-outs first (a place that covers one is
+    // worse than any that covers none), then of what the hint is about.
+    auto hidden = [&](std::size_t index) {
+        applyPlace(index);
+        const gw::Rect r = rt->screenRect();
+        return std::pair{covered(r, readOuts), covered(r, boxes)};
+    };
     // It stays where it stands while that is clear, so it does not jump about.
     if (place_ >= panelPlaces.size()) place_ = 0;
-    float best = hidden(place_);
+    auto best = hidden(place_);
     std::size_t chosen = place_;
-    for (std::size_t i = 0; i < panelPlaces.size() && best > 0; ++i)
-        if (const float h = hidden(i); h < best) best = h, chosen = i;
+    const std::pair<float, float> clear{0.f, 0.f};
+    for (std::size_t i = 0; i < panelPlaces.size() && best != clear; ++i)
+        if (const auto h = hidden(i); h < best) best = h, chosen = i;
     place_ = chosen;
     applyPlace(place_);
 }
@@ -466,6 +477,11 @@ void ContextHints::Describe(gw::ClassBuilder<ContextHints>& c) {
     GW_FIELD(c, bucketLoad);
     GW_FIELD(c, stones);
     GW_FIELD(c, dialogs);
+    GW_FIELD(c, route);
+    GW_FIELD(c, bucket);
+    GW_FIELD(c, dumper);
+    GW_FIELD(c, guideArrow);
+    GW_FIELD(c, keepClear);
     c.op("ShowAgain", &ContextHints::ShowAgain);
     c.op("ShowMe", &ContextHints::ShowMe);
 }

@@ -56,6 +56,9 @@ public:
     gw::Ref<gw::GameObject> bucket;
     gw::Ref<gw::GameObject> dumper;      // the one waiting to be loaded
     gw::Ref<gw::GameObject> guideArrow;  // over the stone to lift first
+    // Read-outs the panel leaves clear while they are shown (the parking bar, the level's own
+    // instruction).
+    std::vector<gw::Ref<gw::GameObject>> keepClear;
     // While one of these is shown, no hint is.
     std::vector<gw::Ref<gw::GameObject>> dialogs;
 
