@@ -3,6 +3,7 @@
 #include "vehicle/MapController.h"
 
 #include "ads/AdsManager.h"
+#include "core/EventManager.h"
 #include "core/LevelManager.h"
 #include "core/LevelTable.h"
 #include "platform/engine.h"
@@ -19,6 +20,24 @@ void showVehicleControls(bool visible) {
 }
 
 }  // namespace
+
+void MapController::OnEnable() {
+    EventManager::AutoParkEvent.Subscribe(this, &MapController::Parked);
+    EventManager::GameCompleteEvent.Subscribe(this, &MapController::LevelComplete);
+}
+
+void MapController::OnDisable() {
+    EventManager::AutoParkEvent.Unsubscribe(this, &MapController::Parked);
+    EventManager::GameCompleteEvent.Unsubscribe(this, &MapController::LevelComplete);
+}
+
+void MapController::Parked(gw::GameObject*, gw::GameObject*) {
+    show(minimapCanvas, false);
+}
+
+void MapController::LevelComplete() {
+    show(minimapCanvas, false);
+}
 
 void MapController::Start() {
     // The digging levels and the stone level have no route to follow on a minimap.
