@@ -59,19 +59,28 @@ const char* nameOf(ContextHints::Hint hint) {
     return "none";
 }
 
-// The keys of an action from the player's key map, as "W/Up".
+// The keys bound to an action: the player's own map, else the default one.
+std::vector<std::string> keyListOf(const gw::Settings& s, const std::string& action) {
+    if (auto it = s.controls.keys.find(action); it != s.controls.keys.end()) return it->second;
+    for (const auto& [name, keys] : gw::ControlSettings::defaultKeys())
+        if (name == action) return keys;
+    return {};
+}
+
+// The keys of an action, as "W/Up".
 std::string keysOf(const gw::Settings& s, const std::string& action) {
     std::string out;
-    auto add = [&out](const std::vector<std::string>& keys) {
-        for (const auto& k : keys) out += (out.empty() ? "" : "/") + k;
-    };
-    if (auto it = s.controls.keys.find(action); it != s.controls.keys.end()) {
-        add(it->second);
-    } else {
-        for (const auto& [name, keys] : gw::ControlSettings::defaultKeys())
-            if (name == action) add(keys);
-    }
+    for (const auto& k : keyListOf(s, action)) out += (out.empty() ? "" : "/") + k;
     return out.empty() ? "-" : out;
+}
+
+// The shortest key of an action ("Y" before "Keypad 8"): the stick diagram has room for one key
+// a direction, and the hint's own text names them all.
+std::string shortestKeyOf(const gw::Settings& s, const std::string& action) {
+    std::string best;
+    for (const auto& k : keyListOf(s, action))
+        if (!k.empty() && (best.empty() || k.size() < best.size())) best = k;
+    return best.empty() ? "-" : best;
 }
 
 // The controls a hint names: the keys after a key or the mouse, the pad's after a pad, the
@@ -340,7 +349,7 @@ void ContextHints::showDiagram(bool on) {
     if (!on) return;
     gw::Engine& e = engine();
     const gw::Settings& s = settingsOf(e);
-    auto k = [&s](const char* action) { return keysOf(s, action); };
+    auto k = [&s](const char* action) { return shortestKeyOf(s, action); };
     switch (deviceOf(e)) {
         case Controls::Keys:
             setText(diagramTitle, "Arm keys");

@@ -162,14 +162,18 @@ TEST(ContextHints, NameTheControlsOfTheDeviceUsedLast) {
     world.load(4);
     for (const char* name : {"ObjectiveOk", "HelpClose"})
         e.find(name)->getComponent<gw::Button>()->click();
+    // The diagram names one key a direction (the shortest), so its labels fit under the sticks.
     const struct {
         gw::InputDevice device;
         const char* text;
+        const char* rightStick;
     } cases[] = {
-        {gw::InputDevice::Keyboard, "I and K move the boom."},
-        {gw::InputDevice::Pad, "The right stick up and down moves the boom."},
-        {gw::InputDevice::Touch, "The left stick up and down moves the boom."},
-        {gw::InputDevice::Mouse, "I and K move the boom."},
+        {gw::InputDevice::Keyboard, "I and K move the boom.", "Y/H stick\nU/O bucket"},
+        {gw::InputDevice::Pad, "The right stick up and down moves the boom.",
+         "up/down boom\nsideways bucket"},
+        {gw::InputDevice::Touch, "The left stick up and down moves the boom.",
+         "up/down stick\nsideways bucket"},
+        {gw::InputDevice::Mouse, "I and K move the boom.", "Y/H stick\nU/O bucket"},
     };
     for (const auto& c : cases) {
         e.input().setLastDevice(c.device);
@@ -177,6 +181,9 @@ TEST(ContextHints, NameTheControlsOfTheDeviceUsedLast) {
         gw::GameObject* text = e.find("HintText");
         ASSERT_NE(text, nullptr);
         EXPECT_EQ(text->getComponent<gw::Text>()->text, c.text);
+        gw::GameObject* right = e.find("DiagramRight");
+        ASSERT_NE(right, nullptr);
+        EXPECT_EQ(right->getComponent<gw::Text>()->text, c.rightStick) << c.text;
         EXPECT_EQ(e.find("HintArrow") != nullptr, c.device == gw::InputDevice::Touch) << c.text;
     }
 }
