@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/physics/wheeled_vehicle.h"
+#include "platform/wiring.h"
 #include "vehicle/GameController.h"
 
 float EngineSoundPitch::PitchFor(float rpm, float minRpm, float maxRpm) const {
@@ -15,7 +16,7 @@ float EngineSoundPitch::PitchFor(float rpm, float minRpm, float maxRpm) const {
 
 void EngineSoundPitch::Update() {
     auto* source = gameObject().getComponent<gw::AudioSource>();
-    if (!source) return;
+    if (!GW_WIRED(source)) return;
     float pitch = idlePitch;
     if (auto* buttons = engine().findComponent<GameController>())
         if (gw::WheeledVehicleController* car = buttons->carControls.get())

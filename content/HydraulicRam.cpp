@@ -1,5 +1,6 @@
 // The ram points its Y axis from its foot at the head anchor; its stages share out the length.
 #include "content/HydraulicRam.h"
+#include "platform/wiring.h"
 
 #include <cmath>
 
@@ -25,7 +26,7 @@ float HydraulicRam::stageStart(int index, int count, float length, float stageLe
 void HydraulicRam::follow() {
     gw::GameObject* anchor = head.get();
     gw::GameObject* base = gameObject().parent();
-    if (!anchor || !base) return;
+    if (!GW_WIRED(anchor) || !GW_WIRED(base)) return;
     // In the parent's space, where this object's own place and turn are written.
     const gw::Vec3 to = base->transform().inverseTransformPoint(anchor->transform().position()) -
                         transform().localPosition();

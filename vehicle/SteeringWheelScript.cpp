@@ -1,6 +1,7 @@
 // Wheel angle from pointer drags, the 20-pixel dead zone, the clamp and the release spring.
 #include "vehicle/SteeringWheelScript.h"
 #include "platform/engine.h"
+#include "platform/wiring.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,7 +46,7 @@ void SteeringWheelScript::Start() {
 }
 
 void SteeringWheelScript::InitEventsSystem() {
-    if (!UI_Element) return;
+    if (!GW_WIRED(UI_Element)) return;
     gw::GameObject& image = UI_Element->gameObject();
     auto* trigger = image.getComponent<gw::EventTrigger>();
     if (!trigger) trigger = &image.addComponent<gw::EventTrigger>();
@@ -56,7 +57,7 @@ void SteeringWheelScript::InitEventsSystem() {
 }
 
 void SteeringWheelScript::UpdateRect() {
-    if (!rectT) return;
+    if (!GW_WIRED(rectT)) return;
     // The HUD is a screen overlay, so its world corners already are screen pixels.
     auto corners = rectT->worldCorners();
     gw::Vec2 c0 = corners[0], c2 = corners[2];
