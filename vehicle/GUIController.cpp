@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "platform/physics/physics.h"
+#include "platform/ui.h"
 #include "vehicle/AxleToggle.h"
 
 namespace {
@@ -112,8 +113,12 @@ void GUIController::SetMeter() {
     targetRpm = c->engineRpm();
     float t = gw::clampf(6 * engine().time().deltaTime, 0, 1);
     rpm = rpm + (targetRpm - rpm) * t;
-    if (gw::GameObject* needle = rpmNeedle.get())
-        needle->transform().setEulerAngles({0, 0, NeedleAngle(rpm)});
+    if (gw::GameObject* needle = rpmNeedle.get()) {
+        const float angle = NeedleAngle(rpm);
+        needle->transform().setEulerAngles({0, 0, angle});
+        // A needle on the interface is drawn turned by its rectangle's rotation.
+        if (auto* rt = needle->getComponent<gw::RectTransform>()) rt->localRotationZ = angle;
+    }
 }
 
 void GUIController::SetSpeed(float currentSpeed) {

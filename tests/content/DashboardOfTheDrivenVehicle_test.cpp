@@ -2,6 +2,7 @@
 // the view the level starts with, before the camera button was ever pressed.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <ostream>
 #include <string>
 
@@ -61,6 +62,13 @@ TEST_P(DashboardOfTheDrivenVehicle, RacePedalHeldShowsTheSpeedInTheFollowView) {
     EXPECT_GT(std::stoi(speed->text), 10) << "speed label \"" << speed->text << "\"";
     EXPECT_NE(gear->text, "N");
     EXPECT_NE(gear->text, "R");
+    // The rev needle is drawn where the dashboard turned it, up from its rest at 225 degrees.
+    gw::GameObject* needle = e.find("RpmNeedle");
+    ASSERT_NE(needle, nullptr);
+    const float turned = needle->transform().eulerAngles().z;
+    EXPECT_GT(std::fabs(turned - 225), 5) << "the needle did not move";
+    EXPECT_NEAR(needle->getComponent<gw::RectTransform>()->localRotationZ, turned, 0.5f)
+        << "the needle is drawn at another angle than the one it shows";
 }
 
 gw::GameObject* lookAtOf(gw::Engine& e, const char* vehicle) {
