@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <vector>
 
 #include "backends/gl_objects.h"
@@ -38,6 +39,9 @@ struct Renderer::Impl {
     ParticlePass particles;
     MinimapPass minimap;
     WidgetPass widgets;
+    gl::RenderTarget world;  // the world at fewer pixels than the target (worldScale)
+    gl::Program stretch;     // draws it over the whole target
+    gl::Mesh screenTriangle;
     std::vector<DrawItem*> seeThrough;
     std::uint64_t frame = 0;  // frames rendered
 
@@ -49,6 +53,25 @@ struct Renderer::Impl {
 };
 
 namespace {
+
+// The world's own picture over the whole target, filtered: one triangle past the screen's corners.
+// (A blit does the same but costs a software WebGL several times as much.)
+const char* const kStretchVertex = R"(
+layout(location = 0) in vec2 aPos;
+out vec2 vUv;
+void main() {
+    vUv = aPos * 0.5 + 0.5;
+    gl_Position = vec4(aPos, 0.0, 1.0);
+}
+)";
+const char* const kStretchFragment = R"(
+uniform sampler2D uPicture;
+in vec2 vUv;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    fragColor = vec4(texture(uPicture, vUv).rgb, 1.0);
+}
+)";
 
 // How one view of the world is drawn.
 struct WorldView {
@@ -88,8 +111,11 @@ std::unique_ptr<Renderer> Renderer::create(std::string& error) {
     std::unique_ptr<Renderer> r(new Renderer);
     Impl& m = *r->impl_;
     if (!m.shared.create(error) || !m.terrain.create(error) || !m.shadow.create(error) ||
-        !m.sky.create(error) || !m.widgets.create(error))
+        !m.sky.create(error) || !m.widgets.create(error) ||
+        !m.stretch.build(kStretchVertex, kStretchFragment, error))
         return nullptr;
+    const float corners[] = {-1, -1, 3, -1, -1, 3};
+    m.screenTriangle.create({{{0, 2, 0}}, 2}, corners, sizeof corners, nullptr, 0);
     m.particles.create();
     return r;
 }
@@ -130,8 +156,19 @@ void Renderer::render(Engine& engine, const PoseHistory* poses, unsigned target,
     ++m.frame;
     width = std::max(1, width);
     height = std::max(1, height);
-    glBindFramebuffer(GL_FRAMEBUFFER, target);
-    glViewport(0, 0, width, height);
+    // The world's own picture when it is drawn at fewer pixels; the target's otherwise.
+    const float worldScale = std::clamp(options_.worldScale, 0.25f, 1.0f);
+    const int worldW = std::max(1, static_cast<int>(std::lround(width * worldScale)));
+    const int worldH = std::max(1, static_cast<int>(std::lround(height * worldScale)));
+    const bool scaled = options_.world && (worldW < width || worldH < height);
+    if (scaled && (m.world.width() != worldW || m.world.height() != worldH))
+        m.world.create(worldW, worldH, false);
+    const GLuint worldTarget = scaled ? m.world.framebuffer() : target;
+    auto bindWorld = [&] {
+        glBindFramebuffer(GL_FRAMEBUFFER, worldTarget);
+        glViewport(0, 0, scaled ? worldW : width, scaled ? worldH : height);
+    };
+    bindWorld();
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     glEnable(GL_DEPTH_TEST);
@@ -224,25 +261,40 @@ void Renderer::render(Engine& engine, const PoseHistory* poses, unsigned target,
         if (c.camera->targetTexture.empty() && (!main || c.camera->depth >= main->camera->depth))
             main = &c;
     stats_.camera = main != nullptr;
-    glBindFramebuffer(GL_FRAMEBUFFER, target);
-    glViewport(0, 0, width, height);
+    bindWorld();
+    const int viewW = scaled ? worldW : width, viewH = scaled ? worldH : height;
+    // The target's shape: the world's picture is stretched to it.
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
     if (main) {
         const View v =
             makeView(followedEye(*main, poses, alpha), main->rotation, main->camera, aspect);
-        drawWorld({v, target, width, height, true, true, main->camera->cullingMask}, &stats_);
+        drawWorld({v, worldTarget, viewW, viewH, true, true, main->camera->cullingMask}, &stats_);
     } else if (terrain) {
         // No camera: look over the terrain from above its middle.
         const Vec3 size = terrain->terrainData().size();
         const Vec3 eye = terrain->position() + Vec3{size.x * 0.5f, size.y + 60, -20};
-        drawWorld({makeView(eye, Quat::fromEuler({30, 0, 0}), nullptr, aspect), target, width,
-                   height, true, true, 1u},
+        drawWorld({makeView(eye, Quat::fromEuler({30, 0, 0}), nullptr, aspect), worldTarget, viewW,
+                   viewH, true, true, 1u},
                   &stats_);
     } else {
         // The front end: a sky behind the widgets.
-        drawWorld({makeView({0, 2, 0}, Quat::fromEuler({-12, 0, 0}), nullptr, aspect), target,
-                   width, height, false, false, 1u},
+        drawWorld({makeView({0, 2, 0}, Quat::fromEuler({-12, 0, 0}), nullptr, aspect), worldTarget,
+                   viewW, viewH, false, false, 1u},
                   nullptr);
+    }
+    if (scaled) {
+        // Stretched over the whole target, which the widgets then draw over.
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
+        glViewport(0, 0, width, height);
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        m.stretch.use();
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, m.world.colorTexture());
+        glUniform1i(m.stretch.uniform("uPicture"), 0);
+        m.screenTriangle.drawArrays(3);
+        glDepthMask(GL_TRUE);
+        glEnable(GL_DEPTH_TEST);
     }
 
     if (widgets) {

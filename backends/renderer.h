@@ -37,6 +37,11 @@ struct RenderOptions {
     // The sun's shadow map redrawn every n-th frame (1: every frame); between, the last one is
     // used with the light's box it was drawn in, so only moving things' shadows lag.
     int shadowEvery = 1;
+    // The world drawn at this share of the target's pixels along each side (0.25 to 1) into a
+    // picture of its own, stretched over the target; the widgets are drawn over it at every
+    // pixel, so text stays sharp while the world costs a fraction (the browser build on a
+    // phone's dense screen).
+    float worldScale = 1.0f;
     // Each pass ends with glFinish and its wall time goes to its statistics (the bench and
     // `play --stats`); the overlap of CPU and GPU work is lost meanwhile.
     bool timePasses = false;

@@ -161,7 +161,8 @@ extern "C" int gw_test_ad_on_screen() {
     return g && g->services && g->services->ads().adOnScreen() ? 1 : 0;
 }
 
-// The share of the canvas's pixels drawn now (1 all; lower while frames are slow).
+// The share of the canvas's pixels the world is drawn at now (1 all; lower while frames are
+// slow); the widgets keep every pixel.
 extern "C" float gw_render_scale() {
     WebGame* g = webGame();
     return g ? g->scale.scale() : 1.0f;
@@ -191,4 +192,42 @@ extern "C" const char* gw_test_render_detail_now() {
     std::snprintf(text, sizeof text, "%d %.2f %d", o.simpleShading ? 1 : 0,
                   static_cast<double>(o.terrainDetail), o.shadowEvery);
     return keep(slot, text);
+}
+
+// The world drawn at this share of the canvas's pixels along each side (as a rung of the drawing
+// scale sets it), for measuring what the pixels cost; the next change of the drawing scale sets
+// it again.
+extern "C" void gw_test_world_scale(float share) {
+    WebGame* g = webGame();
+    if (!g || !g->presenter) return;
+    gw::RenderOptions o = g->presenter->renderer().options();
+    o.worldScale = share;
+    g->presenter->renderer().setOptions(o);
+}
+
+// Times the renderer's passes (each ends with a finish, which costs a little) while `on`.
+extern "C" void gw_test_time_passes(int on) {
+    WebGame* g = webGame();
+    if (!g || !g->presenter) return;
+    gw::RenderOptions o = g->presenter->renderer().options();
+    o.timePasses = on != 0;
+    g->presenter->renderer().setOptions(o);
+}
+
+// The last frame's passes: "name draws ms" for each, then "frame ms" (the times only while the
+// passes are timed).
+extern "C" const char* gw_test_render_pass_stats() {
+    static std::string slot;
+    WebGame* g = webGame();
+    if (!g || !g->presenter) return keep(slot, "");
+    const gw::RenderStats& s = g->presenter->renderer().stats();
+    std::string out;
+    char text[64];
+    for (std::size_t k = 0; k < gw::kPassCount; ++k) {
+        std::snprintf(text, sizeof text, "%s %d %.2f ", gw::kPassNames[k], s.passes[k].draws,
+                      s.passes[k].ms);
+        out += text;
+    }
+    std::snprintf(text, sizeof text, "frame %.2f", s.frameMs);
+    return keep(slot, out + text);
 }

@@ -26,15 +26,15 @@ void frame() {
     game->focus->setCovered(gw::web::pageCoversGame());
     // The canvas follows the page: rotation and resizes reach the game at this frame.
     if (game->scale.frame(gw::web::nowSeconds())) {
-        // Fewer pixels, and a simpler world below all of them: under software WebGL the
-        // lowest scale draws several times as many frames as all pixels.
+        // The world at fewer pixels, and a simpler world: under software WebGL the lowest
+        // scale draws several times as many frames as all pixels. The widgets keep every
+        // pixel of the canvas.
         gw::Renderer& r = game->presenter->renderer();
         r.setOptions(gw::web::applyDrawingScale(r.options(), game->scale.rung()));
     }
     int w = 0, h = 0;
-    if (gw::web::canvasDisplaySize(w, h, game->scale.scale()) &&
-        (w != game->presenter->window().pixelWidth() ||
-         h != game->presenter->window().pixelHeight()))
+    if (gw::web::canvasDisplaySize(w, h) && (w != game->presenter->window().pixelWidth() ||
+                                             h != game->presenter->window().pixelHeight()))
         game->presenter->window().setSize(w, h);
     game->loop.step(game->engine, *game->presenter);
     game->files.persistIfChanged();

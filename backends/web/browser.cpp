@@ -120,12 +120,12 @@ void announceFailure(const std::string& why) {
         why.c_str());
 }
 
-bool canvasDisplaySize(int& width, int& height, float scale) {
+bool canvasDisplaySize(int& width, int& height) {
     const double ratio = EM_ASM_DOUBLE({ return Math.min(window.devicePixelRatio || 1, 2); });
     const double cssW = EM_ASM_DOUBLE({ return Module.canvas ? Module.canvas.clientWidth : 0; });
     const double cssH = EM_ASM_DOUBLE({ return Module.canvas ? Module.canvas.clientHeight : 0; });
-    const int w = static_cast<int>(std::lround(cssW * ratio * scale));
-    const int h = static_cast<int>(std::lround(cssH * ratio * scale));
+    const int w = static_cast<int>(std::lround(cssW * ratio));
+    const int h = static_cast<int>(std::lround(cssH * ratio));
     if (w <= 0 || h <= 0) return false;
     width = w;
     height = h;

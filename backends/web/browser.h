@@ -69,9 +69,8 @@ void announceStarted();
 void announceFailure(const std::string& why);
 
 // The canvas's size on the page in device pixels (at most twice its CSS size, so a phone's
-// dense screen does not cost four times the drawing), times `scale`; false when the page has no
-// canvas.
-bool canvasDisplaySize(int& width, int& height, float scale = 1.0f);
+// dense screen does not cost four times the drawing); false when the page has no canvas.
+bool canvasDisplaySize(int& width, int& height);
 
 // True while the page covers the game (its "turn your phone" hint shows over an upright phone).
 bool pageCoversGame();

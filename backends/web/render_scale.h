@@ -1,7 +1,8 @@
 // How much the browser build draws: stepped down a ladder while frames come slower than a
 // playable rate (software WebGL, a weak phone) and back up once they come fast, judged over
 // windows of a few seconds so that one slow frame changes nothing. Each rung names the share of
-// the canvas's pixels and the world's detail at it (applyDrawingScale).
+// the canvas's pixels the world is drawn at (the widgets and their text keep every pixel) and
+// the world's detail at it (applyDrawingScale).
 #pragma once
 
 #include <algorithm>
@@ -14,16 +15,17 @@ namespace gw::web {
 
 // One rung of the drawing scale's ladder.
 struct DrawingRung {
-    float pixels = 1.0f;       // share of the canvas's pixels along each side
+    float pixels = 1.0f;       // share of the canvas's pixels along each side, for the world
     bool simpleWorld = false;  // the simpler world (see applyDrawingScale)
     int shadowEvery = 1;       // the sun's shadow map redrawn every n-th frame
     friend bool operator==(const DrawingRung&, const DrawingRung&) = default;
 };
 
 // From all of the detail down. The simpler world at every pixel comes first: under software
-// WebGL it draws about twice as fast as the full one and keeps the picture sharp; then fewer
-// pixels; last, the shadow map kept for a second frame (a moving machine's shadow may trail it
-// by a frame there).
+// WebGL it draws about twice as fast as the full one and keeps the picture sharp; then the
+// world at fewer pixels (at half of them each way a phone's two device pixels per CSS pixel
+// become one, the world's detail a desktop window's); last, the shadow map kept for a second frame
+// (a moving machine's shadow may trail it by a frame there).
 inline constexpr std::array<DrawingRung, 6> kDrawingRungs = {{
     {1.0f, false, 1},
     {1.0f, true, 1},
@@ -62,7 +64,7 @@ public:
         }
         pinned_ = true;
     }
-    // The share of the canvas's pixels drawn along each side.
+    // The share of the canvas's pixels the world is drawn at along each side.
     float scale() const { return rung_.pixels; }
     const DrawingRung& rung() const { return rung_; }
 
@@ -119,16 +121,17 @@ private:
     int wait_ = 0;  // fast windows still to wait out before the next climb
 };
 
-// The renderer's detail at a rung: all of it on the top rung, as the desktop draws; in the
-// simpler world the simple shading, the minimap drawn every other frame and the terrain's fine
-// tiles nearer the camera as the square of the pixels' share (the terrain's triangles cost a
-// software renderer more than its pixels once the pixels are fewer); the shadow map as often as
-// the rung says.
+// The renderer's detail at a rung: all of it on the top rung, as the desktop draws; the world at
+// the rung's share of the pixels; in the simpler world the simple shading, the minimap drawn every
+// other frame and the terrain's fine tiles nearer the camera as the square of the pixels' share
+// (the terrain's triangles cost a software renderer more than its pixels once the pixels are
+// fewer); the shadow map as often as the rung says.
 inline RenderOptions applyDrawingScale(RenderOptions o, const DrawingRung& rung) {
     o.terrainDetail = rung.simpleWorld ? std::clamp(rung.pixels * rung.pixels, 0.1f, 1.0f) : 1.0f;
     o.simpleShading = rung.simpleWorld;
     o.cameraTextureEvery = rung.simpleWorld ? 2 : 1;
     o.shadowEvery = std::max(1, rung.shadowEvery);
+    o.worldScale = rung.pixels;
     return o;
 }
 

@@ -159,17 +159,30 @@ TEST(ApplyDrawingScale, TheRenderersDetailDropsAndClimbsBackWithTheScale) {
         bool simple;
         float terrainDetail;
         int shadowEvery;
+        float worldScale;
     };
     const Case cases[] = {
-        {"fast frames: all of the detail", {{60, 10}}, false, 1.0f, 1},
-        {"one slow window: the simple shading, all of the terrain", {{10, 2.15}}, true, 1.0f, 1},
-        {"two slow windows: the terrain coarser", {{10, 4.15}}, true, 0.64f, 1},
-        {"slow for long: the terrain coarsest, the shadows every other frame",
+        {"fast frames: all of the detail", {{60, 10}}, false, 1.0f, 1, 1.0f},
+        {"one slow window: the simple shading, all of the terrain",
+         {{10, 2.15}},
+         true,
+         1.0f,
+         1,
+         1.0f},
+        {"two slow windows: the world at fewer pixels, the terrain coarser",
+         {{10, 4.15}},
+         true,
+         0.64f,
+         1,
+         0.8f},
+        {"slow for long: the world at half the pixels each way, the terrain coarsest, the "
+         "shadows every other frame",
          {{10, 30}},
          true,
          0.25f,
-         2},
-        {"fast again: all of the detail again", {{10, 30}, {60, 20}}, false, 1.0f, 1},
+         2,
+         0.5f},
+        {"fast again: all of the detail again", {{10, 30}, {60, 20}}, false, 1.0f, 1, 1.0f},
     };
     for (const Case& c : cases) {
         RenderScale s;
@@ -183,6 +196,7 @@ TEST(ApplyDrawingScale, TheRenderersDetailDropsAndClimbsBackWithTheScale) {
         EXPECT_EQ(o.cameraTextureEvery, c.simple ? 2 : 1) << c.what;
         EXPECT_FLOAT_EQ(o.terrainDetail, c.terrainDetail) << c.what;
         EXPECT_EQ(o.shadowEvery, c.shadowEvery) << c.what;
+        EXPECT_FLOAT_EQ(o.worldScale, c.worldScale) << c.what;
         EXPECT_FALSE(o.shadows) << c.what;
     }
 }
@@ -194,6 +208,7 @@ TEST(ApplyDrawingScale, TheTopRungIsTheDesktopsPicture) {
     EXPECT_EQ(o.cameraTextureEvery, desktop.cameraTextureEvery);
     EXPECT_EQ(o.shadowEvery, desktop.shadowEvery);
     EXPECT_FLOAT_EQ(o.terrainDetail, desktop.terrainDetail);
+    EXPECT_FLOAT_EQ(o.worldScale, desktop.worldScale);
 }
 
 }  // namespace
