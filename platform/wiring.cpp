@@ -21,11 +21,11 @@ void reportToStderr(const WiringFault& fault) {
 std::atomic<WiringFaultHandler> handler{reportToStderr};
 
 // Whether the place has reported already; the operator's runs check from several threads.
-bool firstAt(const std::source_location& where) {
+bool firstAt(const char* file, unsigned line) {
     static std::mutex mutex;
     static std::set<std::pair<const char*, unsigned>> reported;
     std::lock_guard lock(mutex);
-    return reported.insert({where.file_name(), where.line()}).second;
+    return reported.insert({file, line}).second;
 }
 
 }  // namespace
@@ -34,9 +34,9 @@ WiringFaultHandler setWiringFaultHandler(WiringFaultHandler next) {
     return handler.exchange(next ? next : reportToStderr);
 }
 
-bool wired(bool present, const char* what, std::source_location where) {
+bool wired(bool present, const char* what, const char* file, unsigned line) {
     if (present) return true;
-    if (firstAt(where)) handler.load()({what, where.file_name(), where.line()});
+    if (firstAt(file, line)) handler.load()({what, file, line});
     return false;
 }
 

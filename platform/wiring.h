@@ -7,8 +7,6 @@
 //   if (!GW_WIRED(chainMaterial)) return;
 #pragma once
 
-#include <source_location>
-
 namespace gw {
 
 struct WiringFault {
@@ -23,10 +21,12 @@ using WiringFaultHandler = void (*)(const WiringFault& fault);
 // Installs `handler` (null: the default) and returns the one it replaces.
 WiringFaultHandler setWiringFaultHandler(WiringFaultHandler handler);
 
-// True when `present`; otherwise reports the fault (once for its place) and returns false.
-bool wired(bool present, const char* what,
-           std::source_location where = std::source_location::current());
+// True when `present`; otherwise reports the fault (once for its place, `file` and `line`) and
+// returns false. (The place comes from the macro: the browser build's library has no
+// std::source_location.)
+bool wired(bool present, const char* what, const char* file, unsigned line);
 
 }  // namespace gw
 
-#define GW_WIRED(reference) ::gw::wired(static_cast<bool>(reference), #reference)
+#define GW_WIRED(reference) \
+    ::gw::wired(static_cast<bool>(reference), #reference, __FILE__, __LINE__)
