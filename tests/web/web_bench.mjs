@@ -2,8 +2,9 @@
 // from opening the page to the launch screen and from the tap to the main menu, and frames per
 // second while driving each level, counted by the game's own frame counter (gw_frames) in
 // headless Chromium with software WebGL, on a phone's screen (844 x 390 CSS pixels at two device
-// pixels each) with every pixel drawn and as the page plays (fewer pixels while frames are
-// slow), and in a 1280 x 720 window. Usage: node web_bench.mjs [LEVEL...] (default: all).
+// pixels each) with every pixel drawn and as the page plays (the world at fewer pixels while
+// frames are slow, the widgets at every pixel), and in a 1280 x 720 window.
+// Usage: node web_bench.mjs [LEVEL...] (default: all).
 import { readdirSync, readFileSync, statSync } from 'node:fs';
 import { loadavg } from 'node:os';
 import path from 'node:path';
@@ -93,10 +94,16 @@ async function levelRates(browser, url, label, contextOptions = {}) {
     const stats = await page.evaluate(() => Module.ccall('gw_test_render_stats', 'string', [], []));
     const scale = await page.evaluate(() => Module._gw_render_scale());
     const detail = await page.evaluate(() => Module.ccall('gw_test_render_detail_now', 'string', [], []));
+    // Each pass's draw calls (the browser's own drawing runs after the frame, so its time is not
+    // the frame's to measure; the frame rate is).
+    const passes = (await page.evaluate(() => Module.ccall('gw_test_render_pass_stats', 'string', [], [])))
+      .split(' ');
+    const draws = [];
+    for (let k = 0; k + 2 < passes.length; k += 3) draws.push(`${passes[k]} ${passes[k + 1]}`);
     if (pedal || stick) await fingers.release(1);
     console.log(`fps   level ${String(level).padStart(2)}: ${fps.toFixed(1)} fps (meshes tiles particles: ` +
-                `${stats}; drawing scale ${scale.toFixed(2)}, simple/terrain/shadow-every ${detail}; ` +
-                `${doing}; scene ${await scene(page)})  [load ${load()}]`);
+                `${stats}; world's scale ${scale.toFixed(2)}, simple/terrain/shadow-every ${detail}; ` +
+                `${doing}; scene ${await scene(page)}; draws: ${draws.join(', ')})  [load ${load()}]`);
   }
   await context.close();
 }
@@ -107,7 +114,8 @@ try {
   await startup(env.browser, env.url);
   await levelRates(env.browser, env.url + '?scale=1',
                    'a phone, 844x390 CSS px at 2 device px, every pixel drawn (index.html?scale=1)', phone);
-  await levelRates(env.browser, env.url, 'a phone, as the page plays: fewer pixels while frames are slow',
+  await levelRates(env.browser, env.url,
+                   'a phone, as the page plays: the world at fewer pixels while frames are slow, the widgets at every pixel',
                    phone);
   await levelRates(env.browser, env.url + '?scale=1', 'a 1280x720 window, every pixel drawn');
 } finally {
