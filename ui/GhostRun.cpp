@@ -6,6 +6,7 @@
 #include "core/EventManager.h"
 #include "core/LevelTable.h"
 #include "platform/engine.h"
+#include "platform/physics/wheeled_vehicle.h"
 #include "platform/store.h"
 #include "platform/visuals.h"
 #include "vehicle/LevelVehicles.h"
@@ -51,7 +52,12 @@ void appendLook(const gw::MeshRenderer& r, const gw::Transform& root, gw::MeshDa
     for (std::uint32_t i : shape.indices) out.indices.push_back(first + i);
 }
 
-void collectLook(const gw::GameObject& o, const gw::Transform& root, gw::MeshData& out) {
+bool isWheel(const gw::GameObject& o) {
+    return o.getComponent<gw::WheelCollider>() != nullptr;
+}
+
+void collectLook(const gw::GameObject& o, const gw::Transform& root, gw::MeshData& out,
+                 bool wheels) {
     for (const auto& c : o.components()) {
         const auto* r = dynamic_cast<const gw::MeshRenderer*>(c.get());
         // Only what the main view shows as solid: no map markers, no see-through zones.
@@ -60,7 +66,18 @@ void collectLook(const gw::GameObject& o, const gw::Transform& root, gw::MeshDat
         appendLook(*r, root, out);
     }
     for (const gw::GameObject* child : o.children())
-        if (child->activeSelf()) collectLook(*child, root, out);
+        if (child->activeSelf() && (wheels || !isWheel(*child)))
+            collectLook(*child, root, out, wheels);
+}
+
+void findWheels(const gw::GameObject& o, std::vector<const gw::GameObject*>& out) {
+    for (const gw::GameObject* child : o.children()) {
+        if (!child->activeSelf()) continue;
+        if (isWheel(*child))
+            out.push_back(child);
+        else
+            findWheels(*child, out);
+    }
 }
 
 }  // namespace
@@ -75,9 +92,41 @@ bool GhostRun::Shown(const gw::Store& store, bool settingsDefault) {
 
 gw::MeshData GhostRun::LookOf(const gw::GameObject& machine) {
     gw::MeshData look;
-    collectLook(machine, machine.transform(), look);
+    collectLook(machine, machine.transform(), look, false);
     look.fitBounds();
     return look;
+}
+
+std::vector<GhostRun::WheelLook> GhostRun::WheelsOf(const gw::GameObject& machine) {
+    std::vector<const gw::GameObject*> found;
+    findWheels(machine, found);
+    const gw::Transform& root = machine.transform();
+    const gw::Quat toRoot = root.rotation().inverse();
+    std::vector<WheelLook> out;
+    float meanZ = 0;
+    for (const gw::GameObject* w : found) {
+        WheelLook look;
+        collectLook(*w, w->transform(), look.mesh, true);
+        if (look.mesh.indices.empty()) continue;
+        look.mesh.fitBounds();
+        look.position = toRoot * (w->transform().position() - root.position());
+        look.rotation = toRoot * w->transform().rotation();
+        look.radius = std::max(0.05f, w->getComponent<gw::WheelCollider>()->radius);
+        meanZ += look.position.z;
+        out.push_back(std::move(look));
+    }
+    if (out.empty()) return out;
+    meanZ /= static_cast<float>(out.size());
+    for (WheelLook& w : out) w.steers = w.position.z > meanZ + 0.1f;
+    return out;
+}
+
+float GhostRun::SteerFor(float turnDegrees, float metres, float wheelBase, float last) {
+    if (std::fabs(metres) < 0.05f || !(wheelBase > 0) || !std::isfinite(turnDegrees)) return last;
+    // A bicycle model: the front axle turns by atan(wheel base x curvature).
+    const float curvature = turnDegrees * gw::kDeg2Rad / metres;
+    const float steer = std::atan(wheelBase * curvature) / gw::kDeg2Rad;
+    return std::clamp(steer, -kMaxSteer, kMaxSteer);
 }
 
 float GhostRun::Opacity(float metres) {
@@ -152,17 +201,81 @@ void GhostRun::showGhost(double t, const gw::GameObject* vehicle) {
     if (!ghost || !vehicle) return;
     auto* mesh = ghost->getComponent<gw::MeshRenderer>();
     if (!mesh) return;
-    if (!ghostShaped_) {
-        ghostShaped_ = true;
-        mesh->mesh = std::make_shared<const gw::MeshData>(LookOf(*vehicle));
-    }
+    if (!ghostShaped_) shapeGhost(*vehicle);
     const auto pose = best_->PoseAt(t);
     if (!pose) return;
     ghost->transform().setPosition(pose->position);
     ghost->transform().setRotation(pose->rotation);
+    turnWheels(t, *pose);
     const float opacity = Opacity(gw::distance(pose->position, vehicle->transform().position()));
     mesh->material().color.a = opacity;
+    for (const Wheel& w : wheels_)
+        if (gw::GameObject* o = w.object.get())
+            if (auto* r = o->getComponent<gw::MeshRenderer>()) r->material().color.a = opacity;
     ghost->setActive(opacity > 0.01f);
+}
+
+void GhostRun::shapeGhost(const gw::GameObject& vehicle) {
+    ghostShaped_ = true;
+    gw::GameObject* ghost = ghost_.get();
+    auto* mesh = ghost ? ghost->getComponent<gw::MeshRenderer>() : nullptr;
+    if (!mesh) return;
+    mesh->mesh = std::make_shared<const gw::MeshData>(LookOf(vehicle));
+    float front = 0, rear = 0;
+    bool anyFront = false, anyRear = false;
+    for (WheelLook& look : WheelsOf(vehicle)) {
+        gw::GameObject& o = engine().createObject("GhostWheel", ghost);
+        o.transform().setLocalPosition(look.position);
+        o.transform().setLocalRotation(look.rotation);
+        auto& r = o.addComponent<gw::MeshRenderer>();
+        r.shape = gw::MeshShape::Custom;
+        r.castShadows = false;
+        r.material().color = mesh->sharedMaterial->color;
+        r.mesh = std::make_shared<const gw::MeshData>(std::move(look.mesh));
+        wheels_.push_back({&o, look.rotation, look.radius, look.steers});
+        if (look.steers)
+            front = anyFront ? std::max(front, look.position.z) : look.position.z, anyFront = true;
+        else
+            rear = anyRear ? std::min(rear, look.position.z) : look.position.z, anyRear = true;
+    }
+    wheelBase_ = anyFront && anyRear ? front - rear : 0;
+}
+
+void GhostRun::turnWheels(double t, const GhostTrack::Pose& pose) {
+    if (wheels_.empty()) return;
+    const gw::Vec3 forward = pose.rotation * gw::Vec3::forward();
+    const gw::Vec3 up = pose.rotation * gw::Vec3::up();
+    // Rolled: the way travelled along the machine's heading since the last frame.
+    if (lastAt_) {
+        float rolled = gw::dot(pose.position - *lastAt_, forward);
+        // The turn about the axle that carries a wheel's top forward.
+        const gw::Vec3 top = gw::Quat::angleAxis(90, gw::Vec3::right()) * gw::Vec3::up();
+        if (top.z < 0) rolled = -rolled;
+        const float minRadius = wheels_.front().radius;
+        if (std::isfinite(rolled))
+            rolled_ = std::fmod(rolled_ + rolled / minRadius / gw::kDeg2Rad, 360.f);
+    }
+    lastAt_ = pose.position;
+    // Steered: how the heading turns over the last step of the path.
+    if (const auto before = best_->PoseAt(t - GhostTrack::kStep * 2)) {
+        const gw::Vec3 was = before->rotation * gw::Vec3::forward();
+        const float cosine = std::clamp(gw::dot(was, forward), -1.f, 1.f);
+        float turn = std::acos(cosine) / gw::kDeg2Rad;
+        // The sign the machine's own turn about its up has.
+        if (gw::dot(gw::Quat::angleAxis(turn, up) * was, forward) <
+            gw::dot(gw::Quat::angleAxis(-turn, up) * was, forward))
+            turn = -turn;
+        steer_ =
+            SteerFor(turn, gw::dot(pose.position - before->position, forward), wheelBase_, steer_);
+    }
+    for (const Wheel& w : wheels_) {
+        gw::GameObject* o = w.object.get();
+        if (!o) continue;
+        const float spin = rolled_ * wheels_.front().radius / w.radius;
+        const gw::Quat steer = gw::Quat::angleAxis(w.steers ? steer_ : 0, gw::Vec3::up());
+        o->transform().setLocalRotation(steer * w.rest *
+                                        gw::Quat::angleAxis(spin, gw::Vec3::right()));
+    }
 }
 
 void GhostRun::SaveBest() {

@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/mesh_shapes.h"
 #include "platform/objects.h"
@@ -38,8 +39,23 @@ public:
     static bool Shown(const gw::Store& store, bool settingsDefault);
 
     // The machine as drawn, in its own space (its root's position and turn, not its scale):
-    // every enabled renderer under it, its colours washed towards the ghost's tint.
+    // every enabled renderer under it but its wheels, its colours washed towards the ghost's
+    // tint.
     static gw::MeshData LookOf(const gw::GameObject& machine);
+    // Its wheels, each drawn in its own space, where it stands on the machine.
+    struct WheelLook {
+        gw::MeshData mesh;
+        gw::Vec3 position;  // in the machine's space
+        gw::Quat rotation;
+        float radius = 0.5f;
+        bool steers = false;  // a front wheel
+    };
+    static std::vector<WheelLook> WheelsOf(const gw::GameObject& machine);
+    // The front wheels' turn, degrees about the machine's up (the sign its own turn has), for a
+    // path that turns by `turnDegrees` over `metres` travelled with the axles `wheelBase` apart;
+    // the last turn while it barely moves.
+    static float SteerFor(float turnDegrees, float metres, float wheelBase, float last);
+    static constexpr float kMaxSteer = 35.0f;
     // How opaque the ghost is when it is `metres` from the player's machine: unseen within
     // kHiddenWithin, fading in to kOpacity at kClearFrom.
     static float Opacity(float metres);
@@ -70,4 +86,18 @@ private:
     std::optional<GhostTrack> best_;
     gw::Ref<gw::GameObject> ghost_;
     bool ghostShaped_ = false;
+    // The wheels' turn follows the path: how far the ghost has rolled and how it turns.
+    struct Wheel {
+        gw::Ref<gw::GameObject> object;
+        gw::Quat rest;
+        float radius = 0.5f;
+        bool steers = false;
+    };
+    void shapeGhost(const gw::GameObject& vehicle);
+    void turnWheels(double t, const GhostTrack::Pose& pose);
+    std::vector<Wheel> wheels_;
+    float wheelBase_ = 0;
+    float rolled_ = 0;  // degrees
+    float steer_ = 0;   // degrees
+    std::optional<gw::Vec3> lastAt_;
 };

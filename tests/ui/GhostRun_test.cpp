@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include <string>
@@ -113,9 +114,27 @@ TEST(GhostRunShow, TheMachineFollowsTheSavedRunOnlyWhenAsked) {
             EXPECT_FALSE(mesh->castShadows);
             EXPECT_NEAR(mesh->sharedMaterial->color.a, GhostRun::kOpacity, 1e-4);
             // The level's dumper as drawn, wheels, cab, bed and canopy: about 3 m wide,
-            // 4 m high and 6.5 m long, not a box.
+            // 4 m high and 6.5 m long, not a box (the wheels apart, to turn).
             ASSERT_TRUE(mesh->mesh);
-            const gw::Vec3 size = mesh->mesh->boundsMax - mesh->mesh->boundsMin;
+            gw::Vec3 lo = mesh->mesh->boundsMin, hi = mesh->mesh->boundsMax;
+            int wheels = 0;
+            for (gw::GameObject* w : ghost->children()) {
+                const auto* wm = w->getComponent<gw::MeshRenderer>();
+                ASSERT_TRUE(wm && wm->mesh) << w->name();
+                EXPECT_FALSE(wm->castShadows);
+                ++wheels;
+                for (int k = 0; k < 8; ++k) {
+                    const gw::Vec3 b0 = wm->mesh->boundsMin, b1 = wm->mesh->boundsMax;
+                    const gw::Vec3 corner{k & 1 ? b1.x : b0.x, k & 2 ? b1.y : b0.y,
+                                          k & 4 ? b1.z : b0.z};
+                    const gw::Vec3 p =
+                        w->transform().localPosition() + w->transform().localRotation() * corner;
+                    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+                    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+                }
+            }
+            EXPECT_GE(wheels, 4);
+            const gw::Vec3 size = hi - lo;
             EXPECT_NEAR(size.x, 3.0, 0.4);
             EXPECT_NEAR(size.y, 3.9, 0.5);
             EXPECT_NEAR(size.z, 6.5, 0.6);
@@ -230,6 +249,82 @@ TEST(GhostRunLook, TakesWhatTheMachineDrawsInItsOwnSpace) {
         EXPECT_GT(v.r, v.b);
         EXPECT_GT(v.b, 0.2f);
         EXPECT_NEAR(std::sqrt(v.nx * v.nx + v.ny * v.ny + v.nz * v.nz), 1, 1e-4);
+    }
+}
+
+// The front wheels' turn from the path: a bicycle model, the sign of the machine's own turn.
+TEST(GhostRunWheels, SteerFollowsHowThePathTurns) {
+    const struct {
+        const char* what;
+        float turn, metres, last, steer;
+    } cases[] = {
+        {"straight on", 0, 5, 12, 0},
+        {"a gentle right", 10, 5, 0, 6.77f},
+        {"a gentle left", -10, 5, 0, -6.77f},
+        {"backing round", 10, -5, 0, -6.77f},
+        {"standing, turning on the spot", 30, 0.01f, 4, 4},
+        {"tighter than the lock", 90, 2, 0, GhostRun::kMaxSteer},
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(GhostRun::SteerFor(c.turn, c.metres, 3.4f, c.last), c.steer, 0.05f) << c.what;
+}
+
+// A saved run played back: the wheels roll with the way travelled, and on a bend the front
+// wheels turn towards it while the rear ones stay straight.
+TEST(GhostRunWheels, TurnWithTheSavedPath) {
+    const struct {
+        const char* what;
+        float degreesPerSecond;  // how the heading turns, 10 m/s along it
+    } cases[] = {{"straight", 0}, {"bending right", 30}, {"bending left", -30}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string track = "gwghost 1\n";
+        gw::Vec3 at{0, 40, 0};
+        for (int i = 0; i <= 30; ++i) {
+            const gw::Quat q = gw::Quat::angleAxis(
+                c.degreesPerSecond * 0.1f * static_cast<float>(i), gw::Vec3::up());
+            track += std::to_string(at.x) + " " + std::to_string(at.y) + " " +
+                     std::to_string(at.z) + " " + std::to_string(q.x) + " " + std::to_string(q.y) +
+                     " " + std::to_string(q.z) + " " + std::to_string(q.w) + "\n";
+            at = at + q * gw::Vec3::forward();  // 1 m a sample
+        }
+        GhostLevel level(true, track);
+        level.play(60);
+        gw::GameObject* ghost = level.world.engine.findIncludingInactive("Ghost");
+        ASSERT_NE(ghost, nullptr);
+        std::vector<gw::Quat> before;
+        for (gw::GameObject* w : ghost->children())
+            before.push_back(w->transform().localRotation());
+        ASSERT_GE(before.size(), 4u);
+        level.world.engine.runFrames(1);
+        std::size_t i = 0;
+        int frontSteered = 0;
+        for (gw::GameObject* w : ghost->children()) {
+            const gw::Transform& t = w->transform();
+            // A wheel's axle is its own x: the axle keeps its line, the wheel turns about it.
+            const gw::Vec3 axle = t.localRotation() * gw::Vec3::right();
+            const gw::Vec3 up0 = before[i++] * gw::Vec3::up(),
+                           up1 = t.localRotation() * gw::Vec3::up();
+            const float rolled = std::acos(std::clamp(gw::dot(up0, up1), -1.f, 1.f));
+            // One frame at 10 m/s on a 0.55 m wheel: about 0.3 radians.
+            EXPECT_NEAR(rolled, 10.f / 60 / 0.55f, 0.08f) << w->name();
+            const bool front = t.localPosition().z > 0;
+            // The axle's turn towards the bend: its forward's sideways part.
+            const float sideways = (t.localRotation() * gw::Vec3::forward()).x;
+            if (!front || c.degreesPerSecond == 0) {
+                EXPECT_NEAR(std::fabs(gw::dot(axle, gw::Vec3::up())), 0, 1e-3);
+                EXPECT_NEAR(sideways, 0, 0.02f) << "front " << front;
+            } else {
+                // The ghost's own turn about its up, in its space: a right bend turns forward to x.
+                const gw::Vec3 turned =
+                    gw::Quat::angleAxis(c.degreesPerSecond, gw::Vec3::up()) * gw::Vec3::forward();
+                EXPECT_GT(sideways * turned.x, 0.01f) << "front wheel turned the wrong way";
+                ++frontSteered;
+            }
+        }
+        if (c.degreesPerSecond != 0) {
+            EXPECT_GE(frontSteered, 2);
+        }
     }
 }
 
