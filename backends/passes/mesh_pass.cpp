@@ -62,7 +62,8 @@ void MeshPass::draw(SceneSnapshot& scene, const View& v, const Frustum& frustum,
             ++stats.draws;
         }
     } else {
-        for (const DrawItem* d : opaque_) shared.drawMesh(*d, frustum);
+        // A map's straight-down view is a small picture: its meshes in as few draws as may be.
+        for (const DrawItem* d : opaque_) shared.drawMesh(*d, frustum, !v.overhead);
         stats.draws += static_cast<int>(opaque_.size());
     }
     glBindSampler(0, 0);

@@ -162,9 +162,14 @@ gl::Program& RenderShared::bindFor(const DrawItem& d, const Material& mat, bool 
     return program;
 }
 
-void RenderShared::drawMesh(const DrawItem& d, const Frustum& frustum) {
+void RenderShared::drawMesh(const DrawItem& d, const Frustum& frustum, bool byFacets) {
     const Material& mat = materialOf(d);
     const gl::Mesh& gpu = meshOf(d);
+    if (d.custom && !byFacets) {
+        bindFor(d, mat, false);
+        drawGeometry(d, frustum);
+        return;
+    }
     if (d.custom) {
         const CustomMesh& m = customMeshes[d.custom.get()];
         if (m.facetedChunks > 0) {

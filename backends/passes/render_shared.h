@@ -79,9 +79,11 @@ struct RenderShared {
     void pruneCustomMeshes();
     // Sets the light on every mesh program of a tier (before its meshes are drawn).
     void lightMeshes(const WorldLight& light, bool simple);
-    // One mesh with its pattern's program of the full shading (lit per pixel, or at its
-    // vertices when it is faceted).
-    void drawMesh(const DrawItem& d, const Frustum& frustum);
+    // One mesh with its pattern's program of the full shading: lit per pixel, or at its
+    // vertices when it is faceted; a custom mesh's faceted and rounded triangles apart, or
+    // (`byFacets` false: a small picture, where a draw costs more than the light) in one draw
+    // lit per pixel.
+    void drawMesh(const DrawItem& d, const Frustum& frustum, bool byFacets = true);
     // An item's triangles with whatever program is bound; of a big custom mesh only the
     // chunks inside `frustum`.
     void drawGeometry(const DrawItem& d, const Frustum& frustum);
