@@ -217,7 +217,11 @@ void UIManager::GameComplete() {
     // the first.
     if (store.getInt("levelno") > levels::table().count()) store.setInt("levelno", 1);
     Adbreakcheck = true;
-    if (LevelManager* level = LevelManager::instance.get()) show(level->DimLight, false);
+    if (LevelManager* level = LevelManager::instance.get()) {
+        show(level->DimLight, false);
+        // The level is over: its driving screen goes, as it does for the parking scene.
+        show(level->N_V_control, false);
+    }
     if (AdShowInterstitial* host = AdShowInterstitial::instance.get())
         host->Show_Interstitial(true);
     sendProgression(gw::ProgressionStatus::Complete, "Level_Complete", true);

@@ -1,5 +1,6 @@
 // Once the machine is parked the driving screen goes, the minimap with the rest of it: neither
-// the parking scene nor the result dialog after it show the level's controls.
+// the parking scene nor the result dialog after it show the level's controls; nor does the
+// result dialog of a level completed by tipping the load at the drop site.
 #include <gtest/gtest.h>
 
 #include "GameWorld.h"
@@ -41,6 +42,31 @@ TEST(ParkingScene, TheMinimapLeavesWithTheDrivingControls) {
     ASSERT_NE(result, nullptr);
     EXPECT_TRUE(result->activeInHierarchy());
     EXPECT_FALSE(minimap->activeInHierarchy()) << "beside the result dialog";
+}
+
+TEST(ParkingScene, TheResultDialogOfATippedLoadShowsNoDrivingControls) {
+    GameWorld w;
+    w.engine.store().setInt("levelno", 4);
+    w.engine.store().setString("Mode_selection", "CareerMode");
+    w.load(4);
+    InLevelButtons* dialogs = w.engine.findComponent<InLevelButtons>();
+    ASSERT_NE(dialogs, nullptr);
+    dialogs->ObjectiveOk();
+    dialogs->SwitchSteer(2);
+    w.engine.runFrames(5);
+    gw::GameObject* controls = screens::findPath(w, "HUDCanvas/N_V_control");
+    ASSERT_NE(controls, nullptr);
+    ASSERT_TRUE(controls->activeInHierarchy());
+    gw::Component* bed = w.engine.findComponent("DumperToolWorking");
+    ASSERT_NE(bed, nullptr);
+    w.engine.registry().call(*bed, "DumperToolWorking.LevelComplete", {}, w.engine.log());
+    w.engine.runFrames(30);
+    gw::GameObject* result = w.engine.find("GameCompleteDialoge");
+    ASSERT_NE(result, nullptr);
+    EXPECT_TRUE(result->activeInHierarchy());
+    EXPECT_FALSE(controls->activeInHierarchy());
+    EXPECT_FALSE(w.engine.find("MiniMapCanvas") &&
+                 w.engine.find("MiniMapCanvas")->activeInHierarchy());
 }
 
 }  // namespace
