@@ -13,16 +13,22 @@
 
 namespace {
 
-TEST(ParkingScene, TheMinimapLeavesWithTheDrivingControls) {
-    GameWorld w;
-    w.engine.store().setInt("levelno", 1);
+// Loads a career level and gets past its objective and steering choice to the driving screen.
+bool startDriving(GameWorld& w, int level) {
+    w.engine.store().setInt("levelno", level);
     w.engine.store().setString("Mode_selection", "CareerMode");
     w.load(4);
     InLevelButtons* dialogs = w.engine.findComponent<InLevelButtons>();
-    ASSERT_NE(dialogs, nullptr);
+    if (!dialogs) return false;
     dialogs->ObjectiveOk();
     dialogs->SwitchSteer(2);
     w.engine.runFrames(5);
+    return true;
+}
+
+TEST(ParkingScene, TheMinimapLeavesWithTheDrivingControls) {
+    GameWorld w;
+    ASSERT_TRUE(startDriving(w, 1));
     gw::GameObject* minimap = w.engine.find("MiniMapCanvas");
     gw::GameObject* controls = screens::findPath(w, "HUDCanvas/N_V_control");
     ASSERT_NE(minimap, nullptr);
@@ -46,14 +52,7 @@ TEST(ParkingScene, TheMinimapLeavesWithTheDrivingControls) {
 
 TEST(ParkingScene, TheResultDialogOfATippedLoadShowsNoDrivingControls) {
     GameWorld w;
-    w.engine.store().setInt("levelno", 4);
-    w.engine.store().setString("Mode_selection", "CareerMode");
-    w.load(4);
-    InLevelButtons* dialogs = w.engine.findComponent<InLevelButtons>();
-    ASSERT_NE(dialogs, nullptr);
-    dialogs->ObjectiveOk();
-    dialogs->SwitchSteer(2);
-    w.engine.runFrames(5);
+    ASSERT_TRUE(startDriving(w, 4));
     gw::GameObject* controls = screens::findPath(w, "HUDCanvas/N_V_control");
     ASSERT_NE(controls, nullptr);
     ASSERT_TRUE(controls->activeInHierarchy());
