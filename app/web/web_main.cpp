@@ -26,9 +26,8 @@ void frame() {
     game->focus->setCovered(gw::web::pageCoversGame());
     // The canvas follows the page: rotation and resizes reach the game at this frame.
     if (game->scale.frame(gw::web::nowSeconds())) {
-        // The world at fewer pixels, and a simpler world: under software WebGL the lowest
-        // scale draws several times as many frames as all pixels. The widgets keep every
-        // pixel of the canvas.
+        // The world at fewer pixels, then a simpler world; the widgets keep every pixel of the
+        // canvas.
         gw::Renderer& r = game->presenter->renderer();
         r.setOptions(gw::web::applyDrawingScale(r.options(), game->scale.rung()));
     }

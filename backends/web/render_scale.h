@@ -21,16 +21,17 @@ struct DrawingRung {
     friend bool operator==(const DrawingRung&, const DrawingRung&) = default;
 };
 
-// From all of the detail down. The simpler world at every pixel comes first: under software
-// WebGL it draws about twice as fast as the full one and keeps the picture sharp; then the
-// world at fewer pixels (at half of them each way a phone's two device pixels per CSS pixel
-// become one, the world's detail a desktop window's); last, the shadow map kept for a second frame
-// (a moving machine's shadow may trail it by a frame there).
+// From all of the detail down. First the world at fewer pixels in its full look (at half of
+// them each way a phone's two device pixels per CSS pixel become one): under headless
+// Chromium's software WebGL that is what pays, about a quarter of the frame at half the pixels,
+// while the simpler world saves next to nothing there (measured on levels 1, 7, 12 and 14), so
+// it comes after, for drivers where the pixels' shading is dear; last, the shadow map kept for
+// a second frame (a moving machine's shadow may trail it by a frame there).
 inline constexpr std::array<DrawingRung, 6> kDrawingRungs = {{
     {1.0f, false, 1},
-    {1.0f, true, 1},
-    {0.8f, true, 1},
-    {0.64f, true, 1},
+    {0.8f, false, 1},
+    {0.64f, false, 1},
+    {0.5f, false, 1},
     {0.5f, true, 1},
     {0.5f, true, 2},
 }};

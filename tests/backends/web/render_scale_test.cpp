@@ -17,7 +17,7 @@ using gw::web::kDrawingRungs;
 using gw::web::RenderScale;
 
 const DrawingRung kAll = kDrawingRungs.front();
-const DrawingRung kSimpleAllPixels{1.0f, true, 1};
+const DrawingRung kFullLookFewerPixels{0.8f, false, 1};
 const DrawingRung kLowest = kDrawingRungs.back();
 
 // Frames for `seconds` from `start` at the rate a device draws at the rung of each moment;
@@ -71,14 +71,16 @@ TEST(RenderScale, FollowsTheFrameRateOverWholeWindows) {
     const Case cases[] = {
         {"fast frames keep all of the detail", {{60, 10}}, kAll},
         {"between the bounds nothing changes", {{35, 10}}, kAll},
-        {"one slow window: the simpler world at every pixel", {{10, 2.15}}, kSimpleAllPixels},
-        {"two slow windows: fewer pixels", {{10, 4.15}}, {0.8f, true, 1}},
+        {"one slow window: the world at fewer pixels in its full look",
+         {{10, 2.15}},
+         kFullLookFewerPixels},
+        {"two slow windows: fewer pixels still", {{10, 4.15}}, {0.64f, false, 1}},
         {"slow for long stops at the lowest rung", {{10, 30}}, kLowest},
         {"less than a window decides nothing", {{10, 1.9}}, kAll},
         {"fast again climbs back to all of the detail", {{10, 30}, {60, 20}}, kAll},
         {"a middling rate after a drop keeps the lower rung",
          {{10, 2.15}, {35, 10}},
-         kSimpleAllPixels},
+         kFullLookFewerPixels},
     };
     for (const Case& c : cases) {
         RenderScale s;
@@ -163,20 +165,15 @@ TEST(ApplyDrawingScale, TheRenderersDetailDropsAndClimbsBackWithTheScale) {
     };
     const Case cases[] = {
         {"fast frames: all of the detail", {{60, 10}}, false, 1.0f, 1, 1.0f},
-        {"one slow window: the simple shading, all of the terrain",
+        {"one slow window: the world at fewer pixels, in its full look",
          {{10, 2.15}},
-         true,
+         false,
          1.0f,
          1,
-         1.0f},
-        {"two slow windows: the world at fewer pixels, the terrain coarser",
-         {{10, 4.15}},
-         true,
-         0.64f,
-         1,
          0.8f},
-        {"slow for long: the world at half the pixels each way, the terrain coarsest, the "
-         "shadows every other frame",
+        {"two slow windows: fewer pixels still", {{10, 4.15}}, false, 1.0f, 1, 0.64f},
+        {"slow for long: the world at half the pixels each way, simple, the terrain coarsest, "
+         "the shadows every other frame",
          {{10, 30}},
          true,
          0.25f,
