@@ -73,7 +73,7 @@ private:
     FrameStatsReport report_;
     double lastShown_ = -1;  // when the last frame was shown, for the report
     long long drawn_ = 0;
-    bool warmedUp_ = false;
+    [[maybe_unused]] bool warmedUp_ = false;  // not in the browser build (see draw)
 };
 
 }  // namespace gw
