@@ -13,18 +13,13 @@
 
 #include "hooks/game_hooks.h"
 #include "tests/support/scripts.h"
+#include "tests/support/settings_dialog.h"
 
 namespace {
 
 namespace sc = gw::scenario;
-
-const char* const kToMenuAndSettings = R"(wait 13
-click name:tapToContinueBtn
-until scene MainMenu within 3
-frames 2
-click name:SettingButton
-frames 40
-)";
+using gwtest::kToMenuAndSettings;
+using gwtest::removeStore;
 
 // The first run: ads on by default, the toggle turns them off (on and off again on the way),
 // and off takes the dialog's medium rectangle and the banner off the screen at once.
@@ -85,10 +80,6 @@ std::vector<std::string> shownAds(const sc::RunResult& r) {
         if (kind == "ad" && verb == "show") shown.push_back(format);
     }
     return shown;
-}
-
-void removeStore(const std::string& path) {
-    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path + suffix);
 }
 
 TEST(AdsToggle, AdsTurnedOffStayOffAfterARestartButTheRewardedVideo) {

@@ -10,22 +10,13 @@
 
 #include "hooks/game_hooks.h"
 #include "tests/support/scripts.h"
+#include "tests/support/settings_dialog.h"
 
 namespace {
 
 namespace sc = gw::scenario;
-
-const char* const kToMenuAndSettings = R"(wait 13
-click name:tapToContinueBtn
-until scene MainMenu within 3
-frames 2
-click name:SettingButton
-frames 40
-)";
-
-void removeStore(const std::string& path) {
-    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path + suffix);
-}
+using gwtest::kToMenuAndSettings;
+using gwtest::removeStore;
 
 TEST(GhostToggle, TheSettingsChooseUntilThePlayerTapsTheRow) {
     const std::filesystem::path dir = std::filesystem::temp_directory_path();
